@@ -1,0 +1,83 @@
+#include "PluginProcessor.h"
+
+#include "parameters/ModDestination.h"
+#include "parameters/ParameterLayout.h"
+
+namespace
+{
+#define THUDVANE_SLOT_VALUE_NAME(name) #name,
+constexpr const char* kValuesBeforeEq[] = { THUDVANE_SLOT_VALUES_BEFORE_EQ (THUDVANE_SLOT_VALUE_NAME) };
+constexpr const char* kEqBandFields[] = { THUDVANE_EQ_BAND_FIELDS (THUDVANE_SLOT_VALUE_NAME) };
+constexpr const char* kValuesAfterEq[] = { THUDVANE_SLOT_VALUES_AFTER_EQ (THUDVANE_SLOT_VALUE_NAME) };
+#undef THUDVANE_SLOT_VALUE_NAME
+
+static_assert (std::size (kValuesBeforeEq) + std::size (kEqBandFields) * Thudvane::kNumEqBands
+                   + std::size (kValuesAfterEq) == SlotParameterCache::numValues);
+
+template <size_t N>
+void bindEach (std::atomic<float>* (&pointers)[N], juce::AudioProcessorValueTreeState& state,
+               const juce::String& prefix, const char* field, int firstNumber)
+{
+    for (size_t i = 0; i < N; ++i)
+        pointers[i] = state.getRawParameterValue (prefix + juce::String ((int) i + firstNumber) + field);
+}
+} // namespace
+
+void ThudvaneAudioProcessor::bindEngineParameters (ModuleEngine& engine, juce::AudioProcessorValueTreeState& state)
+{
+    for (int slot = 0; slot < ModuleEngine::numSlots; ++slot)
+    {
+        auto& cache = engine.slotParameters[slot];
+        int entry = 0;
+
+        for (auto* name : kValuesBeforeEq)
+            cache.values[entry++] = state.getRawParameterValue (slotParamId (slot, name));
+
+        for (auto* field : kEqBandFields)
+            for (int band = 1; band <= Thudvane::kNumEqBands; ++band)
+                cache.values[entry++] = state.getRawParameterValue (slotParamId (slot, field + juce::String (band)));
+
+        for (auto* name : kValuesAfterEq)
+            cache.values[entry++] = state.getRawParameterValue (slotParamId (slot, name));
+
+        for (int row = 0; row < Thudvane::kModDestinationCount; ++row)
+            cache.destinations[row] = state.getParameter (slotParamId (slot, Thudvane::kModDestinations[row].parameterName));
+    }
+
+    engine.outputGain = state.getRawParameterValue ("outputGain");
+    engine.outputGainParameter = state.getParameter ("outputGain");
+
+    bindEach (engine.macros, state, "macro", "", 1);
+    engine.padX = state.getRawParameterValue ("padX");
+    engine.padY = state.getRawParameterValue ("padY");
+
+    bindEach (engine.envTriggerMode, state, "env", "TriggerMode", 1);
+    bindEach (engine.envThreshold, state, "env", "Threshold", 1);
+    bindEach (engine.envAttack, state, "env", "Attack", 1);
+    bindEach (engine.envHold, state, "env", "Hold", 1);
+    bindEach (engine.envDecay, state, "env", "Decay", 1);
+    bindEach (engine.envSustain, state, "env", "Sustain", 1);
+    bindEach (engine.envRelease, state, "env", "Release", 1);
+
+    bindEach (engine.lfoRate, state, "lfo", "Rate", 1);
+    bindEach (engine.lfoAmount, state, "lfo", "Amount", 1);
+    bindEach (engine.lfoPhase, state, "lfo", "Phase", 1);
+    bindEach (engine.lfoShape, state, "lfo", "Shape", 1);
+    bindEach (engine.lfoSync, state, "lfo", "Sync", 1);
+    bindEach (engine.lfoDivision, state, "lfo", "Division", 1);
+    bindEach (engine.lfoRetrigger, state, "lfo", "Retrigger", 1);
+    bindEach (engine.lfoTrigger, state, "lfo", "Trigger", 1);
+
+    bindEach (engine.modSrc, state, "mod", "Src", 0);
+    bindEach (engine.modDestModule, state, "mod", "DestModule", 0);
+    bindEach (engine.modDestParam, state, "mod", "DestParam", 0);
+    bindEach (engine.modAmount, state, "mod", "Amount", 0);
+    bindEach (engine.modBipolar, state, "mod", "Bipolar", 0);
+    bindEach (engine.modMix, state, "mod", "Mix", 0);
+
+    engine.masterMode = state.getRawParameterValue ("masterMode");
+    engine.masterCeiling = state.getRawParameterValue ("masterCeiling");
+    engine.masterMono = state.getRawParameterValue ("masterMono");
+    engine.mix = state.getRawParameterValue ("mix");
+    engine.midiMode = state.getRawParameterValue ("midiMode");
+}

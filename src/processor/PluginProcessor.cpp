@@ -1,0 +1,114 @@
+#include "PluginProcessor.h"
+
+#include "editor/PluginEditor.h"
+#include "parameters/ParameterLayout.h"
+#include "processor/BuildFlavour.h"
+
+ThudvaneAudioProcessor::ThudvaneAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, &undoManager, "PARAMETERS", createParameterLayout()),
+      updateInfo (std::make_shared<Thudvane::UpdateChecker::Info>())
+{
+    formatManager.registerBasicFormats();
+    bindEngineParameters (engine, apvts);
+    layoutTree.addListener (this);
+    cables = defaultCables();
+    updateChecker.checkAsync (versionString, updateInfo);
+
+    // Listening starts last, so no callback can see a half-built processor.
+    for (auto* parameter : getParameters())
+        parameter->addListener (this);
+}
+
+ThudvaneAudioProcessor::~ThudvaneAudioProcessor()
+{
+    for (auto* parameter : getParameters())
+        parameter->removeListener (this);
+
+    layoutTree.removeListener (this);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout ThudvaneAudioProcessor::createParameterLayout()
+{
+    return Thudvane::buildParameterLayout();
+}
+
+std::vector<PatchCable> ThudvaneAudioProcessor::defaultCables()
+{
+    return { { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } };
+}
+
+//==============================================================================
+const juce::String ThudvaneAudioProcessor::getName() const { return "Thudvane"; }
+
+void ThudvaneAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate);
+}
+
+void ThudvaneAudioProcessor::releaseResources() {}
+
+void ThudvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numChannels = buffer.getNumChannels();
+    if (numChannels > 0)
+    {
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (numChannels > 1 ? 1 : 0);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            float outLeft = 0.0f, outRight = 0.0f;
+            engine.processEngineSample (left[i], right[i], outLeft, outRight);
+            left[i] = outLeft;
+            right[i] = outRight;
+        }
+    }
+
+    midi.clear();
+}
+
+double ThudvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+
+bool ThudvaneAudioProcessor::acceptsMidi() const
+{
+    return Thudvane::flavourAcceptsMidi (Thudvane::kBuildFlavour);
+}
+
+bool ThudvaneAudioProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* ThudvaneAudioProcessor::createEditor()
+{
+    return new ThudvaneAudioProcessorEditor (*this);
+}
+
+bool ThudvaneAudioProcessor::hasEditor() const { return true; }
+int ThudvaneAudioProcessor::getNumPrograms() { return 1; }
+int ThudvaneAudioProcessor::getCurrentProgram() { return 0; }
+void ThudvaneAudioProcessor::setCurrentProgram (int) {}
+const juce::String ThudvaneAudioProcessor::getProgramName (int) { return {}; }
+void ThudvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void ThudvaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void ThudvaneAudioProcessor::setStateInformation (const void*, int) {}
+
+bool ThudvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // A missing main bus reads as disabled, which is not stereo.
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+        && layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+void ThudvaneAudioProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) {}
+
+void ThudvaneAudioProcessor::parameterValueChanged (int parameterIndex, float)
+{
+    lastChangedParameterIndex.store (parameterIndex);
+    parameterChangedFlag.store (true);
+}
+
+void ThudvaneAudioProcessor::parameterGestureChanged (int, bool) {}

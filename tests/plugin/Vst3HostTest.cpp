@@ -1,0 +1,102 @@
+// Loads the VST3 bundle that was just built through JUCE's own VST3 hosting, as a JUCE-based
+// host would, and checks what the host sees.
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <set>
+
+namespace
+{
+constexpr int kExpectedParameterCount = 25612;
+
+struct HostFixture : public ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+
+    void SetUp() override
+    {
+        const juce::File bundle (juce::String (THUDVANE_VST3_BUNDLE));
+        ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+        ASSERT_EQ (descriptions.size(), 1);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createInstance()
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*descriptions[0], 48000.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+};
+} // namespace
+
+TEST_F (HostFixture, DescribesItselfAsTheEffect)
+{
+    const auto& d = *descriptions[0];
+    EXPECT_EQ (d.name, "Thudvane");
+    EXPECT_EQ (d.manufacturerName, "THUDVANE");
+    EXPECT_EQ (d.version, "0.2.2");
+    EXPECT_EQ (d.category, "Fx|Distortion");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+}
+
+TEST_F (HostFixture, ExposesEveryParameterPlusTheClientBypass)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    const auto& params = instance->getParameters();
+    EXPECT_EQ (params.size(), kExpectedParameterCount + 1);
+    ASSERT_NE (instance->getBypassParameter(), nullptr);
+
+    // The client hashes our string IDs into VST3 parameter IDs: they must all be distinct.
+    std::set<juce::String> hostIds;
+    for (auto* p : params)
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            hostIds.insert (hosted->getParameterID());
+    EXPECT_EQ ((int) hostIds.size(), params.size());
+
+    EXPECT_EQ (params[0]->getName (256), "M1: Kind (Bypass/Filter/Distortion/Dynamics/Utility/EQ)");
+    EXPECT_TRUE (instance->acceptsMidi());
+}
+
+TEST_F (HostFixture, OffersStereoBusesAndProcessesAudio)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+
+    auto mono = instance->getBusesLayout();
+    mono.getMainInputChannelSet() = juce::AudioChannelSet::mono();
+    mono.getMainOutputChannelSet() = juce::AudioChannelSet::mono();
+    instance->setBusesLayout (mono); // the plug-in refuses, so the host keeps stereo
+    EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
+
+    instance->prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (ch, i, 0.25f * std::sin (0.05f * (float) i));
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 10);
+
+    for (int block = 0; block < 4; ++block)
+        instance->processBlock (buffer, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+
+    instance->releaseResources();
+}
