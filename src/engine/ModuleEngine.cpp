@@ -2,10 +2,6 @@
 
 #include <cmath>
 
-void SlotDsp::prepare (double) {}
-
-void SlotDsp::reset() {}
-
 ModuleEngine::ModuleEngine()
 {
     cableSnapshot.reserve (maxCables);
@@ -66,7 +62,10 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
 {
     if (resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false))
         for (auto& slot : slots)
-            slot.samplePlayer = {};
+        {
+            slot.samplePlayer.position = 0.0;
+            slot.samplePlayer.playing = false;
+        }
 
     outLeft = inLeft;
     outRight = inRight;

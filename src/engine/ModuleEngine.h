@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PatchModel.h"
+#include "SlotDsp.h"
 #include "SlotParameterCache.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -29,29 +30,6 @@ struct ScopeRing
         std::fill (std::begin (samples), std::end (samples), 0.0f);
         writeIndex.store (0, std::memory_order_release);
     }
-};
-
-// Position and run flag of a slot's sample player; the block loop restarts it on MIDI notes.
-struct SamplePlayerState
-{
-    double position = 0.0;
-    bool playing = false;
-};
-
-// The DSP state of one module slot. It holds a record for every module family so that a change
-// of kind never allocates.
-struct SlotDsp
-{
-    void prepare (double sampleRate);
-    void reset();
-
-    SamplePlayerState samplePlayer;
-
-    // Output registers: this sample's outputs and the previous sample's, for feedback cables.
-    float out[2] = {};
-    float prevOut[2] = {};
-    float extraOut[3][2] = {};
-    float prevExtraOut[3][2] = {};
 };
 
 struct AdsrEnvelope
@@ -83,6 +61,15 @@ public:
 
     // One stereo sample through the whole patch. Audio thread only; never blocks or allocates.
     void processEngineSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+
+    // The module dispatch of one slot: per channel, or the stereo pair for the stereo utilities.
+    // Both end in the common tail (wet mix, non-finite to 0, clamp to +-8).
+    float processSlotChannel (int slot, int channel, float x) noexcept;
+    void processStereoSlot (int slot, float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+
+    // The slot's value of a modulatable parameter, moved by the modulation matrix's offset for that
+    // destination row.
+    float applyModulation (int slot, int row, float value) const noexcept;
 
     // One MIDI note-on with a velocity above 0.
     void triggerNoteOn (int noteNumber) noexcept;

@@ -96,6 +96,21 @@ void ThudvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 void ThudvaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
 void ThudvaneAudioProcessor::setStateInformation (const void*, int) {}
 
+juce::ValueTree ThudvaneAudioProcessor::buildStateTree()
+{
+    juce::ValueTree state ("THUDVANE_STATE");
+    state.appendChild (apvts.copyState(), nullptr);
+    state.appendChild (layoutTree.createCopy(), nullptr);
+    state.appendChild (juce::ValueTree ("CONNECTIONS"), nullptr);
+    state.appendChild (pinsTree.createCopy(), nullptr);
+    return state;
+}
+
+bool ThudvaneAudioProcessor::restoreStateTree (const juce::ValueTree&, bool, bool)
+{
+    return false;
+}
+
 bool ThudvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     // A missing main bus reads as disabled, which is not stereo.

@@ -77,6 +77,11 @@ public:
     ModuleEngine::LfoCurves lfoCurves;
     ModuleEngine::SlotCurves volShaperCurves, waveshaperCurves, sampleAmpEnvCurves, samplePitchEnvCurves, pitchEnvCurves;
 
+    // The saved state: one writer and one reader shared by the host state, presets and pins.
+    // restoreStateTree returns false (and changes nothing) for a tree it cannot accept.
+    juce::ValueTree buildStateTree();
+    bool restoreStateTree (const juce::ValueTree& state, bool allowLegacy, bool keepMidiMode);
+
     // The cable list a new instance starts with: input -> slot 0 -> slot 1 -> output.
     static std::vector<PatchCable> defaultCables();
 

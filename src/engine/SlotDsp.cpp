@@ -1,0 +1,47 @@
+#include "SlotDsp.h"
+
+#include <algorithm>
+#include <iterator>
+
+void SlotDsp::prepare (double sampleRate)
+{
+    filters.prepare (sampleRate);
+    distortion.prepare (sampleRate);
+    dynamics.prepare (sampleRate);
+    eq.prepare (sampleRate);
+    autoFilter.prepare (sampleRate);
+    stereo.prepare (sampleRate);
+    simple.prepare (sampleRate);
+    delays.prepare (sampleRate);
+    modulationEffects.prepare (sampleRate);
+    reverbs.prepare (sampleRate);
+    samplePlayer.prepare (sampleRate);
+    pitch.prepare (sampleRate);
+    generators.prepare (sampleRate);
+
+    reset();
+}
+
+void SlotDsp::reset()
+{
+    filters.reset();
+    distortion.reset();
+    dynamics.reset();
+    eq.reset();
+    autoFilter.reset();
+    stereo.reset();
+    simple.reset();
+    delays.reset();
+    modulationEffects.reset();
+    reverbs.reset();
+    samplePlayer.reset();
+    pitch.reset();
+    generators.reset();
+
+    std::fill (std::begin (out), std::end (out), 0.0f);
+    std::fill (std::begin (prevOut), std::end (prevOut), 0.0f);
+    for (auto& port : extraOut)
+        std::fill (std::begin (port), std::end (port), 0.0f);
+    for (auto& port : prevExtraOut)
+        std::fill (std::begin (port), std::end (port), 0.0f);
+}
