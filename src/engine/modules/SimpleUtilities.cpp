@@ -109,6 +109,11 @@ void SimpleUtilityState::reset()
         volumeShaper[channel].position.store (0, std::memory_order_relaxed);
         volumeShaper[channel].smoothedGain = 0.0f;
     }
+
+    gainFactor.invalidate();
+    groupOutFactor.invalidate();
+    dcFilterPole.invalidate();
+    volShaperSmoothing.invalidate();
 }
 
 //==============================================================================
@@ -155,8 +160,17 @@ int32_t volumeShaperDisplayIndex (int32_t position, int32_t period) noexcept
     return (int32_t) juce::jlimit<int64_t> (0, ScopeRing::size - 1, index);
 }
 
-float processVolumeShaper (VolumeShaperState& state, const CurveTable* curve, float x, float periodMs,
-                           float smoothPercent, float mixPercent, double sampleRate) noexcept
+float volumeShaperSmoothing (float smoothPercent, double sampleRate) noexcept
+{
+    const float tauMs = juce::jlimit (0.0f, 100.0f, smoothPercent) / 100.0f * 40.0f;
+    return tauMs > 0.0f ? 1.0f - std::exp (-1.0f / (tauMs * 0.001f * (float) sampleRate)) : 1.0f;
+}
+
+namespace
+{
+// One sample of the Volume Shaper with its smoothing coefficient already worked out.
+float shapeVolume (VolumeShaperState& state, const CurveTable* curve, float x, float periodMs, float smoothing,
+                   float mixPercent, double sampleRate) noexcept
 {
     const int32_t period = volumeShaperPeriod (periodMs, sampleRate);
     int32_t position = state.position.load (std::memory_order_relaxed);
@@ -177,19 +191,31 @@ float processVolumeShaper (VolumeShaperState& state, const CurveTable* curve, fl
         position = 0;
     state.position.store (position, std::memory_order_relaxed);
 
-    const float tauMs = juce::jlimit (0.0f, 100.0f, smoothPercent) / 100.0f * 40.0f;
-    const float coefficient = tauMs > 0.0f ? 1.0f - std::exp (-1.0f / (tauMs * 0.001f * (float) sampleRate)) : 1.0f;
-    state.smoothedGain += (juce::jlimit (0.0f, 1.0f, target) - state.smoothedGain) * coefficient;
+    state.smoothedGain += (juce::jlimit (0.0f, 1.0f, target) - state.smoothedGain) * smoothing;
 
     const float gain = 1.0f + (state.smoothedGain - 1.0f) * juce::jlimit (0.0f, 100.0f, mixPercent) / 100.0f;
     return finiteOrZero (x * gain);
+}
+
+float dcFilterPole (float cutoffHz, double sampleRate) noexcept
+{
+    return (float) std::exp (-kTwoPi * (double) cutoffHz / sampleRate);
+}
+} // namespace
+
+float processVolumeShaper (VolumeShaperState& state, const CurveTable* curve, float x, float periodMs,
+                           float smoothPercent, float mixPercent, double sampleRate) noexcept
+{
+    return shapeVolume (state, curve, x, periodMs, volumeShaperSmoothing (smoothPercent, sampleRate), mixPercent,
+                        sampleRate);
 }
 
 //==============================================================================
 float processGain (ModuleEngine& engine, int slot, int, float x) noexcept
 {
     const auto& cache = engine.slotParameters[slot];
-    const float gain = decibelsToGain (engine.applyModulation (slot, kGainRow, cache.get (SlotValue::utilGain)));
+    const float gain = engine.slots[slot].simple.gainFactor.get (
+        engine.applyModulation (slot, kGainRow, cache.get (SlotValue::utilGain)), decibelsToGain);
     const int stages = juce::jlimit (1, 16, cache.getInt (SlotValue::stack));
 
     // Each stage of the stack applies the gain once, in series.
@@ -202,7 +228,9 @@ float processGain (ModuleEngine& engine, int slot, int, float x) noexcept
 float processGroupOut (ModuleEngine& engine, int slot, int, float x) noexcept
 {
     const auto& cache = engine.slotParameters[slot];
-    return x * decibelsToGain (engine.applyModulation (slot, kGroupOutGainRow, cache.get (SlotValue::utilGroupOutGain)));
+    const float gain = engine.slots[slot].simple.groupOutFactor.get (
+        engine.applyModulation (slot, kGroupOutGainRow, cache.get (SlotValue::utilGroupOutGain)), decibelsToGain);
+    return x * gain;
 }
 
 float processScope (ModuleEngine& engine, int slot, int channel, float x) noexcept
@@ -214,10 +242,12 @@ float processScope (ModuleEngine& engine, int slot, int channel, float x) noexce
 float processDcFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
 {
     const auto& cache = engine.slotParameters[slot];
-    auto& state = engine.slots[slot].simple.dcFilter[channel];
+    auto& simple = engine.slots[slot].simple;
+    auto& state = simple.dcFilter[channel];
 
     const float cutoff = std::max (0.1f, engine.applyModulation (slot, kDcFilterCutoffRow, cache.get (SlotValue::utilDcFilterCutoff)));
-    const auto r = (float) std::exp (-kTwoPi * (double) cutoff / engine.sampleRate);
+    const double rate = engine.sampleRate;
+    const float r = simple.dcFilterPole.get (cutoff, [rate] (float hz) { return dcFilterPole (hz, rate); });
 
     const float y = x - state.lastInput + r * state.lastOutput;
     state.lastInput = x;
@@ -272,10 +302,14 @@ float processVolumeShaper (ModuleEngine& engine, int slot, int channel, float x)
 
     writeDisplay (simple.volShaperInputRings[channel], x);
 
-    const float y = processVolumeShaper (state, engine.volShaperCurveSnapshot[(size_t) slot].get(), x, periodMs,
-                                         engine.applyModulation (slot, kVolShaperSmoothRow, cache.get (SlotValue::utilVolShaperSmooth)),
-                                         engine.applyModulation (slot, kVolShaperMixRow, cache.get (SlotValue::utilVolShaperMix)),
-                                         engine.sampleRate);
+    const double rate = engine.sampleRate;
+    const float smoothing = simple.volShaperSmoothing.get (
+        engine.applyModulation (slot, kVolShaperSmoothRow, cache.get (SlotValue::utilVolShaperSmooth)),
+        [rate] (float percent) { return volumeShaperSmoothing (percent, rate); });
+
+    const float y = shapeVolume (state, engine.volShaperCurveSnapshot[(size_t) slot].get(), x, periodMs, smoothing,
+                                 engine.applyModulation (slot, kVolShaperMixRow, cache.get (SlotValue::utilVolShaperMix)),
+                                 rate);
 
     writeDisplay (simple.volShaperOutputRings[channel], y);
     return y;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CachedValue.h"
 #include "engine/ScopeRing.h"
 
 #include <atomic>
@@ -72,6 +73,9 @@ struct SimpleUtilityState
     BandSplitState bandSplit[2];
     VolumeShaperState volumeShaper[2];
 
+    // Coefficients shared by both channels, recomputed when their parameter changes.
+    CachedValue gainFactor, groupOutFactor, dcFilterPole, volShaperSmoothing;
+
     ScopeRing scopeRings[2];
     ScopeRing volShaperInputRings[2];
     ScopeRing volShaperOutputRings[2];
@@ -89,6 +93,9 @@ int32_t volumeShaperPeriod (float periodMs, double sampleRate) noexcept;
 // The display entry (0..4095) of a position within a period of `period` samples, in 64 bits so a
 // long period at a high rate cannot overflow.
 int32_t volumeShaperDisplayIndex (int32_t position, int32_t period) noexcept;
+
+// The Volume Shaper's one-pole smoothing coefficient: a time constant of up to 40 ms by smoothPercent.
+float volumeShaperSmoothing (float smoothPercent, double sampleRate) noexcept;
 
 // One sample of the Volume Shaper: the drawn curve over one period of periodMs sets a gain of
 // 0..1 (unity without a curve), smoothed by up to 40 ms and blended by mixPercent.

@@ -25,6 +25,7 @@ void StereoUtilityState::reset()
 {
     monoBass[0] = {};
     monoBass[1] = {};
+    monoBassWarp.invalidate();
 }
 
 void panPair (float panPercent, float& left, float& right) noexcept
@@ -48,15 +49,20 @@ void widenPair (float widthPercent, float& left, float& right) noexcept
     right = mid - side;
 }
 
-void monoBassPair (MonoBassState (&state)[2], float frequencyHz, float amountPercent, double sampleRate,
-                   float& left, float& right) noexcept
+namespace
+{
+// The low-pass's frequency warp g = tan(pi f / rate), f limited to 20..500 Hz and 0.49 of the rate.
+float monoBassWarp (float frequencyHz, double sampleRate) noexcept
 {
     const float rate = (float) sampleRate;
     const float f = std::min (juce::jlimit (20.0f, 500.0f, frequencyHz), 0.49f * rate);
+    return std::tan (kPi * f / rate);
+}
 
+void makeLowBandMono (MonoBassState (&state)[2], float g, float amountPercent, float& left, float& right) noexcept
+{
     // Two-pole state-variable low-pass with damping 2 (Q 0.5): no overshoot, so the mono low band
     // never rings against the sides it replaces.
-    const float g = std::tan (kPi * f / rate);
     const float a1 = 1.0f / (1.0f + g * (g + 2.0f));
     const float a2 = g * a1;
     const float a3 = g * a2;
@@ -79,6 +85,13 @@ void monoBassPair (MonoBassState (&state)[2], float frequencyHz, float amountPer
     left = left + amount * (lowMono - lowLeft);
     right = right + amount * (lowMono - lowRight);
 }
+} // namespace
+
+void monoBassPair (MonoBassState (&state)[2], float frequencyHz, float amountPercent, double sampleRate,
+                   float& left, float& right) noexcept
+{
+    makeLowBandMono (state, monoBassWarp (frequencyHz, sampleRate), amountPercent, left, right);
+}
 
 void processPan (ModuleEngine& engine, int slot, float& left, float& right) noexcept
 {
@@ -97,5 +110,8 @@ void processMonoBass (ModuleEngine& engine, int slot, float& left, float& right)
     const auto& cache = engine.slotParameters[slot];
     const float frequency = engine.applyModulation (slot, kMonoBassFreqRow, cache.get (SlotValue::utilMonoBassFreq));
     const float amount = engine.applyModulation (slot, kMonoBassAmountRow, cache.get (SlotValue::utilMonoBassAmount));
-    monoBassPair (engine.slots[slot].stereo.monoBass, frequency, amount, engine.sampleRate, left, right);
+    auto& stereo = engine.slots[slot].stereo;
+    const double rate = engine.sampleRate;
+    const float g = stereo.monoBassWarp.get (frequency, [rate] (float hz) { return monoBassWarp (hz, rate); });
+    makeLowBandMono (stereo.monoBass, g, amount, left, right);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CachedValue.h"
+
 class ModuleEngine;
 
 // Pan (1), Stereo Width (2) and Mono Bass (21): the stereo-image modules of the stereo path.
@@ -20,6 +22,7 @@ struct StereoUtilityState
     void reset();
 
     MonoBassState monoBass[2]; // left, right
+    CachedValue monoBassWarp;  // the low-pass's tan(pi f / rate), recomputed when f changes
 };
 
 // Kernels on one stereo pair, in place. They take plain values so they can be tested alone.
