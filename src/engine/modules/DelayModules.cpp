@@ -19,6 +19,16 @@ size_t samplesFor (double seconds, double sampleRate, size_t extra)
 {
     return (size_t) std::max (0, (int) (seconds * sampleRate)) + extra;
 }
+
+// A time that follows the tempo when its sync switch is on (unmodulated, and not limited to the
+// knob's range: only the buffer limits it), else the modulated knob value.
+float syncedOrModulatedMs (const ModuleEngine& engine, int slot, int syncEntry, int divisionEntry, int timeEntry,
+                           int timeRow) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+    return cache.isOn (syncEntry) ? tempoDivisionMs (cache.getInt (divisionEntry), engine.bpm)
+                                  : engine.applyModulation (slot, timeRow, cache.get (timeEntry));
+}
 } // namespace
 
 void DelayFamilyState::prepare (double sampleRate)
@@ -114,11 +124,8 @@ float processDelay (ModuleEngine& engine, int slot, int channel, float x) noexce
 {
     const auto& cache = engine.slotParameters[slot];
 
-    // A synced time follows the tempo unmodulated and may exceed the knob's 1000 ms; the line
-    // limits it to its 2.5 s.
-    const float timeMs = cache.isOn (SlotValue::utilDelaySync)
-                             ? tempoDivisionMs (cache.getInt (SlotValue::utilDelayDivision), engine.bpm)
-                             : engine.applyModulation (slot, kDelayTimeRow, cache.get (SlotValue::utilDelayTime));
+    const float timeMs = syncedOrModulatedMs (engine, slot, SlotValue::utilDelaySync, SlotValue::utilDelayDivision,
+                                              SlotValue::utilDelayTime, kDelayTimeRow);
     const float feedback = engine.applyModulation (slot, kDelayFeedbackRow, cache.get (SlotValue::utilDelayFeedback));
     const float mix = engine.applyModulation (slot, kDelayMixRow, cache.get (SlotValue::utilDelayMix));
 
@@ -143,9 +150,9 @@ float processReverser (ModuleEngine& engine, int slot, int channel, float x) noe
 {
     const auto& cache = engine.slotParameters[slot];
 
-    const float windowMs = cache.isOn (SlotValue::utilReverserSync)
-                               ? tempoDivisionMs (cache.getInt (SlotValue::utilReverserDivision), engine.bpm)
-                               : engine.applyModulation (slot, kReverserWindowRow, cache.get (SlotValue::utilReverserWindow));
+    const float windowMs = syncedOrModulatedMs (engine, slot, SlotValue::utilReverserSync,
+                                                SlotValue::utilReverserDivision, SlotValue::utilReverserWindow,
+                                                kReverserWindowRow);
     const float mix = engine.applyModulation (slot, kReverserMixRow, cache.get (SlotValue::utilReverserMix));
 
     return processReverser (engine.slots[slot].delays.reverser[channel], x, windowMs, mix, engine.sampleRate);

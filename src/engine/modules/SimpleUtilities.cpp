@@ -249,10 +249,12 @@ float processDcFilter (ModuleEngine& engine, int slot, int channel, float x) noe
     const double rate = engine.sampleRate;
     const float r = simple.dcFilterPole.get (cutoff, [rate] (float hz) { return dcFilterPole (hz, rate); });
 
-    const float y = x - state.lastInput + r * state.lastOutput;
-    state.lastInput = x;
+    // The history keeps only finite values, so one bad input sample costs one output sample
+    // instead of silencing the filter for good.
+    const float y = finiteOrZero (x - state.lastInput + r * state.lastOutput);
+    state.lastInput = finiteOrZero (x);
     state.lastOutput = y;
-    return finiteOrZero (y);
+    return y;
 }
 
 float processBandSplit (ModuleEngine& engine, int slot, int channel, float x) noexcept

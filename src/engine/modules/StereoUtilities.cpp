@@ -74,6 +74,11 @@ void makeLowBandMono (MonoBassState (&state)[2], float g, float amountPercent, f
         const float q = s.ic2eq + a2 * s.ic1eq + a3 * d;
         s.ic1eq = 2.0f * p - s.ic1eq;
         s.ic2eq = 2.0f * q - s.ic2eq;
+
+        // A non-finite input must not stay in the integrators: the stereo path silences this
+        // sample, and the filter starts again from rest.
+        if (! std::isfinite (s.ic1eq) || ! std::isfinite (s.ic2eq))
+            s = {};
         return q;
     };
 

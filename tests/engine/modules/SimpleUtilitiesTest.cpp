@@ -85,6 +85,11 @@ TEST_F (SimpleUtilitiesTest, DcFilterIsAOnePoleHighPassAtItsCutoff)
     engine.slots[slot].reset();
     const auto atCorner = runChannel (0, sine (20.0, sampleRate, 96000));
     EXPECT_NEAR (tailPeak (atCorner, 4800), 0.7071f, 0.01f);
+    // One non-finite input sample is silenced and does not stay in the filter's history.
+    engine.slots[slot].reset();
+    EXPECT_EQ (engine.processSlotChannel (slot, 0, std::numeric_limits<float>::infinity()), 0.0f);
+    EXPECT_EQ (engine.processSlotChannel (slot, 0, 0.5f), 0.5f);
+    EXPECT_TRUE (std::isfinite (engine.processSlotChannel (slot, 0, 0.5f)));
 }
 
 TEST_F (SimpleUtilitiesTest, BandSplitPassesItsInputAndFeedsThreeBandPorts)

@@ -130,6 +130,18 @@ TEST_F (StereoUtilitiesTest, MonoBassMakesTheLowBandMonoAndKeepsTheHighBand)
     }
 }
 
+TEST (MonoBassKernel, RecoversFromANonFiniteInput)
+{
+    MonoBassState state[2];
+    float left = std::numeric_limits<float>::quiet_NaN(), right = 0.5f;
+    monoBassPair (state, 120.0f, 100.0f, 48000.0, left, right);
+
+    left = right = 0.25f;
+    monoBassPair (state, 120.0f, 100.0f, 48000.0, left, right);
+    EXPECT_NEAR (left, 0.25f, 1.0e-3f);
+    EXPECT_NEAR (right, 0.25f, 1.0e-3f);
+}
+
 TEST (MonoBassKernel, LimitsTheFrequencyToJustBelowNyquist)
 {
     // At 400 Hz the 500 Hz setting becomes 196 Hz.
