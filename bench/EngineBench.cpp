@@ -37,13 +37,14 @@ std::unique_ptr<ThudvaneAudioProcessor> makePreparedProcessor()
 }
 
 // Seconds per stereo sample of the engine over the test signal, in blocks the way a host runs it.
-double engineSecondsPerSample (ModuleEngine& engine, int numSamples = 1 << 18)
+// Many short runs, best of them: on a shared machine the quietest run is the closest to the cost.
+double engineSecondsPerSample (ModuleEngine& engine, int numSamples = 1 << 14)
 {
     const juce::ScopedNoDenormals noDenormals;
     const auto& signal = Bench::testSignal();
     float sink = 0.0f;
 
-    const double seconds = Bench::secondsPerSample (numSamples, 5, [&] (int i)
+    const double seconds = Bench::secondsPerSample (numSamples, 41, [&] (int i)
     {
         const auto n = (size_t) (i & (Bench::TestSignal::length - 1));
         float left, right;
@@ -117,6 +118,15 @@ const Bench::Registration engineMemory ("engine memory", []
     std::printf ("%-58s %9.1f MB resident  (engine object %.1f MB inline; goal < 64 MB) %s\n",
                  "one instance prepared at 48 kHz, default patch, run 1 s", (after - before) / 1.0e6,
                  (double) sizeof (ModuleEngine) / 1.0e6, after - before < 64.0e6 ? "ok" : "OVER");
+
+    // A host that changes the rate must not make the unused buffers resident either.
+    processor->engine.prepare (44100.0);
+    processor->engine.prepare (96000.0);
+    processor->engine.prepare (Bench::kSampleRate);
+    engineSecondsPerSample (processor->engine, 48000);
+    const double again = residentBytes();
+    std::printf ("%-58s %9.1f MB resident  (goal < 64 MB) %s\n", "the same after preparing at 44.1, 96 and 48 kHz again",
+                 (again - before) / 1.0e6, again - before < 64.0e6 ? "ok" : "OVER");
 });
 
 double biquadUnit()
@@ -149,6 +159,6 @@ const Bench::Registration engineEveryKind ("engine every kind", []
     auto processor = makePreparedProcessor();
     installEveryKindPatch (*processor);
     Bench::printCost ("engine, 64 slots of every kind built so far (stack 1)",
-                      engineSecondsPerSample (processor->engine, 1 << 16), biquadUnit());
+                      engineSecondsPerSample (processor->engine, 1 << 12), biquadUnit());
 });
 } // namespace

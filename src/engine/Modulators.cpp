@@ -192,6 +192,7 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
         modulationOffsets[writtenOffsets[i] / numModDestinations][writtenOffsets[i] % numModDestinations]
             .store (0.0f, std::memory_order_relaxed);
     numWrittenOffsets = 0;
+    uint64_t modulated = 0;
 
     float masterOffset = 0.0f;
 
@@ -249,13 +250,18 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
         auto& offset = modulationOffsets[destination - 1][row];
         offset.store (offset.load (std::memory_order_relaxed) + contribution, std::memory_order_relaxed);
         writtenOffsets[numWrittenOffsets++] = (destination - 1) * numModDestinations + row;
+        modulated |= (uint64_t) 1 << (destination - 1);
     }
 
+    modulatedSlots = modulated;
     masterGainModOffset.store (masterOffset, std::memory_order_relaxed);
 }
 
 float ModuleEngine::applyModulation (int slot, int row, float value) const noexcept
 {
+    if ((modulatedSlots & ((uint64_t) 1 << slot)) == 0)
+        return value;
+
     const float offset = modulationOffsets[slot][row].load (std::memory_order_relaxed);
     if (offset == 0.0f)
         return value;

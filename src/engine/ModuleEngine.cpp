@@ -42,6 +42,7 @@ float percentOf (float value) noexcept
 ModuleEngine::ModuleEngine()
 {
     cableSnapshot.reserve (maxCables);
+    fanInCables.reserve (maxCables);
     for (auto& list : fanIn)
         list.reserve (maxCables);
 
@@ -71,7 +72,8 @@ void ModuleEngine::prepare (double newSampleRate)
     for (auto& slot : slots)
         slot.prepare (newSampleRate);
 
-    std::fill (std::begin (registersSettled), std::end (registersSettled), true);
+    unsettledSlots = 0;
+    slotsRunSinceReset = 0;
 
     for (auto& envelope : envelopes)
         envelope.reset();
@@ -153,77 +155,90 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
         ppqPosition += bpm / 60.0 / sampleRate;
 
     // The graph walk: slots in index order; a cable from a slot at or above the one being
-    // computed delivers that slot's previous sample.
+    // computed delivers that slot's previous sample. An empty slot without cables outputs exactly
+    // 0, bypassed or not, whatever its wet mix, and runs nothing; only the others are visited.
     if (kindValues[0] == nullptr)
         bindHotPointers();
 
+    int kinds[numSlots];
+    uint64_t active = slotsWithInputs;
     for (int s = 0; s < numSlots; ++s)
     {
-        const int kind = (int) kindValues[s]->load (std::memory_order_relaxed);
+        kinds[s] = (int) kindValues[s]->load (std::memory_order_relaxed);
+        active |= (uint64_t) (kinds[s] != (int) ModuleKind::bypass) << s;
+    }
 
-        if (kind == (int) ModuleKind::bypass && fanIn[(size_t) s].empty())
-        {
-            // An empty slot without cables outputs exactly 0, bypassed or not, whatever its wet
-            // mix, and runs nothing.
-            if (! registersSettled[s])
-                slots[s].out[0] = slots[s].out[1] = 0.0f;
-            continue;
-        }
+    for (auto idle = unsettledSlots & ~active; idle != 0; idle &= idle - 1)
+    {
+        auto& slot = slots[std::countr_zero (idle)];
+        slot.out[0] = slot.out[1] = 0.0f;
+    }
 
-        auto& slot = slots[s];
-        const auto& cache = slotParameters[s];
-        slot.runSinceReset = true;
-        registersSettled[s] = false;
+    unsettledSlots |= active;
+    slotsRunSinceReset |= active;
 
-        if (cache.isOn (SlotValue::bypass))
-        {
-            float sumLeft, sumRight;
-            sumInputs (s, inLeft, inRight, sumLeft, sumRight);
-
-            // The plain sum passes, even above the module limit; but a feedback loop through a
-            // bypassed slot must not lock into inf or NaN for good.
-            slot.out[0] = std::isfinite (sumLeft) ? sumLeft : 0.0f;
-            slot.out[1] = std::isfinite (sumRight) ? sumRight : 0.0f;
-            continue;
-        }
-
-        const int utilKind = kind == (int) ModuleKind::utility ? cache.getInt (SlotValue::utilKind) : -1;
-
-        if (utilKind == (int) UtilKind::ringMod || utilKind == (int) UtilKind::fm)
-        {
-            processTwoInputSlot (s, utilKind == (int) UtilKind::fm, inLeft, inRight);
-            continue;
-        }
-
-        float sumLeft, sumRight;
-        sumInputs (s, inLeft, inRight, sumLeft, sumRight);
-
-        if (utilKind >= 0 && isStereoUtility (utilKind))
-        {
-            float left, right;
-            processStereoSlot (s, sumLeft, sumRight, left, right);
-            slot.out[0] = left;
-            slot.out[1] = right;
-        }
-        else
-        {
-            slot.out[0] = processSlotChannel (s, 0, sumLeft);
-            slot.out[1] = processSlotChannel (s, 1, sumRight);
-        }
+    for (auto pending = active; pending != 0; pending &= pending - 1)
+    {
+        const int s = std::countr_zero (pending);
+        processSlot (s, kinds[s], inLeft, inRight);
     }
 
     processMasterStage (inLeft, inRight, outLeft, outRight);
     rollRegisters();
 }
 
+void ModuleEngine::processSlot (int s, int kind, float inLeft, float inRight) noexcept
+{
+    auto& slot = slots[s];
+    const auto& cache = slotParameters[s];
+
+    if (cache.isOn (SlotValue::bypass))
+    {
+        float sumLeft, sumRight;
+        sumInputs (s, inLeft, inRight, sumLeft, sumRight);
+
+        // The plain sum passes, even above the module limit; but a feedback loop through a
+        // bypassed slot must not lock into inf or NaN for good.
+        slot.out[0] = std::isfinite (sumLeft) ? sumLeft : 0.0f;
+        slot.out[1] = std::isfinite (sumRight) ? sumRight : 0.0f;
+        return;
+    }
+
+    const int utilKind = kind == (int) ModuleKind::utility ? cache.getInt (SlotValue::utilKind) : -1;
+
+    if (utilKind == (int) UtilKind::ringMod || utilKind == (int) UtilKind::fm)
+    {
+        processTwoInputSlot (s, utilKind == (int) UtilKind::fm, inLeft, inRight);
+        return;
+    }
+
+    float sumLeft, sumRight;
+    sumInputs (s, inLeft, inRight, sumLeft, sumRight);
+
+    // Parameters are read once per slot and sample here (the left and right passes of a module
+    // see the same values).
+    const float wet = wetFactor (s);
+
+    if (utilKind >= 0 && isStereoUtility (utilKind))
+    {
+        float left, right;
+        processStereoPair (s, utilKind, wet, sumLeft, sumRight, left, right);
+        slot.out[0] = left;
+        slot.out[1] = right;
+    }
+    else
+    {
+        slot.out[0] = processSlotPair (s, kind, utilKind, wet, 0, sumLeft);
+        slot.out[1] = processSlotPair (s, kind, utilKind, wet, 1, sumRight);
+    }
+}
+
 // This sample's outputs become the feedback values of the next.
 void ModuleEngine::rollRegisters() noexcept
 {
-    for (int s = 0; s < numSlots; ++s)
+    for (auto pending = unsettledSlots; pending != 0; pending &= pending - 1)
     {
-        if (registersSettled[s])
-            continue;
-
+        const int s = std::countr_zero (pending);
         auto& slot = slots[s];
         slot.prevOut[0] = slot.out[0];
         slot.prevOut[1] = slot.out[1];
@@ -234,41 +249,39 @@ void ModuleEngine::rollRegisters() noexcept
         }
 
         // Settled once a zero output (exactly the +0 an idle slot writes) has rolled through.
-        registersSettled[s] = std::bit_cast<uint32_t> (slot.out[0]) == 0 && std::bit_cast<uint32_t> (slot.out[1]) == 0;
+        if (std::bit_cast<uint32_t> (slot.out[0]) == 0 && std::bit_cast<uint32_t> (slot.out[1]) == 0)
+            unsettledSlots &= ~((uint64_t) 1 << s);
     }
 }
 
 void ModuleEngine::silenceReset() noexcept
 {
     // A slot that has not run since it was last cleared still holds its cleared state.
-    for (int s = 0; s < numSlots; ++s)
-    {
-        if (slots[s].runSinceReset)
-        {
-            slots[s].reset();
-            registersSettled[s] = true;
-        }
-    }
+    for (auto pending = slotsRunSinceReset; pending != 0; pending &= pending - 1)
+        slots[std::countr_zero (pending)].reset();
+
+    unsettledSlots &= ~slotsRunSinceReset;
+    slotsRunSinceReset = 0;
 }
 
 //==============================================================================
-float ModuleEngine::cableValue (const PatchCable& cable, int destination, int channel, float inLeft,
+float ModuleEngine::cableValue (int32_t source, int32_t port, int destination, int channel, float inLeft,
                                 float inRight) const noexcept
 {
-    if (cable.src == kInputNode)
+    if (source == kInputNode)
         return channel == 0 ? inLeft : inRight;
 
-    if ((uint32_t) cable.src >= (uint32_t) numSlots)
+    if ((uint32_t) source >= (uint32_t) numSlots)
         return 0.0f;
 
-    const auto& source = slots[cable.src];
-    const bool previous = cable.src >= destination;
+    const auto& from = slots[source];
+    const bool previous = source >= destination;
 
-    if (cable.port <= 0)
-        return previous ? source.prevOut[channel] : source.out[channel];
+    if (port <= 0)
+        return previous ? from.prevOut[channel] : from.out[channel];
 
-    const int port = std::min (cable.port - 1, 2);
-    return previous ? source.prevExtraOut[port][channel] : source.extraOut[port][channel];
+    const int extra = std::min (port - 1, 2);
+    return previous ? from.prevExtraOut[extra][channel] : from.extraOut[extra][channel];
 }
 
 void ModuleEngine::sumInputs (int destination, float inLeft, float inRight, float& sumLeft,
@@ -276,12 +289,11 @@ void ModuleEngine::sumInputs (int destination, float inLeft, float inRight, floa
 {
     float left = 0.0f, right = 0.0f;
 
-    for (const auto index : fanIn[(size_t) destination])
+    for (int i = fanInStart[destination]; i < fanInStart[destination + 1]; ++i)
     {
-        const auto& cable = cableSnapshot[(size_t) index];
-        const float gain = cable.amount * 0.01f;
-        left += gain * cableValue (cable, destination, 0, inLeft, inRight);
-        right += gain * cableValue (cable, destination, 1, inLeft, inRight);
+        const auto& cable = fanInCables[(size_t) i];
+        left += cable.gain * cableValue (cable.source, cable.port, destination, 0, inLeft, inRight);
+        right += cable.gain * cableValue (cable.source, cable.port, destination, 1, inLeft, inRight);
     }
 
     sumLeft = left;
@@ -294,22 +306,23 @@ void ModuleEngine::processTwoInputSlot (int s, bool isFm, float inLeft, float in
 {
     auto& slot = slots[s];
     const auto& cache = slotParameters[s];
-    const auto& inputs = fanIn[(size_t) s];
+    const int first = fanInStart[s];
+    const int last = fanInStart[s + 1] - 1;
 
     for (int channel = 0; channel < 2; ++channel)
     {
         float carrier = 0.0f, modulator = 0.0f;
 
-        if (! inputs.empty())
+        if (last >= first)
         {
-            for (size_t i = 0; i + 1 < inputs.size(); ++i)
+            for (int i = first; i < last; ++i)
             {
-                const auto& cable = cableSnapshot[(size_t) inputs[i]];
-                carrier += cable.amount * 0.01f * cableValue (cable, s, channel, inLeft, inRight);
+                const auto& cable = fanInCables[(size_t) i];
+                carrier += cable.gain * cableValue (cable.source, cable.port, s, channel, inLeft, inRight);
             }
 
-            const auto& last = cableSnapshot[(size_t) inputs.back()];
-            modulator = last.amount * 0.01f * cableValue (last, s, channel, inLeft, inRight);
+            const auto& cable = fanInCables[(size_t) last];
+            modulator = cable.gain * cableValue (cable.source, cable.port, s, channel, inLeft, inRight);
         }
 
         float y;
@@ -465,7 +478,7 @@ void ModuleEngine::triggerNoteOn (int noteNumber) noexcept
 
         // A restart may move state away from its cleared values (an armed envelope, say).
         if (restarted)
-            slots[s].runSinceReset = true;
+            slotsRunSinceReset |= (uint64_t) 1 << s;
     }
 }
 
@@ -489,11 +502,34 @@ void ModuleEngine::takeCableSnapshot (const std::vector<PatchCable>& cables) noe
     for (auto& list : fanIn)
         list.clear();
 
+    // The packed lists: count the cables per node, then place them in list order.
+    slotsWithInputs = 0;
+    std::fill (std::begin (fanInStart), std::end (fanInStart), 0);
+
     for (size_t i = 0; i < cableSnapshot.size(); ++i)
     {
         const auto dest = (uint32_t) cableSnapshot[i].dest;
         if (dest < (uint32_t) numFanInNodes)
+        {
             fanIn[dest].push_back ((int32_t) i);
+            ++fanInStart[dest + 1];
+        }
+        if (dest < (uint32_t) numSlots)
+            slotsWithInputs |= (uint64_t) 1 << dest;
+    }
+
+    for (int node = 0; node < numFanInNodes; ++node)
+        fanInStart[node + 1] += fanInStart[node];
+
+    fanInCables.resize ((size_t) fanInStart[numFanInNodes]);  // within the reserve: no allocation
+    for (int node = 0; node < numFanInNodes; ++node)
+    {
+        auto position = (size_t) fanInStart[node];
+        for (const auto index : fanIn[(size_t) node])
+        {
+            const auto& cable = cableSnapshot[(size_t) index];
+            fanInCables[position++] = { cable.src, cable.port, cable.amount * 0.01f };
+        }
     }
 }
 

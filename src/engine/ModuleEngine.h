@@ -159,7 +159,7 @@ public:
 
     // Patch snapshot, rewritten at the start of every block.
     std::vector<PatchCable> cableSnapshot;
-    std::array<std::vector<int32_t>, numFanInNodes> fanIn;  // cable indices per destination node
+    std::array<std::vector<int32_t>, numFanInNodes> fanIn;  // cable indices per destination node; takeCableSnapshot only
     std::array<std::shared_ptr<const juce::AudioBuffer<float>>, numSlots> sampleSnapshots;
     std::array<double, numSlots> sampleSnapshotRates {};
     SlotCurves distCurveSnapshot, volShaperCurveSnapshot, waveshaperCurveSnapshot, sampleAmpEnvCurveSnapshot,
@@ -222,7 +222,7 @@ public:
     bool silenceArmed = true;
 
 private:
-    float cableValue (const PatchCable& cable, int destination, int channel, float inLeft, float inRight) const noexcept;
+    float cableValue (int32_t source, int32_t port, int destination, int channel, float inLeft, float inRight) const noexcept;
     void sumInputs (int destination, float inLeft, float inRight, float& sumLeft, float& sumRight) const noexcept;
     void processTwoInputSlot (int slot, bool isFm, float inLeft, float inRight) noexcept;
     float processFmChannel (int slot, int channel, float carrier, float modulator) noexcept;
@@ -234,14 +234,42 @@ private:
     void bindHotPointers() noexcept;
     bool inputAboveThreshold (int envelope, float amplitude, float thresholdDb) noexcept;
     void rollRegisters() noexcept;
+    void processSlot (int slot, int kind, float inLeft, float inRight) noexcept;
+    float wetFactor (int slot) const noexcept;
+    float runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept;
+    float processSlotPair (int slot, int kind, int utilKind, float wet, int channel, float x) noexcept;
+    void processStereoPair (int slot, int utilKind, float wet, float inLeft, float inRight, float& outLeft,
+                            float& outRight) noexcept;
 
     // Every slot's "kind" value pointer side by side: the walk reads all 64 every sample, and
     // one compact array keeps that to a couple of cache lines instead of 64 scattered records.
     std::atomic<float>* kindValues[numSlots] = {};
 
-    // A slot whose registers are settled holds out = prevOut = 0 and prevExtraOut = extraOut,
-    // so an empty slot without cables needs neither its output write nor its register roll.
-    bool registersSettled[numSlots] = {};
+    // The fan-in lists again, packed for the walk: for node d the cables ending there, in list
+    // order, are fanInCables[fanInStart[d] .. fanInStart[d + 1]), each with its gain worked out.
+    struct FanInCable
+    {
+        int32_t source;
+        int32_t port;
+        float gain;  // amount * 0.01
+    };
+    std::vector<FanInCable> fanInCables;
+    int32_t fanInStart[numFanInNodes + 1] = {};
+
+    // Bit s: slot s has cables ending at it (kept by takeCableSnapshot with fanIn).
+    uint64_t slotsWithInputs = 0;
+
+    // Bit s: slot s has run since the silence reset (or prepare) last cleared it; the silence
+    // reset skips the others, whose state is still the cleared one.
+    uint64_t slotsRunSinceReset = 0;
+
+    // Bit s: the matrix wrote an offset of slot s this sample; applyModulation looks no further
+    // for the others.
+    uint64_t modulatedSlots = 0;
+
+    // Bit s clear: slot s holds out = prevOut = +0 and prevExtraOut = extraOut, so while it is
+    // empty and without cables it needs neither its output write nor its register roll.
+    uint64_t unsettledSlots = 0;
 
     // Entries of modulationOffsets written by the last matrix pass, so the next pass clears only
     // those (flat index slot * numModDestinations + row).

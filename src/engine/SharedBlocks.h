@@ -93,12 +93,13 @@ struct AdsrEnvelope
 
     void reset() noexcept { *this = {}; }
 
-    // The one-pole coefficient of the current stage time, kept until the time or rate changes.
-    float coefficientTimeMs = -1.0f;
-    double coefficientSampleRate = 0.0;
-    float coefficient = 0.0f;
+    // The one-pole coefficients of the attack, decay and release times, each kept until its time
+    // or the rate changes.
+    float coefficientTimeMs[3] = { -1.0f, -1.0f, -1.0f };
+    double coefficientSampleRate[3] = {};
+    float coefficient[3] = {};
 
-    float stageCoefficient (float timeMs, double sampleRate) noexcept;
+    float stageCoefficient (int which, float timeMs, double sampleRate) noexcept;
 };
 
 //==============================================================================

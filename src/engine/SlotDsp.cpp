@@ -52,6 +52,4 @@ void SlotDsp::reset() noexcept
         std::fill (std::begin (port), std::end (port), 0.0f);
     for (auto& port : prevExtraOut)
         std::fill (std::begin (port), std::end (port), 0.0f);
-
-    runSinceReset = false;
 }

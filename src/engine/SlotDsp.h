@@ -53,10 +53,6 @@ struct SlotDsp
     // The FM module's carrier delay lines, left and right (20 ms plus 4 samples).
     DelayLineState fmDelay[2];
 
-    // Set by the engine whenever the slot's state may have moved away from its cleared values;
-    // the silence reset skips slots that have not run since they were last cleared.
-    bool runSinceReset = false;
-
     // Output registers: this sample's outputs and the previous sample's, for feedback cables.
     // Ports 1 .. 3 (extraOut) are written only by Band Split.
     float out[2] = {};
