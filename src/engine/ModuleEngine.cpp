@@ -36,6 +36,40 @@ float percentOf (float value) noexcept
 {
     return juce::jlimit (0.0f, 100.0f, value) * 0.01f;
 }
+
+// What a note-on restarts in a slot of this kind: the family's hook, and the slot's switch that
+// must be on for it (none: always).
+struct NoteRestart
+{
+    void (*hook) (ModuleEngine&, int) noexcept = nullptr;
+    int switchEntry = -1;
+};
+
+NoteRestart noteRestartFor (const SlotParameterCache& cache) noexcept
+{
+    switch ((ModuleKind) cache.getInt (SlotValue::kind))
+    {
+        case ModuleKind::filter:
+            return { noteOnFilterFamily };
+        case ModuleKind::dynamics:
+            if (cache.getInt (SlotValue::dynKind) == (int) Thudvane::DynKind::transientShaper)
+                return { noteOnDynamics, SlotValue::dynNoteRetrig };
+            return {};
+        case ModuleKind::utility:
+            switch ((UtilKind) cache.getInt (SlotValue::utilKind))
+            {
+                case UtilKind::dualFilter:     return { noteOnFilterFamily };
+                case UtilKind::phatFilter:     return { noteOnDistortionFamily };
+                case UtilKind::pitchEnvelope:  return { noteOnPitchEnvelope, SlotValue::utilPitchEnvTrigger };
+                case UtilKind::advancedReverb: return { noteOnReverbs, SlotValue::utilAdvReverbTrigger };
+                case UtilKind::reverb:         return { noteOnReverbs, SlotValue::utilReverbTrigger };
+                case UtilKind::autoFilter:     return { noteOnAutoFilter, SlotValue::utilAutoFilterTrigger };
+                default:                       return {};
+            }
+        default:
+            return {};
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -421,64 +455,15 @@ void ModuleEngine::triggerNoteOn (int noteNumber) noexcept
     for (int s = 0; s < numSlots; ++s)
     {
         const auto& cache = slotParameters[s];
-        const int kind = cache.getInt (SlotValue::kind);
-        bool restarted = true;
+        const auto restart = noteRestartFor (cache);
 
-        if (kind == (int) ModuleKind::filter)
+        if (restart.hook != nullptr && (restart.switchEntry < 0 || cache.get (restart.switchEntry) >= 0.5f))
         {
-            noteOnFilterFamily (*this, s);
-        }
-        else if (kind == (int) ModuleKind::dynamics)
-        {
-            if (cache.getInt (SlotValue::dynKind) == (int) Thudvane::DynKind::transientShaper
-                && cache.get (SlotValue::dynNoteRetrig) >= 0.5f)
-                noteOnDynamics (*this, s);
-            else
-                restarted = false;
-        }
-        else if (kind == (int) ModuleKind::utility)
-        {
-            switch ((UtilKind) cache.getInt (SlotValue::utilKind))
-            {
-                case UtilKind::dualFilter:
-                    noteOnFilterFamily (*this, s);
-                    break;
-                case UtilKind::phatFilter:
-                    noteOnDistortionFamily (*this, s);
-                    break;
-                case UtilKind::pitchEnvelope:
-                    restarted = cache.get (SlotValue::utilPitchEnvTrigger) >= 0.5f;
-                    if (restarted)
-                        noteOnPitchEnvelope (*this, s);
-                    break;
-                case UtilKind::advancedReverb:
-                    restarted = cache.get (SlotValue::utilAdvReverbTrigger) >= 0.5f;
-                    if (restarted)
-                        noteOnReverbs (*this, s);
-                    break;
-                case UtilKind::reverb:
-                    restarted = cache.get (SlotValue::utilReverbTrigger) >= 0.5f;
-                    if (restarted)
-                        noteOnReverbs (*this, s);
-                    break;
-                case UtilKind::autoFilter:
-                    restarted = cache.get (SlotValue::utilAutoFilterTrigger) >= 0.5f;
-                    if (restarted)
-                        noteOnAutoFilter (*this, s);
-                    break;
-                default:
-                    restarted = false;
-                    break;
-            }
-        }
-        else
-        {
-            restarted = false;
-        }
+            restart.hook (*this, s);
 
-        // A restart may move state away from its cleared values (an armed envelope, say).
-        if (restarted)
+            // A restart may move state away from its cleared values (an armed envelope, say).
             slotsRunSinceReset |= (uint64_t) 1 << s;
+        }
     }
 }
 
