@@ -105,7 +105,7 @@ double secondsPerSample (int numSamples, int runs, Fn&& processSample)
 
 // The unit of cost: a plain stereo biquad (one juce::dsp::IIR::Filter per channel, a 1 kHz
 // low-pass), run one sample at a time over the test signal. Seconds per stereo sample.
-inline double biquadUnitSecondsPerSample (int numSamples = 1 << 20, int runs = 7)
+inline double biquadUnitSecondsPerSample (int numSamples = 1 << 15, int runs = 41)
 {
     juce::dsp::IIR::Filter<float> left, right;
     left.coefficients = right.coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (kSampleRate, 1000.0f);

@@ -5,11 +5,17 @@
 #include <cstring>
 #include <new>
 
+#if defined(__unix__) || defined(__APPLE__)
+ #include <sys/mman.h>
+ #define THUDVANE_DSPBUFFER_MMAP 1
+#endif
+
 // A float buffer for delay lines and other per-slot audio memory.
 //
 // Every slot sizes every family's buffers at prepare (hundreds of megabytes in all), but a slot
-// only ever touches the buffers of its current module. The memory therefore comes from calloc:
-// large blocks are fresh zero pages from the system, which never become resident until written.
+// only ever touches the buffers of its current module. Large blocks are therefore mapped straight
+// from the system as zero pages, which never become resident until written. (The C allocator
+// would hand out recycled heap memory after a rate change and clear it, making it all resident.)
 //
 // Clearing is O(1): the buffer keeps the extent [0, valid) that holds data written since the
 // last clear and reads everything beyond it as zero. A write past the extent first zeros the gap,
@@ -21,7 +27,7 @@ public:
     DspBuffer() = default;
     DspBuffer (const DspBuffer&) = delete;
     DspBuffer& operator= (const DspBuffer&) = delete;
-    ~DspBuffer() { std::free (samples); }
+    ~DspBuffer() { release(); }
 
     // Makes the buffer hold `size` zeros. Allocates only when the size changes.
     void allocate (size_t newSize)
@@ -32,16 +38,11 @@ public:
             return;
         }
 
-        std::free (samples);
-        samples = nullptr;
-        length = 0;
-        valid = 0;
+        release();
 
         if (newSize > 0)
         {
-            samples = static_cast<float*> (std::calloc (newSize, sizeof (float)));
-            if (samples == nullptr)
-                throw std::bad_alloc();
+            samples = acquire (newSize);
             length = newSize;
         }
     }
@@ -66,6 +67,43 @@ public:
     bool empty() const noexcept { return length == 0; }
 
 private:
+    static constexpr size_t mappedBytes = 64 * 1024; // from this size on, blocks are mapped
+
+    static float* acquire (size_t count)
+    {
+        const size_t bytes = count * sizeof (float);
+#if THUDVANE_DSPBUFFER_MMAP
+        if (bytes >= mappedBytes)
+        {
+            void* block = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (block == MAP_FAILED)
+                throw std::bad_alloc();
+            return static_cast<float*> (block);
+        }
+#endif
+        auto* block = static_cast<float*> (std::calloc (count, sizeof (float)));
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return block;
+    }
+
+    void release() noexcept
+    {
+        if (samples != nullptr)
+        {
+#if THUDVANE_DSPBUFFER_MMAP
+            if (length * sizeof (float) >= mappedBytes)
+                munmap (samples, length * sizeof (float));
+            else
+#endif
+                std::free (samples);
+        }
+
+        samples = nullptr;
+        length = 0;
+        valid = 0;
+    }
+
     float* samples = nullptr;
     size_t length = 0;
     size_t valid = 0;

@@ -6,111 +6,110 @@
 
 namespace
 {
-constexpr float kModuleOutputLimit = 8.0f;
-constexpr int kWetRow = 189;
-
 using Thudvane::ModuleKind;
 using Thudvane::UtilKind;
 
-UtilKind utilKindOf (const SlotParameterCache& cache) noexcept
+// The common tail of every dispatched module: dry/wet by the slot's "wet", a non-finite result
+// becomes 0, and the result is held within +-8.
+float moduleTail (float x, float processed, float wet) noexcept
 {
-    return (UtilKind) juce::jlimit (0, (int) UtilKind::fundamentalBooster, cache.getInt (SlotValue::utilKind));
-}
-} // namespace
-
-float ModuleEngine::applyModulation (int slot, int row, float value) const noexcept
-{
-    juce::ignoreUnused (slot, row);
-    return value;
-}
-
-float ModuleEngine::processSlotChannel (int slot, int channel, float x) noexcept
-{
-    const auto& cache = slotParameters[slot];
-    float processed = x;
-
-    switch ((ModuleKind) cache.getInt (SlotValue::kind))
-    {
-        case ModuleKind::filter:     processed = processFilterKind (*this, slot, channel, x); break;
-        case ModuleKind::distortion: processed = processDistortionKind (*this, slot, channel, x); break;
-        case ModuleKind::dynamics:   processed = processDynamicsKind (*this, slot, channel, x); break;
-        case ModuleKind::eq:         processed = processEqKind (*this, slot, channel, x); break;
-        case ModuleKind::utility:
-            switch (utilKindOf (cache))
-            {
-                case UtilKind::gain:               processed = processGain (*this, slot, channel, x); break;
-                case UtilKind::delay:              processed = processDelay (*this, slot, channel, x); break;
-                case UtilKind::scope:              processed = processScope (*this, slot, channel, x); break;
-                case UtilKind::phaser:             processed = processPhaser (*this, slot, channel, x); break;
-                case UtilKind::chorus:             processed = processChorus (*this, slot, channel, x); break;
-                case UtilKind::bandSplit:          processed = processBandSplit (*this, slot, channel, x); break;
-                case UtilKind::sampleDelay:        processed = processSampleDelay (*this, slot, channel, x); break;
-                case UtilKind::reverser:           processed = processReverser (*this, slot, channel, x); break;
-                case UtilKind::dcFilter:           processed = processDcFilter (*this, slot, channel, x); break;
-                case UtilKind::volumeShaper:       processed = processVolumeShaper (*this, slot, channel, x); break;
-                case UtilKind::clipDistortion:     processed = processClipDistortion (*this, slot, channel, x); break;
-                case UtilKind::phatFilter:         processed = processPhatFilter (*this, slot, channel, x); break;
-                case UtilKind::autoFilter:         processed = processAutoFilter (*this, slot, channel, x); break;
-                case UtilKind::dualFilter:         processed = processDualFilter (*this, slot, channel, x); break;
-                case UtilKind::flanger:            processed = processFlanger (*this, slot, channel, x); break;
-                case UtilKind::waveshaper:         processed = processWaveshaper (*this, slot, channel, x); break;
-                case UtilKind::groupOut:           processed = processGroupOut (*this, slot, channel, x); break;
-                case UtilKind::bitcrusher:         processed = processBitcrusher (*this, slot, channel, x); break;
-                case UtilKind::fundamentalBooster: processed = processFundamentalBooster (*this, slot, channel, x); break;
-
-                // Stereo modules never come here; Ring Mod and FM are handled by the walk; Mixer and
-                // Group In are summing points of the graph.
-                default: break;
-            }
-            break;
-
-        case ModuleKind::bypass:
-        default:
-            break;
-    }
-
-    const float wet = juce::jlimit (0.0f, 100.0f, applyModulation (slot, kWetRow, cache.get (SlotValue::wet))) * 0.01f;
     float y = x * (1.0f - wet) + processed * wet;
 
     if (! std::isfinite (y))
         y = 0.0f;
 
-    return juce::jlimit (-kModuleOutputLimit, kModuleOutputLimit, y);
+    return juce::jlimit (-ModuleEngine::kModuleOutputLimit, ModuleEngine::kModuleOutputLimit, y);
+}
+} // namespace
+
+float ModuleEngine::wetFactor (int slot) const noexcept
+{
+    return juce::jlimit (0.0f, 100.0f, applyModulation (slot, wetRow, slotParameters[slot].get (SlotValue::wet))) * 0.01f;
+}
+
+float ModuleEngine::processSlotChannel (int slot, int channel, float x) noexcept
+{
+    const auto& cache = slotParameters[slot];
+    const int kind = cache.getInt (SlotValue::kind);
+    const int utilKind = kind == (int) ModuleKind::utility ? cache.getInt (SlotValue::utilKind) : 0;
+    const float processed = runChannelModule (slot, kind, utilKind, channel, x);
+    return moduleTail (x, processed, wetFactor (slot));
+}
+
+float ModuleEngine::processSlotPair (int slot, int kind, int utilKind, float wet, int channel, float x) noexcept
+{
+    return moduleTail (x, runChannelModule (slot, kind, utilKind, channel, x), wet);
+}
+
+float ModuleEngine::runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept
+{
+    switch ((ModuleKind) kind)
+    {
+        case ModuleKind::filter:     return processFilterKind (*this, slot, channel, x);
+        case ModuleKind::distortion: return processDistortionKind (*this, slot, channel, x);
+        case ModuleKind::dynamics:   return processDynamicsKind (*this, slot, channel, x);
+        case ModuleKind::eq:         return processEqKind (*this, slot, channel, x);
+        case ModuleKind::utility:
+            switch ((UtilKind) juce::jlimit (0, (int) UtilKind::fundamentalBooster, utilKind))
+            {
+                case UtilKind::gain:               return processGain (*this, slot, channel, x);
+                case UtilKind::delay:              return processDelay (*this, slot, channel, x);
+                case UtilKind::scope:              return processScope (*this, slot, channel, x);
+                case UtilKind::phaser:             return processPhaser (*this, slot, channel, x);
+                case UtilKind::chorus:             return processChorus (*this, slot, channel, x);
+                case UtilKind::bandSplit:          return processBandSplit (*this, slot, channel, x);
+                case UtilKind::sampleDelay:        return processSampleDelay (*this, slot, channel, x);
+                case UtilKind::reverser:           return processReverser (*this, slot, channel, x);
+                case UtilKind::dcFilter:           return processDcFilter (*this, slot, channel, x);
+                case UtilKind::volumeShaper:       return processVolumeShaper (*this, slot, channel, x);
+                case UtilKind::clipDistortion:     return processClipDistortion (*this, slot, channel, x);
+                case UtilKind::phatFilter:         return processPhatFilter (*this, slot, channel, x);
+                case UtilKind::autoFilter:         return processAutoFilter (*this, slot, channel, x);
+                case UtilKind::dualFilter:         return processDualFilter (*this, slot, channel, x);
+                case UtilKind::flanger:            return processFlanger (*this, slot, channel, x);
+                case UtilKind::waveshaper:         return processWaveshaper (*this, slot, channel, x);
+                case UtilKind::groupOut:           return processGroupOut (*this, slot, channel, x);
+                case UtilKind::bitcrusher:         return processBitcrusher (*this, slot, channel, x);
+                case UtilKind::fundamentalBooster: return processFundamentalBooster (*this, slot, channel, x);
+
+                // Stereo modules never come here; Ring Mod and FM are handled by the walk; Mixer and
+                // Group In are summing points of the graph.
+                default: return x;
+            }
+
+        case ModuleKind::bypass:
+        default:
+            return x;
+    }
 }
 
 void ModuleEngine::processStereoSlot (int slot, float inLeft, float inRight, float& outLeft, float& outRight) noexcept
 {
     const auto& cache = slotParameters[slot];
+    const int utilKind = cache.getInt (SlotValue::kind) == (int) ModuleKind::utility ? cache.getInt (SlotValue::utilKind) : -1;
+    processStereoPair (slot, utilKind, wetFactor (slot), inLeft, inRight, outLeft, outRight);
+}
+
+void ModuleEngine::processStereoPair (int slot, int utilKind, float wet, float inLeft, float inRight, float& outLeft,
+                                      float& outRight) noexcept
+{
     float left = inLeft, right = inRight;
 
-    if ((ModuleKind) cache.getInt (SlotValue::kind) == ModuleKind::utility)
+    switch ((UtilKind) utilKind)
     {
-        switch (utilKindOf (cache))
-        {
-            case UtilKind::pan:            processPan (*this, slot, left, right); break;
-            case UtilKind::stereoWidth:    processStereoWidth (*this, slot, left, right); break;
-            case UtilKind::reverb:         processReverb (*this, slot, left, right); break;
-            case UtilKind::sample:         processSamplePlayer (*this, slot, left, right); break;
-            case UtilKind::monoBass:       processMonoBass (*this, slot, left, right); break;
-            case UtilKind::pitchEnvelope:  processPitchEnvelope (*this, slot, left, right); break;
-            case UtilKind::advancedReverb: processAdvancedReverb (*this, slot, left, right); break;
-            case UtilKind::detuner:        processDetuner (*this, slot, left, right); break;
-            case UtilKind::subGenerator:   processSubGenerator (*this, slot, left, right); break;
-            case UtilKind::pitchShift:     processPitchShift (*this, slot, left, right); break;
-            default: break;
-        }
+        case UtilKind::pan:            processPan (*this, slot, left, right); break;
+        case UtilKind::stereoWidth:    processStereoWidth (*this, slot, left, right); break;
+        case UtilKind::reverb:         processReverb (*this, slot, left, right); break;
+        case UtilKind::sample:         processSamplePlayer (*this, slot, left, right); break;
+        case UtilKind::monoBass:       processMonoBass (*this, slot, left, right); break;
+        case UtilKind::pitchEnvelope:  processPitchEnvelope (*this, slot, left, right); break;
+        case UtilKind::advancedReverb: processAdvancedReverb (*this, slot, left, right); break;
+        case UtilKind::detuner:        processDetuner (*this, slot, left, right); break;
+        case UtilKind::subGenerator:   processSubGenerator (*this, slot, left, right); break;
+        case UtilKind::pitchShift:     processPitchShift (*this, slot, left, right); break;
+        default: break;
     }
 
-    const float wet = juce::jlimit (0.0f, 100.0f, applyModulation (slot, kWetRow, cache.get (SlotValue::wet))) * 0.01f;
-
-    auto tail = [wet] (float x, float processed)
-    {
-        float y = x * (1.0f - wet) + processed * wet;
-        if (! std::isfinite (y))
-            y = 0.0f;
-        return juce::jlimit (-kModuleOutputLimit, kModuleOutputLimit, y);
-    };
-
-    outLeft = tail (inLeft, left);
-    outRight = tail (inRight, right);
+    outLeft = moduleTail (inLeft, left, wet);
+    outRight = moduleTail (inRight, right, wet);
 }

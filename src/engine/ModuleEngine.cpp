@@ -1,36 +1,131 @@
 #include "ModuleEngine.h"
 
+#include "parameters/ModuleTypes.h"
+
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
+namespace
+{
+using Thudvane::ModuleKind;
+using Thudvane::UtilKind;
+
+// Utility sub-kinds that process both channels at once.
+bool isStereoUtility (int utilKind) noexcept
+{
+    switch ((UtilKind) utilKind)
+    {
+        case UtilKind::pan:
+        case UtilKind::stereoWidth:
+        case UtilKind::reverb:
+        case UtilKind::sample:
+        case UtilKind::monoBass:
+        case UtilKind::pitchEnvelope:
+        case UtilKind::advancedReverb:
+        case UtilKind::detuner:
+        case UtilKind::subGenerator:
+        case UtilKind::pitchShift:
+            return true;
+        default:
+            return false;
+    }
+}
+
+float percentOf (float value) noexcept
+{
+    return juce::jlimit (0.0f, 100.0f, value) * 0.01f;
+}
+
+// What a note-on restarts in a slot of this kind: the family's hook, and the slot's switch that
+// must be on for it (none: always).
+struct NoteRestart
+{
+    void (*hook) (ModuleEngine&, int) noexcept = nullptr;
+    int switchEntry = -1;
+};
+
+NoteRestart noteRestartFor (const SlotParameterCache& cache) noexcept
+{
+    switch ((ModuleKind) cache.getInt (SlotValue::kind))
+    {
+        case ModuleKind::filter:
+            return { noteOnFilterFamily };
+        case ModuleKind::dynamics:
+            if (cache.getInt (SlotValue::dynKind) == (int) Thudvane::DynKind::transientShaper)
+                return { noteOnDynamics, SlotValue::dynNoteRetrig };
+            return {};
+        case ModuleKind::utility:
+            switch ((UtilKind) cache.getInt (SlotValue::utilKind))
+            {
+                case UtilKind::dualFilter:     return { noteOnFilterFamily };
+                case UtilKind::phatFilter:     return { noteOnDistortionFamily };
+                case UtilKind::pitchEnvelope:  return { noteOnPitchEnvelope, SlotValue::utilPitchEnvTrigger };
+                case UtilKind::advancedReverb: return { noteOnReverbs, SlotValue::utilAdvReverbTrigger };
+                case UtilKind::reverb:         return { noteOnReverbs, SlotValue::utilReverbTrigger };
+                case UtilKind::autoFilter:     return { noteOnAutoFilter, SlotValue::utilAutoFilterTrigger };
+                default:                       return {};
+            }
+        default:
+            return {};
+    }
+}
+} // namespace
+
+//==============================================================================
 ModuleEngine::ModuleEngine()
 {
     cableSnapshot.reserve (maxCables);
+    fanInCables.reserve (maxCables);
     for (auto& list : fanIn)
         list.reserve (maxCables);
+
+    updateRateCoefficients();
 }
 
 ModuleEngine::~ModuleEngine() = default;
 
+void ModuleEngine::bindHotPointers() noexcept
+{
+    for (int s = 0; s < numSlots; ++s)
+        kindValues[s] = slotParameters[s].values[SlotValue::kind];
+}
+
+void ModuleEngine::updateRateCoefficients() noexcept
+{
+    const auto rate = (float) sampleRate;
+    limiterFallCoeff = std::exp (-1.0f / (0.001f * rate));
+    limiterRiseCoeff = std::exp (-1.0f / (0.05f * rate));
+}
+
 void ModuleEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    bindHotPointers();
 
     for (auto& slot : slots)
         slot.prepare (newSampleRate);
 
+    unsettledSlots = 0;
+    slotsRunSinceReset = 0;
+
     for (auto& envelope : envelopes)
-        envelope = {};
-    for (auto& lfo : lfoStates)
-        lfo = {};
+        envelope.reset();
 
     heldNoteCount = 0;
     lastHostPpq = 0.0;
     hostWasPlaying = false;
 
+    // The rings restart empty, and their 64-sample tick restarts with them.
     for (auto& ring : modulatorRings)
         ring.clear();
+    modulatorSampleCounter = 0;
+
+    for (auto& lfo : lfoStates)
+        lfo = {};
 
     limiterGain[0] = limiterGain[1] = 1.0f;
+    updateRateCoefficients();
 
     for (auto& ring : analysisRingBuffer)
         ring.clear();
@@ -43,14 +138,15 @@ void ModuleEngine::prepare (double newSampleRate)
     listenDesignedLogFreq = listenDesignedQ = -1.0f;
     std::fill (std::begin (listenState), std::end (listenState), 0.0f);
 
-    const auto captureSize = (size_t) std::max (1, (int) (12.0 * newSampleRate));
-    captureL.assign (captureSize, 0.0f);
-    captureR.assign (captureSize, 0.0f);
+    const int captureSize = (int) (12.0 * newSampleRate);
+    captureL.assign ((size_t) std::max (1, captureSize), 0.0f);
+    captureR.assign ((size_t) std::max (1, captureSize), 0.0f);
     captureLength[0] = 0;
     captureLength[1] = 0;
     capturing = false;
 
-    outputPeak[0] = outputPeak[1] = 0.0f;
+    outputPeak[0] = 0.0f;
+    outputPeak[1] = 0.0f;
     meterRelease = std::exp (-1.0f / ((float) newSampleRate * 300.0f * 0.001f));
 
     silenceLimit = (int) (3.0 * newSampleRate);
@@ -58,8 +154,10 @@ void ModuleEngine::prepare (double newSampleRate)
     silenceArmed = true;
 }
 
+//==============================================================================
 void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
 {
+    // A state restore or module swap stops every sample player.
     if (resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false))
         for (auto& slot : slots)
         {
@@ -67,39 +165,306 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
             slot.samplePlayer.playing = false;
         }
 
-    outLeft = inLeft;
-    outRight = inRight;
-
-    if (capturing.load (std::memory_order_relaxed))
+    // After three seconds of silent input every slot's running state is cleared once.
+    if (std::abs (inLeft) < kSilenceThreshold && std::abs (inRight) < kSilenceThreshold)
     {
-        const int index = captureLength[0].load (std::memory_order_relaxed);
-        const int size = (int) captureL.size();
+        if (silentSamples != silenceLimit)
+            ++silentSamples;
 
-        if (index < size)
+        if (silentSamples >= silenceLimit && silenceArmed)
         {
-            captureL[(size_t) index] = outLeft;
-            captureR[(size_t) index] = outRight;
-            captureLength[0].store (index + 1, std::memory_order_relaxed);
+            silenceReset();
+            silenceArmed = false;
         }
+    }
+    else
+    {
+        silentSamples = 0;
+        silenceArmed = true;
+    }
 
-        if (index + 1 >= size)
-        {
-            captureLength[1].store (std::min (index + 1, size), std::memory_order_relaxed);
-            capturing.store (false, std::memory_order_relaxed);
-        }
+    runModulators (inLeft, inRight);
+
+    if (isPlaying)
+        ppqPosition += bpm / 60.0 / sampleRate;
+
+    // The graph walk: slots in index order; a cable from a slot at or above the one being
+    // computed delivers that slot's previous sample. An empty slot without cables outputs exactly
+    // 0, bypassed or not, whatever its wet mix, and runs nothing; only the others are visited.
+    if (kindValues[0] == nullptr)
+        bindHotPointers();
+
+    int kinds[numSlots];
+    uint64_t active = slotsWithInputs;
+    for (int s = 0; s < numSlots; ++s)
+    {
+        kinds[s] = (int) kindValues[s]->load (std::memory_order_relaxed);
+        active |= (uint64_t) (kinds[s] != (int) ModuleKind::bypass) << s;
+    }
+
+    for (auto idle = unsettledSlots & ~active; idle != 0; idle &= idle - 1)
+    {
+        auto& slot = slots[std::countr_zero (idle)];
+        slot.out[0] = slot.out[1] = 0.0f;
+    }
+
+    unsettledSlots |= active;
+    slotsRunSinceReset |= active;
+
+    for (auto pending = active; pending != 0; pending &= pending - 1)
+    {
+        const int s = std::countr_zero (pending);
+        processSlot (s, kinds[s], inLeft, inRight);
+    }
+
+    processMasterStage (inLeft, inRight, outLeft, outRight);
+    rollRegisters();
+}
+
+void ModuleEngine::processSlot (int s, int kind, float inLeft, float inRight) noexcept
+{
+    auto& slot = slots[s];
+    const auto& cache = slotParameters[s];
+
+    if (cache.isOn (SlotValue::bypass))
+    {
+        float sumLeft, sumRight;
+        sumInputs (s, inLeft, inRight, sumLeft, sumRight);
+
+        // The plain sum passes, even above the module limit; but a feedback loop through a
+        // bypassed slot must not lock into inf or NaN for good.
+        slot.out[0] = std::isfinite (sumLeft) ? sumLeft : 0.0f;
+        slot.out[1] = std::isfinite (sumRight) ? sumRight : 0.0f;
+        return;
+    }
+
+    const int utilKind = kind == (int) ModuleKind::utility ? cache.getInt (SlotValue::utilKind) : -1;
+
+    if (utilKind == (int) UtilKind::ringMod || utilKind == (int) UtilKind::fm)
+    {
+        processTwoInputSlot (s, utilKind == (int) UtilKind::fm, inLeft, inRight);
+        return;
+    }
+
+    float sumLeft, sumRight;
+    sumInputs (s, inLeft, inRight, sumLeft, sumRight);
+
+    // Parameters are read once per slot and sample here (the left and right passes of a module
+    // see the same values).
+    const float wet = wetFactor (s);
+
+    if (utilKind >= 0 && isStereoUtility (utilKind))
+    {
+        float left, right;
+        processStereoPair (s, utilKind, wet, sumLeft, sumRight, left, right);
+        slot.out[0] = left;
+        slot.out[1] = right;
+    }
+    else
+    {
+        slot.out[0] = processSlotPair (s, kind, utilKind, wet, 0, sumLeft);
+        slot.out[1] = processSlotPair (s, kind, utilKind, wet, 1, sumRight);
     }
 }
 
+// This sample's outputs become the feedback values of the next.
+void ModuleEngine::rollRegisters() noexcept
+{
+    for (auto pending = unsettledSlots; pending != 0; pending &= pending - 1)
+    {
+        const int s = std::countr_zero (pending);
+        auto& slot = slots[s];
+        slot.prevOut[0] = slot.out[0];
+        slot.prevOut[1] = slot.out[1];
+        for (int port = 0; port < 3; ++port)
+        {
+            slot.prevExtraOut[port][0] = slot.extraOut[port][0];
+            slot.prevExtraOut[port][1] = slot.extraOut[port][1];
+        }
+
+        // Settled once a zero output (exactly the +0 an idle slot writes) has rolled through.
+        if (std::bit_cast<uint32_t> (slot.out[0]) == 0 && std::bit_cast<uint32_t> (slot.out[1]) == 0)
+            unsettledSlots &= ~((uint64_t) 1 << s);
+    }
+}
+
+void ModuleEngine::silenceReset() noexcept
+{
+    // A slot that has not run since it was last cleared still holds its cleared state.
+    for (auto pending = slotsRunSinceReset; pending != 0; pending &= pending - 1)
+        slots[std::countr_zero (pending)].reset();
+
+    unsettledSlots &= ~slotsRunSinceReset;
+    slotsRunSinceReset = 0;
+}
+
+//==============================================================================
+float ModuleEngine::cableValue (int32_t source, int32_t port, int destination, int channel, float inLeft,
+                                float inRight) const noexcept
+{
+    if (source == kInputNode)
+        return channel == 0 ? inLeft : inRight;
+
+    if ((uint32_t) source >= (uint32_t) numSlots)
+        return 0.0f;
+
+    const auto& from = slots[source];
+    const bool previous = source >= destination;
+
+    if (port <= 0)
+        return previous ? from.prevOut[channel] : from.out[channel];
+
+    const int extra = std::min (port - 1, 2);
+    return previous ? from.prevExtraOut[extra][channel] : from.extraOut[extra][channel];
+}
+
+void ModuleEngine::sumInputs (int destination, float inLeft, float inRight, float& sumLeft,
+                              float& sumRight) const noexcept
+{
+    float left = 0.0f, right = 0.0f;
+
+    for (int i = fanInStart[destination]; i < fanInStart[destination + 1]; ++i)
+    {
+        const auto& cable = fanInCables[(size_t) i];
+        left += cable.gain * cableValue (cable.source, cable.port, destination, 0, inLeft, inRight);
+        right += cable.gain * cableValue (cable.source, cable.port, destination, 1, inLeft, inRight);
+    }
+
+    sumLeft = left;
+    sumRight = right;
+}
+
+// Ring Mod and FM take their second input from the last cable that ends at them (in cable-list
+// order); all the others form the carrier.
+void ModuleEngine::processTwoInputSlot (int s, bool isFm, float inLeft, float inRight) noexcept
+{
+    auto& slot = slots[s];
+    const auto& cache = slotParameters[s];
+    const int first = fanInStart[s];
+    const int last = fanInStart[s + 1] - 1;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        float carrier = 0.0f, modulator = 0.0f;
+
+        if (last >= first)
+        {
+            for (int i = first; i < last; ++i)
+            {
+                const auto& cable = fanInCables[(size_t) i];
+                carrier += cable.gain * cableValue (cable.source, cable.port, s, channel, inLeft, inRight);
+            }
+
+            const auto& cable = fanInCables[(size_t) last];
+            modulator = cable.gain * cableValue (cable.source, cable.port, s, channel, inLeft, inRight);
+        }
+
+        float y;
+
+        if (isFm)
+        {
+            y = processFmChannel (s, channel, carrier, modulator);
+        }
+        else
+        {
+            const float m = percentOf (applyModulation (s, 59, cache.get (SlotValue::utilRingModMix)));
+            y = (1.0f - m) * carrier + carrier * modulator * m;
+            if (! std::isfinite (y))
+                y = 0.0f;
+        }
+
+        // The slot's wet mix; this result is neither clamped nor tested.
+        const float w = percentOf (applyModulation (s, wetRow, cache.get (SlotValue::wet)));
+        slot.out[channel] = carrier * (1.0f - w) + y * w;
+    }
+}
+
+// FM as a delay on the carrier that the modulator sweeps around 3 ms.
+float ModuleEngine::processFmChannel (int s, int channel, float carrier, float modulator) noexcept
+{
+    const auto& cache = slotParameters[s];
+    auto& line = slots[s].fmDelay[channel];
+    const auto length = (int64_t) line.buffer.size();
+
+    if (length == 0)
+        return carrier;
+
+    const float depth = applyModulation (s, 60, cache.get (SlotValue::utilFmAmount));
+    const float fmMix = applyModulation (s, 61, cache.get (SlotValue::utilFmMix));
+
+    const float timeMs = std::min (modulator * percentOf (depth) * 2.5f + 3.0f, 18.0f);
+    const double seconds = timeMs < 0.05f ? 0.00005 : (double) timeMs * 0.001;
+
+    double delay = std::min (sampleRate * seconds, (double) (length - 2));
+    if (! (delay >= 1.0)) // also catches a NaN modulator
+        delay = 1.0;
+
+    double position = (double) line.writeIndex - delay;
+    while (position < 0.0)
+        position += (double) length;
+
+    auto index = (int64_t) position;
+    if (index >= length)
+        index -= length;
+    const auto fraction = (float) (position - std::floor (position));
+    const auto next = index + 1 < length ? index + 1 : 0;
+    const float delayed = (1.0f - fraction) * line.buffer.read ((size_t) index) + fraction * line.buffer.read ((size_t) next);
+
+    line.buffer.write ((size_t) line.writeIndex, carrier);
+    if (++line.writeIndex >= (int32_t) length)
+        line.writeIndex = 0;
+
+    const float m = percentOf (fmMix);
+    const float y = (1.0f - m) * carrier + m * delayed;
+    return std::isfinite (y) ? y : 0.0f;
+}
+
+//==============================================================================
 void ModuleEngine::triggerNoteOn (int noteNumber) noexcept
 {
-    if (noteNumber < 128)
+    if (noteNumber <= 127)
         lastNoteHz = 440.0f * std::pow (2.0f, (float) (noteNumber - 69) / 12.0f);
 
     ++heldNoteCount;
     noteOnCounter.fetch_add (1);
 
+    // Every note-on starts a new capture from the next sample on.
     captureLength[0].store (0, std::memory_order_relaxed);
+    captureLength[1].store (0, std::memory_order_relaxed);
     capturing.store (true, std::memory_order_relaxed);
+
+    for (int n = 0; n < 2; ++n)
+    {
+        if (lfoTrigger[n] != nullptr && (int) lfoTrigger[n]->load (std::memory_order_relaxed) != 0)
+        {
+            lfoStates[n].phase = 0.0f;
+            lfoStates[n].oneShotDone = false;
+        }
+
+        // The attack always starts from silence; the gate is already marked on, so the held
+        // note does not restart it a second time.
+        if (envTriggerMode[n] != nullptr && (int) envTriggerMode[n]->load (std::memory_order_relaxed) == 1)
+        {
+            envelopes[n].stage = adsrAttack;
+            envelopes[n].level = 0.0f;
+            envelopes[n].holdElapsedMs = 0.0f;
+            envelopes[n].lastGate = true;
+        }
+    }
+
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& cache = slotParameters[s];
+        const auto restart = noteRestartFor (cache);
+
+        if (restart.hook != nullptr && (restart.switchEntry < 0 || cache.get (restart.switchEntry) >= 0.5f))
+        {
+            restart.hook (*this, s);
+
+            // A restart may move state away from its cleared values (an armed envelope, say).
+            slotsRunSinceReset |= (uint64_t) 1 << s;
+        }
+    }
 }
 
 void ModuleEngine::endCapture() noexcept
@@ -111,19 +476,45 @@ void ModuleEngine::endCapture() noexcept
     }
 }
 
+//==============================================================================
 void ModuleEngine::takeCableSnapshot (const std::vector<PatchCable>& cables) noexcept
 {
+    bindHotPointers();
+
     const auto count = std::min (cables.size(), cableSnapshot.capacity());
     cableSnapshot.assign (cables.begin(), cables.begin() + (std::ptrdiff_t) count);
 
     for (auto& list : fanIn)
         list.clear();
 
+    // The packed lists: count the cables per node, then place them in list order.
+    slotsWithInputs = 0;
+    std::fill (std::begin (fanInStart), std::end (fanInStart), 0);
+
     for (size_t i = 0; i < cableSnapshot.size(); ++i)
     {
         const auto dest = (uint32_t) cableSnapshot[i].dest;
         if (dest < (uint32_t) numFanInNodes)
+        {
             fanIn[dest].push_back ((int32_t) i);
+            ++fanInStart[dest + 1];
+        }
+        if (dest < (uint32_t) numSlots)
+            slotsWithInputs |= (uint64_t) 1 << dest;
+    }
+
+    for (int node = 0; node < numFanInNodes; ++node)
+        fanInStart[node + 1] += fanInStart[node];
+
+    fanInCables.resize ((size_t) fanInStart[numFanInNodes]);  // within the reserve: no allocation
+    for (int node = 0; node < numFanInNodes; ++node)
+    {
+        auto position = (size_t) fanInStart[node];
+        for (const auto index : fanIn[(size_t) node])
+        {
+            const auto& cable = cableSnapshot[(size_t) index];
+            fanInCables[position++] = { cable.src, cable.port, cable.amount * 0.01f };
+        }
     }
 }
 

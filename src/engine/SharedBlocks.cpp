@@ -178,13 +178,17 @@ float processChorusVoice (ChorusState& state, float x, float rateHz, float depth
 }
 
 //==============================================================================
-namespace
+float AdsrEnvelope::stageCoefficient (int which, float timeMs, double sampleRate) noexcept
 {
-float stageCoefficient (float timeMs, double sampleRate) noexcept
-{
-    return (float) std::exp (-1.0 / ((double) std::max (0.01f, timeMs) * sampleRate * 0.001));
+    if (timeMs != coefficientTimeMs[which] || sampleRate != coefficientSampleRate[which])
+    {
+        coefficientTimeMs[which] = timeMs;
+        coefficientSampleRate[which] = sampleRate;
+        coefficient[which] = (float) std::exp (-1.0 / ((double) std::max (0.01f, timeMs) * sampleRate * 0.001));
+    }
+
+    return coefficient[which];
 }
-} // namespace
 
 float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, float decayMs, float sustainPercent,
                              float releaseMs, double sampleRate) noexcept
@@ -207,7 +211,7 @@ float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, float deca
     {
         case adsrAttack:
         {
-            const float c = stageCoefficient (attackMs, sampleRate);
+            const float c = stageCoefficient (0, attackMs, sampleRate);
             level = c * level + (1.0f - c) * 1.0f;
 
             if (level >= 0.999f)
@@ -228,7 +232,7 @@ float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, float deca
 
         case adsrDecay:
         {
-            const float c = stageCoefficient (decayMs, sampleRate);
+            const float c = stageCoefficient (1, decayMs, sampleRate);
             level = c * level + (1.0f - c) * sustain;
 
             if (level <= sustain + 0.001f)
@@ -242,7 +246,7 @@ float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, float deca
 
         case adsrRelease:
         {
-            const float c = stageCoefficient (releaseMs, sampleRate);
+            const float c = stageCoefficient (2, releaseMs, sampleRate);
             level = c * level;
 
             if (level <= 0.0005f)

@@ -92,6 +92,14 @@ struct AdsrEnvelope
                    double sampleRate) noexcept;
 
     void reset() noexcept { *this = {}; }
+
+    // The one-pole coefficients of the attack, decay and release times, each kept until its time
+    // or the rate changes.
+    float coefficientTimeMs[3] = { -1.0f, -1.0f, -1.0f };
+    double coefficientSampleRate[3] = {};
+    float coefficient[3] = {};
+
+    float stageCoefficient (int which, float timeMs, double sampleRate) noexcept;
 };
 
 //==============================================================================
