@@ -80,7 +80,8 @@ void processSubGeneratorKernel (SubGeneratorState& state, bool gate, float& outL
     const double depth = (0.55 * d2 - 0.45 * d1) * movement * 0.045;
     state.phaseModDepth.store ((float) depth, std::memory_order_relaxed);
 
-    const float sine = tableSine (state.oscPhase + depth * std::sin (twoPi * state.oscPhase));
+    const double bend = depth != 0.0 ? depth * std::sin (twoPi * state.oscPhase) : 0.0;
+    const float sine = tableSine (state.oscPhase + bend);
 
     state.oscPhase += frequency / sampleRate;
     if (state.oscPhase >= 1.0)
@@ -92,8 +93,12 @@ void processSubGeneratorKernel (SubGeneratorState& state, bool gate, float& outL
     if (! gate && e == 0.0f)
         state.oscPhase = 0.0;   // the next note starts the sine at phase 0
 
-    const float gain = levelDb < -60.0f ? 0.001f : std::pow (10.0f, std::min (levelDb, 6.0f) / 20.0f);
-    const float y = finiteOrZero (sine * e * gain);
+    if (levelDb != state.gainLevelDb)
+    {
+        state.gainLevelDb = levelDb;
+        state.gain = levelDb < -60.0f ? 0.001f : std::pow (10.0f, std::min (levelDb, 6.0f) / 20.0f);
+    }
+    const float y = finiteOrZero (sine * e * state.gain);
     outL = inL + y;
     outR = inR + y;
 }
@@ -134,14 +139,24 @@ float processFundamentalBooster (ModuleEngine& engine, int slot, int channel, fl
     const auto& cache = engine.slotParameters[slot];
     const int stages = std::clamp (cache.getInt (SlotValue::stack), 1, FundamentalBoosterState::maxStages);
 
-    const auto coeffs = fundamentalBoosterCoefficients (
-        cache.getInt (SlotValue::utilFundNote),
-        engine.applyModulation (slot, kFundWidthRow, cache.get (SlotValue::utilFundWidth)),
-        engine.applyModulation (slot, kFundBoostRow, cache.get (SlotValue::utilFundBoost)), engine.sampleRate);
+    const int note = cache.getInt (SlotValue::utilFundNote);
+    const float width = engine.applyModulation (slot, kFundWidthRow, cache.get (SlotValue::utilFundWidth));
+    const float boost = engine.applyModulation (slot, kFundBoostRow, cache.get (SlotValue::utilFundBoost));
 
-    auto& history = engine.slots[slot].generators.fundamentalBooster.history[channel & 1];
+    auto& state = engine.slots[slot].generators.fundamentalBooster;
+    if (note != state.designedNote || width != state.designedWidth || boost != state.designedBoost
+        || engine.sampleRate != state.designedRate)
+    {
+        state.designedNote = note;
+        state.designedWidth = width;
+        state.designedBoost = boost;
+        state.designedRate = engine.sampleRate;
+        state.coeffs = fundamentalBoosterCoefficients (note, width, boost, engine.sampleRate);
+    }
+
+    auto& history = state.history[channel & 1];
     for (int i = 0; i < stages; ++i)
-        x = processBiquad (coeffs, history[i], x);
+        x = processBiquad (state.coeffs, history[i], x);
     return x;
 }
 

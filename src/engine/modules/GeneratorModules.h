@@ -24,6 +24,9 @@ struct SubGeneratorState
     AdsrEnvelope envelope;
     std::atomic<float> phaseModDepth { 0.0f };  // the phase modulation of the last sample (display field)
 
+    // The linear gain of the last level, kept until the level changes.
+    float gainLevelDb = 0.0f, gain = 1.0f;
+
     void clear() noexcept;
 };
 
@@ -32,6 +35,12 @@ struct FundamentalBoosterState
 {
     static constexpr int maxStages = 16;
     ModuleDsp::BiquadHistory history[2][maxStages];
+
+    // The stages' design, kept until a setting or the rate changes (both channels share it).
+    int designedNote = -1;
+    float designedWidth = 0.0f, designedBoost = 0.0f;
+    double designedRate = 0.0;
+    ModuleDsp::BiquadCoefficients coeffs;
 
     void clear() noexcept;
 };

@@ -55,6 +55,28 @@ inline BiquadCoefficients allPassCoefficients (double frequencyHz, double q, dou
     return c;
 }
 
+// A one-pole coefficient exp(-2 pi f / sampleRate) (0.9993719 for corners below 0.0001 of the
+// rate; at most 0.49 of the rate), kept until the corner or the rate changes.
+struct OnePoleCoefficient
+{
+    float get (float frequencyHz, double sampleRate) noexcept
+    {
+        if (frequencyHz != designedHz || sampleRate != designedRate)
+        {
+            designedHz = frequencyHz;
+            designedRate = sampleRate;
+            const double ratio = frequencyHz / sampleRate;
+            coefficient = ratio >= 0.0001 ? (float) std::exp (-twoPi * std::min (ratio, 0.49)) : 0.9993719f;
+        }
+        return coefficient;
+    }
+
+private:
+    float designedHz = -1.0f;
+    double designedRate = 0.0;
+    float coefficient = 0.0f;
+};
+
 // Linear interpolation of a ring buffer at `position` (any value; wrapped into the buffer).
 inline float readRing (const DspBuffer& buffer, double position) noexcept
 {

@@ -263,8 +263,12 @@ void processPitchShifter (PitchShifterState& s, float& outL, float& outR, float 
 
     // Pitch ratio.
     const float safeSemitones = finiteOrZero (semitones);
-    const float target = safeSemitones < -48.0f ? 0.0625f : std::exp2 (std::min (safeSemitones, 48.0f) / 12.0f);
-    s.smoothedRatio += clampFinite (ratioSmoothing, 0.0f, 1.0f) * (target - s.smoothedRatio);
+    if (safeSemitones != s.targetSemitones)
+    {
+        s.targetSemitones = safeSemitones;
+        s.targetRatio = safeSemitones < -48.0f ? 0.0625f : std::exp2 (std::min (safeSemitones, 48.0f) / 12.0f);
+    }
+    s.smoothedRatio += clampFinite (ratioSmoothing, 0.0f, 1.0f) * (s.targetRatio - s.smoothedRatio);
     const float ratio = s.smoothedRatio;
 
     const auto g = shifterGeometry (s.sampleRate, windowMs);
@@ -356,8 +360,14 @@ void processPitchEnvelopeKernel (PitchEnvelopeState& state, const CurveTable* cu
     const float c = curve != nullptr ? curveValueAt (*curve, std::min (position, 1.0f) * 128.0f) : 0.0f;
 
     const float tauMs = percent01 (smoothPercent) * 40.0f;
-    const float a = tauMs > 0.0f ? 1.0f - std::exp (-1.0f / (tauMs * 0.001f * (float) sampleRate)) : 1.0f;
-    state.smoothedSemitones += (clampFinite (rangeSemitones, 0.0f, 48.0f) * c - state.smoothedSemitones) * a;
+    if (tauMs != state.smoothingTauMs || sampleRate != state.smoothingRate)
+    {
+        state.smoothingTauMs = tauMs;
+        state.smoothingRate = sampleRate;
+        state.smoothingCoeff = tauMs > 0.0f ? 1.0f - std::exp (-1.0f / (tauMs * 0.001f * (float) sampleRate)) : 1.0f;
+    }
+    state.smoothedSemitones += (clampFinite (rangeSemitones, 0.0f, 48.0f) * c - state.smoothedSemitones)
+                               * state.smoothingCoeff;
     state.smoothedSemitones = finiteOrZero (state.smoothedSemitones);
 
     processPitchShifter (state.shifter, outL, outR, inL, inR, state.smoothedSemitones, kPitchEnvWindowMs, mixPercent,
@@ -369,7 +379,12 @@ float processDetunerVoice (DetunerVoiceState& state, float x, float semitones) n
     if (state.buffer.empty())
         return x;
 
-    const auto ratio = std::exp2 (semitones / 12.0f);
+    if (semitones != state.ratioSemitones)
+    {
+        state.ratioSemitones = semitones;
+        state.ratio = std::exp2 (semitones / 12.0f);
+    }
+    const float ratio = state.ratio;
     const auto window = (float) state.buffer.size() - 2.0f;
 
     float y = x;

@@ -39,6 +39,9 @@ struct PitchShifterState
     double sampleRate = 48000.0;
     bool started = false;
 
+    // The ratio target of the last semitone value, kept until that value changes.
+    float targetSemitones = 0.0f, targetRatio = 1.0f;
+
     void prepare (double newSampleRate);
     void reset() noexcept;
 };
@@ -49,6 +52,10 @@ struct PitchEnvelopeState
     std::atomic<float> position { 0.0f };  // envelope progress 0 to 1 (display field)
     bool finished = false;                 // a note-triggered pass has reached its end
     float smoothedSemitones = 0.0f;
+
+    // The glide coefficient of the last smoothing time and rate, kept until they change.
+    float smoothingTauMs = -1.0f, smoothingCoeff = 1.0f;
+    double smoothingRate = 0.0;
 
     void prepare (double sampleRate);
     void reset() noexcept;
@@ -61,6 +68,9 @@ struct DetunerVoiceState
     DspBuffer buffer;                // 0.1 s + 4 samples
     int32_t writeIndex = 0;
     float delayA = 0.0f, delayB = 0.0f;
+
+    // The ratio of the last detune, kept until the detune changes.
+    float ratioSemitones = 0.0f, ratio = 1.0f;
 
     void prepare (double sampleRate);
     void reset() noexcept;

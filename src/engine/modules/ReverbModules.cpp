@@ -101,15 +101,6 @@ juce::Reverb::Parameters juceReverbParameters (int mode, float sizePercent, floa
     return p;
 }
 
-// One-pole coefficient for a corner at frequencyHz.
-float onePoleCoefficient (float frequencyHz, double sampleRate) noexcept
-{
-    const double ratio = frequencyHz / sampleRate;
-    if (! (ratio >= 0.0001))
-        return 0.9993719f;
-    return (float) std::exp (-twoPi * std::min (ratio, 0.49));
-}
-
 float readLine (const DspBuffer& line, int32_t writeIndex, double delaySamples) noexcept
 {
     const double limit = (double) line.size() - 2.0;
@@ -247,8 +238,13 @@ void processSpringReverb (SpringReverbState& state, float& outL, float& outR, fl
         feedback *= scale;
     }
 
-    const auto leftCoeffs = allPassCoefficients (dispersionHz, 1.2, sampleRate);
-    const auto rightCoeffs = allPassCoefficients (1.03 * dispersionHz, 1.2, sampleRate);
+    if (dispersionHz != state.designedHz || sampleRate != state.designedRate)
+    {
+        state.designedHz = dispersionHz;
+        state.designedRate = sampleRate;
+        state.leftCoeffs = allPassCoefficients (dispersionHz, 1.2, sampleRate);
+        state.rightCoeffs = allPassCoefficients (1.03 * dispersionHz, 1.2, sampleRate);
+    }
 
     auto runChannel = [&] (ModuleDsp::BiquadHistory* chain, const BiquadCoefficients& coeffs, DspBuffer& line,
                            int32_t& writeIndex, float& last, float in, double lineHz)
@@ -269,9 +265,9 @@ void processSpringReverb (SpringReverbState& state, float& outL, float& outR, fl
         return y;
     };
 
-    const float yL = runChannel (state.leftChain, leftCoeffs, state.leftLine, state.leftWriteIndex, state.lastLeft,
+    const float yL = runChannel (state.leftChain, state.leftCoeffs, state.leftLine, state.leftWriteIndex, state.lastLeft,
                                  inL, 0.6 * dispersionHz);
-    const float yR = runChannel (state.rightChain, rightCoeffs, state.rightLine, state.rightWriteIndex,
+    const float yR = runChannel (state.rightChain, state.rightCoeffs, state.rightLine, state.rightWriteIndex,
                                  state.lastRight, inR, 0.6 * 1.02 * dispersionHz);
 
     const float m = percent01 (mixPercent);
@@ -369,7 +365,7 @@ void processAdvancedReverbModule (AdvancedReverbState& state, int rawMode, float
 
     // Householder feedback through a one-pole damping low-pass per line.
     const float householder = -0.5f * (taps[0] + taps[1] + taps[2] + taps[3]);
-    const float damping = onePoleCoefficient (6500.0f, sampleRate);
+    const float damping = state.dampingCoeff.get (6500.0f, sampleRate);
     for (int k = 0; k < AdvancedReverbState::numLines; ++k)
     {
         const float feed = (k % 2 == 0) ? feedA : feedB;
@@ -388,8 +384,8 @@ void processAdvancedReverbModule (AdvancedReverbState& state, int rawMode, float
     wet[1] = mid + width * (wet[1] - mid);
 
     // Output filters: high pass by subtracting a one-pole low-pass, then a one-pole low-pass.
-    const float cHigh = onePoleCoefficient (clampFinite (highPassHz, 20.0f, 19000.0f), sampleRate);
-    const float cLow = onePoleCoefficient (clampFinite (lowPassHz, 40.0f, 20000.0f), sampleRate);
+    const float cHigh = state.highPassCoeff.get (clampFinite (highPassHz, 20.0f, 19000.0f), sampleRate);
+    const float cLow = state.lowPassCoeff.get (clampFinite (lowPassHz, 40.0f, 20000.0f), sampleRate);
     float y[2];
     for (int c = 0; c < 2; ++c)
     {

@@ -26,6 +26,11 @@ struct SpringReverbState
     int32_t leftWriteIndex = 0, rightWriteIndex = 0;
     float lastLeft = 0.0f, lastRight = 0.0f;
 
+    // The chains' all-pass design, kept until the size or the rate changes.
+    float designedHz = -1.0f;
+    double designedRate = 0.0;
+    ModuleDsp::BiquadCoefficients leftCoeffs, rightCoeffs;
+
     void prepare (double sampleRate);
     void reset() noexcept;
 };
@@ -68,6 +73,7 @@ struct AdvancedReverbState
     float lowPassState[2] = {};
     int32_t mode = -1;
     int32_t fadeRemaining = 0, fadeTotal = 0;
+    ModuleDsp::OnePoleCoefficient dampingCoeff, highPassCoeff, lowPassCoeff;
 
     void prepare (double sampleRate);
     void reset() noexcept;
