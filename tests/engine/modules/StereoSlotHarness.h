@@ -14,6 +14,7 @@ struct StereoSlotHarness
 {
     static constexpr int slot = 0;
 
+    juce::ScopedNoDenormals noDenormals;   // as the block loop runs the engine
     std::unique_ptr<ThudvaneAudioProcessor> processor = makeProcessor();
     ModuleEngine& engine = processor->engine;
 
