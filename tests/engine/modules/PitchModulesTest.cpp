@@ -8,16 +8,6 @@ namespace
 {
 using Thudvane::UtilKind;
 
-struct Noise
-{
-    uint32_t seed = 777u;
-    float next()
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return ((float) (seed >> 8) / 8388608.0f - 1.0f) * 0.25f;
-    }
-};
-
 // A sine through the module in slot 0; returns the left output.
 std::vector<float> runSine (StereoSlotHarness& h, double hz, int count)
 {

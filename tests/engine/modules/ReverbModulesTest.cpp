@@ -8,17 +8,6 @@ namespace
 {
 using Thudvane::UtilKind;
 
-// Deterministic noise at about -12 dBFS.
-struct Noise
-{
-    uint32_t seed = 12345u;
-    float next()
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return ((float) (seed >> 8) / 8388608.0f - 1.0f) * 0.25f;
-    }
-};
-
 double energy (const std::vector<float>& x, size_t from, size_t to)
 {
     double sum = 0.0;

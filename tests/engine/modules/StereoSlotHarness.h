@@ -5,6 +5,7 @@
 #include "support/ProcessorFixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,18 @@ struct StereoSlotHarness
     float channel (int ch, float x) { return engine.processSlotChannel (slot, ch, x); }
 
     SlotDsp& dsp() { return engine.slots[slot]; }
+};
+
+// Deterministic white noise at about -12 dBFS.
+struct Noise
+{
+    uint32_t seed = 12345u;
+
+    float next()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return ((float) (seed >> 8) / 8388608.0f - 1.0f) * 0.25f;
+    }
 };
 
 // A sine of `hz` at the sample rate, `count` samples long.
