@@ -17,14 +17,24 @@ public:
     {
     }
 
+    // The same IDs and names as the real layout, all as plain floats.
     static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     {
         std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
         params.reserve (Thudvane::kNumParameters);
-        for (int i = 0; i < Thudvane::kNumParameters; ++i)
+
+        auto add = [&params] (const Thudvane::ParameterDefinition& def)
+        {
             params.push_back (std::make_unique<juce::AudioParameterFloat> (
-                juce::ParameterID { "p" + juce::String (i), 0 }, "P " + juce::String (i),
-                juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
+                juce::ParameterID { def.id, 0 }, def.displayName, juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
+        };
+
+        for (int slot = 0; slot < Thudvane::kNumSlots; ++slot)
+            for (const auto& def : Thudvane::makeSlotParameterDefinitions (slot))
+                add (def);
+        for (const auto& def : Thudvane::makeGlobalParameterDefinitions())
+            add (def);
+
         return { std::make_move_iterator (params.begin()), std::make_move_iterator (params.end()) };
     }
 

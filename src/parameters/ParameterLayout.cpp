@@ -155,6 +155,15 @@ float eqBandDefaultFrequency (int band)
     return kEqBandDefaultFrequencies[juce::jlimit (1, kNumEqBands, band) - 1];
 }
 
+int slotParameterOffset (const juce::String& name)
+{
+    const auto& entries = slotTemplate();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == name)
+            return (int) i;
+    return -1;
+}
+
 std::vector<ParameterDefinition> makeSlotParameterDefinitions (int slot)
 {
     const juce::String idPrefix = "m" + juce::String (slot) + "_";

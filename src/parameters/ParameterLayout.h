@@ -36,6 +36,10 @@ struct ParameterDefinition
 // The 398 parameters of one slot, in creation order.
 std::vector<ParameterDefinition> makeSlotParameterDefinitions (int slot);
 
+// Position of a slot parameter within its slot's block of 398 (the same for every slot), or -1.
+// The name carries its band or stage number where it has one ("eqFreq12").
+int slotParameterOffset (const juce::String& name);
+
 // The 140 global parameters, in creation order.
 std::vector<ParameterDefinition> makeGlobalParameterDefinitions();
 

@@ -14,6 +14,40 @@ constexpr const char* kValuesAfterEq[] = { THUDVANE_SLOT_VALUES_AFTER_EQ (THUDVA
 static_assert (std::size (kValuesBeforeEq) + std::size (kEqBandFields) * Thudvane::kNumEqBands
                    + std::size (kValuesAfterEq) == SlotParameterCache::numValues);
 
+// Offsets within a slot's parameter block, in the cache's entry order. Resolving through the
+// block position avoids building and searching 37,000 ID strings while a processor is made.
+struct SlotBindingOffsets
+{
+    int values[SlotParameterCache::numValues];
+    int destinations[SlotParameterCache::numDestinations];
+};
+
+const SlotBindingOffsets& slotBindingOffsets()
+{
+    static const SlotBindingOffsets offsets = []
+    {
+        SlotBindingOffsets result {};
+        int entry = 0;
+
+        for (auto* name : kValuesBeforeEq)
+            result.values[entry++] = Thudvane::slotParameterOffset (name);
+
+        for (auto* field : kEqBandFields)
+            for (int band = 1; band <= Thudvane::kNumEqBands; ++band)
+                result.values[entry++] = Thudvane::slotParameterOffset (field + juce::String (band));
+
+        for (auto* name : kValuesAfterEq)
+            result.values[entry++] = Thudvane::slotParameterOffset (name);
+
+        for (int row = 0; row < Thudvane::kModDestinationCount; ++row)
+            result.destinations[row] = Thudvane::slotParameterOffset (Thudvane::kModDestinations[row].parameterName);
+
+        return result;
+    }();
+
+    return offsets;
+}
+
 template <size_t N>
 void bindEach (std::atomic<float>* (&pointers)[N], juce::AudioProcessorValueTreeState& state,
                const juce::String& prefix, const char* field, int firstNumber)
@@ -25,23 +59,24 @@ void bindEach (std::atomic<float>* (&pointers)[N], juce::AudioProcessorValueTree
 
 void ThudvaneAudioProcessor::bindEngineParameters (ModuleEngine& engine, juce::AudioProcessorValueTreeState& state)
 {
+    const auto& offsets = slotBindingOffsets();
+    const auto& parameters = state.processor.getParameters();
+
+    auto slotParameter = [&] (int slot, int offset)
+    {
+        jassert (offset >= 0);
+        return dynamic_cast<juce::RangedAudioParameter*> (parameters[slot * Thudvane::kParamsPerSlot + offset]);
+    };
+
     for (int slot = 0; slot < ModuleEngine::numSlots; ++slot)
     {
         auto& cache = engine.slotParameters[slot];
-        int entry = 0;
 
-        for (auto* name : kValuesBeforeEq)
-            cache.values[entry++] = state.getRawParameterValue (slotParamId (slot, name));
-
-        for (auto* field : kEqBandFields)
-            for (int band = 1; band <= Thudvane::kNumEqBands; ++band)
-                cache.values[entry++] = state.getRawParameterValue (slotParamId (slot, field + juce::String (band)));
-
-        for (auto* name : kValuesAfterEq)
-            cache.values[entry++] = state.getRawParameterValue (slotParamId (slot, name));
+        for (int entry = 0; entry < SlotParameterCache::numValues; ++entry)
+            cache.values[entry] = state.getRawParameterValue (slotParameter (slot, offsets.values[entry])->paramID);
 
         for (int row = 0; row < Thudvane::kModDestinationCount; ++row)
-            cache.destinations[row] = state.getParameter (slotParamId (slot, Thudvane::kModDestinations[row].parameterName));
+            cache.destinations[row] = slotParameter (slot, offsets.destinations[row]);
     }
 
     engine.outputGain = state.getRawParameterValue ("outputGain");

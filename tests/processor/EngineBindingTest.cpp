@@ -1,0 +1,89 @@
+#include "parameters/ModDestination.h"
+#include "parameters/ParameterLayout.h"
+#include "support/ProcessorFixture.h"
+
+#include <set>
+
+namespace
+{
+class EngineBindingTest : public ProcessorTest
+{
+protected:
+    std::atomic<float>* raw (int slot, const juce::String& name) const
+    {
+        return processor->apvts.getRawParameterValue (slotParamId (slot, name));
+    }
+};
+} // namespace
+
+TEST_F (EngineBindingTest, ValueEntriesFollowTheEngineOrderForEverySlot)
+{
+    // A sample of entries across the engine's own order, which differs from the creation order.
+    const struct { int entry; const char* name; } entries[] = {
+        { 0, "kind" }, { 2, "stack" }, { SlotValue::filterCutoff, "filterCutoff" }, { 14, "distFreq" },
+        { 15, "eqFreq1" }, { 30, "eqFreq16" }, { 31, "eqGain1" }, { 143, "eqBypass1" }, { 158, "eqBypass16" },
+        { 159, "eqOffset" }, { 183, "dynNoteRetrig" }, { 198, "utilAdvReverbMode" }, { 220, "utilMbBand" },
+        { 239, "utilPitchShiftSemis" }, { 271, "utilDonkeyBpOn" }, { 272, "utilDonkeyBpType" },
+        { 280, "utilDonkeyDist2Type" }, { 284, "utilDonkeyDist1Freq" }, { 304, "utilAutoFilterEnvAmountReso" },
+        { 351, "dualFilterLinkCutoff" }, { 358, "utilSubGenRelease" }, { 379, "utilGroupOutGain" },
+        { 395, "utilCrushOutput" }, { 396, "wet" },
+    };
+
+    for (int slot : { 0, 17, 63 })
+        for (const auto& e : entries)
+            EXPECT_EQ (processor->engine.slotParameters[slot].values[e.entry], raw (slot, e.name))
+                << "slot " << slot << " entry " << e.entry;
+}
+
+TEST_F (EngineBindingTest, EveryEntryIsBoundToItsOwnSlotOnly)
+{
+    const auto& params = processor->getParameters();
+
+    for (int slot = 0; slot < Thudvane::kNumSlots; ++slot)
+    {
+        const auto& cache = processor->engine.slotParameters[slot];
+        const juce::String prefix = "m" + juce::String (slot) + "_";
+        std::set<std::atomic<float>*> distinct;
+
+        for (auto* value : cache.values)
+        {
+            ASSERT_NE (value, nullptr);
+            distinct.insert (value);
+        }
+        // 398 parameters minus the PhatFilter's editor-only band-pass link.
+        EXPECT_EQ ((int) distinct.size(), SlotParameterCache::numValues);
+
+        for (int row = 0; row < Thudvane::kModDestinationCount; ++row)
+        {
+            auto* destination = cache.destinations[row];
+            ASSERT_NE (destination, nullptr);
+            EXPECT_EQ (destination->getParameterID(), prefix + Thudvane::kModDestinations[row].parameterName);
+            EXPECT_GE (destination->getParameterIndex(), slot * Thudvane::kParamsPerSlot);
+            EXPECT_LT (destination->getParameterIndex(), (slot + 1) * Thudvane::kParamsPerSlot);
+        }
+    }
+
+    juce::ignoreUnused (params);
+    EXPECT_EQ (processor->engine.slotParameters[5].values[SlotValue::wet], raw (5, "wet"));
+    EXPECT_EQ (processor->engine.slotParameters[5].destinations[189], param ("m5_wet"));
+}
+
+TEST_F (EngineBindingTest, GlobalPointersLeadToTheirParameters)
+{
+    const auto& engine = processor->engine;
+    auto rawGlobal = [this] (const char* id) { return processor->apvts.getRawParameterValue (id); };
+
+    EXPECT_EQ (engine.outputGain, rawGlobal ("outputGain"));
+    EXPECT_EQ (engine.outputGainParameter, param ("outputGain"));
+    EXPECT_EQ (engine.macros[0], rawGlobal ("macro1"));
+    EXPECT_EQ (engine.macros[5], rawGlobal ("macro6"));
+    EXPECT_EQ (engine.padY, rawGlobal ("padY"));
+    EXPECT_EQ (engine.envTriggerMode[0], rawGlobal ("env1TriggerMode"));
+    EXPECT_EQ (engine.envRelease[1], rawGlobal ("env2Release"));
+    EXPECT_EQ (engine.lfoRetrigger[0], rawGlobal ("lfo1Retrigger"));
+    EXPECT_EQ (engine.lfoShape[1], rawGlobal ("lfo2Shape"));
+    EXPECT_EQ (engine.modSrc[0], rawGlobal ("mod0Src"));
+    EXPECT_EQ (engine.modMix[15], rawGlobal ("mod15Mix"));
+    EXPECT_EQ (engine.midiMode, rawGlobal ("midiMode"));
+    EXPECT_EQ (engine.mix, rawGlobal ("mix"));
+}
