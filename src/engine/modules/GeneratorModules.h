@@ -34,13 +34,13 @@ struct SubGeneratorState
 struct FundamentalBoosterState
 {
     static constexpr int maxStages = 16;
-    ModuleDsp::BiquadHistory history[2][maxStages];
+    BiquadState history[2][maxStages];
 
     // The stages' design, kept until a setting or the rate changes (both channels share it).
     int designedNote = -1;
     float designedWidth = 0.0f, designedBoost = 0.0f;
     double designedRate = 0.0;
-    ModuleDsp::BiquadCoefficients coeffs;
+    BiquadCoefficients coeffs;
 
     void clear() noexcept;
 };
@@ -67,7 +67,7 @@ float fundamentalBoosterHz (int noteIndex) noexcept;
 float fundamentalBoosterQ (float widthOctaves) noexcept;
 
 // The coefficients of one booster stage.
-ModuleDsp::BiquadCoefficients fundamentalBoosterCoefficients (int noteIndex, float widthOctaves, float boostDb,
+BiquadCoefficients fundamentalBoosterCoefficients (int noteIndex, float widthOctaves, float boostDb,
                                                               double sampleRate) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).

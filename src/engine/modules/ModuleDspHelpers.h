@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilterSections.h"
 #include "engine/DspBuffer.h"
 #include "engine/PatchModel.h"
 
@@ -7,27 +8,17 @@
 #include <cmath>
 
 // Small per-sample helpers shared by the reverb, pitch, sample and generator modules: a Direct
-// Form I biquad section, the cookbook all-pass, linear reads from a ring buffer and the reading of
-// a drawn curve over a module's progress.
+// Form I biquad tick on the filter sections' records, linear reads from a ring buffer and the
+// reading of a drawn curve over a module's progress.
 namespace ModuleDsp
 {
 constexpr double twoPi = 6.283185307179586;
 
-struct BiquadCoefficients
-{
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-};
-
-struct BiquadHistory
-{
-    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
-};
-
 // One sample through a Direct Form I section. A non-finite result is stored and returned as 0,
-// so one bad sample cannot keep circulating in the section's memory. The terms are paired by
-// delay, so a section whose numerator equals its denominator (a peak of 0 dB) passes its input
-// bit for bit.
-inline float processBiquad (const BiquadCoefficients& c, BiquadHistory& h, float x) noexcept
+// so one bad sample cannot keep circulating in the section's memory (the filter sections' tick
+// keeps it in its history). The terms are paired by delay, so a section whose numerator equals
+// its denominator (a peak of 0 dB) passes its input bit for bit.
+inline float processBiquad (const BiquadCoefficients& c, BiquadState& h, float x) noexcept
 {
     float y = c.b0 * x + (c.b1 * h.x1 - c.a1 * h.y1) + (c.b2 * h.x2 - c.a2 * h.y2);
     if (! std::isfinite (y))
@@ -38,44 +29,6 @@ inline float processBiquad (const BiquadCoefficients& c, BiquadHistory& h, float
     h.y1 = y;
     return y;
 }
-
-// Second-order all-pass at `frequencyHz` with alpha = sin(w0) / (2 q). The frequency is limited to
-// 0.49 of the sample rate, and raised to 20 Hz when below it.
-inline BiquadCoefficients allPassCoefficients (double frequencyHz, double q, double sampleRate) noexcept
-{
-    const double f = frequencyHz < 20.0 ? 20.0 : std::min (frequencyHz, 0.49 * sampleRate);
-    const double w0 = twoPi * f / sampleRate;
-    const double alpha = std::sin (w0) / (2.0 * q);
-    const double a0 = 1.0 + alpha;
-
-    BiquadCoefficients c;
-    c.b0 = c.a2 = (float) ((1.0 - alpha) / a0);
-    c.b1 = c.a1 = (float) (-2.0 * std::cos (w0) / a0);
-    c.b2 = 1.0f;
-    return c;
-}
-
-// A one-pole coefficient exp(-2 pi f / sampleRate) (0.9993719 for corners below 0.0001 of the
-// rate; at most 0.49 of the rate), kept until the corner or the rate changes.
-struct OnePoleCoefficient
-{
-    float get (float frequencyHz, double sampleRate) noexcept
-    {
-        if (frequencyHz != designedHz || sampleRate != designedRate)
-        {
-            designedHz = frequencyHz;
-            designedRate = sampleRate;
-            const double ratio = frequencyHz / sampleRate;
-            coefficient = ratio >= 0.0001 ? (float) std::exp (-twoPi * std::min (ratio, 0.49)) : 0.9993719f;
-        }
-        return coefficient;
-    }
-
-private:
-    float designedHz = -1.0f;
-    double designedRate = 0.0;
-    float coefficient = 0.0f;
-};
 
 // Linear interpolation of a ring buffer at `position` (any value; wrapped into the buffer).
 inline float readRing (const DspBuffer& buffer, double position) noexcept

@@ -173,9 +173,9 @@ void AdvancedReverbState::prepare (double sampleRate)
 
     if (sampleRate > 0.0)
     {
-        diffusionCoeffs[0] = allPassCoefficients (700.0, 0.7, sampleRate);
-        diffusionCoeffs[1] = allPassCoefficients (1500.0, 0.7, sampleRate);
-        diffusionCoeffs[2] = allPassCoefficients (1530.0, 0.7, sampleRate);
+        diffusionCoeffs[0] = designAllpassBiquad (700.0f, 0.7f, sampleRate);
+        diffusionCoeffs[1] = designAllpassBiquad (1500.0f, 0.7f, sampleRate);
+        diffusionCoeffs[2] = designAllpassBiquad (1530.0f, 0.7f, sampleRate);
     }
 
     reset();
@@ -242,11 +242,11 @@ void processSpringReverb (SpringReverbState& state, float& outL, float& outR, fl
     {
         state.designedHz = dispersionHz;
         state.designedRate = sampleRate;
-        state.leftCoeffs = allPassCoefficients (dispersionHz, 1.2, sampleRate);
-        state.rightCoeffs = allPassCoefficients (1.03 * dispersionHz, 1.2, sampleRate);
+        state.leftCoeffs = designAllpassBiquad (dispersionHz, 1.2f, sampleRate);
+        state.rightCoeffs = designAllpassBiquad (1.03f * dispersionHz, 1.2f, sampleRate);
     }
 
-    auto runChannel = [&] (ModuleDsp::BiquadHistory* chain, const BiquadCoefficients& coeffs, DspBuffer& line,
+    auto runChannel = [&] (BiquadState* chain, const BiquadCoefficients& coeffs, DspBuffer& line,
                            int32_t& writeIndex, float& last, float in, double lineHz)
     {
         float x = finiteOrZero (in) + coupling * last;

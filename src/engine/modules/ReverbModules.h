@@ -21,7 +21,7 @@ struct SpringReverbState
 {
     static constexpr int numSections = 8;
 
-    ModuleDsp::BiquadHistory leftChain[numSections], rightChain[numSections];
+    BiquadState leftChain[numSections], rightChain[numSections];
     DspBuffer leftLine, rightLine;
     int32_t leftWriteIndex = 0, rightWriteIndex = 0;
     float lastLeft = 0.0f, lastRight = 0.0f;
@@ -29,7 +29,7 @@ struct SpringReverbState
     // The chains' all-pass design, kept until the size or the rate changes.
     float designedHz = -1.0f;
     double designedRate = 0.0;
-    ModuleDsp::BiquadCoefficients leftCoeffs, rightCoeffs;
+    BiquadCoefficients leftCoeffs, rightCoeffs;
 
     void prepare (double sampleRate);
     void reset() noexcept;
@@ -65,15 +65,15 @@ struct AdvancedReverbState
     int32_t preDelayWriteIndex = 0;
     DspBuffer lines[numLines];
     int32_t lineWriteIndex[numLines] = {};
-    ModuleDsp::BiquadHistory diffusionA[2], diffusionB[2];
-    ModuleDsp::BiquadCoefficients diffusionCoeffs[3];   // all-passes at 700, 1500 and 1530 Hz
+    BiquadState diffusionA[2], diffusionB[2];
+    BiquadCoefficients diffusionCoeffs[3];   // all-passes at 700, 1500 and 1530 Hz
     float dampState[numLines] = {};
     float lfoPhase[numLines] = {};
     float highPassState[2] = {};
     float lowPassState[2] = {};
     int32_t mode = -1;
     int32_t fadeRemaining = 0, fadeTotal = 0;
-    ModuleDsp::OnePoleCoefficient dampingCoeff, highPassCoeff, lowPassCoeff;
+    OnePoleDesignCache dampingCoeff, highPassCoeff, lowPassCoeff;
 
     void prepare (double sampleRate);
     void reset() noexcept;

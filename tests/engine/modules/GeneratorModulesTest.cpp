@@ -26,6 +26,17 @@ SubRun runSub (StereoSlotHarness& h, int count, float input = 0.0f)
     return run;
 }
 
+// A Sub Generator without drift, holding a note of `noteHz`.
+struct HeldSub : StereoSlotHarness
+{
+    explicit HeldSub (float noteHz) : StereoSlotHarness (UtilKind::subGenerator)
+    {
+        set ("utilSubGenMovement", 0.0f);
+        engine.lastNoteHz = noteHz;
+        engine.heldNoteCount = 1;
+    }
+};
+
 TEST (SubGenerator, HeldNoteGivesAPureSineAtTheNoteAndLevel)
 {
     struct Case
@@ -46,11 +57,8 @@ TEST (SubGenerator, HeldNoteGivesAPureSineAtTheNoteAndLevel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.noteHz);
-        StereoSlotHarness h (UtilKind::subGenerator);
-        h.set ("utilSubGenMovement", 0.0f);
+        HeldSub h (c.noteHz);
         h.set ("utilSubGenLevel", c.levelDb);
-        h.engine.lastNoteHz = c.noteHz;
-        h.engine.heldNoteCount = 1;
 
         // The input passes through under the sine; both sides carry the same sine.
         const auto run = runSub (h, 48000 * 2, 0.125f);
@@ -62,11 +70,8 @@ TEST (SubGenerator, HeldNoteGivesAPureSineAtTheNoteAndLevel)
 
 TEST (SubGenerator, TuneAndMovementBendThePitch)
 {
-    StereoSlotHarness h (UtilKind::subGenerator);
-    h.set ("utilSubGenMovement", 0.0f);
+    HeldSub h (100.0f);
     h.set ("utilSubGenTune", 100.0f);
-    h.engine.lastNoteHz = 100.0f;
-    h.engine.heldNoteCount = 1;
     EXPECT_NEAR (zeroCrossingHz (runSub (h, 48000).left, 48000.0, 4800), 100.0 * std::exp2 (1.0 / 12.0), 0.05);
 
     // Full movement drifts by up to 8 cents and moves the phase modulation shown on the card.
@@ -79,11 +84,8 @@ TEST (SubGenerator, TuneAndMovementBendThePitch)
 
 TEST (SubGenerator, SilenceResetDoesNotReattackAHeldNote)
 {
-    StereoSlotHarness h (UtilKind::subGenerator);
-    h.set ("utilSubGenMovement", 0.0f);
+    HeldSub h (50.0f);
     h.set ("utilSubGenLevel", 0.0f);
-    h.engine.lastNoteHz = 50.0f;
-    h.engine.heldNoteCount = 1;
     runSub (h, 4800);
 
     const auto& sub = h.dsp().generators.subGenerator;
@@ -130,7 +132,7 @@ TEST (FundamentalBooster, WidthSetsTheQuality)
 // The gain (dB) the booster in slot 0 gives a sine of `hz`, both channels checked equal.
 double boosterGainDb (StereoSlotHarness& h, double hz)
 {
-    const auto in = sineWave (hz, 48000.0, 48000 * 3, 0.1f);
+    const auto in = sine (hz, 48000.0, 48000 * 3, 0.1f);
     std::vector<float> left, right;
     for (float x : in)
     {
@@ -177,7 +179,7 @@ TEST (FundamentalBooster, ZeroBoostIsTransparentAtAnyStack)
     StereoSlotHarness h (UtilKind::fundamentalBooster);
     h.set ("utilFundBoost", 0.0f);
     h.set ("stack", 16.0f);
-    const auto in = sineWave (43.0, 48000.0, 20000);
+    const auto in = sine (43.0, 48000.0, 20000);
     for (float x : in)
         ASSERT_EQ (h.channel (0, x), x);
 }

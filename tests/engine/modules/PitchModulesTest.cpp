@@ -11,7 +11,7 @@ using Thudvane::UtilKind;
 // A sine through the module in slot 0; returns the left output.
 std::vector<float> runSine (StereoSlotHarness& h, double hz, int count)
 {
-    const auto in = sineWave (hz, 48000.0, count);
+    const auto in = sine (hz, 48000.0, count);
     std::vector<float> out;
     for (float x : in)
         out.push_back (h.stereo (x, x).first);
@@ -232,7 +232,7 @@ TEST (Detuner, TwoVoicesSitHalfTheSpreadEitherSide)
     h.set ("utilDetunerSpread", 15.0f);
     h.set ("utilDetunerWidth", 100.0f);
 
-    const auto in = sineWave (1000.0, 48000.0, 48000 * 2);
+    const auto in = sine (1000.0, 48000.0, 48000 * 2);
     std::vector<float> left, right;
     for (float x : in)
     {

@@ -2,6 +2,7 @@
 
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
+#include "UtilityModuleFixture.h"
 #include "support/ProcessorFixture.h"
 
 #include <cmath>
@@ -54,15 +55,6 @@ struct Noise
         return ((float) (seed >> 8) / 8388608.0f - 1.0f) * 0.25f;
     }
 };
-
-// A sine of `hz` at the sample rate, `count` samples long.
-inline std::vector<float> sineWave (double hz, double sampleRate, int count, float amplitude = 0.5f)
-{
-    std::vector<float> out ((size_t) count);
-    for (int i = 0; i < count; ++i)
-        out[(size_t) i] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / sampleRate);
-    return out;
-}
 
 // The level of the `hz` component of a signal (Goertzel), as a sine amplitude.
 inline double toneAmplitude (const std::vector<float>& x, double hz, double sampleRate, size_t from = 0)
