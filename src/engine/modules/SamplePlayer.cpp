@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+// The views read the play head while the audio thread moves it; neither side may ever wait.
+static_assert (std::atomic<double>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
 namespace
 {
 constexpr int kSampleLevelRow = 58;
