@@ -2,13 +2,175 @@
 
 #include "engine/ModuleEngine.h"
 
-void GeneratorFamilyState::prepare (double) {}
+#include <algorithm>
+#include <cmath>
 
-void GeneratorFamilyState::reset() {}
+using namespace ModuleDsp;
 
-float processFundamentalBooster (ModuleEngine&, int, int, float x) noexcept
+namespace
 {
+constexpr int kSubGenTuneRow = 173;
+constexpr int kSubGenLevelRow = 174;
+constexpr int kSubGenAttackRow = 175;
+constexpr int kSubGenReleaseRow = 176;
+constexpr int kSubGenMovementRow = 177;
+constexpr int kSubGenDecayRow = 178;
+constexpr int kSubGenSustainRow = 179;
+constexpr int kFundBoostRow = 181;
+constexpr int kFundWidthRow = 182;
+
+constexpr double kDriftHz = 0.13;
+constexpr int kNumFundamentalNotes = 36;
+
+// The shared sine table read at a phase in cycles (any value), linear between entries.
+float tableSine (double phase) noexcept
+{
+    const double position = (phase - std::floor (phase)) * 2048.0;
+    const int index = std::clamp ((int) position, 0, 2047);
+    const auto frac = (float) (position - index);
+    return sharedSineTable[index] + frac * (sharedSineTable[index + 1] - sharedSineTable[index]);
+}
+} // namespace
+
+void SubGeneratorState::clear() noexcept
+{
+    oscPhase = driftPhase = 0.0;
+    envelope.reset();
+    phaseModDepth.store (0.0f, std::memory_order_relaxed);
+}
+
+void FundamentalBoosterState::clear() noexcept
+{
+    for (auto& channel : history)
+        for (auto& stage : channel)
+            stage = {};
+}
+
+void GeneratorFamilyState::prepare (double)
+{
+    fillSharedSineTable();
+    subGenerator.clear();
+    fundamentalBooster.clear();
+}
+
+void GeneratorFamilyState::reset()
+{
+    fundamentalBooster.clear();   // the Sub Generator is a source: a held note must not re-attack
+}
+
+//==============================================================================
+void processSubGeneratorKernel (SubGeneratorState& state, bool gate, float& outL, float& outR, float inL, float inR,
+                                float noteHz, float tuneCents, float levelDb, float attackMs, float decayMs,
+                                float sustainPercent, float releaseMs, float movementPercent,
+                                double sampleRate) noexcept
+{
+    // Slow drift of pitch (up to 8 cents at full movement) and of the phase modulation.
+    const double d1 = std::sin (twoPi * state.driftPhase);
+    const double d2 = std::sin (twoPi * 2.7 * state.driftPhase + 1.1);
+    state.driftPhase += kDriftHz / sampleRate;
+    if (state.driftPhase >= 1.0)
+        state.driftPhase -= 1.0;
+    if (! (state.driftPhase >= 0.0 && state.driftPhase < 1.0))
+        state.driftPhase = 0.0;
+
+    const double movement = percent01 (movementPercent);
+    const double cents = (0.62 * d1 + 0.38 * d2) * movement * 8.0 + clampFinite (tuneCents, -100.0f, 100.0f);
+    const double frequency = clampFinite (noteHz, 10.0f, 500.0f) * std::exp2 (cents / 1200.0);
+
+    const double depth = (0.55 * d2 - 0.45 * d1) * movement * 0.045;
+    state.phaseModDepth.store ((float) depth, std::memory_order_relaxed);
+
+    const double bend = depth != 0.0 ? depth * std::sin (twoPi * state.oscPhase) : 0.0;
+    const float sine = tableSine (state.oscPhase + bend);
+
+    state.oscPhase += frequency / sampleRate;
+    if (state.oscPhase >= 1.0)
+        state.oscPhase -= std::floor (state.oscPhase);
+    if (! (state.oscPhase >= 0.0 && state.oscPhase < 1.0))
+        state.oscPhase = 0.0;
+
+    const float e = state.envelope.process (gate, attackMs, 0.0f, decayMs, sustainPercent, releaseMs, sampleRate);
+    if (! gate && e == 0.0f)
+        state.oscPhase = 0.0;   // the next note starts the sine at phase 0
+
+    if (levelDb != state.gainLevelDb)
+    {
+        state.gainLevelDb = levelDb;
+        state.gain = levelDb < -60.0f ? 0.001f : std::pow (10.0f, std::min (levelDb, 6.0f) / 20.0f);
+    }
+    const float y = finiteOrZero (sine * e * state.gain);
+    outL = inL + y;
+    outR = inR + y;
+}
+
+float fundamentalBoosterHz (int noteIndex) noexcept
+{
+    const int i = std::clamp (noteIndex, 0, kNumFundamentalNotes - 1);
+    return 440.0f * std::exp2 ((float) (i - 57) / 12.0f);
+}
+
+float fundamentalBoosterQ (float widthOctaves) noexcept
+{
+    const double w = std::isfinite (widthOctaves) ? widthOctaves : 0.0;
+    const double s = w < 0.05 ? 0.017329544 : std::sinh (std::log (2.0) / 2.0 * std::min (w, 4.0));
+    return (float) std::clamp (1.0 / (2.0 * std::max (s, 0.0001)), 0.1, 60.0);
+}
+
+BiquadCoefficients fundamentalBoosterCoefficients (int noteIndex, float widthOctaves, float boostDb,
+                                                   double sampleRate) noexcept
+{
+    const double f = std::min ((double) fundamentalBoosterHz (noteIndex), 0.49 * sampleRate);
+    const double w0 = twoPi * f / sampleRate;
+    const double alpha = std::sin (w0) / (2.0 * fundamentalBoosterQ (widthOctaves));
+    const double a = std::pow (10.0, (double) clampFinite (boostDb, -24.0f, 24.0f) / 40.0);
+    const double a0 = 1.0 + alpha / a;
+
+    BiquadCoefficients c;
+    c.b0 = (float) ((1.0 + alpha * a) / a0);
+    c.b1 = c.a1 = (float) (-2.0 * std::cos (w0) / a0);
+    c.b2 = (float) ((1.0 - alpha * a) / a0);
+    c.a2 = (float) ((1.0 - alpha / a) / a0);
+    return c;
+}
+
+//==============================================================================
+float processFundamentalBooster (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+    const int stages = std::clamp (cache.getInt (SlotValue::stack), 1, FundamentalBoosterState::maxStages);
+
+    const int note = cache.getInt (SlotValue::utilFundNote);
+    const float width = engine.applyModulation (slot, kFundWidthRow, cache.get (SlotValue::utilFundWidth));
+    const float boost = engine.applyModulation (slot, kFundBoostRow, cache.get (SlotValue::utilFundBoost));
+
+    auto& state = engine.slots[slot].generators.fundamentalBooster;
+    if (note != state.designedNote || width != state.designedWidth || boost != state.designedBoost
+        || engine.sampleRate != state.designedRate)
+    {
+        state.designedNote = note;
+        state.designedWidth = width;
+        state.designedBoost = boost;
+        state.designedRate = engine.sampleRate;
+        state.coeffs = fundamentalBoosterCoefficients (note, width, boost, engine.sampleRate);
+    }
+
+    auto& history = state.history[channel & 1];
+    for (int i = 0; i < stages; ++i)
+        x = processBiquad (state.coeffs, history[i], x);
     return x;
 }
 
-void processSubGenerator (ModuleEngine&, int, float&, float&) noexcept {}
+void processSubGenerator (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+    auto modulated = [&] (int entry, int row) { return engine.applyModulation (slot, row, cache.get (entry)); };
+
+    processSubGeneratorKernel (engine.slots[slot].generators.subGenerator, engine.heldNoteCount > 0, left, right, left,
+                               right, engine.lastNoteHz, modulated (SlotValue::utilSubGenTune, kSubGenTuneRow),
+                               modulated (SlotValue::utilSubGenLevel, kSubGenLevelRow),
+                               modulated (SlotValue::utilSubGenAttack, kSubGenAttackRow),
+                               modulated (SlotValue::utilSubGenDecay, kSubGenDecayRow),
+                               modulated (SlotValue::utilSubGenSustain, kSubGenSustainRow),
+                               modulated (SlotValue::utilSubGenRelease, kSubGenReleaseRow),
+                               modulated (SlotValue::utilSubGenMovement, kSubGenMovementRow), engine.sampleRate);
+}

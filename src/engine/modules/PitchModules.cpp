@@ -1,15 +1,484 @@
 #include "PitchModules.h"
 
+#include "ModuleDspHelpers.h"
 #include "engine/ModuleEngine.h"
+#include "parameters/ModuleTypes.h"
 
-void PitchFamilyState::prepare (double) {}
+#include <algorithm>
+#include <cmath>
 
-void PitchFamilyState::reset() {}
+using namespace ModuleDsp;
 
-void processPitchEnvelope (ModuleEngine&, int, float&, float&) noexcept {}
+namespace
+{
+constexpr int kPitchEnvRangeRow = 133;
+constexpr int kPitchEnvLengthRow = 134;
+constexpr int kPitchEnvSmoothRow = 135;
+constexpr int kPitchEnvMixRow = 136;
+constexpr int kDetunerSpreadRow = 167;
+constexpr int kDetunerWidthRow = 168;
+constexpr int kPitchShiftSemisRow = 180;
 
-void processDetuner (ModuleEngine&, int, float&, float&) noexcept {}
+constexpr int kEnvelopeBlock = 8;            // input samples per envelope entry
+constexpr double kStartDelay = 64.0;         // the head's delay on the first sample
+constexpr float kPitchShiftGlide = 0.002f;   // the Pitch Shift module's ratio glide per sample
+constexpr float kPitchEnvWindowMs = 45.0f;
 
-void processPitchShift (ModuleEngine&, int, float&, float&) noexcept {}
+// The shifter's geometry for a window: all in samples, or in envelope blocks where named so.
+struct ShifterGeometry
+{
+    double window;           // W
+    int correlationBlocks;   // Lc
+    int searchBlocks;        // R
+    double minDelay;         // Dmin
+};
 
-void noteOnPitchEnvelope (ModuleEngine&, int) noexcept {}
+ShifterGeometry shifterGeometry (double sampleRate, float windowMs) noexcept
+{
+    ShifterGeometry g;
+    g.window = sampleRate * (double) clampFinite (windowMs, 25.0f, 120.0f) * 0.001;
+    g.correlationBlocks = std::clamp ((int) (g.window * 0.6 / kEnvelopeBlock), 96, 192);
+    g.searchBlocks = std::clamp ((int) (g.window * 0.45 / kEnvelopeBlock), 24, 192);
+    g.minDelay = kEnvelopeBlock * g.correlationBlocks + 4.0;
+    return g;
+}
+
+// The envelope ring's index `lag` entries before its write index (lag 1 is the newest entry).
+// Taken modulo the ring, so no lag can reach outside it.
+int envelopeIndex (const PitchShifterState& s, int lag) noexcept
+{
+    const int m = (int) s.envelope.size();
+    int index = (s.envelopeWriteIndex - lag) % m;
+    return index < 0 ? index + m : index;
+}
+
+bool onsetBetween (const PitchShifterState& s, int lagA, int lagB) noexcept
+{
+    const int m = (int) s.onsetFlags.size();
+    const int first = std::min (lagA, lagB);
+    const int last = std::min (std::max (lagA, lagB), first + m - 1);   // each entry once at most
+
+    for (int lag = first; lag <= last; ++lag)
+        if (s.onsetFlags[(size_t) envelopeIndex (s, lag)] > 0.5f)
+            return true;
+    return false;
+}
+
+// Normalised cross-correlation of two runs of `length` envelope entries, each starting at its lag
+// and going back in time.
+float envelopeCorrelation (const PitchShifterState& s, int lagA, int lagB, int length) noexcept
+{
+    const int m = (int) s.envelope.size();
+    int a = envelopeIndex (s, lagA), b = envelopeIndex (s, lagB);
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const double va = s.envelope[(size_t) a], vb = s.envelope[(size_t) b];
+        ab += va * vb;
+        aa += va * va;
+        bb += vb * vb;
+        if (--a < 0)
+            a += m;
+        if (--b < 0)
+            b += m;
+    }
+
+    const double norm = std::sqrt (aa * bb);
+    return norm > 1.0e-9 ? (float) (ab / norm) : 0.0f;
+}
+
+// Jumps the head by about one window to the best-matching point of the recent envelope and starts
+// the crossfade from the old head.
+void splice (PitchShifterState& s, const ShifterGeometry& g, double target, float ratio) noexcept
+{
+    const int n = (int) s.bufferL.size();
+    const int targetBlock = (int) (target / kEnvelopeBlock);
+    const int runLag = (int) (s.delay / kEnvelopeBlock);
+
+    int bestBlock = targetBlock;
+    float bestCorrelation = 0.0f;
+    bool found = false;
+
+    for (int k = targetBlock - g.searchBlocks; k <= targetBlock + g.searchBlocks; ++k)
+    {
+        const double start = (double) kEnvelopeBlock * k;
+        if (start < g.minDelay * 0.5 || start > n - 8 || k < g.correlationBlocks)
+            continue;
+
+        const float c = envelopeCorrelation (s, runLag, k, g.correlationBlocks);
+        if (! found || c > bestCorrelation)
+        {
+            bestCorrelation = c;
+            bestBlock = k;
+            found = true;
+        }
+    }
+
+    s.previousDelay = s.delay;
+    s.delay = (double) kEnvelopeBlock * bestBlock + (target - (double) kEnvelopeBlock * targetBlock);
+
+    const double byRatio = g.window / std::max ((double) std::abs (1.0f - ratio), 0.05) * 0.3;
+    s.crossfadeLength = std::clamp ((int) std::min (byRatio, g.window / 4.0), 32, 2048);
+    s.crossfadeRemaining = s.crossfadeLength;
+}
+
+double wrapDelay (double d, double length) noexcept
+{
+    if (d >= length)
+        d -= length;
+    else if (d < 0.0)
+        d += length;
+    if (! (d >= 0.0 && d < length))   // far outside, or not finite
+        d = std::isfinite (d) ? std::fmod (std::fmod (d, length) + length, length) : 0.0;
+    return d;
+}
+} // namespace
+
+//==============================================================================
+void PitchShifterState::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    const auto length = (size_t) (int) (0.35 * sampleRate) + 8;
+    bufferL.allocate (length);
+    bufferR.allocate (length);
+    envelope.allocate (length / kEnvelopeBlock + 8);
+    onsetFlags.allocate (length / kEnvelopeBlock + 8);
+    reset();
+}
+
+void PitchShifterState::reset() noexcept
+{
+    bufferL.clear();
+    bufferR.clear();
+    envelope.clear();
+    onsetFlags.clear();
+    writeIndex = envelopeWriteIndex = blockCount = 0;
+    blockSum = blockFastLevel = blockSlowLevel = 0.0f;
+    delay = previousDelay = 0.0;
+    crossfadeRemaining = crossfadeLength = 0;
+    smoothedRatio = 1.0f;
+    transientHold = 0;
+    outputFastLevel = outputSlowLevel = 0.0f;
+    sampleCount = 0;
+    started = false;
+}
+
+void PitchEnvelopeState::prepare (double sampleRate)
+{
+    shifter.prepare (sampleRate);
+    reset();
+}
+
+void PitchEnvelopeState::reset() noexcept
+{
+    shifter.reset();
+    restart();
+    smoothedSemitones = 0.0f;
+}
+
+void PitchEnvelopeState::restart() noexcept
+{
+    position.store (0.0f, std::memory_order_relaxed);
+    finished = false;
+}
+
+void DetunerVoiceState::prepare (double sampleRate)
+{
+    buffer.allocate ((size_t) std::max (0, (int) (0.1 * sampleRate)) + 4);
+    reset();
+}
+
+void DetunerVoiceState::reset() noexcept
+{
+    buffer.clear();
+    writeIndex = 0;
+    delayA = 0.0f;
+    delayB = ((float) buffer.size() - 2.0f) * 0.5f;
+}
+
+void PitchFamilyState::prepare (double sampleRate)
+{
+    pitchShift.prepare (sampleRate);
+    pitchEnvelope.prepare (sampleRate);
+    for (auto& voice : detunerVoices)
+        voice.prepare (sampleRate);
+}
+
+void PitchFamilyState::reset()
+{
+    pitchShift.reset();
+    pitchEnvelope.reset();
+    for (auto& voice : detunerVoices)
+        voice.reset();
+}
+
+//==============================================================================
+void processPitchShifter (PitchShifterState& s, float& outL, float& outR, float inL, float inR, float semitones,
+                          float windowMs, float mixPercent, float ratioSmoothing) noexcept
+{
+    if (s.bufferL.empty())
+    {
+        outL = inL;
+        outR = inR;
+        return;
+    }
+
+    inL = finiteOrZero (inL);
+    inR = finiteOrZero (inR);
+
+    const int n = (int) s.bufferL.size();
+    ++s.sampleCount;
+    s.bufferL.write ((size_t) s.writeIndex, inL);
+    s.bufferR.write ((size_t) s.writeIndex, inR);
+
+    // The envelope in blocks of eight, with a transient flag per block.
+    s.blockSum += (inL + inR) * 0.5f;
+    if (++s.blockCount >= kEnvelopeBlock)
+    {
+        const float e = s.blockSum / (float) kEnvelopeBlock;
+        s.envelope.write ((size_t) s.envelopeWriteIndex, e);
+        s.blockFastLevel += (std::abs (e) - s.blockFastLevel) * 0.25f;
+        s.blockSlowLevel += (std::abs (e) - s.blockSlowLevel) * 0.01f;
+        s.onsetFlags.write ((size_t) s.envelopeWriteIndex, 2.0f * s.blockSlowLevel + 0.0001f < s.blockFastLevel ? 1.0f : 0.0f);
+        if (++s.envelopeWriteIndex >= (int) s.envelope.size())
+            s.envelopeWriteIndex = 0;
+        s.blockCount = 0;
+        s.blockSum = 0.0f;
+    }
+
+    auto head = [&s] (const DspBuffer& buffer, double d) { return readDelayed (buffer, s.writeIndex, d); };
+
+    // A transient on the output postpones splices for 20 ms.
+    if (s.started)
+    {
+        const float r = std::abs (head (s.bufferL, s.delay));
+        s.outputFastLevel += (r - s.outputFastLevel) * 0.01f;
+        s.outputSlowLevel += (r - s.outputSlowLevel) * 0.0006f;
+        if (1.8f * s.outputSlowLevel + 0.0001f < s.outputFastLevel)
+            s.transientHold = (int32_t) (0.02 * s.sampleRate);
+    }
+    if (s.transientHold > 0)
+        --s.transientHold;
+
+    // Pitch ratio.
+    const float safeSemitones = finiteOrZero (semitones);
+    if (safeSemitones != s.targetSemitones)
+    {
+        s.targetSemitones = safeSemitones;
+        s.targetRatio = safeSemitones < -48.0f ? 0.0625f : std::exp2 (std::min (safeSemitones, 48.0f) / 12.0f);
+    }
+    s.smoothedRatio += clampFinite (ratioSmoothing, 0.0f, 1.0f) * (s.targetRatio - s.smoothedRatio);
+    const float ratio = s.smoothedRatio;
+
+    const auto g = shifterGeometry (s.sampleRate, windowMs);
+
+    if (! s.started)
+    {
+        s.started = true;
+        s.delay = kStartDelay;
+    }
+    s.delay += 1.0 - ratio;
+    if (s.crossfadeRemaining > 0)
+        s.previousDelay += 1.0 - ratio;
+
+    // The head needs a splice when it has caught up with the writer (ratio above 1) or fallen a
+    // window behind the shortest delay (ratio below 1).
+    bool due = false;
+    if (ratio > 1.0f)
+    {
+        const bool littleHistory = (double) s.sampleCount
+                                   < kEnvelopeBlock * (g.searchBlocks + g.correlationBlocks) + g.window + g.minDelay;
+        due = s.delay < (littleHistory ? 16.0 : g.minDelay);
+    }
+    else if (ratio < 1.0f)
+    {
+        due = s.delay > g.window + g.minDelay;
+    }
+
+    if (due)
+    {
+        const double target = s.delay < g.minDelay ? s.delay + g.window : s.delay - g.window;
+        bool wait = s.crossfadeRemaining > 0;
+
+        // Within the safe range a splice waits for transients; outside it, it is forced.
+        if (! wait && s.delay >= 8.0 && s.delay <= n - 8.0)
+            wait = s.transientHold > 0
+                   || onsetBetween (s, (int) (s.delay / kEnvelopeBlock), (int) (target / kEnvelopeBlock));
+
+        if (! wait)
+            splice (s, g, target, ratio);
+    }
+
+    float yL, yR;
+    if (s.crossfadeRemaining > 0)
+    {
+        const float f = 1.0f - (float) s.crossfadeRemaining / (float) std::max (1, s.crossfadeLength);
+        --s.crossfadeRemaining;
+        yL = f * head (s.bufferL, s.delay) + (1.0f - f) * head (s.bufferL, s.previousDelay);
+        yR = f * head (s.bufferR, s.delay) + (1.0f - f) * head (s.bufferR, s.previousDelay);
+    }
+    else
+    {
+        yL = head (s.bufferL, s.delay);
+        yR = head (s.bufferR, s.delay);
+    }
+
+    if (++s.writeIndex >= n)
+        s.writeIndex = 0;
+
+    const float m = percent01 (mixPercent);
+    outL = inL * (1.0f - m) + m * finiteOrZero (yL);
+    outR = inR * (1.0f - m) + m * finiteOrZero (yR);
+}
+
+void processPitchEnvelopeKernel (PitchEnvelopeState& state, const CurveTable* curve, bool triggered, float& outL,
+                                 float& outR, float inL, float inR, float rangeSemitones, float lengthMs,
+                                 float smoothPercent, float mixPercent, double sampleRate) noexcept
+{
+    const double seconds = ! (lengthMs >= 1.0f) ? 0.001 : std::min ((double) lengthMs, 60000.0) / 1000.0;
+    const auto step = (float) (1.0 / std::max (1.0, seconds * sampleRate));
+
+    float position = state.position.load (std::memory_order_relaxed);
+    if (! triggered)
+    {
+        position += step;
+        if (position >= 1.0f)
+            position -= 1.0f;
+    }
+    else if (! state.finished)
+    {
+        position += step;
+        if (position >= 1.0f)
+        {
+            position = 1.0f;
+            state.finished = true;
+        }
+    }
+    state.position.store (position, std::memory_order_relaxed);
+
+    const float c = curve != nullptr ? curveValueAt (*curve, std::min (position, 1.0f) * 128.0f) : 0.0f;
+
+    const float tauMs = percent01 (smoothPercent) * 40.0f;
+    if (tauMs != state.smoothingTauMs || sampleRate != state.smoothingRate)
+    {
+        state.smoothingTauMs = tauMs;
+        state.smoothingRate = sampleRate;
+        state.smoothingCoeff = tauMs > 0.0f ? 1.0f - std::exp (-1.0f / (tauMs * 0.001f * (float) sampleRate)) : 1.0f;
+    }
+    state.smoothedSemitones += (clampFinite (rangeSemitones, 0.0f, 48.0f) * c - state.smoothedSemitones)
+                               * state.smoothingCoeff;
+    state.smoothedSemitones = finiteOrZero (state.smoothedSemitones);
+
+    processPitchShifter (state.shifter, outL, outR, inL, inR, state.smoothedSemitones, kPitchEnvWindowMs, mixPercent,
+                         1.0f);
+}
+
+float processDetunerVoice (DetunerVoiceState& state, float x, float semitones) noexcept
+{
+    if (state.buffer.empty())
+        return x;
+
+    if (semitones != state.ratioSemitones)
+    {
+        state.ratioSemitones = semitones;
+        state.ratio = std::exp2 (semitones / 12.0f);
+    }
+    const float ratio = state.ratio;
+    const auto window = (float) state.buffer.size() - 2.0f;
+
+    float y = x;
+    if (std::abs (semitones) >= 0.02f)
+    {
+        // A triangle: head A alone at half the window, head B alone where A wraps.
+        const float phase = state.delayA / window;
+        const float w = phase < 0.0f ? 0.0f : 1.0f - std::abs (1.0f - 2.0f * std::min (1.0f, phase));
+        y = w * readDelayed (state.buffer, state.writeIndex, state.delayA)
+            + (1.0f - w) * readDelayed (state.buffer, state.writeIndex, state.delayB);
+    }
+
+    state.delayA = (float) wrapDelay ((double) state.delayA + 1.0 - ratio, window);
+    state.delayB = (float) wrapDelay ((double) state.delayB + 1.0 - ratio, window);
+
+    state.buffer.write ((size_t) state.writeIndex, finiteOrZero (x));
+    if (++state.writeIndex >= (int32_t) state.buffer.size())
+        state.writeIndex = 0;
+
+    return finiteOrZero (y);
+}
+
+void processDetunerKernel (DetunerVoiceState* voices, int voiceCount, float& outL, float& outR, float inL, float inR,
+                           float spreadCents, float widthPercent) noexcept
+{
+    const int n = std::clamp (voiceCount, 1, PitchFamilyState::maxDetunerVoices);
+    if (n < 2)
+    {
+        outL = inL;
+        outR = inR;
+        return;
+    }
+
+    const float mid = (inL + inR) * 0.5f;
+    const float centre = (float) (n - 1) * 0.5f;
+    const float spread = clampFinite (spreadCents, 0.0f, 50.0f);
+    const float width = percent01 (widthPercent);
+
+    float sumL = 0.0f, sumR = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float offset = (float) i - centre;
+        const float y = processDetunerVoice (voices[i], mid, spread * offset / 100.0f);
+
+        const float pan = offset / centre * width;
+        const float leftGain = pan < 0.0f ? 1.0f : 1.0f - std::min (pan, 1.0f);
+        const float rightGain = pan < 0.0f ? std::max (0.0f, 1.0f + pan) : 1.0f;
+        sumL += y * leftGain;
+        sumR += y * rightGain;
+    }
+
+    const float norm = 1.0f / std::sqrt ((float) n);
+    outL = finiteOrZero (sumL * norm);
+    outR = finiteOrZero (sumR * norm);
+}
+
+//==============================================================================
+void processPitchEnvelope (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+    auto modulated = [&] (int entry, int row) { return engine.applyModulation (slot, row, cache.get (entry)); };
+
+    processPitchEnvelopeKernel (engine.slots[slot].pitch.pitchEnvelope, engine.pitchEnvCurveSnapshot[(size_t) slot].get(),
+                                cache.isOn (SlotValue::utilPitchEnvTrigger), left, right, left, right,
+                                modulated (SlotValue::utilPitchEnvRange, kPitchEnvRangeRow),
+                                modulated (SlotValue::utilPitchEnvLength, kPitchEnvLengthRow),
+                                modulated (SlotValue::utilPitchEnvSmooth, kPitchEnvSmoothRow),
+                                modulated (SlotValue::utilPitchEnvMix, kPitchEnvMixRow), engine.sampleRate);
+}
+
+void processDetuner (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+
+    processDetunerKernel (engine.slots[slot].pitch.detunerVoices, cache.getInt (SlotValue::utilDetunerVoices), left,
+                          right, left, right,
+                          engine.applyModulation (slot, kDetunerSpreadRow, cache.get (SlotValue::utilDetunerSpread)),
+                          engine.applyModulation (slot, kDetunerWidthRow, cache.get (SlotValue::utilDetunerWidth)));
+}
+
+void processPitchShift (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+
+    processPitchShifter (engine.slots[slot].pitch.pitchShift, left, right, left, right,
+                         engine.applyModulation (slot, kPitchShiftSemisRow, cache.get (SlotValue::utilPitchShiftSemis)),
+                         cache.get (SlotValue::utilPitchShiftWindow), 100.0f, kPitchShiftGlide);
+}
+
+void noteOnPitchEnvelope (ModuleEngine& engine, int slot) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+    if ((Thudvane::ModuleKind) cache.getInt (SlotValue::kind) == Thudvane::ModuleKind::utility
+        && (Thudvane::UtilKind) cache.getInt (SlotValue::utilKind) == Thudvane::UtilKind::pitchEnvelope
+        && cache.get (SlotValue::utilPitchEnvTrigger) >= 0.5f)
+        engine.slots[slot].pitch.pitchEnvelope.restart();
+}

@@ -1,9 +1,151 @@
 #include "SamplePlayer.h"
 
+#include "ModuleDspHelpers.h"
 #include "engine/ModuleEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The views read the play head while the audio thread moves it; neither side may ever wait.
+static_assert (std::atomic<double>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+namespace
+{
+constexpr int kSampleLevelRow = 58;
+constexpr int kSamplePitchEnvRow = 132;
+constexpr int kSamplePitchRow = 166;
+
+float catmullRom (float p0, float p1, float p2, float p3, float f) noexcept
+{
+    return (((-0.5f * p0 + 1.5f * p1 - 1.5f * p2 + 0.5f * p3) * f + (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3)) * f
+            + (-0.5f * p0 + 0.5f * p2)) * f + p1;
+}
+} // namespace
 
 void SamplePlayerState::prepare (double) {}
 
-void SamplePlayerState::reset() {}  // the play position survives a reset
+void SamplePlayerState::reset() {}   // the play position survives a reset
 
-void processSamplePlayer (ModuleEngine&, int, float&, float&) noexcept {}
+void processSamplePlayerKernel (SamplePlayerState& state, const juce::AudioBuffer<float>* sample, double sourceRate,
+                                const CurveTable* ampCurve, const CurveTable* pitchCurve,
+                                const SamplePlayerSettings& settings, float& outL, float& outR,
+                                double sampleRate) noexcept
+{
+    outL = outR = 0.0f;
+
+    const bool midiTrigger = settings.mode == SamplePlayerSettings::midiTrigger;
+    if (sample == nullptr || sample->getNumSamples() <= 0 || sample->getNumChannels() <= 0
+        || (midiTrigger && ! state.playing.load (std::memory_order_relaxed)))
+        return;
+
+    const double rate = (sourceRate > 0.0 && std::isfinite (sourceRate)) ? sourceRate : sampleRate;
+
+    // The region always holds at least one frame.
+    const int n = sample->getNumSamples();
+    const int s = std::clamp ((int) ((double) ModuleDsp::clampFinite (settings.start, 0.0f, 1.0f) * n), 0, n - 1);
+    int e = std::min ((int) ((double) ModuleDsp::clampFinite (settings.end, 0.0f, 1.0f) * n), n);
+    if (e <= s)
+        e = s + 1;
+    const int length = e - s;
+
+    double position = state.position.load (std::memory_order_relaxed);
+    if (! std::isfinite (position) || position < 0.0)
+        position = 0.0;
+
+    if (position >= (double) length)
+    {
+        if (midiTrigger)
+        {
+            state.playing.store (false, std::memory_order_relaxed);
+            return;
+        }
+        position = std::fmod (position, (double) length);
+    }
+
+    // Interpolation points: in Loop mode they wrap around the region, so the loop joins without a
+    // seam in either direction; a one-shot holds its edge samples.
+    const double r = settings.reverse ? (double) (e - 1) - position : (double) s + position;
+    const double base = std::floor (r);
+    const auto frac = (float) (r - base);
+    const int i0 = (int) base;
+
+    auto pointIndex = [&] (int i)
+    {
+        if (midiTrigger)
+            return std::clamp (i, s, e - 1);
+        int k = (i - s) % length;
+        if (k < 0)
+            k += length;
+        return s + k;
+    };
+
+    const int idx0 = pointIndex (i0 - 1), idx1 = pointIndex (i0), idx2 = pointIndex (i0 + 1), idx3 = pointIndex (i0 + 2);
+    auto readChannel = [&] (int channel)
+    {
+        const float* data = sample->getReadPointer (channel);
+        return catmullRom (data[idx0], data[idx1], data[idx2], data[idx3], frac);
+    };
+
+    float yL = readChannel (0);
+    float yR = sample->getNumChannels() > 1 ? readChannel (1) : yL;
+
+    // Fades over the region's progress.
+    const float t = (float) (position / (double) length);
+    float gain = 1.0f;
+    if (settings.fadeIn > 0.0001f && t < settings.fadeIn)
+        gain = t / settings.fadeIn;
+    if (settings.fadeOut > 0.0001f && t > 1.0f - settings.fadeOut)
+        gain *= (1.0f - t) / settings.fadeOut;
+
+    // Pitch: the set transposition times the drawn pitch curve over the region.
+    double ratio = std::exp2 ((double) ModuleDsp::clampFinite (settings.pitchSemitones, -24.0f, 24.0f) / 12.0);
+    const float curveX = std::min (t, 1.0f) * 128.0f;
+    if (pitchCurve != nullptr && std::abs (settings.pitchEnvSemitones) > 0.0001f)
+    {
+        const float range = ModuleDsp::clampFinite (settings.pitchEnvSemitones, -48.0f, 48.0f);
+        ratio *= std::exp2 ((double) (range * ModuleDsp::curveValueAt (*pitchCurve, curveX)) / 12.0);
+    }
+
+    position += rate / sampleRate * ratio;
+    if (! midiTrigger && position >= (double) length)
+        position -= (double) length;
+    if (! std::isfinite (position))
+        position = 0.0;
+    state.position.store (position, std::memory_order_relaxed);
+
+    yL -= settings.dcOffset;
+    yR -= settings.dcOffset;
+
+    const float amp = ampCurve != nullptr ? std::clamp ((ModuleDsp::curveValueAt (*ampCurve, curveX) + 1.0f) * 0.5f, 0.0f, 1.0f)
+                                          : 1.0f;
+    const float totalGain = std::pow (10.0f, settings.editGainDb / 20.0f)
+                            * ModuleDsp::clampFinite (settings.levelPercent, 0.0f, 200.0f) * 0.01f * gain * amp;
+
+    outL = ModuleDsp::finiteOrZero (yL * totalGain);
+    outR = ModuleDsp::finiteOrZero (yR * totalGain);
+}
+
+void processSamplePlayer (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+
+    SamplePlayerSettings settings;
+    settings.mode = cache.getInt (SlotValue::utilSampleMode);
+    settings.reverse = cache.isOn (SlotValue::utilSampleReverse);
+    settings.levelPercent = engine.applyModulation (slot, kSampleLevelRow, cache.get (SlotValue::utilSampleLevel));
+    settings.start = cache.get (SlotValue::utilSampleStart);
+    settings.end = cache.get (SlotValue::utilSampleEnd);
+    settings.fadeIn = cache.get (SlotValue::utilSampleFadeIn);
+    settings.fadeOut = cache.get (SlotValue::utilSampleFadeOut);
+    settings.editGainDb = cache.get (SlotValue::utilSampleEditGain);
+    settings.dcOffset = cache.get (SlotValue::utilSampleDcOffset);
+    settings.pitchEnvSemitones = engine.applyModulation (slot, kSamplePitchEnvRow,
+                                                         cache.get (SlotValue::utilSamplePitchEnvAmount));
+    settings.pitchSemitones = engine.applyModulation (slot, kSamplePitchRow, cache.get (SlotValue::utilSamplePitch));
+
+    processSamplePlayerKernel (engine.slots[slot].samplePlayer, engine.sampleSnapshots[(size_t) slot].get(),
+                               engine.sampleSnapshotRates[(size_t) slot],
+                               engine.sampleAmpEnvCurveSnapshot[(size_t) slot].get(),
+                               engine.samplePitchEnvCurveSnapshot[(size_t) slot].get(), settings, left, right,
+                               engine.sampleRate);
+}
