@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PatchModel.h"
+#include "SharedBlocks.h"
 #include "SlotDsp.h"
 #include "SlotParameterCache.h"
 
@@ -30,13 +31,6 @@ struct ScopeRing
         std::fill (std::begin (samples), std::end (samples), 0.0f);
         writeIndex.store (0, std::memory_order_release);
     }
-};
-
-struct AdsrEnvelope
-{
-    int stage = 0;
-    float level = 0.0f;
-    bool lastGate = false;
 };
 
 struct LfoState

@@ -1,19 +1,272 @@
 #include "FilterModules.h"
 
 #include "engine/ModuleEngine.h"
+#include "parameters/ModuleTypes.h"
 
-void FilterFamilyState::prepare (double) {}
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 
-void FilterFamilyState::reset() {}
-
-float processFilterKind (ModuleEngine&, int, int, float x) noexcept
+namespace
 {
+// Modulation destination rows.
+constexpr int kFilterCutoffRow = 0;
+constexpr int kFilterResoRow = 1;
+constexpr int kFilterDriveRow = 8;
+constexpr int kDualCutoffRow[2] = { 109, 112 };
+constexpr int kDualResoRow[2] = { 110, 113 };
+constexpr int kDualDriveRow[2] = { 111, 114 };
+constexpr int kDualMixRow = 115;
+constexpr int kDualFilterMixRow[2] = { 164, 165 };
+
+using Thudvane::FilterType;
+using Thudvane::ModuleKind;
+using Thudvane::UtilKind;
+
+// The Filter kind's chorus runs a quarter cycle ahead on the right channel, for stereo width.
+float chorusPhaseOffset (int channel) noexcept
+{
+    return channel == 0 ? 0.0f : 0.25f;
+}
+
+template <typename Record>
+Record& freshRecord (FilterFamilyState::Stamped<Record>& stamped, uint32_t generation) noexcept
+{
+    if (stamped.generation != generation)
+    {
+        stamped.record = {};
+        stamped.generation = generation;
+    }
+    return stamped.record;
+}
+
+FilterSectionState& freshSection (FilterFamilyState::Stamped<FilterSectionState>& stamped, uint32_t generation) noexcept
+{
+    if (stamped.generation != generation)
+    {
+        stamped.record.reset();
+        stamped.generation = generation;
+    }
+    return stamped.record;
+}
+
+SectionBanks banksFor (FilterFamilyState::NoteRecords& records, uint32_t generation, int filterType) noexcept
+{
+    SectionBanks banks;
+    switch (sectionBankOf (filterType))
+    {
+        case SectionBank::comb:    banks.comb = &freshRecord (records.comb, generation); break;
+        case SectionBank::flanger: banks.flanger = &freshRecord (records.flanger, generation); break;
+        case SectionBank::phaser:  banks.phaser = &freshRecord (records.phaser, generation); break;
+        case SectionBank::none:    break;
+    }
+    return banks;
+}
+
+float mixFraction (float percent) noexcept
+{
+    return percent < 0.0f ? 0.0f : std::min (percent, 100.0f) * 0.01f;
+}
+
+int stackStages (const SlotParameterCache& parameters) noexcept
+{
+    return std::clamp (parameters.getInt (SlotValue::stack), 1, FilterFamilyState::maxStages);
+}
+} // namespace
+
+//==============================================================================
+void FilterFamilyState::FreeStore::operator() (NoteRecordStore* store) const noexcept
+{
+    std::free (store);
+}
+
+FilterFamilyState::FilterFamilyState()
+{
+    // Zero pages are the records' initial state (generation 0, all values 0).
+    void* memory = std::calloc (1, sizeof (NoteRecordStore));
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    noteRecords.reset (std::launder (static_cast<NoteRecordStore*> (memory)));
+}
+
+FilterFamilyState::~FilterFamilyState() = default;
+
+void FilterFamilyState::prepare (double sampleRate)
+{
+    const auto lineLength = filterLineLength (sampleRate);
+
+    for (auto& channel : filterKindSections)
+        for (auto& stage : channel)
+            stage.record.prepare (sampleRate);
+    for (auto& chorus : filterKindChorus)
+        chorus.prepare (lineLength);
+
+    for (auto& channel : dualFilterSections)
+        for (auto& stage : channel)
+            for (auto& filter : stage)
+                filter.record.prepare (sampleRate);
+    for (auto& channel : dualFilterChorus)
+        for (auto& stage : channel)
+            for (auto& chorus : stage)
+                chorus.prepare (lineLength);
+
+    reset();
+}
+
+void FilterFamilyState::reset() noexcept
+{
+    ++resetGeneration;
+    ++filterKindNoteGeneration;
+    ++dualFilterNoteGeneration;
+
+    for (auto& chorus : filterKindChorus)
+        chorus.reset();
+    for (auto& channel : dualFilterChorus)
+        for (auto& stage : channel)
+            for (auto& chorus : stage)
+                chorus.reset();
+}
+
+FilterSectionState& FilterFamilyState::filterKindSection (int channel, int stage) noexcept
+{
+    return freshSection (filterKindSections[channel][stage], resetGeneration);
+}
+
+FilterSectionState& FilterFamilyState::dualFilterSection (int channel, int stage, int filter) noexcept
+{
+    return freshSection (dualFilterSections[channel][stage][filter], resetGeneration);
+}
+
+SectionBanks FilterFamilyState::filterKindBanks (int channel, int stage, int filterType) noexcept
+{
+    return banksFor (noteRecords->filterKind[channel][stage], filterKindNoteGeneration, filterType);
+}
+
+SectionBanks FilterFamilyState::dualFilterBanks (int channel, int stage, int filter, int filterType) noexcept
+{
+    return banksFor (noteRecords->dualFilter[channel][stage][filter], dualFilterNoteGeneration, filterType);
+}
+
+//==============================================================================
+float processFilterKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    auto& family = engine.slots[slot].filters;
+    const auto& parameters = engine.slotParameters[slot];
+
+    StandardSectionSettings settings;
+    settings.type = std::clamp (parameters.getInt (SlotValue::filterType), 0, (int) FilterType::flangerMinus);
+    settings.cutoff = engine.applyModulation (slot, kFilterCutoffRow,
+                                              std::clamp (parameters.get (SlotValue::filterCutoff), 20.0f, 20000.0f));
+    settings.reso = engine.applyModulation (slot, kFilterResoRow,
+                                            std::clamp (parameters.get (SlotValue::filterReso), 0.0f, 1.0f));
+    settings.width = std::clamp (parameters.getInt (SlotValue::filterSlope), 0, 3);
+    settings.count = filterPartialCount (parameters.getInt (SlotValue::filterRange));
+    settings.drive = engine.applyModulation (slot, kFilterDriveRow, parameters.get (SlotValue::filterDrive));
+
+    // A chorus is applied once, not stacked.
+    const int stages = settings.type == (int) FilterType::chorus ? 1 : stackStages (parameters);
+
+    for (int stage = 0; stage < stages; ++stage)
+        x = standardSectionTick (family.filterKindSection (channel, stage),
+                                 family.filterKindBanks (channel, stage, settings.type),
+                                 &family.filterKindChorus[channel], chorusPhaseOffset (channel), settings,
+                                 family.filterKindDesigns, x, engine.sampleRate);
+
     return x;
 }
 
-float processDualFilter (ModuleEngine&, int, int, float x) noexcept
+float processDualFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
 {
+    auto& family = engine.slots[slot].filters;
+    const auto& parameters = engine.slotParameters[slot];
+
+    struct FilterSettings
+    {
+        StandardSectionSettings section;
+        float mix;
+    };
+
+    auto readFilter = [&] (int filter, int typeEntry)
+    {
+        // The A and B parameters sit in the same order, B seven entries after A.
+        const int offset = typeEntry - SlotValue::dualFilterAType;
+        FilterSettings s;
+        s.section.type = filterTypeOfDualType (parameters.getInt (SlotValue::dualFilterAType + offset));
+        s.section.cutoff = engine.applyModulation (slot, kDualCutoffRow[filter],
+                                                   parameters.get (SlotValue::dualFilterACutoff + offset));
+        s.section.reso = engine.applyModulation (slot, kDualResoRow[filter],
+                                                 parameters.get (SlotValue::dualFilterAReso + offset))
+                         * 0.01f;
+        s.section.drive = engine.applyModulation (slot, kDualDriveRow[filter],
+                                                  parameters.get (SlotValue::dualFilterADrive + offset));
+        s.section.width = std::clamp (parameters.getInt (SlotValue::dualFilterAWidth + offset), 0, 3);
+        s.section.count = filterPartialCount (parameters.getInt (SlotValue::dualFilterARange + offset));
+        s.mix = mixFraction (engine.applyModulation (slot, kDualFilterMixRow[filter],
+                                                     parameters.get (SlotValue::dualFilterAMix + offset)));
+        return s;
+    };
+
+    static_assert (SlotValue::dualFilterBType - SlotValue::dualFilterAType == 7
+                   && SlotValue::dualFilterBMix - SlotValue::dualFilterAMix == 7);
+
+    const FilterSettings filters[2] = { readFilter (0, SlotValue::dualFilterAType),
+                                        readFilter (1, SlotValue::dualFilterBType) };
+    const bool parallel = parameters.isOn (SlotValue::dualFilterRouting);
+    const float mix = mixFraction (engine.applyModulation (slot, kDualMixRow, parameters.get (SlotValue::dualFilterMix)));
+    const int stages = stackStages (parameters);
+
+    // Both filters run in every stage whatever the mixes, so their states always advance.
+    auto runFilter = [&] (int stage, int filter, float input)
+    {
+        const auto& s = filters[filter];
+        return guarded (standardSectionTick (family.dualFilterSection (channel, stage, filter),
+                                             family.dualFilterBanks (channel, stage, filter, s.section.type),
+                                             &family.dualFilterChorus[channel][stage][filter], 0.0f, s.section,
+                                             family.dualFilterDesigns[filter], input, engine.sampleRate));
+    };
+
+    const float mixA = filters[0].mix, mixB = filters[1].mix;
+
+    for (int stage = 0; stage < stages; ++stage)
+    {
+        const float yA = runFilter (stage, 0, x);
+        float out;
+
+        if (parallel)
+        {
+            const float yB = runFilter (stage, 1, x);
+            out = 0.5f * (((1.0f - mixA) * x + mixA * yA) + ((1.0f - mixB) * x + mixB * yB));
+        }
+        else
+        {
+            const float a = (1.0f - mixA) * x + mixA * yA;
+            const float yB = runFilter (stage, 1, a);
+            out = (1.0f - mixB) * a + mixB * yB;
+        }
+
+        x = guarded ((1.0f - mix) * x + mix * out);
+    }
+
     return x;
 }
 
-void noteOnFilterFamily (ModuleEngine&, int) noexcept {}
+void noteOnFilterFamily (ModuleEngine& engine, int slot) noexcept
+{
+    const auto& parameters = engine.slotParameters[slot];
+    auto& family = engine.slots[slot].filters;
+
+    switch ((ModuleKind) parameters.getInt (SlotValue::kind))
+    {
+        case ModuleKind::filter:
+            family.clearFilterKindNoteRecords();
+            break;
+
+        case ModuleKind::utility:
+            if (parameters.getInt (SlotValue::utilKind) == (int) UtilKind::dualFilter)
+                family.clearDualFilterNoteRecords();
+            break;
+
+        default:
+            break;
+    }
+}

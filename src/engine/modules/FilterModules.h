@@ -1,16 +1,87 @@
 #pragma once
 
+#include "FilterSections.h"
+
+#include <cstdint>
+#include <memory>
+
 class ModuleEngine;
 
-// Filter kind (1) and the Dual Filter utility (20), with their shared filter sections.
+// Filter kind (1) and the Dual Filter utility (20).
 //
 // The state lives in every slot's SlotDsp as `filters`; prepare sizes its buffers, reset returns it
-// to its initial values (the silence reset; it must not allocate or touch memory in proportion to
-// buffer sizes).
+// to its initial values.
+//
+// Resets and note-ons clear in O(1): instead of zeroing some 450 kB per slot (most of it the
+// 96-band comb, flanger and phaser records of 16 stack stages, two channels and two filters), they
+// advance a generation number, and a record whose stamp is older than its generation is zeroed
+// the next time it is used. Records nobody uses are never touched, and the comb, flanger and
+// phaser records sit in zeroed pages that stay unmapped until a slot first runs one of those types.
 struct FilterFamilyState
 {
+    static constexpr int numChannels = 2;
+    static constexpr int maxStages = 16;
+
+    FilterFamilyState();
+    ~FilterFamilyState();
+    FilterFamilyState (const FilterFamilyState&) = delete;
+    FilterFamilyState& operator= (const FilterFamilyState&) = delete;
+
     void prepare (double sampleRate);
-    void reset();
+    void reset() noexcept;
+
+    // What a note-on clears: the comb, flanger and phaser records of all channels and stages.
+    void clearFilterKindNoteRecords() noexcept { ++filterKindNoteGeneration; }
+    void clearDualFilterNoteRecords() noexcept { ++dualFilterNoteGeneration; }
+
+    template <typename Record>
+    struct Stamped
+    {
+        uint32_t generation = 0;   // the generation this record was last cleared in
+        Record record;
+    };
+
+    // The note-cleared records, in zero pages.
+    struct NoteRecords
+    {
+        Stamped<PeakBankState> comb;
+        Stamped<PeakBankState> flanger;
+        Stamped<PhaserChainState> phaser;
+    };
+
+    struct NoteRecordStore
+    {
+        NoteRecords filterKind[numChannels][maxStages];
+        NoteRecords dualFilter[numChannels][maxStages][2];
+    };
+
+    // The records one standard section of the Filter kind (filter 0) or the Dual Filter (A = 0,
+    // B = 1) runs on, cleared first when a reset or note-on came since their last use.
+    FilterSectionState& filterKindSection (int channel, int stage) noexcept;
+    FilterSectionState& dualFilterSection (int channel, int stage, int filter) noexcept;
+    SectionBanks filterKindBanks (int channel, int stage, int filterType) noexcept;
+    SectionBanks dualFilterBanks (int channel, int stage, int filter, int filterType) noexcept;
+
+    // Filter kind: one chorus per channel (it runs only in the first stack stage).
+    Stamped<FilterSectionState> filterKindSections[numChannels][maxStages];
+    ChorusState filterKindChorus[numChannels];
+    FilterDesignCache filterKindDesigns;
+
+    // Dual Filter: filters A and B of every channel and stack stage, each with its own chorus.
+    Stamped<FilterSectionState> dualFilterSections[numChannels][maxStages][2];
+    ChorusState dualFilterChorus[numChannels][maxStages][2];
+    FilterDesignCache dualFilterDesigns[2];
+
+    uint32_t resetGeneration = 0;
+    uint32_t filterKindNoteGeneration = 0;
+    uint32_t dualFilterNoteGeneration = 0;
+
+private:
+    struct FreeStore
+    {
+        void operator() (NoteRecordStore* store) const noexcept;
+    };
+    std::unique_ptr<NoteRecordStore, FreeStore> noteRecords;
 };
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
