@@ -178,15 +178,14 @@ TEST_F (DistortionKindTest, ResonatorRingsAtTheDistortionFrequency)
 
 TEST_F (DistortionKindTest, ResetReturnsTheSectionsToTheirStart)
 {
-    set ("distCurve", 9.0f);
-    set ("distTone", 0.0f);
-    set ("distMix", 100.0f);
-    const auto input = sine (0.8f, 440.0, 64);
-    const auto fresh = run (processDistortionKind, input);
-
-    run (processDistortionKind, sine (0.3f, 97.0, 500));
-    engine().slots[slot].reset();
-    EXPECT_EQ (run (processDistortionKind, input), fresh);
+    for (float curve : { 9.0f, 12.0f, 16.0f, 3.0f })
+    {
+        SetUp();
+        set ("distCurve", curve);
+        set ("distTone", 0.0f);
+        set ("distMix", 100.0f);
+        expectResetReturnsToStart (processDistortionKind);
+    }
 }
 
 //==============================================================================
@@ -352,20 +351,16 @@ TEST_F (WaveshaperTest, DrawUsesTheSlotCurveAndStackRunsStages)
     EXPECT_FLOAT_EQ (processWaveshaper (engine(), slot, 0, 0.4f), std::tanh (std::tanh (0.4f)));
 }
 
-TEST_F (WaveshaperTest, ResetClearsTheStageRecords)
+// The silence reset returns the Clip Distortion, Waveshaper and Bitcrusher stages (seeds included)
+// to their start, like every other per-stage state.
+TEST_F (WaveshaperTest, ResetClearsTheUtilityStageRecords)
 {
+    set ("stack", 3.0f);
     set ("utilWaveshaperTone", 0.0f);
-    const auto input = sine (0.5f, 300.0, 64);
-    const auto fresh = run (processWaveshaper, input);
-    run (processClipDistortion, input);
-    run (processBitcrusher, input);
-
-    engine().slots[slot].reset();
-    EXPECT_EQ (run (processWaveshaper, input), fresh);
-
-    const auto& records = engine().slots[slot].distortion;
-    EXPECT_EQ (records.clipDistortion[0][0].toneLowpass, 0.0f);
-    EXPECT_EQ (records.bitcrusher[0][0].ditherSeed, 0u);
-    EXPECT_EQ (records.bitcrusher[0][0].phase, 0.0f);
+    expectResetReturnsToStart (processWaveshaper);
+    expectResetReturnsToStart (processClipDistortion);
+    set ("utilCrushDither", 30.0f);
+    set ("utilCrushJitter", 30.0f);
+    expectResetReturnsToStart (processBitcrusher);
 }
 } // namespace

@@ -55,6 +55,17 @@ public:
         return output;
     }
 
+    // After running for a while and a silence reset, the module sounds as it did from its start.
+    template <typename Module>
+    static void expectResetReturnsToStart (Module&& module)
+    {
+        const auto input = sine (0.6f, 250.0, 1200);
+        const auto fresh = run (module, input);
+        run (module, sine (0.7f, 61.0, 3000));
+        engine().slots[slot].reset();
+        EXPECT_EQ (run (module, input), fresh);
+    }
+
     static std::vector<float> sine (float amplitude, double hz, int length)
     {
         std::vector<float> s ((size_t) length);

@@ -223,12 +223,6 @@ TEST_F (PhatFilterModuleTest, ResetReturnsEveryStageToItsStart)
     set ("utilDonkeyDist3Type", (float) PhatDistType::resonator);
     set ("utilDonkeyDist3Amount", 60.0f);
     set ("utilDonkeyCompAmount", 50.0f);
-
-    const auto input = sine (0.4f, 250.0, 1200);
-    const auto fresh = run (processPhatFilter, input);
-    run (processPhatFilter, sine (0.7f, 61.0, 3000));
-
-    engine().slots[slot].reset();
-    EXPECT_EQ (run (processPhatFilter, input), fresh);
+    expectResetReturnsToStart (processPhatFilter);
 }
 } // namespace
