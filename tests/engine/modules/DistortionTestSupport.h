@@ -30,6 +30,8 @@ protected:
                     processor().apvts.getRawParameterValue (ranged->paramID)
                         ->store (ranged->convertFrom0to1 (ranged->getDefaultValue()));
 
+        for (auto& offset : engine().modulationOffsets[slot])
+            offset.store (0.0f);
         engine().distCurveSnapshot[slot].reset();
         engine().waveshaperCurveSnapshot[slot].reset();
         engine().prepare (sampleRate);
