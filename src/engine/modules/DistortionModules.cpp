@@ -4,7 +4,9 @@
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -58,7 +60,51 @@ float finiteOrZero (float value) noexcept
 {
     return std::isfinite (value) ? value : 0.0f;
 }
+
+uint32_t bitsOf (float v) noexcept { return std::bit_cast<uint32_t> (v); }
+uint32_t lowBitsOf (double v) noexcept { return (uint32_t) std::bit_cast<uint64_t> (v); }
+uint32_t highBitsOf (double v) noexcept { return (uint32_t) (std::bit_cast<uint64_t> (v) >> 32); }
 } // namespace
+
+//==============================================================================
+const ClipDistortionSettings& DistortionDesignCaches::clipDistortion (float inputGainDb, float drivePercent,
+                                                                      float toneHz, float symmetryPercent,
+                                                                      float filterHz, float mixPercent, float lowpassHz,
+                                                                      float outputGainDb, double sampleRate) noexcept
+{
+    if (clipInputs.changed ({ bitsOf (inputGainDb), bitsOf (drivePercent), bitsOf (toneHz), bitsOf (symmetryPercent),
+                              bitsOf (filterHz), bitsOf (mixPercent), bitsOf (lowpassHz), bitsOf (outputGainDb),
+                              lowBitsOf (sampleRate), highBitsOf (sampleRate) }))
+        clipSettings = makeClipDistortionSettings (inputGainDb, drivePercent, toneHz, symmetryPercent, filterHz,
+                                                   mixPercent, lowpassHz, outputGainDb, sampleRate);
+    return clipSettings;
+}
+
+const WaveshaperDesign& DistortionDesignCaches::waveshaper (const WaveshaperSettings& settings,
+                                                            double sampleRate) noexcept
+{
+    // A drawn curve's contents are not part of the key, so a design that reads one is always made afresh.
+    const bool readsCurve = settings.mode == 0 && settings.character == 2;
+    if (waveshaperInputs.changed ({ (uint32_t) settings.mode, (uint32_t) settings.character,
+                                    bitsOf (settings.symmetryPercent), bitsOf (settings.tonePercent),
+                                    bitsOf (settings.outputDb), lowBitsOf (sampleRate), highBitsOf (sampleRate) })
+        || readsCurve)
+        waveshaperDesign = designWaveshaper (settings, sampleRate);
+    return waveshaperDesign;
+}
+
+const BitcrusherDesign& DistortionDesignCaches::bitcrusher (const BitcrusherSettings& settings,
+                                                            double sampleRate) noexcept
+{
+    if (bitcrusherInputs.changed ({ bitsOf (settings.preampDb), bitsOf (settings.bits), bitsOf (settings.rateHz),
+                                    settings.approxOn ? 1u : 0u, bitsOf (settings.approxDeviationPercent),
+                                    settings.imagesOn ? 1u : 0u, bitsOf (settings.imagesShiftPercent),
+                                    (uint32_t) settings.filterKind, bitsOf (settings.cutoffHz),
+                                    bitsOf (settings.resoPercent), bitsOf (settings.mixPercent),
+                                    bitsOf (settings.outputDb), lowBitsOf (sampleRate), highBitsOf (sampleRate) }))
+        bitcrusherDesign = designBitcrusher (settings, sampleRate);
+    return bitcrusherDesign;
+}
 
 //==============================================================================
 DistortionFamilyState::DistortionFamilyState() : scopeRings (new ScopeRing[2]) {}
@@ -262,7 +308,7 @@ float clipDistortionTick (ClipDistortionStageState& state, float x, const ClipDi
 float processClipDistortion (ModuleEngine& engine, int slot, int channel, float x) noexcept
 {
     const SlotReader read { engine, slot };
-    const auto settings = makeClipDistortionSettings (
+    const auto& settings = engine.slots[slot].distortion.designs.clipDistortion (
         read.modulated (SlotValue::utilClipInputGain, kRowClipInputGain),
         read.modulated (SlotValue::utilClipDrive, kRowClipDrive), read.modulated (SlotValue::utilClipTone, kRowClipTone),
         read.modulated (SlotValue::utilClipSymmetry, kRowClipSymmetry),
@@ -346,7 +392,7 @@ float processWaveshaper (ModuleEngine& engine, int slot, int channel, float x) n
     settings.tonePercent = read.modulated (SlotValue::utilWaveshaperTone, kRowWaveshaperTone);
     settings.outputDb = read.modulated (SlotValue::utilWaveshaperOutput, kRowWaveshaperOutput);
 
-    const auto design = designWaveshaper (settings, engine.sampleRate);
+    const auto& design = engine.slots[slot].distortion.designs.waveshaper (settings, engine.sampleRate);
     auto& stages = engine.slots[slot].distortion.waveshaper[channel];
     const int count = read.stackStages();
 
@@ -381,7 +427,7 @@ float processBitcrusher (ModuleEngine& engine, int slot, int channel, float x) n
     settings.mixPercent = read.modulated (SlotValue::utilCrushMix, kRowCrushMix);
     settings.outputDb = read.modulated (SlotValue::utilCrushOutput, kRowCrushOutput);
 
-    const auto design = designBitcrusher (settings, engine.sampleRate);
+    const auto& design = engine.slots[slot].distortion.designs.bitcrusher (settings, engine.sampleRate);
     auto& stages = engine.slots[slot].distortion.bitcrusher[channel];
     const int count = read.stackStages();
 
@@ -435,12 +481,13 @@ float processPhatFilter (ModuleEngine& engine, int slot, int channel, float x) n
                         read.modulated (SlotValue::utilDonkeyFilterDrive, kRowPhatDrive) / 100.0f,
                         read.modulated (SlotValue::utilDonkeyFilterMix, kRowPhatFilterMix), sampleRate);
 
-    x = phatEnhancerTick (state.enhancerLowpass, read.integer (SlotValue::utilDonkeyEnhanceType), x,
-                          read.modulated (SlotValue::utilDonkeyEnhance, kRowPhatEnhance),
-                          read.modulated (SlotValue::utilDonkeyEnhanceTune, kRowPhatEnhanceTune), sampleRate);
+    const float tuneHz = read.modulated (SlotValue::utilDonkeyEnhanceTune, kRowPhatEnhanceTune);
+    x = phatEnhancerTick (state.enhancerLowpass, state.enhancerDesign.get (tuneHz, sampleRate),
+                          read.integer (SlotValue::utilDonkeyEnhanceType), x,
+                          read.modulated (SlotValue::utilDonkeyEnhance, kRowPhatEnhance));
 
-    return phatCompressorTick (state.compressorEnvelope, state.compressorGainReductionDb,
-                               read.integer (SlotValue::utilDonkeyCompType), x,
+    return phatCompressorTick (state.compressorEnvelope, state.compressorGainReductionDb, state.compressorAttack,
+                               state.compressorRelease, read.integer (SlotValue::utilDonkeyCompType), x,
                                read.modulated (SlotValue::utilDonkeyCompAmount, kRowPhatCompAmount),
                                read.modulated (SlotValue::utilDonkeyCompRelease, kRowPhatCompRelease), sampleRate);
 }

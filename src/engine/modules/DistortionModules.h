@@ -103,6 +103,26 @@ float waveshaperTick (WaveshaperStageState& state, float x, const WaveshaperSett
 float waveshaperTick (WaveshaperStageState& state, float x, const WaveshaperSettings& settings,
                       double sampleRate) noexcept;
 
+// The utilities' per-sample designs, kept per slot and redesigned only when a setting changes
+// (bit for bit), so both channels and later samples reuse them. A cached design is always the one
+// the settings would give.
+struct DistortionDesignCaches
+{
+    const ClipDistortionSettings& clipDistortion (float inputGainDb, float drivePercent, float toneHz,
+                                                  float symmetryPercent, float filterHz, float mixPercent,
+                                                  float lowpassHz, float outputGainDb, double sampleRate) noexcept;
+    const WaveshaperDesign& waveshaper (const WaveshaperSettings& settings, double sampleRate) noexcept;
+    const BitcrusherDesign& bitcrusher (const BitcrusherSettings& settings, double sampleRate) noexcept;
+
+private:
+    DesignInputs<10> clipInputs;
+    ClipDistortionSettings clipSettings;
+    DesignInputs<7> waveshaperInputs;
+    WaveshaperDesign waveshaperDesign;
+    DesignInputs<14> bitcrusherInputs;
+    BitcrusherDesign bitcrusherDesign;
+};
+
 struct DistortionFamilyState
 {
     DistortionFamilyState();
@@ -118,6 +138,7 @@ struct DistortionFamilyState
     WaveshaperStageState waveshaper[2][kMaxStackStages];
     BitcrusherStageState bitcrusher[2][kMaxStackStages];
     PhatFilterState phatFilter[2];
+    DistortionDesignCaches designs;
 
     // Two rings, made once with the slot; prepare clears them, the silence reset leaves them.
     std::unique_ptr<ScopeRing[]> scopeRings;

@@ -3,7 +3,9 @@
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -141,15 +143,29 @@ float phatDistortionTick (PhatDistortionStageState& state, int type, float x, fl
     return guarded (y);
 }
 
-float phatEnhancerTick (float& lowpass, int type, float x, float amountPercent, float tuneHz, double sampleRate) noexcept
+float FollowerCoefficientCache::get (float ms, double sampleRate) noexcept
 {
-    const float low = guarded (onePoleLowpass (lowpass, x, tuneHz, sampleRate));
+    const auto rate = std::bit_cast<uint64_t> (sampleRate);
+    if (inputs.changed ({ std::bit_cast<uint32_t> (ms), (uint32_t) rate, (uint32_t) (rate >> 32) }))
+        coefficient = followerCoefficient (ms, sampleRate);
+    return coefficient;
+}
+
+float phatEnhancerTick (float& lowpass, float lowpassCoefficient, int type, float x, float amountPercent) noexcept
+{
+    const float low = guarded (onePoleTick (lowpass, lowpassCoefficient, x));
     const float harmonics = type == 0 ? std::tanh (2.5f * low) : 2.0f * low;
     return guarded (x + std::clamp (amountPercent, 0.0f, 100.0f) / 100.0f * harmonics * 0.6f);
 }
 
-float phatCompressorTick (float& envelope, float& gainReductionDb, int type, float x, float amountPercent,
-                          float releaseMs, double sampleRate) noexcept
+float phatEnhancerTick (float& lowpass, int type, float x, float amountPercent, float tuneHz, double sampleRate) noexcept
+{
+    return phatEnhancerTick (lowpass, onePoleCoefficient (tuneHz, sampleRate), type, x, amountPercent);
+}
+
+float phatCompressorTick (float& envelope, float& gainReductionDb, FollowerCoefficientCache& attack,
+                          FollowerCoefficientCache& release, int type, float x, float amountPercent, float releaseMs,
+                          double sampleRate) noexcept
 {
     const float attackMs = type == 0 ? 2.0f : (type == 1 ? 8.0f : 20.0f);
     const float baseRatio = type == 0 ? 9.0f : (type == 1 ? 5.0f : 3.0f);
@@ -158,7 +174,7 @@ float phatCompressorTick (float& envelope, float& gainReductionDb, int type, flo
     const float thresholdDb = -30.0f * amount;
 
     const float level = std::abs (x);
-    const float coefficient = followerCoefficient (envelope < level ? attackMs : releaseMs, sampleRate);
+    const float coefficient = envelope < level ? attack.get (attackMs, sampleRate) : release.get (releaseMs, sampleRate);
     envelope = coefficient * envelope + (1.0f - coefficient) * level;
 
     const float levelDb = 20.0f * std::log10 (std::max (envelope, 1.0e-6f));
@@ -169,4 +185,12 @@ float phatCompressorTick (float& envelope, float& gainReductionDb, int type, flo
 
     // The amount also adds up to 6 dB of make-up gain.
     return guarded (x * std::pow (10.0f, (6.0f * amount + reductionDb) / 20.0f));
+}
+
+float phatCompressorTick (float& envelope, float& gainReductionDb, int type, float x, float amountPercent,
+                          float releaseMs, double sampleRate) noexcept
+{
+    FollowerCoefficientCache attack, release;
+    return phatCompressorTick (envelope, gainReductionDb, attack, release, type, x, amountPercent, releaseMs,
+                               sampleRate);
 }

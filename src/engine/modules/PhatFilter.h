@@ -32,6 +32,16 @@ struct PhatDistortionStageState
     void reset() noexcept;
 };
 
+// A follower coefficient exp (-1 / (t fs / 1000)) of a time t in ms, recomputed only when the time
+// or the sample rate changes.
+struct FollowerCoefficientCache
+{
+    DesignInputs<3> inputs;
+    float coefficient = 0.0f;
+
+    float get (float ms, double sampleRate) noexcept;
+};
+
 struct PhatFilterState
 {
     PhatBandpassState bandpass;
@@ -40,6 +50,11 @@ struct PhatFilterState
     float enhancerLowpass = 0.0f;
     float compressorEnvelope = 0.0f;
     float compressorGainReductionDb = 0.0f;
+
+    // Coefficients of the enhancer and compressor, kept while their settings stay.
+    OnePoleDesignCache enhancerDesign;
+    FollowerCoefficientCache compressorAttack;
+    FollowerCoefficientCache compressorRelease;
 
     void prepare (double sampleRate);   // sizes the lines; allocates
     void reset() noexcept;              // every field to its start value, buffer sizes kept
@@ -53,9 +68,15 @@ float phatBandpassTick (PhatBandpassState& state, float x, bool on, int type, fl
 float phatDistortionTick (PhatDistortionStageState& state, int type, float x, float amountPercent, float freqHz,
                           float range, double sampleRate) noexcept;
 
-// type 0 Harmonic, anything else Clean; amount in percent.
+// type 0 Harmonic, anything else Clean; amount in percent. The first form takes the low-pass's
+// one-pole coefficient for the tune frequency.
+float phatEnhancerTick (float& lowpass, float lowpassCoefficient, int type, float x, float amountPercent) noexcept;
 float phatEnhancerTick (float& lowpass, int type, float x, float amountPercent, float tuneHz, double sampleRate) noexcept;
 
-// type 0 FET, 1 VCA, anything else Opto; amount in percent; release in ms.
+// type 0 FET, 1 VCA, anything else Opto; amount in percent; release in ms. The first form keeps
+// the follower coefficients in the given caches.
+float phatCompressorTick (float& envelope, float& gainReductionDb, FollowerCoefficientCache& attack,
+                          FollowerCoefficientCache& release, int type, float x, float amountPercent, float releaseMs,
+                          double sampleRate) noexcept;
 float phatCompressorTick (float& envelope, float& gainReductionDb, int type, float x, float amountPercent,
                           float releaseMs, double sampleRate) noexcept;

@@ -107,3 +107,72 @@ TEST_F (DistortionModulationTest, DriveOffsetReachesTheTopOfItsRange)
     EXPECT_FLOAT_EQ (processDistortionKind (engine(), slot, 0, 0.04f), 0.8f);
 }
 } // namespace
+
+namespace
+{
+using DistortionDesignCacheTest = DistortionSlotTest;
+
+// The per-slot design caches give exactly the samples of designing afresh on every call, also
+// while the settings change (the key must hold every input of a design).
+TEST_F (DistortionDesignCacheTest, CachedDesignsEqualFreshDesigns)
+{
+    struct Case
+    {
+        Module module;
+        std::vector<std::pair<const char*, float>> changes;   // one every 64 samples
+    };
+
+    const Case cases[] = {
+        { processClipDistortion,
+          { { "utilClipInputGain", 4.0f }, { "utilClipDrive", 80.0f }, { "utilClipTone", 900.0f },
+            { "utilClipSymmetry", -40.0f }, { "utilClipFilter", 3000.0f }, { "utilClipMix", 70.0f },
+            { "utilClipLpFilter", 5000.0f }, { "utilClipOutputGain", -5.0f } } },
+        { processWaveshaper,
+          { { "utilWaveshaperSymmetry", 30.0f }, { "utilWaveshaperTone", 40.0f }, { "utilWaveshaperOutput", 3.0f },
+            { "utilWaveshaperCharacter", 1.0f }, { "utilWaveshaperMode", 1.0f }, { "utilWaveshaperCharacter", 2.0f },
+            { "utilWaveshaperMode", 0.0f } } },
+        { processBitcrusher,
+          { { "utilCrushPreamp", 6.0f }, { "utilCrushBits", 5.0f }, { "utilCrushFreq", 3000.0f },
+            { "utilCrushApproxDeviation", 40.0f }, { "utilCrushImagesOn", 1.0f }, { "utilCrushImagesShift", 50.0f },
+            { "utilCrushFilterType", 2.0f }, { "utilCrushFilterCutoff", 500.0f }, { "utilCrushFilterReso", 70.0f },
+            { "utilCrushFilterType", 5.0f }, { "utilCrushMix", 60.0f }, { "utilCrushOutput", -3.0f },
+            { "utilCrushApproxOn", 0.0f } } },
+        { processPhatFilter,
+          { { "utilDonkeyEnhanceTune", 200.0f }, { "utilDonkeyCompAmount", 70.0f }, { "utilDonkeyCompRelease", 40.0f },
+            { "utilDonkeyCompType", 1.0f }, { "utilDonkeyCompType", 2.0f }, { "utilDonkeyEnhanceTune", 60.0f } } },
+    };
+
+    const auto input = sine (0.7f, 230.0, 1024);
+
+    for (const auto& c : cases)
+    {
+        auto render = [&] (bool fresh)
+        {
+            SetUp();
+            set ("stack", 2.0f);
+            std::vector<float> out;
+            for (size_t i = 0; i < input.size(); ++i)
+            {
+                if (i % 64 == 0 && i / 64 < c.changes.size())
+                    set (c.changes[i / 64].first, c.changes[i / 64].second);
+
+                auto& family = engine().slots[slot].distortion;
+                if (fresh)
+                {
+                    family.designs = {};
+                    for (auto& channel : family.phatFilter)
+                    {
+                        channel.enhancerDesign = {};
+                        channel.compressorAttack = {};
+                        channel.compressorRelease = {};
+                    }
+                }
+                out.push_back (c.module (engine(), slot, 0, input[i]));
+            }
+            return out;
+        };
+
+        EXPECT_EQ (render (false), render (true)) << c.changes.front().first;
+    }
+}
+} // namespace
