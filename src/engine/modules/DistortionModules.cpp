@@ -67,6 +67,20 @@ uint32_t highBitsOf (double v) noexcept { return (uint32_t) (std::bit_cast<uint6
 } // namespace
 
 //==============================================================================
+float DistortionState::shapedBiasOf (int curve, float bias) noexcept
+{
+    if (shapedBiasInputs.changed ({ (uint32_t) curve, bitsOf (bias) }))
+        shapedBias = shapeDistortion (curve, bias);
+    return shapedBias;
+}
+
+float DistortionState::tanhOfGain (float gain) noexcept
+{
+    if (saturatorInputs.changed ({ bitsOf (gain) }))
+        tanhOfSaturatorGain = std::tanh (gain);
+    return tanhOfSaturatorGain;
+}
+
 const ClipDistortionSettings& DistortionDesignCaches::clipDistortion (float inputGainDb, float drivePercent,
                                                                       float toneHz, float symmetryPercent,
                                                                       float filterHz, float mixPercent, float lowpassHz,
@@ -180,7 +194,7 @@ float processDistortionKind (ModuleEngine& engine, int slot, int channel, float 
         case DistCurve::saturator:
         {
             const float saturatorGain = drive < 0.0f ? 1.0f : 1.0f + 0.09f * std::min (drive, 100.0f);
-            const float tanhOfGain = std::tanh (saturatorGain);
+            const float tanhOfGain = state.tanhOfGain (saturatorGain);
             const float t = tone();
 
             for (int stage = 0; stage < stages; ++stage)
@@ -258,7 +272,7 @@ float processDistortionKind (ModuleEngine& engine, int slot, int channel, float 
         default:
         {
             const float b = bias();
-            const float shapedBias = shapeDistortion (curve, b);
+            const float shapedBias = state.shapedBiasOf (curve, b);
 
             for (int stage = 0; stage < stages; ++stage)
             {

@@ -30,8 +30,17 @@ struct DistortionState
     float clipSmoother[2][kMaxStackStages] = {};
     DecimatorState decimator[2][kMaxStackStages];
 
-    // The resonator curves' band design, shared by both channels and every stage.
+    // Values shared by both channels and every stage, kept until their inputs change: the
+    // resonator curves' band design, the shaped bias of the bias compensation and the Saturator's
+    // normalisation tanh (g).
     HarmonicResonatorDesignCache harmonicDesign;
+    DesignInputs<2> shapedBiasInputs;
+    float shapedBias = 0.0f;
+    DesignInputs<1> saturatorInputs;
+    float tanhOfSaturatorGain = 1.0f;
+
+    float shapedBiasOf (int curve, float bias) noexcept;
+    float tanhOfGain (float gain) noexcept;
 
     void reset() noexcept { *this = {}; }
 };

@@ -123,6 +123,10 @@ TEST_F (DistortionDesignCacheTest, CachedDesignsEqualFreshDesigns)
     };
 
     const Case cases[] = {
+        { processDistortionKind,
+          { { "distBias", -0.3f }, { "distCurve", 1.0f }, { "distCurve", 4.0f }, { "distBias", 0.6f },
+            { "distCurve", 9.0f }, { "distDrive", 7.0f }, { "distCurve", 19.0f }, { "distFreq", 300.0f },
+            { "distTone", 80.0f }, { "distCurve", 20.0f } } },
         { processClipDistortion,
           { { "utilClipInputGain", 4.0f }, { "utilClipDrive", 80.0f }, { "utilClipTone", 900.0f },
             { "utilClipSymmetry", -40.0f }, { "utilClipFilter", 3000.0f }, { "utilClipMix", 70.0f },
@@ -160,6 +164,9 @@ TEST_F (DistortionDesignCacheTest, CachedDesignsEqualFreshDesigns)
                 if (fresh)
                 {
                     family.designs = {};
+                    family.distortionKind.harmonicDesign = {};
+                    family.distortionKind.shapedBiasInputs = {};
+                    family.distortionKind.saturatorInputs = {};
                     for (auto& channel : family.phatFilter)
                     {
                         channel.enhancerDesign = {};
