@@ -1,34 +1,518 @@
 #include "DistortionModules.h"
 
 #include "engine/ModuleEngine.h"
+#include "parameters/ModuleTypes.h"
 
-void DistortionFamilyState::prepare (double) {}
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
-void DistortionFamilyState::reset() {}
-
-float processDistortionKind (ModuleEngine&, int, int, float x) noexcept
+namespace
 {
+using Thudvane::DistCurve;
+using Thudvane::ModuleKind;
+using Thudvane::UtilKind;
+
+constexpr float kMinus24DbGain = 0.063095726f;
+
+// Modulation destination rows.
+constexpr int kRowDistDrive = 2, kRowDistBias = 3, kRowDistMix = 9, kRowDistTone = 10, kRowDistFreq = 131;
+constexpr int kRowClipInputGain = 70, kRowClipDrive = 71, kRowClipTone = 72, kRowClipSymmetry = 73,
+              kRowClipFilter = 74, kRowClipMix = 75, kRowClipLpFilter = 76, kRowClipOutputGain = 77;
+constexpr int kRowPhatDistAmount = 78, kRowPhatCutoff = 81, kRowPhatReso = 82, kRowPhatDrive = 83,
+              kRowPhatFilterMix = 84, kRowPhatEnhance = 85, kRowPhatEnhanceTune = 86, kRowPhatCompAmount = 87,
+              kRowPhatCompRelease = 88, kRowPhatBpLow = 129, kRowPhatBpHigh = 130, kRowPhatBpMix = 171,
+              kRowPhatDistFreq = 183;
+constexpr int kRowWaveshaperDrive = 122, kRowWaveshaperSymmetry = 123, kRowWaveshaperTone = 124,
+              kRowWaveshaperOutput = 125;
+constexpr int kRowCrushPreamp = 153, kRowCrushBits = 154, kRowCrushDither = 155, kRowCrushFreq = 156,
+              kRowCrushJitter = 157, kRowCrushApproxDeviation = 158, kRowCrushImagesShift = 159,
+              kRowCrushFilterCutoff = 160, kRowCrushFilterReso = 161, kRowCrushMix = 162, kRowCrushOutput = 163;
+
+// Reads a slot value and bends it by the modulation of its destination row.
+struct SlotReader
+{
+    ModuleEngine& engine;
+    int slot;
+    const SlotParameterCache& params = engine.slotParameters[slot];
+
+    float raw (int entry) const noexcept { return params.get (entry); }
+    int integer (int entry) const noexcept { return params.getInt (entry); }
+    bool on (int entry) const noexcept { return params.isOn (entry); }
+    float modulated (int entry, int row) const noexcept { return engine.applyModulation (slot, row, params.get (entry)); }
+    float modulated (int row, float value) const noexcept { return engine.applyModulation (slot, row, value); }
+
+    int stackStages() const noexcept { return std::clamp (params.getInt (SlotValue::stack), 1, kMaxStackStages); }
+};
+
+float percentFraction (float percent) noexcept
+{
+    return std::clamp (percent, 0.0f, 100.0f) / 100.0f;
+}
+
+float decibelsToGain (float db) noexcept
+{
+    return std::pow (10.0f, 0.05f * db);
+}
+
+float finiteOrZero (float value) noexcept
+{
+    return std::isfinite (value) ? value : 0.0f;
+}
+
+uint32_t bitsOf (float v) noexcept { return std::bit_cast<uint32_t> (v); }
+uint32_t lowBitsOf (double v) noexcept { return (uint32_t) std::bit_cast<uint64_t> (v); }
+uint32_t highBitsOf (double v) noexcept { return (uint32_t) (std::bit_cast<uint64_t> (v) >> 32); }
+} // namespace
+
+//==============================================================================
+float DistortionState::shapedBiasOf (int curve, float bias) noexcept
+{
+    if (shapedBiasInputs.changed ({ (uint32_t) curve, bitsOf (bias) }))
+        shapedBias = shapeDistortion (curve, bias);
+    return shapedBias;
+}
+
+float DistortionState::tanhOfGain (float gain) noexcept
+{
+    if (saturatorInputs.changed ({ bitsOf (gain) }))
+        tanhOfSaturatorGain = std::tanh (gain);
+    return tanhOfSaturatorGain;
+}
+
+const ClipDistortionSettings& DistortionDesignCaches::clipDistortion (float inputGainDb, float drivePercent,
+                                                                      float toneHz, float symmetryPercent,
+                                                                      float filterHz, float mixPercent, float lowpassHz,
+                                                                      float outputGainDb, double sampleRate) noexcept
+{
+    if (clipInputs.changed ({ bitsOf (inputGainDb), bitsOf (drivePercent), bitsOf (toneHz), bitsOf (symmetryPercent),
+                              bitsOf (filterHz), bitsOf (mixPercent), bitsOf (lowpassHz), bitsOf (outputGainDb),
+                              lowBitsOf (sampleRate), highBitsOf (sampleRate) }))
+        clipSettings = makeClipDistortionSettings (inputGainDb, drivePercent, toneHz, symmetryPercent, filterHz,
+                                                   mixPercent, lowpassHz, outputGainDb, sampleRate);
+    return clipSettings;
+}
+
+const WaveshaperDesign& DistortionDesignCaches::waveshaper (const WaveshaperSettings& settings,
+                                                            double sampleRate) noexcept
+{
+    // A drawn curve's contents are not part of the key, so a design that reads one is always made afresh.
+    const bool readsCurve = settings.mode == 0 && settings.character == 2;
+    if (waveshaperInputs.changed ({ (uint32_t) settings.mode, (uint32_t) settings.character,
+                                    bitsOf (settings.symmetryPercent), bitsOf (settings.tonePercent),
+                                    bitsOf (settings.outputDb), lowBitsOf (sampleRate), highBitsOf (sampleRate) })
+        || readsCurve)
+        waveshaperDesign = designWaveshaper (settings, sampleRate);
+    return waveshaperDesign;
+}
+
+const BitcrusherDesign& DistortionDesignCaches::bitcrusher (const BitcrusherSettings& settings,
+                                                            double sampleRate) noexcept
+{
+    if (bitcrusherInputs.changed ({ bitsOf (settings.preampDb), bitsOf (settings.bits), bitsOf (settings.rateHz),
+                                    settings.approxOn ? 1u : 0u, bitsOf (settings.approxDeviationPercent),
+                                    settings.imagesOn ? 1u : 0u, bitsOf (settings.imagesShiftPercent),
+                                    (uint32_t) settings.filterKind, bitsOf (settings.cutoffHz),
+                                    bitsOf (settings.resoPercent), bitsOf (settings.mixPercent),
+                                    bitsOf (settings.outputDb), lowBitsOf (sampleRate), highBitsOf (sampleRate) }))
+        bitcrusherDesign = designBitcrusher (settings, sampleRate);
+    return bitcrusherDesign;
+}
+
+//==============================================================================
+DistortionFamilyState::DistortionFamilyState() : scopeRings (new ScopeRing[2]) {}
+
+DistortionFamilyState::~DistortionFamilyState() = default;
+
+void DistortionFamilyState::prepare (double sampleRate)
+{
+    for (auto& channel : phatFilter)
+        channel.prepare (sampleRate);
+
+    scopeRings[0].clear();
+    scopeRings[1].clear();
+
+    reset();
+}
+
+void DistortionFamilyState::reset()
+{
+    distortionKind.reset();
+
+    for (auto& channel : clipDistortion)
+        std::fill (std::begin (channel), std::end (channel), ClipDistortionStageState {});
+    for (auto& channel : waveshaper)
+        std::fill (std::begin (channel), std::end (channel), WaveshaperStageState {});
+    for (auto& channel : bitcrusher)
+        std::fill (std::begin (channel), std::end (channel), BitcrusherStageState {});
+
+    for (auto& channel : phatFilter)
+        channel.reset();
+}
+
+//==============================================================================
+// Distortion kind
+
+float processDistortionKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    const SlotReader read { engine, slot };
+    auto& state = engine.slots[slot].distortion.distortionKind;
+    const double sampleRate = engine.sampleRate;
+
+    const int curve = std::clamp (read.integer (SlotValue::distCurve), 0, 20);
+    const float drive = read.modulated (kRowDistDrive, std::clamp (read.raw (SlotValue::distDrive), 1.0f, 20.0f));
+    const int stages = read.stackStages();
+    const float mix = percentFraction (read.modulated (SlotValue::distMix, kRowDistMix));
+
+    // The parameters are the same for every stage within one sample, so they are read once.
+    auto bias = [&] { return read.modulated (kRowDistBias, std::clamp (read.raw (SlotValue::distBias), -1.0f, 1.0f)); };
+    auto tone = [&] { return percentFraction (read.modulated (SlotValue::distTone, kRowDistTone)); };
+    auto resonatorHz = [&]
+    {
+        return read.modulated (kRowDistFreq, std::clamp (read.raw (SlotValue::distFreq), 20.0f, 20000.0f));
+    };
+
+    switch ((DistCurve) curve)
+    {
+        case DistCurve::clipDistortion:
+        {
+            const float b = bias();
+            const float t = tone();
+            const float shapedBias = std::clamp (b, -1.0f, 1.0f);
+
+            for (int stage = 0; stage < stages; ++stage)
+            {
+                const float clipped = std::clamp (x * drive + b, -1.0f, 1.0f) - shapedBias;
+                const float smoothed = toneSmootherTick (state.clipSmoother[channel][stage], clipped);
+                const float shaped = t * clipped + (1.0f - t) * smoothed;
+                x = finiteOrZero (x * (1.0f - mix) + shaped * mix);
+            }
+            return x;
+        }
+
+        case DistCurve::saturator:
+        {
+            const float saturatorGain = drive < 0.0f ? 1.0f : 1.0f + 0.09f * std::min (drive, 100.0f);
+            const float tanhOfGain = state.tanhOfGain (saturatorGain);
+            const float t = tone();
+
+            for (int stage = 0; stage < stages; ++stage)
+            {
+                const float saturated = saturatorCore (saturatorGain, tanhOfGain, x);
+                const float smoothed = toneSmootherTick (state.saturatorSmoother[channel][stage], saturated);
+                const float shaped = t * saturated + (1.0f - t) * smoothed;
+                x = finiteOrZero (x * (1.0f - mix) + shaped * mix);
+            }
+            return x;
+        }
+
+        case DistCurve::waveshape:
+        {
+            const float b = bias();
+            const CurveTable* table = engine.distCurveSnapshot[(size_t) slot].get();
+            auto& ring = engine.slots[slot].distortion.scopeRings[channel];
+
+            for (int stage = 0; stage < stages; ++stage)
+            {
+                ring.push (x);
+                const float v = x * drive + b;
+                const float y = table != nullptr ? lookupCurveTable (*table, v) : sineShaper (v);
+                x = x * (1.0f - mix) + y * mix;
+            }
+            return x;
+        }
+
+        case DistCurve::warble:
+            for (int stage = 0; stage < stages; ++stage)
+            {
+                const float y = warbleTick (state.warblePhase[channel][stage], x, drive, sampleRate);
+                x = x * (1.0f - mix) + y * mix;
+            }
+            return x;
+
+        case DistCurve::decimator:
+            for (int stage = 0; stage < stages; ++stage)
+            {
+                const float y = decimatorTick (state.decimator[channel][stage], x, drive, sampleRate);
+                x = finiteOrZero (x * (1.0f - mix) + y * mix);
+            }
+            return x;
+
+        case DistCurve::resonator:
+        {
+            const float f = resonatorHz();
+            const float feedback = 0.3f + 0.67f * tone();
+
+            for (int stage = 0; stage < stages; ++stage)
+            {
+                auto& section = engine.slots[slot].filters.filterKindSection (channel, stage);
+                const float y = delayResonatorTick (section.resonator, std::tanh (drive * x), f, feedback, sampleRate);
+                x = x * (1.0f - mix) + y * mix;
+            }
+            return x;
+        }
+
+        case DistCurve::resonatorEven:
+        case DistCurve::resonatorOdd:
+        {
+            const bool odd = curve == (int) DistCurve::resonatorOdd;
+            const auto& design = state.harmonicDesign.get (odd, resonatorHz(), tone(), sampleRate);
+
+            for (int stage = 0; stage < stages; ++stage)
+            {
+                auto& section = engine.slots[slot].filters.filterKindSection (channel, stage);
+                const float y = harmonicResonatorTick (section.harmonicResonator, design, std::tanh (drive * x));
+                x = x * (1.0f - mix) + y * mix;
+            }
+            return x;
+        }
+
+        // The memoryless curves, with bias compensation so that silence stays silent.
+        default:
+        {
+            const float b = bias();
+            const float shapedBias = state.shapedBiasOf (curve, b);
+
+            for (int stage = 0; stage < stages; ++stage)
+            {
+                const float y = shapeDistortion (curve, x * drive + b) - shapedBias;
+                x = x * (1.0f - mix) + y * mix;
+            }
+            return x;
+        }
+    }
+}
+
+//==============================================================================
+// Clip Distortion
+
+ClipDistortionSettings makeClipDistortionSettings (float inputGainDb, float drivePercent, float toneHz,
+                                                   float symmetryPercent, float filterHz, float mixPercent,
+                                                   float lowpassHz, float outputGainDb, double sampleRate) noexcept
+{
+    ClipDistortionSettings settings;
+    settings.inputGain = decibelsToGain (inputGainDb);
+    settings.driveGain = drivePercent < 0.0f ? 1.0f : 1.0f + 0.09f * std::min (drivePercent, 100.0f);
+    settings.toneCoefficient = onePoleCoefficient (toneHz, sampleRate);
+    settings.bias = 0.6f * std::clamp (symmetryPercent, -100.0f, 100.0f) / 100.0f;
+    settings.filterCoefficient = onePoleCoefficient (filterHz, sampleRate);
+    settings.mix = percentFraction (mixPercent);
+    settings.lowpassCoefficient = onePoleCoefficient (lowpassHz, sampleRate);
+    settings.outputGain = decibelsToGain (outputGainDb);
+    return settings;
+}
+
+float clipDistortionTick (ClipDistortionStageState& state, float x, const ClipDistortionSettings& settings) noexcept
+{
+    const float v = x * settings.inputGain * settings.driveGain;
+    const float highPassed = v - onePoleTick (state.toneLowpass, settings.toneCoefficient, v);
+
+    // The clip thresholds sit at -1 + bias and 1 + bias; the bias is added back before the low-pass,
+    // so a constant input still settles to 0.
+    const float clipped = std::clamp (highPassed - settings.bias, -1.0f, 1.0f);
+    const float filtered = onePoleTick (state.clipLowpass, settings.filterCoefficient, clipped + settings.bias);
+
+    // The dry part is taken before the input gain; the last low-pass and the output gain act on both.
+    const float mixed = x * (1.0f - settings.mix) + filtered * settings.mix;
+    const float smoothed = onePoleTick (state.outputLowpass, settings.lowpassCoefficient, mixed);
+    return guarded (smoothed * settings.outputGain);
+}
+
+float processClipDistortion (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    const SlotReader read { engine, slot };
+    const auto& settings = engine.slots[slot].distortion.designs.clipDistortion (
+        read.modulated (SlotValue::utilClipInputGain, kRowClipInputGain),
+        read.modulated (SlotValue::utilClipDrive, kRowClipDrive), read.modulated (SlotValue::utilClipTone, kRowClipTone),
+        read.modulated (SlotValue::utilClipSymmetry, kRowClipSymmetry),
+        read.modulated (SlotValue::utilClipFilter, kRowClipFilter), read.modulated (SlotValue::utilClipMix, kRowClipMix),
+        read.modulated (SlotValue::utilClipLpFilter, kRowClipLpFilter),
+        read.modulated (SlotValue::utilClipOutputGain, kRowClipOutputGain), engine.sampleRate);
+
+    auto& stages = engine.slots[slot].distortion.clipDistortion[channel];
+    const int count = read.stackStages();
+
+    for (int stage = 0; stage < count; ++stage)
+        x = clipDistortionTick (stages[stage], x, settings);
+
     return x;
 }
 
-float processClipDistortion (ModuleEngine&, int, int, float x) noexcept
+//==============================================================================
+// Waveshaper
+
+namespace
 {
+// The shaping function of the mode and character: Fold folds (Hard wraps) and ignores the drawn
+// curve; Shape is tanh (Smooth), a hard clip (Hard) or the drawn curve (Draw, tanh without one).
+float waveshaperShape (const WaveshaperSettings& settings, float v) noexcept
+{
+    if (settings.mode != 0)
+        return shapeDistortion (settings.character == 1 ? (int) DistCurve::wavewrap : (int) DistCurve::foldback, v);
+    if (settings.character == 2)
+        return settings.curve != nullptr ? lookupCurveTable (*settings.curve, v) : std::tanh (v);
+    if (settings.character == 0)
+        return std::tanh (v);
+    return shapeDistortion ((int) DistCurve::hardClip, v);
+}
+} // namespace
+
+WaveshaperDesign designWaveshaper (const WaveshaperSettings& settings, double sampleRate) noexcept
+{
+    WaveshaperDesign design;
+    design.bias = std::clamp (settings.symmetryPercent / 100.0f, -1.0f, 1.0f);
+    design.shapedBias = waveshaperShape (settings, design.bias);
+    design.tone = percentFraction (settings.tonePercent);
+    design.outputGain = settings.outputDb < -24.0f ? kMinus24DbGain
+                                                   : std::pow (10.0f, std::min (settings.outputDb, 24.0f) * 0.05f);
+
+    // A 5 Hz high-pass: 10 pi divided in double precision, then taken to single precision.
+    design.dcBlockerPole = (float) (1.0 - 31.41592653589793 / std::max (1.0, sampleRate));
+    return design;
+}
+
+float waveshaperTick (WaveshaperStageState& state, float x, const WaveshaperSettings& settings,
+                      const WaveshaperDesign& design) noexcept
+{
+    // Bias compensation: silence stays silent whatever the symmetry.
+    const float y = waveshaperShape (settings, x * settings.drive + design.bias) - design.shapedBias;
+    toneSmootherTick (state.toneSmoother, y);
+
+    const float shaped = design.outputGain * ((1.0f - design.tone) * state.toneSmoother + design.tone * y);
+
+    const float out = guarded (design.dcBlockerPole * state.lastOutput + (shaped - state.lastInput));
+    state.lastInput = shaped;
+    state.lastOutput = out;
+    return out;
+}
+
+float waveshaperTick (WaveshaperStageState& state, float x, const WaveshaperSettings& settings,
+                      double sampleRate) noexcept
+{
+    return waveshaperTick (state, x, settings, designWaveshaper (settings, sampleRate));
+}
+
+float processWaveshaper (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    const SlotReader read { engine, slot };
+
+    WaveshaperSettings settings;
+    settings.mode = read.integer (SlotValue::utilWaveshaperMode);
+    settings.character = read.integer (SlotValue::utilWaveshaperCharacter);
+    settings.curve = engine.waveshaperCurveSnapshot[(size_t) slot].get();
+    settings.drive = read.modulated (SlotValue::utilWaveshaperDrive, kRowWaveshaperDrive);
+    settings.symmetryPercent = read.modulated (SlotValue::utilWaveshaperSymmetry, kRowWaveshaperSymmetry);
+    settings.tonePercent = read.modulated (SlotValue::utilWaveshaperTone, kRowWaveshaperTone);
+    settings.outputDb = read.modulated (SlotValue::utilWaveshaperOutput, kRowWaveshaperOutput);
+
+    const auto& design = engine.slots[slot].distortion.designs.waveshaper (settings, engine.sampleRate);
+    auto& stages = engine.slots[slot].distortion.waveshaper[channel];
+    const int count = read.stackStages();
+
+    for (int stage = 0; stage < count; ++stage)
+        x = waveshaperTick (stages[stage], x, settings, design);
+
     return x;
 }
 
-float processPhatFilter (ModuleEngine&, int, int, float x) noexcept
+//==============================================================================
+// Bitcrusher
+
+float processBitcrusher (ModuleEngine& engine, int slot, int channel, float x) noexcept
 {
+    const SlotReader read { engine, slot };
+
+    BitcrusherSettings settings;
+    settings.preampDb = read.modulated (SlotValue::utilCrushPreamp, kRowCrushPreamp);
+    settings.bits = read.modulated (SlotValue::utilCrushBits, kRowCrushBits);
+    settings.ditherPercent = read.modulated (SlotValue::utilCrushDither, kRowCrushDither);
+    settings.rateHz = read.modulated (SlotValue::utilCrushFreq, kRowCrushFreq);
+    settings.jitterPercent = read.modulated (SlotValue::utilCrushJitter, kRowCrushJitter);
+    settings.approxDeviationPercent = read.modulated (SlotValue::utilCrushApproxDeviation, kRowCrushApproxDeviation);
+    settings.imagesShiftPercent = read.modulated (SlotValue::utilCrushImagesShift, kRowCrushImagesShift);
+    settings.dcShift = read.on (SlotValue::utilCrushDcShift);
+    settings.approxOn = read.on (SlotValue::utilCrushApproxOn);
+    settings.imagesOn = read.on (SlotValue::utilCrushImagesOn);
+    settings.filterKind = kCrushFilterModes[std::clamp (read.integer (SlotValue::utilCrushFilterType), 0, 5)];
+    settings.filterPost = read.on (SlotValue::utilCrushFilterOrder);
+    settings.cutoffHz = read.modulated (SlotValue::utilCrushFilterCutoff, kRowCrushFilterCutoff);
+    settings.resoPercent = read.modulated (SlotValue::utilCrushFilterReso, kRowCrushFilterReso);
+    settings.mixPercent = read.modulated (SlotValue::utilCrushMix, kRowCrushMix);
+    settings.outputDb = read.modulated (SlotValue::utilCrushOutput, kRowCrushOutput);
+
+    const auto& design = engine.slots[slot].distortion.designs.bitcrusher (settings, engine.sampleRate);
+    auto& stages = engine.slots[slot].distortion.bitcrusher[channel];
+    const int count = read.stackStages();
+
+    for (int stage = 0; stage < count; ++stage)
+        x = bitcrusherTick (stages[stage], x, settings, design, engine.sampleRate);
+
     return x;
 }
 
-float processWaveshaper (ModuleEngine&, int, int, float x) noexcept
+//==============================================================================
+// PhatFilter
+
+float processPhatFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
 {
-    return x;
+    const SlotReader read { engine, slot };
+    auto& state = engine.slots[slot].distortion.phatFilter[channel];
+    const double sampleRate = engine.sampleRate;
+
+    if (read.on (SlotValue::utilDonkeyBpOn))
+        x = phatBandpassTick (state.bandpass, x, true, read.integer (SlotValue::utilDonkeyBpType),
+                              read.modulated (SlotValue::utilDonkeyBpLow, kRowPhatBpLow),
+                              read.modulated (SlotValue::utilDonkeyBpHigh, kRowPhatBpHigh),
+                              read.raw (SlotValue::utilDonkeyBpLowRes) * 0.01f,
+                              read.raw (SlotValue::utilDonkeyBpHighRes) * 0.01f,
+                              read.modulated (SlotValue::utilDonkeyBpMix, kRowPhatBpMix) * 0.01f, sampleRate);
+
+    // Each stage's type, amount, resonator frequency and range, in the parameter order of the slot.
+    static constexpr int stageEntries[3][4] = {
+        { SlotValue::utilDonkeyDist1Type, SlotValue::utilDonkeyDist1Amount, SlotValue::utilDonkeyDist1Freq, SlotValue::utilDonkeyDist1Range },
+        { SlotValue::utilDonkeyDist2Type, SlotValue::utilDonkeyDist2Amount, SlotValue::utilDonkeyDist2Freq, SlotValue::utilDonkeyDist2Range },
+        { SlotValue::utilDonkeyDist3Type, SlotValue::utilDonkeyDist3Amount, SlotValue::utilDonkeyDist3Freq, SlotValue::utilDonkeyDist3Range },
+    };
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto& entries = stageEntries[k];
+        const float amount = read.modulated (entries[1], kRowPhatDistAmount + k);
+        if (! (amount > 0.0001f))
+            continue;   // a stage at 0 is skipped; its resonator settings need not be read
+
+        const int type = read.integer (entries[0]);
+        const float freq = read.modulated (entries[2], kRowPhatDistFreq + 2 * k);
+        const float range = read.modulated (entries[3], kRowPhatDistFreq + 2 * k + 1) * 0.01f;
+        x = phatDistortionTick (state.distortion[k], type, x, amount, freq, range, sampleRate);
+    }
+
+    x = phatFilterTick (state.filter, read.integer (SlotValue::utilDonkeyFilterType),
+                        filterPartialCount (read.integer (SlotValue::utilDonkeyFilterRange)), x,
+                        read.modulated (SlotValue::utilDonkeyCutoff, kRowPhatCutoff),
+                        read.modulated (SlotValue::utilDonkeyReso, kRowPhatReso) / 100.0f,
+                        read.modulated (SlotValue::utilDonkeyFilterDrive, kRowPhatDrive) / 100.0f,
+                        read.modulated (SlotValue::utilDonkeyFilterMix, kRowPhatFilterMix), sampleRate);
+
+    const float tuneHz = read.modulated (SlotValue::utilDonkeyEnhanceTune, kRowPhatEnhanceTune);
+    x = phatEnhancerTick (state.enhancerLowpass, state.enhancerDesign.get (tuneHz, sampleRate),
+                          read.integer (SlotValue::utilDonkeyEnhanceType), x,
+                          read.modulated (SlotValue::utilDonkeyEnhance, kRowPhatEnhance));
+
+    return phatCompressorTick (state.compressorEnvelope, state.compressorGainReductionDb, state.compressorAttack,
+                               state.compressorRelease, read.integer (SlotValue::utilDonkeyCompType), x,
+                               read.modulated (SlotValue::utilDonkeyCompAmount, kRowPhatCompAmount),
+                               read.modulated (SlotValue::utilDonkeyCompRelease, kRowPhatCompRelease), sampleRate);
 }
 
-float processBitcrusher (ModuleEngine&, int, int, float x) noexcept
+void noteOnDistortionFamily (ModuleEngine& engine, int slot) noexcept
 {
-    return x;
-}
+    const auto& params = engine.slotParameters[slot];
+    if ((ModuleKind) params.getInt (SlotValue::kind) != ModuleKind::utility
+        || (UtilKind) params.getInt (SlotValue::utilKind) != UtilKind::phatFilter)
+        return;
 
-void noteOnDistortionFamily (ModuleEngine&, int) noexcept {}
+    for (auto& channel : engine.slots[slot].distortion.phatFilter)
+        channel.filter.clearNoteRecords();
+}
