@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PatchModel.h"
+#include "ScopeRing.h"
+#include "SharedBlocks.h"
 #include "SlotDsp.h"
 #include "SlotParameterCache.h"
 
@@ -10,34 +12,6 @@
 #include <atomic>
 #include <memory>
 #include <vector>
-
-// A ring of recent values written by the audio thread and copied by the views without a lock.
-struct ScopeRing
-{
-    static constexpr int size = 4096;
-    float samples[size] = {};
-    std::atomic<int> writeIndex { 0 };
-
-    void push (float value) noexcept
-    {
-        const int index = writeIndex.load (std::memory_order_relaxed);
-        samples[index] = value;
-        writeIndex.store ((index + 1) & (size - 1), std::memory_order_release);
-    }
-
-    void clear() noexcept
-    {
-        std::fill (std::begin (samples), std::end (samples), 0.0f);
-        writeIndex.store (0, std::memory_order_release);
-    }
-};
-
-struct AdsrEnvelope
-{
-    int stage = 0;
-    float level = 0.0f;
-    bool lastGate = false;
-};
 
 struct LfoState
 {

@@ -1,23 +1,53 @@
 #pragma once
 
+#include "engine/DspBuffer.h"
+#include "engine/SharedBlocks.h"
+
+#include <cstdint>
+
 class ModuleEngine;
 
-// Delay (3), Sample Delay (13) and Reverser (14).
+// Delay (3), Sample Delay (13) and Reverser (14): per-channel modules on a time buffer.
 //
-// The state lives in every slot's SlotDsp as `delays`; prepare sizes its buffers, reset returns it
-// to its initial values (the silence reset; it must not allocate or touch memory in proportion to
-// buffer sizes).
+// The state lives in every slot's SlotDsp as `delays`, one record per channel (0 left, 1 right).
+// prepare sizes the buffers for the sample rate; reset empties them in O(1) (DspBuffer) and
+// returns positions to 0.
+
+// A plain whole-sample delay, to shift one channel against the other.
+struct SampleDelayState
+{
+    DspBuffer buffer;       // 0.5 s + 8 samples after prepare
+    int32_t writeIndex = 0;
+};
+
+// Records the input in windows and plays each finished window backwards during the next one.
+struct ReverserState
+{
+    DspBuffer bufferA, bufferB; // 2.05 s + 8 samples each after prepare
+    int32_t position = 0;       // index within the current window
+    bool recordIntoA = false;   // set: record into A and play B; clear: the opposite
+};
+
 struct DelayFamilyState
 {
     void prepare (double sampleRate);
     void reset();
+
+    DelayLineState delayLines[2];
+    SampleDelayState sampleDelay[2];
+    ReverserState reverser[2];
 };
 
-// Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
+// One sample of a whole-sample delay: delayMs is rounded to the nearest sample and limited to the
+// buffer; 0 returns the input of the same sample. An empty buffer passes x through.
+float processSampleDelay (SampleDelayState& state, float x, float delayMs, double sampleRate) noexcept;
+
+// One sample of the reverser with a window of windowMs (at least 2 samples, at most the buffer)
+// and its own dry/wet mix. An empty buffer passes x through.
+float processReverser (ReverserState& state, float x, float windowMs, float mixPercent, double sampleRate) noexcept;
+
+// Per-channel modules of the dispatch: return the processed sample (the dispatch applies the
+// slot's wet mix and the output guard).
 float processDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-
-// Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processSampleDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-
-// Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processReverser (ModuleEngine& engine, int slot, int channel, float x) noexcept;

@@ -1,23 +1,44 @@
 #pragma once
 
+#include "CachedValue.h"
+
 class ModuleEngine;
 
-// Pan (1), Stereo Width (2) and Mono Bass (21).
+// Pan (1), Stereo Width (2) and Mono Bass (21): the stereo-image modules of the stereo path.
 //
-// The state lives in every slot's SlotDsp as `stereo`; prepare sizes its buffers, reset returns it
-// to its initial values (the silence reset; it must not allocate or touch memory in proportion to
-// buffer sizes).
+// The state lives in every slot's SlotDsp as `stereo`. Pan and Stereo Width keep none; Mono Bass
+// keeps one low-pass per channel. Nothing here has buffers, so prepare and reset only clear.
+
+// One channel's critically damped state-variable low-pass (the two integrator states).
+struct MonoBassState
+{
+    float ic1eq = 0.0f;
+    float ic2eq = 0.0f;
+};
+
 struct StereoUtilityState
 {
     void prepare (double sampleRate);
     void reset();
+
+    MonoBassState monoBass[2]; // left, right
+    CachedValue monoBassWarp;  // the low-pass's tan(pi f / rate), recomputed when f changes
 };
 
-// Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
+// Kernels on one stereo pair, in place. They take plain values so they can be tested alone.
+
+// Equal-power pan of the mono sum; panPercent -100 (left) .. 100 (right), clamped.
+void panPair (float panPercent, float& left, float& right) noexcept;
+
+// Mid/side width; widthPercent 0 (mono) .. 200 (double side), clamped. 100 returns the input.
+void widenPair (float widthPercent, float& left, float& right) noexcept;
+
+// Replaces each side's low band (below frequencyHz) by the mono low band, by amountPercent.
+void monoBassPair (MonoBassState (&state)[2], float frequencyHz, float amountPercent, double sampleRate,
+                   float& left, float& right) noexcept;
+
+// Stereo modules of the dispatch: process the pair in place (the dispatch applies the wet mix and
+// the output guard).
 void processPan (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
-
-// Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
 void processStereoWidth (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
-
-// Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
 void processMonoBass (ModuleEngine& engine, int slot, float& left, float& right) noexcept;

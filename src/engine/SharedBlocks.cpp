@@ -1,0 +1,282 @@
+#include "SharedBlocks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+}
+
+//==============================================================================
+float tempoDivisionBeats (int division) noexcept
+{
+    using Thudvane::TempoDivision;
+
+    switch ((TempoDivision) division)
+    {
+        case TempoDivision::whole:            return 4.0f;
+        case TempoDivision::half:             return 2.0f;
+        case TempoDivision::quarter:          return 1.0f;
+        case TempoDivision::eighth:           return 0.5f;
+        case TempoDivision::sixteenth:        return 0.25f;
+        case TempoDivision::thirtySecond:     return 0.125f;
+        case TempoDivision::quarterTriplet:   return 2.0f / 3.0f;
+        case TempoDivision::eighthTriplet:    return 1.0f / 3.0f;
+        case TempoDivision::sixteenthTriplet: return 1.0f / 6.0f;
+        case TempoDivision::dottedQuarter:    return 1.5f;
+        case TempoDivision::dottedEighth:     return 0.75f;
+        case TempoDivision::dottedSixteenth:  return 0.375f;
+        default:                              return 1.0f;
+    }
+}
+
+float tempoDivisionMs (int division, double bpm) noexcept
+{
+    // std::max keeps its first argument for a NaN tempo, which then also counts as 1 BPM.
+    const auto beatMs = (float) (60000.0 / std::max (1.0, bpm));
+    return beatMs * tempoDivisionBeats (division);
+}
+
+float hostLockedPhase (double ppqPosition, int division) noexcept
+{
+    const double cycles = ppqPosition / std::max (0.0001, (double) tempoDivisionBeats (division));
+    double phase = cycles - std::trunc (cycles);
+
+    if (phase < 0.0)
+        phase += 1.0;
+
+    const auto result = (float) phase;
+    return (result >= 0.0f && result < 1.0f) ? result : 0.0f; // rounding up to 1, or a NaN position
+}
+
+float tempoSyncedRateHz (int division, double bpm) noexcept
+{
+    return 1000.0f / std::max (1.0f, tempoDivisionMs (division, bpm));
+}
+
+//==============================================================================
+namespace
+{
+// Linear interpolation at `delay` samples behind the write position; 1 <= delay <= length - 1.
+float readBehind (const DspBuffer& buffer, int32_t writeIndex, double delay) noexcept
+{
+    const auto length = (int64_t) buffer.size();
+    double position = (double) writeIndex - delay;
+
+    if (position < 0.0)
+        position += (double) length;
+
+    auto index = (int64_t) position;
+    const auto fraction = (float) (position - (double) index);
+
+    if (index >= length)
+        index -= length;
+
+    auto next = index + 1;
+    if (next >= length)
+        next = 0;
+
+    return (1.0f - fraction) * buffer.read ((size_t) index) + fraction * buffer.read ((size_t) next);
+}
+
+// Clamps a delay to what the line can hold: at most length - 2, and at least one sample so the
+// read never lands on the slot about to be written.
+double clampDelay (double delay, size_t length) noexcept
+{
+    delay = std::min (delay, (double) length - 2.0);
+    return delay >= 1.0 ? delay : 1.0; // also maps NaN to one sample
+}
+
+float percent (float value) noexcept
+{
+    return std::clamp (value, 0.0f, 100.0f) * 0.01f;
+}
+
+void advance (int32_t& writeIndex, size_t length) noexcept
+{
+    if (++writeIndex >= (int32_t) length)
+        writeIndex = 0;
+}
+} // namespace
+
+void DelayLineState::prepare (size_t length)
+{
+    buffer.allocate (length);
+    writeIndex = 0;
+}
+
+void DelayLineState::reset() noexcept
+{
+    buffer.clear();
+    writeIndex = 0;
+}
+
+float processDelayLine (DelayLineState& state, float x, float timeMs, float feedbackPercent, float mixPercent,
+                        double sampleRate) noexcept
+{
+    const auto length = state.buffer.size();
+    if (length == 0)
+        return x;
+
+    const double delay = clampDelay (sampleRate * (double) timeMs * 0.001, length);
+    const float y = readBehind (state.buffer, state.writeIndex, delay);
+
+    // Feedback percentages may be NaN from a broken host; std::clamp would pass that through.
+    const float feedback = std::isnan (feedbackPercent) ? 0.0f : percent (feedbackPercent);
+    const float stored = x + feedback * y;
+    state.buffer.write ((size_t) state.writeIndex, std::isfinite (stored) ? stored : 0.0f);
+    advance (state.writeIndex, length);
+
+    const float m = std::isnan (mixPercent) ? 0.0f : percent (mixPercent);
+    const float out = x * (1.0f - m) + m * y;
+    return std::isfinite (out) ? out : 0.0f;
+}
+
+//==============================================================================
+void ChorusState::prepare (size_t length)
+{
+    buffer.allocate (length);
+    writeIndex = 0;
+    phase = 0.0f;
+}
+
+void ChorusState::reset() noexcept
+{
+    buffer.clear();
+    writeIndex = 0;
+    phase = 0.0f;
+}
+
+float processChorusVoice (ChorusState& state, float x, float rateHz, float depthPercent, float mixPercent,
+                          float phaseOffset, double sampleRate) noexcept
+{
+    const auto length = state.buffer.size();
+    if (length == 0)
+        return x;
+
+    float lfoPhase = state.phase + phaseOffset;
+    lfoPhase -= std::floor (lfoPhase);
+    const float s = std::sin ((float) kTwoPi * lfoPhase);
+
+    state.phase += rateHz / (float) sampleRate;
+    if (state.phase >= 1.0f)
+        state.phase -= 1.0f;
+    if (! (state.phase >= 0.0f && state.phase < 1.0f)) // a NaN or runaway rate must not stick
+        state.phase = 0.0f;
+
+    const float depth = std::isnan (depthPercent) ? 0.0f : percent (depthPercent);
+    const double delay = clampDelay ((double) (depth * s * 8.0f + 12.0f) * 0.001 * sampleRate, length);
+    const float y = readBehind (state.buffer, state.writeIndex, delay);
+
+    state.buffer.write ((size_t) state.writeIndex, x);
+    advance (state.writeIndex, length);
+
+    const float m = std::isnan (mixPercent) ? 0.0f : percent (mixPercent);
+    const float out = (1.0f - m) * x + m * y;
+    return std::isfinite (out) ? out : 0.0f;
+}
+
+//==============================================================================
+namespace
+{
+float stageCoefficient (float timeMs, double sampleRate) noexcept
+{
+    return (float) std::exp (-1.0 / ((double) std::max (0.01f, timeMs) * sampleRate * 0.001));
+}
+} // namespace
+
+float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, float decayMs, float sustainPercent,
+                             float releaseMs, double sampleRate) noexcept
+{
+    const float sustain = std::clamp (sustainPercent, 0.0f, 100.0f) / 100.0f;
+
+    if (gate && ! lastGate)
+    {
+        stage = adsrAttack;
+        holdElapsedMs = 0.0f;
+    }
+    else if (! gate && lastGate && stage != adsrIdle)
+    {
+        stage = adsrRelease;
+    }
+
+    lastGate = gate;
+
+    switch (stage)
+    {
+        case adsrAttack:
+        {
+            const float c = stageCoefficient (attackMs, sampleRate);
+            level = c * level + (1.0f - c) * 1.0f;
+
+            if (level >= 0.999f)
+            {
+                stage = holdMs > 0.5f ? adsrHold : adsrDecay;
+                holdElapsedMs = 0.0f;
+            }
+            break;
+        }
+
+        case adsrHold:
+            level = 1.0f;
+            holdElapsedMs += (float) (1000.0 / sampleRate);
+
+            if (holdElapsedMs >= holdMs)
+                stage = sustain + 0.001f >= 1.0f ? adsrSustain : adsrDecay;
+            break;
+
+        case adsrDecay:
+        {
+            const float c = stageCoefficient (decayMs, sampleRate);
+            level = c * level + (1.0f - c) * sustain;
+
+            if (level <= sustain + 0.001f)
+                stage = adsrSustain;
+            break;
+        }
+
+        case adsrSustain:
+            level = sustain;
+            break;
+
+        case adsrRelease:
+        {
+            const float c = stageCoefficient (releaseMs, sampleRate);
+            level = c * level;
+
+            if (level <= 0.0005f)
+            {
+                stage = adsrIdle;
+                level = 0.0f;
+            }
+            break;
+        }
+
+        case adsrIdle:
+        default:
+            stage = adsrIdle;
+            level = 0.0f;
+            break;
+    }
+
+    return std::clamp (level, 0.0f, 1.0f);
+}
+
+//==============================================================================
+float sharedSineTable[kSharedSineTableSize] = {};
+
+void fillSharedSineTable() noexcept
+{
+    // A function-local static is initialised exactly once; a concurrent caller waits for it.
+    static const bool filled = []
+    {
+        for (int i = 0; i < kSharedSineTableSize - 1; ++i)
+            sharedSineTable[i] = (float) std::sin ((double) i * kTwoPi / 2048.0);
+
+        sharedSineTable[kSharedSineTableSize - 1] = (float) std::sin (kTwoPi);
+        return true;
+    }();
+
+    (void) filled;
+}

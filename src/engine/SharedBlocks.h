@@ -1,0 +1,105 @@
+#pragma once
+
+#include "DspBuffer.h"
+#include "parameters/ModuleTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Small building blocks shared by several module kernels and the modulators: tempo divisions,
+// the host-locked LFO phase, the fractional delay line, the chorus voice, the envelope generator
+// and the shared sine table. Audio thread only (except the sine table's fill), one sample per
+// call, no allocation.
+
+//==============================================================================
+// Tempo divisions: every "...Division" parameter holds a Thudvane::TempoDivision value.
+
+// The division's length in quarter notes; a value outside the list counts as one beat.
+float tempoDivisionBeats (int division) noexcept;
+
+// Milliseconds of one division at the given tempo; a tempo below 1 BPM counts as 1 BPM.
+float tempoDivisionMs (int division, double bpm) noexcept;
+
+inline float tempoDivisionBeats (Thudvane::TempoDivision division) noexcept { return tempoDivisionBeats ((int) division); }
+inline float tempoDivisionMs (Thudvane::TempoDivision division, double bpm) noexcept { return tempoDivisionMs ((int) division, bpm); }
+
+// The phase (0 to below 1 cycle) of a module LFO locked to the host's song position: the
+// fractional part of position / division length, so the LFO lines up with the bars.
+float hostLockedPhase (double ppqPosition, int division) noexcept;
+
+// The rate of a tempo-synced module LFO: one cycle per division.
+float tempoSyncedRateHz (int division, double bpm) noexcept;
+
+//==============================================================================
+// A fractional delay line with feedback (one per channel of a delay module).
+struct DelayLineState
+{
+    DspBuffer buffer;     // length fixed by prepare; empty means never prepared (pass-through)
+    int32_t writeIndex = 0;
+
+    // Gives the line `length` zeros. Allocates; prepare only.
+    void prepare (size_t length);
+
+    // Empties the line without touching its memory.
+    void reset() noexcept;
+};
+
+// One sample through the line: the delay is sampleRate * timeMs / 1000 samples, at least one
+// sample and at most length - 2; feedback and mix are percentages clamped to 0..100. A non-finite
+// value is never stored, and a non-finite result becomes 0.
+float processDelayLine (DelayLineState& state, float x, float timeMs, float feedbackPercent, float mixPercent,
+                        double sampleRate) noexcept;
+
+//==============================================================================
+// A modulated delay voice without feedback (Chorus module, Filter kind's Chorus type).
+struct ChorusState
+{
+    DspBuffer buffer;
+    int32_t writeIndex = 0;
+    float phase = 0.0f;   // LFO phase in cycles, 0 to below 1
+
+    void prepare (size_t length);
+    void reset() noexcept;
+};
+
+// One sample: a 12 ms delay swept by up to +-8 ms by a sine LFO at rateHz; phaseOffset (cycles)
+// shifts the LFO, 0 for the left channel and 0.25 for the right.
+float processChorusVoice (ChorusState& state, float x, float rateHz, float depthPercent, float mixPercent,
+                          float phaseOffset, double sampleRate) noexcept;
+
+//==============================================================================
+// The five-stage envelope generator of the envelope modulators and the Sub Generator.
+enum AdsrStage : int32_t
+{
+    adsrIdle = 0,
+    adsrAttack,
+    adsrHold,
+    adsrDecay,
+    adsrSustain,
+    adsrRelease
+};
+
+struct AdsrEnvelope
+{
+    int32_t stage = adsrIdle;
+    float level = 0.0f;          // 0 to 1
+    float holdElapsedMs = 0.0f;  // time spent in Hold
+    bool lastGate = false;       // the gate of the previous call
+
+    // Advances one sample and returns the level (0 to 1). A rising gate starts Attack from the
+    // current level; a falling gate releases from any stage but Idle.
+    float process (bool gate, float attackMs, float holdMs, float decayMs, float sustainPercent, float releaseMs,
+                   double sampleRate) noexcept;
+
+    void reset() noexcept { *this = {}; }
+};
+
+//==============================================================================
+// One sine cycle in 2048 steps plus the closing entry: entry i is sin(i * 2 pi / 2048).
+// Read it only after fillSharedSineTable() has returned once on the reading thread's behalf
+// (the engine's prepare does that before audio runs).
+inline constexpr int kSharedSineTableSize = 2049;
+extern float sharedSineTable[kSharedSineTableSize];
+
+// Fills the table on first use; any thread, any number of times.
+void fillSharedSineTable() noexcept;
