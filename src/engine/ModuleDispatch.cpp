@@ -6,9 +6,6 @@
 
 namespace
 {
-constexpr float kModuleOutputLimit = 8.0f;
-constexpr int kWetRow = 189;
-
 using Thudvane::ModuleKind;
 using Thudvane::UtilKind;
 
@@ -16,13 +13,19 @@ UtilKind utilKindOf (const SlotParameterCache& cache) noexcept
 {
     return (UtilKind) juce::jlimit (0, (int) UtilKind::fundamentalBooster, cache.getInt (SlotValue::utilKind));
 }
-} // namespace
 
-float ModuleEngine::applyModulation (int slot, int row, float value) const noexcept
+// The common tail of every dispatched module: dry/wet by the slot's "wet", a non-finite result
+// becomes 0, and the result is held within +-8.
+float moduleTail (float x, float processed, float wet) noexcept
 {
-    juce::ignoreUnused (slot, row);
-    return value;
+    float y = x * (1.0f - wet) + processed * wet;
+
+    if (! std::isfinite (y))
+        y = 0.0f;
+
+    return juce::jlimit (-ModuleEngine::kModuleOutputLimit, ModuleEngine::kModuleOutputLimit, y);
 }
+} // namespace
 
 float ModuleEngine::processSlotChannel (int slot, int channel, float x) noexcept
 {
@@ -69,13 +72,8 @@ float ModuleEngine::processSlotChannel (int slot, int channel, float x) noexcept
             break;
     }
 
-    const float wet = juce::jlimit (0.0f, 100.0f, applyModulation (slot, kWetRow, cache.get (SlotValue::wet))) * 0.01f;
-    float y = x * (1.0f - wet) + processed * wet;
-
-    if (! std::isfinite (y))
-        y = 0.0f;
-
-    return juce::jlimit (-kModuleOutputLimit, kModuleOutputLimit, y);
+    const float wet = juce::jlimit (0.0f, 100.0f, applyModulation (slot, wetRow, cache.get (SlotValue::wet))) * 0.01f;
+    return moduleTail (x, processed, wet);
 }
 
 void ModuleEngine::processStereoSlot (int slot, float inLeft, float inRight, float& outLeft, float& outRight) noexcept
@@ -101,16 +99,7 @@ void ModuleEngine::processStereoSlot (int slot, float inLeft, float inRight, flo
         }
     }
 
-    const float wet = juce::jlimit (0.0f, 100.0f, applyModulation (slot, kWetRow, cache.get (SlotValue::wet))) * 0.01f;
-
-    auto tail = [wet] (float x, float processed)
-    {
-        float y = x * (1.0f - wet) + processed * wet;
-        if (! std::isfinite (y))
-            y = 0.0f;
-        return juce::jlimit (-kModuleOutputLimit, kModuleOutputLimit, y);
-    };
-
-    outLeft = tail (inLeft, left);
-    outRight = tail (inRight, right);
+    const float wet = juce::jlimit (0.0f, 100.0f, applyModulation (slot, wetRow, cache.get (SlotValue::wet))) * 0.01f;
+    outLeft = moduleTail (inLeft, left, wet);
+    outRight = moduleTail (inRight, right, wet);
 }

@@ -10,27 +10,49 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+// One modulation LFO's running state.
 struct LfoState
 {
-    float phase = 0.0f;
-    float heldValue = 0.0f;
-    bool oneShotDone = false;
+    float phase = 0.0f;       // cycles, 0 to below 1
+    float heldValue = 0.0f;   // the Random shape's current step, -1 to 1
+    bool oneShotDone = false; // a One-Shot LFO has finished its cycle
 };
 
+// The audio engine: renders every stereo sample of the plug-in through the patch of 64 slots,
+// the modulators, the master stage and the listen band, and feeds the meters, rings and capture
+// that the views read.
+//
+// Threads. The audio thread (the processor's block loop) is the only writer of everything here
+// except: the listen-band controls and scopeTimeZoom (written by the views), resetRequested (set
+// by state restores and module swaps) and the bindings (filled once by the processor). The views
+// read the display members (modulation offsets, meters, rings, capture, the display fields inside
+// `slots`) without locks and accept values that change while they read.
 class ModuleEngine
 {
 public:
     static constexpr int numSlots = 64;
     static constexpr int numFanInNodes = 65;
-    static constexpr int maxCables = 1024; // the snapshot never grows on the audio thread
+    static constexpr int maxCables = 1024;  // the snapshot never grows on the audio thread
+    static constexpr int numModRows = 16;
+    static constexpr int numModDestinations = SlotParameterCache::numDestinations;  // 190
+    static constexpr int wetRow = 189;      // the destination row of every slot's "wet"
+    static constexpr int masterDestination = 65;
+
+    static constexpr float kSilenceThreshold = 1.0e-6f;
+    static constexpr float kModuleOutputLimit = 8.0f;
 
     ModuleEngine();
     ~ModuleEngine();
 
-    // Sizes every buffer for the sample rate and clears the engine's running state.
+    ModuleEngine (const ModuleEngine&) = delete;
+    ModuleEngine& operator= (const ModuleEngine&) = delete;
+
+    // Sizes every buffer for the sample rate and returns the running state to its start values.
+    // Host thread, never while a block runs.
     void prepare (double newSampleRate);
 
     // One stereo sample through the whole patch. Audio thread only; never blocks or allocates.
@@ -41,17 +63,28 @@ public:
     float processSlotChannel (int slot, int channel, float x) noexcept;
     void processStereoSlot (int slot, float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
 
-    // The slot's value of a modulatable parameter, moved by the modulation matrix's offset for that
-    // destination row.
+    // Runs the envelopes and LFOs for this sample's input and rebuilds the modulation offsets.
+    void runModulators (float inLeft, float inRight) noexcept;
+
+    // The slot's value of a modulatable parameter, bent by the matrix's offset for that
+    // destination row: in normalised units n + o (1 - n) for o >= 0, n + o n for o < 0, clamped.
+    // Returns the value untouched when the row is unmodulated.
     float applyModulation (int slot, int row, float value) const noexcept;
 
-    // One MIDI note-on with a velocity above 0.
+    // Narrows (or notches) the final output around the frequency a spectrum view points at.
+    void applyListenBand (float& left, float& right) noexcept;
+
+    // One MIDI note-on with a velocity above 0: note frequency, held-note count, a new capture,
+    // Retrig / One-Shot LFOs, Note Trigger envelopes, and the modules that follow notes. Each
+    // module family's note-on hook is called only for slots whose kind (and, where there is one,
+    // note-trigger switch) asks for it.
     void triggerNoteOn (int noteNumber) noexcept;
 
     // Ends a running capture, keeping what it recorded as the last finished one.
     void endCapture() noexcept;
 
-    // Per-block copies of the message thread's patch model.
+    // Per-block copies of the message thread's patch model. A cable list longer than maxCables is
+    // cut; nothing here allocates.
     void takeCableSnapshot (const std::vector<PatchCable>& cables) noexcept;
 
     using SlotCurves = std::array<std::shared_ptr<const CurveTable>, numSlots>;
@@ -60,10 +93,11 @@ public:
                             const SlotCurves& waveshaper, const SlotCurves& sampleAmpEnvelope,
                             const SlotCurves& samplePitchEnvelope, const SlotCurves& pitchEnvelope) noexcept;
 
+    //==============================================================================
     // Host context.
     double sampleRate = 44100.0;
     double bpm = 120.0;
-    double ppqPosition = 0.0;
+    double ppqPosition = 0.0;  // quarter notes; advanced every sample while playing
     bool isPlaying = false;
 
     SlotParameterCache slotParameters[numSlots];
@@ -88,14 +122,14 @@ public:
     std::atomic<float>* lfoShape[2] = {};
     std::atomic<float>* lfoSync[2] = {};
     std::atomic<float>* lfoDivision[2] = {};
-    std::atomic<float>* lfoRetrigger[2] = {};
+    std::atomic<float>* lfoRetrigger[2] = {};  // legacy switch, bound but never read
     std::atomic<float>* lfoTrigger[2] = {};
-    std::atomic<float>* modSrc[16] = {};
-    std::atomic<float>* modDestModule[16] = {};
-    std::atomic<float>* modDestParam[16] = {};
-    std::atomic<float>* modAmount[16] = {};
-    std::atomic<float>* modBipolar[16] = {};
-    std::atomic<float>* modMix[16] = {};
+    std::atomic<float>* modSrc[numModRows] = {};
+    std::atomic<float>* modDestModule[numModRows] = {};
+    std::atomic<float>* modDestParam[numModRows] = {};
+    std::atomic<float>* modAmount[numModRows] = {};
+    std::atomic<float>* modBipolar[numModRows] = {};
+    std::atomic<float>* modMix[numModRows] = {};
     std::atomic<float>* masterMode = nullptr;
     std::atomic<float>* masterCeiling = nullptr;
     std::atomic<float>* masterMono = nullptr;
@@ -104,7 +138,7 @@ public:
 
     // Patch snapshot, rewritten at the start of every block.
     std::vector<PatchCable> cableSnapshot;
-    std::array<std::vector<int32_t>, numFanInNodes> fanIn;
+    std::array<std::vector<int32_t>, numFanInNodes> fanIn;  // cable indices per destination node
     std::array<std::shared_ptr<const juce::AudioBuffer<float>>, numSlots> sampleSnapshots;
     std::array<double, numSlots> sampleSnapshotRates {};
     SlotCurves distCurveSnapshot, volShaperCurveSnapshot, waveshaperCurveSnapshot, sampleAmpEnvCurveSnapshot,
@@ -119,20 +153,26 @@ public:
     std::atomic<int> noteOnCounter { 0 };
 
     // Modulators.
-    AdsrEnvelope envelopes[2];
-    LfoState lfoStates[2];
-    ScopeRing modulatorRings[4];
+    AdsrEnvelope envelopes[2];     // ENV1, ENV2
+    ScopeRing modulatorRings[4];   // ENV1, ENV2, LFO1, LFO2, one value every 64 samples
+    int32_t modulatorSampleCounter = 0;
+    LfoState lfoStates[2];         // LFO1, LFO2
+
+    // The summed modulation of every slot and destination row, in normalised units, and of the
+    // rows aimed at the master output gain. Rebuilt every sample; read by the views.
+    std::atomic<float> modulationOffsets[numSlots][numModDestinations];
+    std::atomic<float> masterGainModOffset { 0.0f };
 
     // Master stage and analysis feeds.
     float limiterGain[2] = { 1.0f, 1.0f };
     ScopeRing analysisRingBuffer[2];
-    int scopeTimeZoom = 0;
+    std::atomic<int> scopeTimeZoom { 0 };  // -3 .. 4, written by the scope view
     std::atomic<bool> resetRequested { false };
 
-    // Listen band.
-    bool listenActive = false;
-    float listenFrequency = 1000.0f;
-    float listenQ = 0.6f;
+    // Listen band. The three controls are written by the spectrum views.
+    std::atomic<bool> listenActive { false };
+    std::atomic<float> listenFrequency { 1000.0f };
+    std::atomic<float> listenQ { 0.6f };
     float listenFade = 0.0f;
     float listenFadeCoeff = 0.002f;
     float listenSmoothCoeff = 0.002f;
@@ -140,23 +180,62 @@ public:
     float listenSmoothedQ = 0.6f;
     float listenDesignedLogFreq = -1.0f;
     float listenDesignedQ = -1.0f;
-    float listenCoeffs[5] = {};
-    float listenState[8] = {};
+    float listenCoeffs[5] = {};  // b0, b1, b2, a1, a2
+    float listenState[8] = {};   // x1, x2, y1, y2 of the left channel, then of the right
 
     ScopeRing slowScopeRings[2];
     int slowScopeCounter = 0;
 
-    float outputPeak[2] = {};
+    std::atomic<float> outputPeak[2] = {};  // linear peak meters, read by the Output card
     float meterRelease = 0.9997f;
 
     // Capture of the output from a note-on on, at most 12 seconds. The drag-out export reads the
     // lengths and the flag from the message thread.
     std::vector<float> captureL, captureR;
-    std::atomic<int> captureLength[2] = {};
+    std::atomic<int> captureLength[2] = {};  // [0] the running capture, [1] the last finished one
     std::atomic<bool> capturing { false };
 
     // Silence detector.
     int silenceLimit = 132300;
     int silentSamples = 0;
     bool silenceArmed = true;
+
+private:
+    float cableValue (const PatchCable& cable, int destination, int channel, float inLeft, float inRight) const noexcept;
+    void sumInputs (int destination, float inLeft, float inRight, float& sumLeft, float& sumRight) const noexcept;
+    void processTwoInputSlot (int slot, bool isFm, float inLeft, float inRight) noexcept;
+    float processFmChannel (int slot, int channel, float carrier, float modulator) noexcept;
+    void silenceReset() noexcept;
+    void processMasterStage (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+    void writeCapture (float left, float right) noexcept;
+    float masterLimiter (int channel, float x, float ceilingGain) noexcept;
+    void updateRateCoefficients() noexcept;
+    void bindHotPointers() noexcept;
+    bool inputAboveThreshold (int envelope, float amplitude, float thresholdDb) noexcept;
+    void rollRegisters() noexcept;
+
+    // Every slot's "kind" value pointer side by side: the walk reads all 64 every sample, and
+    // one compact array keeps that to a couple of cache lines instead of 64 scattered records.
+    std::atomic<float>* kindValues[numSlots] = {};
+
+    // A slot whose registers are settled holds out = prevOut = 0 and prevExtraOut = extraOut,
+    // so an empty slot without cables needs neither its output write nor its register roll.
+    bool registersSettled[numSlots] = {};
+
+    // Entries of modulationOffsets written by the last matrix pass, so the next pass clears only
+    // those (flat index slot * numModDestinations + row).
+    int writtenOffsets[numModRows] = {};
+    int numWrittenOffsets = 0;
+
+    uint32_t randomState = 0x1234567u;  // the Random LFO shape's generator
+
+    // The Audio Peak gates' thresholds as amplitudes, kept until a threshold changes.
+    float gateThresholdDb[2] = { 1.0f, 1.0f };
+    double gateThresholdAmplitude[2] = { 1.0, 1.0 };
+
+    // Master limiter coefficients and the ceiling, recomputed only when their inputs change.
+    float limiterFallCoeff = 0.0f;
+    float limiterRiseCoeff = 0.0f;
+    float cachedCeilingDb = 1.0f;
+    float cachedCeilingGain = 1.0f;
 };

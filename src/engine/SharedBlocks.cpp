@@ -178,13 +178,17 @@ float processChorusVoice (ChorusState& state, float x, float rateHz, float depth
 }
 
 //==============================================================================
-namespace
+float AdsrEnvelope::stageCoefficient (float timeMs, double sampleRate) noexcept
 {
-float stageCoefficient (float timeMs, double sampleRate) noexcept
-{
-    return (float) std::exp (-1.0 / ((double) std::max (0.01f, timeMs) * sampleRate * 0.001));
+    if (timeMs != coefficientTimeMs || sampleRate != coefficientSampleRate)
+    {
+        coefficientTimeMs = timeMs;
+        coefficientSampleRate = sampleRate;
+        coefficient = (float) std::exp (-1.0 / ((double) std::max (0.01f, timeMs) * sampleRate * 0.001));
+    }
+
+    return coefficient;
 }
-} // namespace
 
 float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, float decayMs, float sustainPercent,
                              float releaseMs, double sampleRate) noexcept

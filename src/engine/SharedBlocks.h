@@ -92,6 +92,13 @@ struct AdsrEnvelope
                    double sampleRate) noexcept;
 
     void reset() noexcept { *this = {}; }
+
+    // The one-pole coefficient of the current stage time, kept until the time or rate changes.
+    float coefficientTimeMs = -1.0f;
+    double coefficientSampleRate = 0.0;
+    float coefficient = 0.0f;
+
+    float stageCoefficient (float timeMs, double sampleRate) noexcept;
 };
 
 //==============================================================================

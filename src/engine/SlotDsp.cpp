@@ -19,10 +19,16 @@ void SlotDsp::prepare (double sampleRate)
     pitch.prepare (sampleRate);
     generators.prepare (sampleRate);
 
+    for (auto& line : fmDelay)
+        line.prepare ((size_t) (0.02 * sampleRate) + 4);
+
     reset();
+    generators.reset();
+
+    fillSharedSineTable();
 }
 
-void SlotDsp::reset()
+void SlotDsp::reset() noexcept
 {
     filters.reset();
     distortion.reset();
@@ -36,7 +42,9 @@ void SlotDsp::reset()
     reverbs.reset();
     samplePlayer.reset();
     pitch.reset();
-    generators.reset();
+
+    for (auto& line : fmDelay)
+        line.reset();
 
     std::fill (std::begin (out), std::end (out), 0.0f);
     std::fill (std::begin (prevOut), std::end (prevOut), 0.0f);
@@ -44,4 +52,6 @@ void SlotDsp::reset()
         std::fill (std::begin (port), std::end (port), 0.0f);
     for (auto& port : prevExtraOut)
         std::fill (std::begin (port), std::end (port), 0.0f);
+
+    runSinceReset = false;
 }

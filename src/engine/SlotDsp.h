@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SharedBlocks.h"
+
 #include "modules/AutoFilterModule.h"
 #include "modules/DelayModules.h"
 #include "modules/DistortionModules.h"
@@ -19,11 +21,20 @@
 // when the slot returns to it.
 //
 // Views read a module's display values (meters, analyser rings, live positions) through the
-// family member named here, e.g. `engine.slots[s].dynamics`, `engine.slots[s].samplePlayer`.
+// family member named here, e.g. `engine.slots[s].dynamics`, `engine.slots[s].samplePlayer`;
+// each family header documents its display fields.
 struct SlotDsp
 {
+    // Sizes every family's buffers for the sample rate and clears all running state, the
+    // generators' included. Allocates; host thread only.
     void prepare (double sampleRate);
-    void reset();
+
+    // The silence reset: clears the running state of every family (delay lines, tails, filter
+    // memories, module envelopes) and the output registers, without touching memory in
+    // proportion to buffer sizes. The generator family is left alone: a held Sub Generator keeps
+    // sounding through silent input instead of re-attacking, and the sample play position lives
+    // on as well (its family's reset keeps it).
+    void reset() noexcept;
 
     FilterFamilyState filters;                   // Filter kind, Dual Filter
     DistortionFamilyState distortion;            // Distortion kind, Clip Distortion, PhatFilter, Waveshaper, Bitcrusher
@@ -35,11 +46,19 @@ struct SlotDsp
     DelayFamilyState delays;                     // Delay, Sample Delay, Reverser
     ModulationEffectsState modulationEffects;    // Phaser, Chorus, Flanger
     ReverbFamilyState reverbs;                   // Reverb, Advanced Reverb
-    SamplePlayerState samplePlayer;              // Sample
+    SamplePlayerState samplePlayer;              // Sample (position, playing)
     PitchFamilyState pitch;                      // Pitch Envelope, Detuner, Pitch Shift
     GeneratorFamilyState generators;             // Sub Generator, Fundamental Booster
 
+    // The FM module's carrier delay lines, left and right (20 ms plus 4 samples).
+    DelayLineState fmDelay[2];
+
+    // Set by the engine whenever the slot's state may have moved away from its cleared values;
+    // the silence reset skips slots that have not run since they were last cleared.
+    bool runSinceReset = false;
+
     // Output registers: this sample's outputs and the previous sample's, for feedback cables.
+    // Ports 1 .. 3 (extraOut) are written only by Band Split.
     float out[2] = {};
     float prevOut[2] = {};
     float extraOut[3][2] = {};

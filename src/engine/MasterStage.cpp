@@ -1,0 +1,220 @@
+#include "ModuleEngine.h"
+
+#include "parameters/ModuleTypes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float load (const std::atomic<float>* value) noexcept
+{
+    return value->load (std::memory_order_relaxed);
+}
+} // namespace
+
+// The master output: gain with its modulation, safety stage, dry/wet and mono check, then the
+// meters, rings and capture, and last the listen band (which only the host hears).
+void ModuleEngine::processMasterStage (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
+{
+    float gain = load (outputGain);
+    const float gainOffset = masterGainModOffset.load (std::memory_order_relaxed);
+
+    // A plain addition in normalised units: the master rows can push the gain to either end.
+    if (gainOffset != 0.0f && outputGainParameter != nullptr)
+        gain = outputGainParameter->convertFrom0to1 (
+            std::clamp (outputGainParameter->convertTo0to1 (gain) + gainOffset, 0.0f, 1.0f));
+
+    float left, right;
+    sumInputs (kOutputNode, inLeft, inRight, left, right);
+    left *= gain;
+    right *= gain;
+
+    if (! std::isfinite (left))
+        left = 0.0f;
+    if (! std::isfinite (right))
+        right = 0.0f;
+
+    switch ((Thudvane::MasterMode) (int) load (masterMode))
+    {
+        case Thudvane::MasterMode::limiter:
+        {
+            const float ceilingDb = load (masterCeiling);
+            if (ceilingDb != cachedCeilingDb)
+            {
+                cachedCeilingDb = ceilingDb;
+                cachedCeilingGain = std::pow (10.0f, ceilingDb / 20.0f);
+            }
+
+            left = masterLimiter (0, left, cachedCeilingGain);
+            right = masterLimiter (1, right, cachedCeilingGain);
+            break;
+        }
+
+        case Thudvane::MasterMode::softClip:
+            left = std::tanh (left);
+            right = std::tanh (right);
+            break;
+
+        case Thudvane::MasterMode::none:
+        default:
+            break;
+    }
+
+    const float m = juce::jlimit (0.0f, 100.0f, load (mix)) * 0.01f;
+    if (m < 1.0f)
+    {
+        left = (1.0f - m) * inLeft + m * left;
+        right = (1.0f - m) * inRight + m * right;
+    }
+
+    if (load (masterMono) > 0.5f)
+        left = right = (left + right) * 0.5f;
+
+    // Side outputs see the pair before the listen band.
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const float level = std::abs (channel == 0 ? left : right);
+        const float peak = outputPeak[channel].load (std::memory_order_relaxed);
+        outputPeak[channel].store (level > peak ? level : peak * meterRelease, std::memory_order_relaxed);
+    }
+
+    analysisRingBuffer[0].push (left);
+    analysisRingBuffer[1].push (right);
+
+    writeCapture (left, right);
+
+    const int zoom = scopeTimeZoom.load (std::memory_order_relaxed);
+    if (zoom > 0)
+    {
+        const int decimation = 1 << (2 * std::min (zoom, 14));
+        if (++slowScopeCounter >= decimation)
+        {
+            slowScopeCounter = 0;
+            slowScopeRings[0].push (left);
+            slowScopeRings[1].push (right);
+        }
+    }
+
+    applyListenBand (left, right);
+
+    outLeft = left;
+    outRight = right;
+}
+
+// A soft limiter whose gain falls in 1 ms and recovers in 50 ms; the final clamp keeps every
+// sample at or below the ceiling even while the gain is still falling.
+float ModuleEngine::masterLimiter (int channel, float x, float ceilingGain) noexcept
+{
+    const float magnitude = std::abs (x);
+    const float target = (magnitude > 1.0e-6f && magnitude > ceilingGain) ? ceilingGain / magnitude : 1.0f;
+    const float a = target < limiterGain[channel] ? limiterFallCoeff : limiterRiseCoeff;
+    limiterGain[channel] = a * limiterGain[channel] + (1.0f - a) * target;
+
+    const float y = juce::jlimit (-ceilingGain, ceilingGain, limiterGain[channel] * x);
+    return std::isfinite (y) ? y : 0.0f;
+}
+
+void ModuleEngine::writeCapture (float left, float right) noexcept
+{
+    if (! capturing.load (std::memory_order_relaxed))
+        return;
+
+    const int index = captureLength[0].load (std::memory_order_relaxed);
+    const int size = (int) captureL.size();
+
+    if (index < size)
+    {
+        captureL[(size_t) index] = left;
+        captureR[(size_t) index] = right;
+        captureLength[0].store (index + 1, std::memory_order_relaxed);
+    }
+    else
+    {
+        // Full, or never prepared (nothing to record into): the capture ends here.
+        captureLength[1].store (index, std::memory_order_relaxed);
+        capturing.store (false, std::memory_order_relaxed);
+    }
+}
+
+//==============================================================================
+void ModuleEngine::applyListenBand (float& left, float& right) noexcept
+{
+    const bool active = listenActive.load (std::memory_order_relaxed);
+    if (! active && listenFade <= 0.0f)
+        return;
+
+    // The controls come from a view; a value that makes no sense leaves the glide where it is.
+    float logFrequency = std::log (listenFrequency.load (std::memory_order_relaxed));
+    if (! std::isfinite (logFrequency))
+        logFrequency = listenSmoothedLogFreq;
+    float control = listenQ.load (std::memory_order_relaxed);
+    if (! std::isfinite (control))
+        control = listenSmoothedQ;
+
+    if (listenFade <= 0.0f)
+    {
+        listenSmoothedLogFreq = logFrequency;
+        listenSmoothedQ = control;
+    }
+
+    listenFade += ((active ? 1.0f : 0.0f) - listenFade) * listenFadeCoeff;
+
+    if (! active && listenFade < 0.0001f)
+    {
+        listenFade = 0.0f;
+        std::fill (std::begin (listenState), std::end (listenState), 0.0f);
+        return;
+    }
+
+    listenSmoothedLogFreq += (logFrequency - listenSmoothedLogFreq) * listenSmoothCoeff;
+    listenSmoothedQ += (control - listenSmoothedQ) * listenSmoothCoeff;
+
+    // |control| up to 0.15 is the widest band (Q 0.7); 1 is the narrowest (Q 40).
+    const float t = (std::abs (listenSmoothedQ) - 0.15f) / 0.85f;
+    const float q = t < 0.0f ? 0.7f : 0.7f * std::pow (57.142857f, std::min (1.0f, t));
+
+    if (std::abs (listenSmoothedLogFreq - listenDesignedLogFreq) > 0.00001f
+        || std::abs (q - listenDesignedQ) > q * 0.0001f)
+    {
+        listenDesignedLogFreq = listenSmoothedLogFreq;
+        listenDesignedQ = q;
+
+        double frequency = std::min ((double) std::exp (listenSmoothedLogFreq), 0.49 * sampleRate);
+        if (frequency < 20.0)
+            frequency = 20.0;
+
+        const double w = juce::MathConstants<double>::twoPi * frequency / sampleRate;
+        const double alpha = std::sin (w) / (2.0 * (double) q);
+        const double norm = 1.0 + alpha;
+
+        listenCoeffs[0] = (float) (alpha / norm);
+        listenCoeffs[1] = 0.0f;
+        listenCoeffs[2] = (float) (-alpha / norm);
+        listenCoeffs[3] = (float) (-2.0 * std::cos (w) / norm);
+        listenCoeffs[4] = (float) ((1.0 - alpha) / norm);
+    }
+
+    // Positive controls hear the band, negative ones a notch; around 0 the two cross over.
+    const float m = juce::jlimit (0.0f, 1.0f, (0.15f - listenSmoothedQ) / 0.3f);
+    const float c = 1.0f - 2.0f * m;
+    const auto& k = listenCoeffs;
+
+    auto filter = [&] (float x, float* state)
+    {
+        float band = k[0] * x + k[1] * state[0] + k[2] * state[1] - k[3] * state[2] - k[4] * state[3];
+        state[1] = state[0];
+        state[0] = x;
+        state[3] = state[2];
+        state[2] = band;
+
+        if (! std::isfinite (band))
+            band = 0.0f;
+
+        const float y = x + listenFade * ((m * x + c * band) - x);
+        return std::isfinite (y) ? y : 0.0f;
+    };
+
+    left = filter (left, listenState);
+    right = filter (right, listenState + 4);
+}

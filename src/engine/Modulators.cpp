@@ -1,0 +1,270 @@
+#include "ModuleEngine.h"
+
+#include "parameters/ModuleTypes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Thudvane::LfoShape;
+using Thudvane::LfoTrigger;
+using Thudvane::ModSource;
+
+constexpr float kTwoPi = 6.283185307179586f;
+constexpr int kNumSources = 13;
+
+float loadOr (const std::atomic<float>* value, float fallback) noexcept
+{
+    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+}
+
+float load (const std::atomic<float>* value) noexcept
+{
+    return value->load (std::memory_order_relaxed);
+}
+
+// The waveform of an LFO at phase p (0 to below 1). A drawn curve may hold any value after a
+// restore; the LFO stays within -1..1 whatever it holds.
+float lfoWaveform (int shape, float p, float heldValue, const CurveTable* curve) noexcept
+{
+    switch ((LfoShape) shape)
+    {
+        case LfoShape::triangle: return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
+        case LfoShape::square:   return p < 0.5f ? 1.0f : -1.0f;
+        case LfoShape::random:   return heldValue;
+        case LfoShape::draw:
+            if (curve != nullptr)
+            {
+                const float x = std::clamp (p, 0.0f, 1.0f) * 128.0f;
+                const int i = (int) x;
+                const int j = std::min (i, 127);
+                const auto& t = curve->values;
+                const float value = t[(size_t) i] + (t[(size_t) j + 1] - t[(size_t) i]) * (x - (float) i);
+                return std::isfinite (value) ? std::clamp (value, -1.0f, 1.0f) : 0.0f;
+            }
+            [[fallthrough]];
+        case LfoShape::sine:
+        default:
+            return std::sin (kTwoPi * p);
+    }
+}
+} // namespace
+
+// Whether the input level in dB, 20 log10 (amplitude), lies strictly above the threshold. The
+// threshold's amplitude is kept until the threshold changes, and the logarithm is taken only
+// when the amplitude lies within a hair of it, so the answer is the same as from the logarithm.
+bool ModuleEngine::inputAboveThreshold (int envelope, float amplitude, float thresholdDb) noexcept
+{
+    if (thresholdDb != gateThresholdDb[envelope])
+    {
+        gateThresholdDb[envelope] = thresholdDb;
+        gateThresholdAmplitude[envelope] = std::pow (10.0, (double) thresholdDb / 20.0);
+    }
+
+    const double threshold = gateThresholdAmplitude[envelope];
+    if ((double) amplitude > threshold * 1.0001)
+        return true;
+    if ((double) amplitude < threshold * 0.9999)
+        return false;
+
+    return 20.0f * std::log10 (amplitude) > thresholdDb;
+}
+
+void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
+{
+    float sources[kNumSources] = {};
+
+    // The counter wraps rather than overflowing; only its low bits matter.
+    modulatorSampleCounter = (int32_t) ((uint32_t) modulatorSampleCounter + 1u);
+    const bool ringTick = (modulatorSampleCounter & 63) == 0;
+
+    // Which rows are live, and whether they need an LFO's waveform this sample.
+    int rowSource[numModRows];
+    int rowDestination[numModRows];
+    bool lfoNeeded[2] = { ringTick, ringTick };
+
+    for (int r = 0; r < numModRows; ++r)
+    {
+        rowSource[r] = (int) load (modSrc[r]);
+        rowDestination[r] = rowSource[r] != 0 ? (int) load (modDestModule[r]) : 0;
+
+        if (rowDestination[r] > 0 && rowDestination[r] <= masterDestination)
+        {
+            const int src = std::clamp (rowSource[r], 0, kNumSources - 1);
+            lfoNeeded[0] = lfoNeeded[0] || src == (int) ModSource::lfo1;
+            lfoNeeded[1] = lfoNeeded[1] || src == (int) ModSource::lfo2;
+        }
+    }
+
+    // Envelopes: gated by held notes (Note Trigger) or by the input level (Audio Peak).
+    const float inputAmplitude = std::max (1.0e-6f, std::abs ((inLeft + inRight) * 0.5f));
+
+    for (int n = 0; n < 2; ++n)
+    {
+        bool gate;
+
+        if ((int) loadOr (envTriggerMode[n], 0.0f) == (int) Thudvane::EnvTriggerMode::noteTrigger)
+            gate = heldNoteCount > 0;
+        else
+            gate = inputAboveThreshold (n, inputAmplitude, load (envThreshold[n]));
+
+        // Only the times the envelope's stage for this sample uses are read.
+        auto& envelope = envelopes[n];
+        int stage = envelope.stage;
+        if (gate && ! envelope.lastGate)
+            stage = adsrAttack;
+        else if (! gate && envelope.lastGate && stage != adsrIdle)
+            stage = adsrRelease;
+
+        float attack = 0.0f, hold = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f;
+        switch (stage)
+        {
+            case adsrAttack:  attack = load (envAttack[n]); hold = load (envHold[n]); break;
+            case adsrHold:    hold = load (envHold[n]); sustain = load (envSustain[n]); break;
+            case adsrDecay:   decay = load (envDecay[n]); sustain = load (envSustain[n]); break;
+            case adsrSustain: sustain = load (envSustain[n]); break;
+            case adsrRelease: release = load (envRelease[n]); break;
+            default:          break;
+        }
+
+        const float value = envelope.process (gate, attack, hold, decay, sustain, release, sampleRate);
+
+        sources[n == 0 ? (int) ModSource::env1 : (int) ModSource::env2] = value;
+
+        if (ringTick)
+            modulatorRings[n].push (value);
+    }
+
+    // LFOs. The waveform is evaluated only when a row or the display ring needs it; the phase
+    // always runs.
+    for (int n = 0; n < 2; ++n)
+    {
+        auto& state = lfoStates[n];
+        const float rateHz = load (lfoSync[n]) > 0.5f ? tempoSyncedRateHz ((int) load (lfoDivision[n]), bpm)
+                                                      : load (lfoRate[n]);
+        const int trigger = (int) loadOr (lfoTrigger[n], 0.0f);
+        int shape = -1; // read when the waveform or the wrap needs it
+        float value = 0.0f;
+
+        if (! (trigger == (int) LfoTrigger::oneShot && state.oneShotDone))
+        {
+            if (lfoNeeded[n])
+            {
+                const float shifted = load (lfoPhase[n]) / 360.0f + state.phase;
+                const float p = shifted - std::floor (shifted);
+                shape = (int) load (lfoShape[n]);
+                value = lfoWaveform (shape, p, state.heldValue, lfoCurveSnapshot[(size_t) n].get());
+            }
+
+            state.phase += rateHz / (float) sampleRate;
+
+            if (state.phase >= 1.0f)
+            {
+                state.phase -= 1.0f;
+
+                if (trigger == (int) LfoTrigger::oneShot)
+                {
+                    state.oneShotDone = true;
+                    value = 0.0f;
+                }
+                else if ((shape >= 0 ? shape : (int) load (lfoShape[n])) == (int) LfoShape::random)
+                {
+                    randomState = randomState * 1664525u + 1013904223u;
+                    const auto r = randomState >> 1; // 0 .. 2^31 - 1
+                    state.heldValue = (float) (2.0 * (double) r / 2147483648.0 - 1.0);
+                }
+            }
+
+            if (! (state.phase >= 0.0f && state.phase < 1.0f)) // a runaway or NaN rate must not stick
+                state.phase = 0.0f;
+        }
+
+        sources[n == 0 ? (int) ModSource::lfo1 : (int) ModSource::lfo2] = value;
+
+        if (ringTick)
+            modulatorRings[2 + n].push (value);
+    }
+
+    // The matrix. Only the entries the previous pass wrote can be non-zero, so only those are
+    // cleared: the views and applyModulation see the same offsets as a whole-array clear.
+    for (int i = 0; i < numWrittenOffsets; ++i)
+        modulationOffsets[writtenOffsets[i] / numModDestinations][writtenOffsets[i] % numModDestinations]
+            .store (0.0f, std::memory_order_relaxed);
+    numWrittenOffsets = 0;
+
+    float masterOffset = 0.0f;
+
+    for (int r = 0; r < numModRows; ++r)
+    {
+        const int destination = rowDestination[r];
+        if (rowSource[r] == 0 || destination <= 0 || destination > masterDestination)
+            continue;
+
+        const int src = std::clamp (rowSource[r], 0, kNumSources - 1);
+        float v;
+
+        switch ((ModSource) src)
+        {
+            case ModSource::macro1: v = load (macros[0]) * 0.01f; break;
+            case ModSource::macro2: v = load (macros[1]) * 0.01f; break;
+            case ModSource::macro3: v = load (macros[2]) * 0.01f; break;
+            case ModSource::macro4: v = load (macros[3]) * 0.01f; break;
+            case ModSource::macro5: v = load (macros[4]) * 0.01f; break;
+            case ModSource::macro6: v = load (macros[5]) * 0.01f; break;
+            case ModSource::padX:   v = loadOr (padX, 0.0f) * 0.01f; break;
+            case ModSource::padY:   v = loadOr (padY, 0.0f) * 0.01f; break;
+            case ModSource::none:
+            case ModSource::env1:
+            case ModSource::lfo1:
+            case ModSource::lfo2:
+            case ModSource::env2:
+            default:                v = sources[src]; break;
+        }
+
+        const bool bipolarSource = src == (int) ModSource::lfo1 || src == (int) ModSource::lfo2
+                                   || src == (int) ModSource::padX || src == (int) ModSource::padY;
+
+        if (bipolarSource && loadOr (modBipolar[r], 0.0f) < 0.5f)
+            v = (v + 1.0f) * 0.5f;
+
+        if (src == (int) ModSource::lfo1)
+            v *= load (lfoAmount[0]) * 0.01f;
+        else if (src == (int) ModSource::lfo2)
+            v *= load (lfoAmount[1]) * 0.01f;
+
+        const float mixFactor = modMix[r] != nullptr ? std::clamp (load (modMix[r]), 0.0f, 100.0f) * 0.01f : 1.0f;
+        const float contribution = v * (load (modAmount[r]) * 0.01f) * mixFactor;
+
+        if (! std::isfinite (contribution))
+            continue;
+
+        if (destination == masterDestination)
+        {
+            masterOffset += contribution;
+            continue;
+        }
+
+        const int row = std::clamp ((int) load (modDestParam[r]), 0, numModDestinations - 1);
+        auto& offset = modulationOffsets[destination - 1][row];
+        offset.store (offset.load (std::memory_order_relaxed) + contribution, std::memory_order_relaxed);
+        writtenOffsets[numWrittenOffsets++] = (destination - 1) * numModDestinations + row;
+    }
+
+    masterGainModOffset.store (masterOffset, std::memory_order_relaxed);
+}
+
+float ModuleEngine::applyModulation (int slot, int row, float value) const noexcept
+{
+    const float offset = modulationOffsets[slot][row].load (std::memory_order_relaxed);
+    if (offset == 0.0f)
+        return value;
+
+    const auto* parameter = slotParameters[slot].destinations[row];
+    if (parameter == nullptr)
+        return value;
+
+    const float n = parameter->convertTo0to1 (value);
+    const float bent = offset >= 0.0f ? n + offset * (1.0f - n) : n + offset * n;
+    return parameter->convertFrom0to1 (std::clamp (bent, 0.0f, 1.0f));
+}
