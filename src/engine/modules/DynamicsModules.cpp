@@ -231,7 +231,7 @@ void DynamicsFamilyState::prepare (double sampleRate)
     reset();
 }
 
-void DynamicsFamilyState::reset()
+void DynamicsFamilyState::reset() noexcept
 {
     for (int channel = 0; channel < 2; ++channel)
     {

@@ -85,7 +85,7 @@ struct OttSettings
 struct DynamicsFamilyState
 {
     void prepare (double sampleRate);
-    void reset();
+    void reset() noexcept;
 
     CompressorDetector compressor[2];
     TransientDetector transient[2];

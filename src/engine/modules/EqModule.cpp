@@ -94,7 +94,7 @@ void EqState::prepare (double)
     reset();
 }
 
-void EqState::reset()
+void EqState::reset() noexcept
 {
     for (int pass = 0; pass < usedPasses; ++pass)
         for (auto& channel : memory[pass])

@@ -33,7 +33,7 @@ struct EqState
 
     // The silence reset: clears the filter memory, keeps the analyser rings. Only memory that ran
     // since the last clear is touched, so the reset costs what the slot actually used.
-    void reset();
+    void reset() noexcept;
 
     // Forgets every design, so the next call designs each band afresh.
     void invalidateDesigns() noexcept;
