@@ -25,10 +25,13 @@ float finiteOrZero (float value) noexcept
     return std::isfinite (value) ? value : 0.0f;
 }
 
-// Direct Form I; the state keeps y as computed, the sample passed on is guarded.
+// Direct Form I; the state keeps y as computed, the sample passed on is guarded. The history terms
+// are summed apart from the input term, so in the long series of a band chain and its passes each
+// section adds only one multiply and one add to the wait of the next.
 float sectionTick (BiquadHistory& h, const EqSection& c, float x) noexcept
 {
-    const float y = c.b0 * x + c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
+    const float history = (c.b1 * h.x1 + c.b2 * h.x2) - (c.a1 * h.y1 + c.a2 * h.y2);
+    const float y = c.b0 * x + history;
     h.x2 = h.x1;
     h.x1 = x;
     h.y2 = h.y1;
