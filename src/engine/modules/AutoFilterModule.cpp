@@ -1,6 +1,7 @@
 #include "AutoFilterModule.h"
 
 #include "DistortionCurves.h"
+#include "SampleMath.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
 
@@ -9,6 +10,8 @@
 
 namespace
 {
+using SampleMath::decibelsToGain;
+using SampleMath::finiteOrZero;
 // Modulation rows of the AutoFilter's parameters.
 constexpr int kCutoffRow = 89;
 constexpr int kResoRow = 90;
@@ -45,16 +48,6 @@ constexpr double kGateFollowerFallMs = 50.0;
 constexpr float kWidthScale[4] = { 0.4f, 1.0f, 2.2f, 4.5f };
 
 enum SvfOutput { svfLowpass, svfHighpass, svfBandpass };
-
-float finiteOrZero (float value) noexcept
-{
-    return std::isfinite (value) ? value : 0.0f;
-}
-
-float decibelsToGain (float decibels) noexcept
-{
-    return std::pow (10.0f, decibels / 20.0f);
-}
 
 // A percentage amount of -100..100 as -1..1.
 float amountFactor (float percent) noexcept

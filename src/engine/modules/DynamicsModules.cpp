@@ -1,5 +1,6 @@
 #include "DynamicsModules.h"
 
+#include "SampleMath.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
 
@@ -8,6 +9,8 @@
 
 namespace
 {
+using SampleMath::decibelsToGain;
+using SampleMath::finiteOrZero;
 using Thudvane::DynKind;
 
 // Modulation rows of the Dynamics parameters.
@@ -34,16 +37,6 @@ constexpr float kOttRatio = 6.0f;
 // An upward follower this far below the arriving sound marks an onset (18 dB): a steady sound never
 // gets there, a sound after silence or after a much quieter passage does.
 constexpr float kOttOnsetRatio = 8.0f;
-
-float finiteOrZero (float value) noexcept
-{
-    return std::isfinite (value) ? value : 0.0f;
-}
-
-float decibelsToGain (float decibels) noexcept
-{
-    return std::pow (10.0f, decibels / 20.0f);
-}
 
 // Levels are floored at 1e-6 (-120 dB) before the logarithm.
 float levelToDecibels (float level) noexcept

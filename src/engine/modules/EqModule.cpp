@@ -1,5 +1,6 @@
 #include "EqModule.h"
 
+#include "SampleMath.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
 
@@ -9,6 +10,8 @@
 
 namespace
 {
+using SampleMath::decibelsToGain;
+using SampleMath::finiteOrZero;
 using Thudvane::EqBandType;
 
 // Modulation rows: bands 1 to 6 have frequency, gain and Q rows; bands 7 to 16 are not modulated.
@@ -19,11 +22,6 @@ constexpr int kModulatedBands = 6;
 constexpr int kDriveRow = 126;
 constexpr int kFreqOffsetRow = 127;
 constexpr int kOutputGainRow = 128;
-
-float finiteOrZero (float value) noexcept
-{
-    return std::isfinite (value) ? value : 0.0f;
-}
 
 // Direct Form I; the state keeps y as computed, the sample passed on is guarded. The history terms
 // are summed apart from the input term, so in the long series of a band chain and its passes each
@@ -74,11 +72,6 @@ const EqBandDesign& designFor (EqState& eq, int band, const EqBandSettings& sett
 float semitonesToFactor (float semitones) noexcept
 {
     return std::pow (2.0f, semitones / 12.0f);
-}
-
-float decibelsToGain (float decibels) noexcept
-{
-    return std::pow (10.0f, decibels / 20.0f);
 }
 
 static_assert (sizeof (EqBandSettings) == 8 * sizeof (float), "settings are compared bitwise: no padding");

@@ -1,3 +1,4 @@
+#include "ResponseMeasurement.h"
 #include "UtilityModuleFixture.h"
 
 #include "engine/modules/AutoFilterModule.h"
@@ -37,15 +38,6 @@ protected:
         return h;
     }
 };
-
-double measuredDb (const std::vector<float>& h, double frequency, double fs)
-{
-    std::complex<double> sum = 0.0;
-    const double w = 2.0 * juce::MathConstants<double>::pi * frequency / fs;
-    for (size_t n = 0; n < h.size(); ++n)
-        sum += (double) h[n] * std::polar (1.0, -w * (double) n);
-    return 20.0 * std::log10 (std::abs (sum));
-}
 
 // The state-variable filter's response: the bilinear image of s^2 + k s + 1 with the cutoff prewarped.
 double svfDb (int output, double f, double fc, double reso, double fs)

@@ -1,3 +1,4 @@
+#include "ResponseMeasurement.h"
 #include "UtilityModuleFixture.h"
 
 #include "engine/modules/EqModule.h"
@@ -60,24 +61,6 @@ protected:
         return h;
     }
 };
-
-// |H(f)| in dB from an impulse response.
-double measuredDb (const std::vector<float>& h, double frequency, double fs)
-{
-    std::complex<double> sum = 0.0;
-    const double w = 2.0 * juce::MathConstants<double>::pi * frequency / fs;
-    for (size_t n = 0; n < h.size(); ++n)
-        sum += (double) h[n] * std::polar (1.0, -w * (double) n);
-    return 20.0 * std::log10 (std::abs (sum));
-}
-
-std::vector<double> logFrequencies (double from, double to, int count)
-{
-    std::vector<double> result;
-    for (int i = 0; i < count; ++i)
-        result.push_back (from * std::pow (to / from, (double) i / (count - 1)));
-    return result;
-}
 
 //==============================================================================
 TEST_F (EqTest, ImpulseResponseMatchesTheResponseFunctions)
