@@ -1,14 +1,471 @@
 #include "AutoFilterModule.h"
 
+#include "DistortionCurves.h"
+#include "SampleMath.h"
 #include "engine/ModuleEngine.h"
+#include "parameters/ModuleTypes.h"
 
-void AutoFilterState::prepare (double) {}
+#include <algorithm>
+#include <cmath>
 
-void AutoFilterState::reset() {}
-
-float processAutoFilter (ModuleEngine&, int, int, float x) noexcept
+namespace
 {
-    return x;
+using SampleMath::decibelsToGain;
+using SampleMath::finiteOrZero;
+// Modulation rows of the AutoFilter's parameters.
+constexpr int kCutoffRow = 89;
+constexpr int kResoRow = 90;
+constexpr int kFatnessRow = 91;
+constexpr int kSpreadRow = 92;
+constexpr int kEnvAmountRow = 93;
+constexpr int kLfoAmountRow = 94;
+constexpr int kThresholdRow = 95;
+constexpr int kDynamicRow = 96;
+constexpr int kAttackRow = 97;
+constexpr int kDecayRow = 98;
+constexpr int kSustainRow = 99;
+constexpr int kReleaseRow = 100;
+constexpr int kPreAmountRow = 101;
+constexpr int kPostAmountRow = 102;
+constexpr int kLfoRateRow = 103;
+constexpr int kSyncPhaseRow = 104;
+constexpr int kStereoPhaseRow = 105;
+constexpr int kPulseWidthRow = 106;
+constexpr int kDryRow = 107;
+constexpr int kEffectRow = 108;
+constexpr int kEnvAmountResoRow = 169;
+constexpr int kLfoAmountResoRow = 170;
+constexpr int kEnvDelayRow = 172;
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+// The gate's level follower falls with this time constant: long enough that the level of a steady
+// tone barely dips between its peaks, short enough that the next note opens the gate again.
+constexpr double kGateFollowerFallMs = 50.0;
+
+// Quality factors of the Bandpass and Peak widths (the slope choices).
+constexpr float kWidthScale[4] = { 0.4f, 1.0f, 2.2f, 4.5f };
+
+enum SvfOutput { svfLowpass, svfHighpass, svfBandpass };
+
+// A percentage amount of -100..100 as -1..1.
+float amountFactor (float percent) noexcept
+{
+    return std::clamp (percent, -100.0f, 100.0f) / 100.0f;
 }
 
-void noteOnAutoFilter (ModuleEngine&, int) noexcept {}
+float effectiveHz (float hz, double sampleRate) noexcept
+{
+    return hz < 20.0f ? 20.0f : std::min (hz, (float) (0.49 * sampleRate));
+}
+
+float stageCoefficient (float ms, double sampleRate) noexcept
+{
+    return (float) std::exp (-1.0 / ((double) std::max (ms, 0.01f) * 0.001 * sampleRate));
+}
+
+// Trapezoidal state-variable filter; reso 0..1 gives a quality of 0.5 to 20.
+float svfSample (AutoFilterSvf& s, SvfOutput output, float x, float cutoffHz, float reso, double sampleRate) noexcept
+{
+    const float g = std::tan (kPi * effectiveHz (cutoffHz, sampleRate) / (float) sampleRate);
+    const float k = 1.0f / (0.5f + 19.5f * reso * reso);
+    const float a1 = 1.0f / (1.0f + g * (g + k));
+    const float a2 = g * a1;
+    const float a3 = g * a2;
+
+    const float t = x - s.ic2;
+    const float band = a1 * s.ic1 + a2 * t;
+    const float low = s.ic2 + a2 * s.ic1 + a3 * t;
+    s.ic1 = 2.0f * band - s.ic1;
+    s.ic2 = 2.0f * low - s.ic2;
+
+    switch (output)
+    {
+        case svfHighpass: return x - k * band - low;
+        case svfBandpass: return band;
+        case svfLowpass:
+        default:          return low;
+    }
+}
+
+// One-pole low-pass without a lower frequency limit; stores and returns its guarded output.
+float onePoleSample (float& z, float x, float cutoffHz, double sampleRate) noexcept
+{
+    const auto ratio = (float) ((double) cutoffHz / sampleRate);
+    const float a = ratio < 0.0001f ? 0.9993719f : std::exp (-kTwoPi * std::min (ratio, 0.49f));
+    z = finiteOrZero ((1.0f - a) * x + a * z);
+    return z;
+}
+
+// Peaking biquad; the state keeps the output as computed, the sample passed on is guarded.
+float peakingSample (BiquadHistory& h, float x, float hz, float gainDb, float quality, double sampleRate) noexcept
+{
+    const float w0 = kTwoPi * effectiveHz (hz, sampleRate) / (float) sampleRate;
+    const float alpha = std::sin (w0) / (quality < 0.1f ? 0.2f : 2.0f * std::min (quality, 100.0f));
+    const float a = std::pow (10.0f, gainDb / 40.0f);
+    const float norm = 1.0f + alpha / a;
+    const float b0 = (1.0f + alpha * a) / norm;
+    const float b1 = -2.0f * std::cos (w0) / norm;
+    const float b2 = (1.0f - alpha * a) / norm;
+    const float a2 = (1.0f - alpha / a) / norm;
+
+    const float y = b0 * x + b1 * h.x1 + b2 * h.x2 - b1 * h.y1 - a2 * h.y2;
+    h.x2 = h.x1;
+    h.x1 = x;
+    h.y2 = h.y1;
+    h.y1 = y;
+    return finiteOrZero (y);
+}
+
+uint32_t nextRandom (uint32_t& seed) noexcept
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 1; // 31 bits
+}
+
+bool isRandomWave (int wave) noexcept
+{
+    return wave < 0 || wave > 3;
+}
+} // namespace
+
+//==============================================================================
+void AutoFilterChannel::reset() noexcept
+{
+    const uint32_t seed = randomSeed;
+    *this = {};
+    randomSeed = seed;
+}
+
+AutoFilterState::AutoFilterState() noexcept
+{
+    channels[0].randomSeed = 0x2545f491u;
+    channels[1].randomSeed = 0x9e3779b9u;
+}
+
+void AutoFilterState::prepare (double)
+{
+    dryGain.invalidate();
+    effectGain.invalidate();
+    reset();
+}
+
+void AutoFilterState::reset() noexcept
+{
+    for (auto& channel : channels)
+        channel.reset();
+}
+
+//==============================================================================
+float autoFilterDrive (int mode, float x, float amountPercent) noexcept
+{
+    if (amountPercent <= 0.0001f)
+        return x;
+
+    const float gain = 1.0f + 9.0f * std::min (amountPercent, 100.0f) / 100.0f;
+    return finiteOrZero (shapeDistortion (kAutoFilterDriveCurves[std::clamp (mode, 0, 2)], gain * x));
+}
+
+float autoFilterEnvelope (AutoFilterChannel& st, bool retrigger, bool noteTrigger, bool noteHeld, bool& risingOut,
+                          float x, float thresholdDb, float dynamicPercent, float delayMs, float attackMs, float decayMs,
+                          float sustainPercent, float releaseMs, double sampleRate) noexcept
+{
+    // The level: a peak follower of x that rises at once and falls over kGateFollowerFallMs.
+    const float a = std::abs (x);
+    if (a > st.gateLevel)
+    {
+        st.gateLevel = a;
+    }
+    else
+    {
+        const auto fall = (float) std::exp (-1.0 / (kGateFollowerFallMs * 0.001 * sampleRate));
+        st.gateLevel = fall * st.gateLevel + (1.0f - fall) * a;
+    }
+    const float levelDb = 20.0f * std::log10 (std::max (st.gateLevel, 1.0e-6f));
+
+    const bool gate = noteTrigger ? noteHeld : levelDb > thresholdDb;
+    const bool rising = gate && ! st.gateWasOpen;
+    risingOut = rising;
+
+    bool startedAtOnce = false;
+    if (rising && (retrigger || st.stage == autoFilterIdle))
+    {
+        const int delay = (int) ((double) std::max (delayMs, 0.0f) * 0.001 * sampleRate);
+        if (delay <= 0)
+        {
+            st.stage = autoFilterAttack; // the level continues from where it is
+            st.delayCounter = 0;
+            startedAtOnce = true;
+        }
+        else
+        {
+            st.level = 0.0f;
+            st.stage = autoFilterIdle;
+            st.delayCounter = delay; // the countdown below runs in this same sample
+        }
+    }
+
+    if (! startedAtOnce)
+    {
+        if (gate)
+        {
+            if (st.stage == autoFilterRelease && st.delayCounter <= 0)
+                st.stage = autoFilterAttack; // climbs again from its current level
+            else if (st.delayCounter > 0 && --st.delayCounter == 0)
+                st.stage = autoFilterAttack;
+        }
+        else
+        {
+            st.delayCounter = 0; // a pending delayed start is cancelled
+            if (st.stage != autoFilterIdle)
+                st.stage = autoFilterRelease;
+        }
+    }
+
+    st.gateWasOpen = gate;
+
+    // With Dynamic 0 every attack reaches 1; with 100 the height follows how far the level is above
+    // the threshold, reaching 1 at 24 dB above it.
+    const float dyn = noteTrigger ? 1.0f : std::clamp ((levelDb - thresholdDb) / 24.0f, 0.0f, 1.0f);
+    const float depth = std::clamp (dynamicPercent, 0.0f, 100.0f) / 100.0f;
+    const float peak = 1.0f - depth * (1.0f - dyn);
+    const float sustainLevel = std::clamp (sustainPercent, 0.0f, 100.0f) / 100.0f * peak;
+
+    switch (st.stage)
+    {
+        case autoFilterAttack:
+        {
+            const float c = stageCoefficient (attackMs, sampleRate);
+            st.level = c * st.level + (1.0f - c) * peak;
+            if (st.level >= peak - 0.001f)
+                st.stage = autoFilterDecay;
+            break;
+        }
+        case autoFilterDecay:
+        {
+            const float c = stageCoefficient (decayMs, sampleRate);
+            st.level = c * st.level + (1.0f - c) * sustainLevel;
+            if (st.level <= sustainLevel + 0.001f)
+                st.stage = autoFilterSustain;
+            break;
+        }
+        case autoFilterSustain:
+            st.level = sustainLevel;
+            break;
+        case autoFilterRelease:
+            st.level *= stageCoefficient (releaseMs, sampleRate);
+            if (st.level <= 0.0005f)
+            {
+                st.stage = autoFilterIdle;
+                st.level = 0.0f;
+            }
+            break;
+        case autoFilterIdle:
+        default:
+            st.level = 0.0f;
+            break;
+    }
+
+    return std::clamp (st.level, 0.0f, 1.0f);
+}
+
+float autoFilterLfo (AutoFilterChannel& st, int wave, float rateHz, float phaseOffsetDeg, float pulseWidthPercent,
+                     double sampleRate) noexcept
+{
+    const float shifted = st.lfoPhase + phaseOffsetDeg / 360.0f;
+    const float p = shifted - std::floor (shifted);
+
+    float value;
+    switch (wave)
+    {
+        case 0: value = 1.0f - 2.0f * p; break;
+        case 1: value = 2.0f * p - 1.0f; break;
+        case 2: value = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p; break;
+        case 3:
+        {
+            const float width = pulseWidthPercent < 1.0f ? 0.01f : std::min (pulseWidthPercent, 99.0f) * 0.01f;
+            value = p < width ? 1.0f : -1.0f;
+            break;
+        }
+        default: value = st.lfoHeld; break;
+    }
+
+    st.lfoPhase += rateHz / (float) sampleRate;
+    if (st.lfoPhase >= 1.0f)
+    {
+        st.lfoPhase -= 1.0f;
+
+        // A new random step each cycle, used from the next sample on.
+        if (isRandomWave (wave))
+            st.lfoHeld = 2.0f * (float) nextRandom (st.randomSeed) / 2147483648.0f - 1.0f;
+    }
+
+    return value;
+}
+
+float autoFilterCutoff (bool isRight, float cutoffHz, float envAmountPercent, float env, float lfoAmountPercent,
+                        float lfo, float spreadPercent) noexcept
+{
+    float octaves = 4.0f * env * amountFactor (envAmountPercent) + 4.0f * lfo * amountFactor (lfoAmountPercent);
+    if (isRight)
+        octaves += 0.15f * std::clamp (spreadPercent, 0.0f, 100.0f) / 100.0f;
+
+    const float f = cutoffHz * std::exp2 (octaves);
+    return f < 20.0f ? 20.0f : std::min (f, 20000.0f);
+}
+
+float autoFilterTick (AutoFilterChannel& st, int type, int slope, float x, float cutoffHz, float reso,
+                      float fatnessPercent, double sampleRate) noexcept
+{
+    const int width = std::clamp (slope, 0, 3);
+    const float q0 = 0.5f + 19.5f * reso * reso;
+    float y;
+
+    if (type == 1) // Bandpass: the band output at a quality of the width times the resonance's
+    {
+        const float bandReso = std::sqrt (std::clamp ((kWidthScale[width] * q0 - 0.5f) / 19.5f, 0.0f, 1.0f));
+        y = svfSample (st.svf, svfBandpass, x, cutoffHz, bandReso, sampleRate);
+    }
+    else if (type == 3) // Peak: -18 dB at no resonance, flat at half, +18 dB at full
+    {
+        y = peakingSample (st.peak, x, cutoffHz, (reso - 0.5f) * 36.0f, kWidthScale[width] * 1.4f, sampleRate);
+    }
+    else
+    {
+        const bool highpass = type == 0;
+
+        if (width == 0)
+        {
+            // 6 dB/oct: the one-pole alone; the state-variable memory stays as it is.
+            const float z = onePoleSample (st.onePole, x, cutoffHz, sampleRate);
+            y = highpass ? x - z : z;
+        }
+        else
+        {
+            const SvfOutput output = highpass ? svfHighpass : svfLowpass;
+            y = svfSample (st.svf, output, x, cutoffHz, reso, sampleRate);
+
+            if (width == 2)
+            {
+                const float z = onePoleSample (st.onePole, y, cutoffHz, sampleRate);
+                y = highpass ? y - z : z;
+            }
+            else if (width == 3)
+            {
+                y = svfSample (st.svf2, output, y, cutoffHz, reso, sampleRate);
+            }
+        }
+    }
+
+    if (fatnessPercent > 0.01f)
+    {
+        const float low = onePoleSample (st.fatLowpass, x, std::min (cutoffHz, 300.0f), sampleRate);
+        y += std::min (fatnessPercent, 100.0f) * 0.01f * 0.5f * low;
+    }
+
+    return finiteOrZero (y);
+}
+
+//==============================================================================
+float processAutoFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+    auto& af = engine.slots[slot].autoFilter;
+    auto& st = af.channels[channel];
+    const double fs = engine.sampleRate;
+    const bool isRight = channel == 1;
+
+    auto modulated = [&] (int row, int entry) { return engine.applyModulation (slot, row, cache.get (entry)); };
+
+    const bool retrigger = cache.isOn (SlotValue::utilAutoFilterRetrigger);
+    const bool noteTrigger = cache.isOn (SlotValue::utilAutoFilterTrigger);
+
+    const float pre = autoFilterDrive (cache.getInt (SlotValue::utilAutoFilterPreMode), x,
+                                       modulated (kPreAmountRow, SlotValue::utilAutoFilterPreAmount));
+
+    const float delayMs = cache.isOn (SlotValue::utilAutoFilterEnvDelaySync)
+                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), engine.bpm)
+                              : modulated (kEnvDelayRow, SlotValue::utilAutoFilterEnvDelay);
+
+    // The envelope follows the driven signal, not the dry input.
+    bool rising = false;
+    const float env = autoFilterEnvelope (st, retrigger, noteTrigger, engine.heldNoteCount > 0, rising, pre,
+                                          modulated (kThresholdRow, SlotValue::utilAutoFilterThreshold),
+                                          modulated (kDynamicRow, SlotValue::utilAutoFilterDynamic), delayMs,
+                                          modulated (kAttackRow, SlotValue::utilAutoFilterAttack),
+                                          modulated (kDecayRow, SlotValue::utilAutoFilterDecay),
+                                          modulated (kSustainRow, SlotValue::utilAutoFilterSustain),
+                                          modulated (kReleaseRow, SlotValue::utilAutoFilterRelease), fs);
+
+    if (retrigger && rising)
+        st.lfoPhase = 0.0f;
+
+    float rateHz;
+    if (cache.isOn (SlotValue::utilAutoFilterLfoSync))
+    {
+        const int division = cache.getInt (SlotValue::utilAutoFilterLfoDivision);
+        rateHz = tempoSyncedRateHz (division, engine.bpm);
+        st.lfoPhase = hostLockedPhase (engine.ppqPosition, division);
+    }
+    else
+    {
+        rateHz = modulated (kLfoRateRow, SlotValue::utilAutoFilterLfoRate);
+    }
+
+    float phaseOffset = modulated (kSyncPhaseRow, SlotValue::utilAutoFilterSyncPhase);
+    if (isRight)
+        phaseOffset += modulated (kStereoPhaseRow, SlotValue::utilAutoFilterStereoPhase);
+
+    const float lfo = autoFilterLfo (st, cache.getInt (SlotValue::utilAutoFilterLfoWave), rateHz, phaseOffset,
+                                     modulated (kPulseWidthRow, SlotValue::utilAutoFilterPulseWidth), fs);
+
+    const float cutoffHz = autoFilterCutoff (isRight, modulated (kCutoffRow, SlotValue::utilAutoFilterCutoff),
+                                             modulated (kEnvAmountRow, SlotValue::utilAutoFilterEnvAmount), env,
+                                             modulated (kLfoAmountRow, SlotValue::utilAutoFilterLfoAmount), lfo,
+                                             modulated (kSpreadRow, SlotValue::utilAutoFilterSpread));
+    if (! isRight)
+        af.autoFilterCutoffHz = cutoffHz;
+
+    const float reso = std::clamp (modulated (kResoRow, SlotValue::utilAutoFilterReso) * 0.01f
+                                       + env * amountFactor (modulated (kEnvAmountResoRow, SlotValue::utilAutoFilterEnvAmountReso))
+                                       + lfo * amountFactor (modulated (kLfoAmountResoRow, SlotValue::utilAutoFilterLfoAmountReso)),
+                                   0.0f, 1.0f);
+
+    const float filtered = autoFilterTick (st, cache.getInt (SlotValue::utilAutoFilterType),
+                                           cache.getInt (SlotValue::utilAutoFilterSlope), pre, cutoffHz, reso,
+                                           modulated (kFatnessRow, SlotValue::utilAutoFilterFatness), fs);
+
+    const float post = autoFilterDrive (cache.getInt (SlotValue::utilAutoFilterPostMode), filtered,
+                                        modulated (kPostAmountRow, SlotValue::utilAutoFilterPostAmount));
+
+    const float dry = af.dryGain.get (modulated (kDryRow, SlotValue::utilAutoFilterDry), decibelsToGain);
+    const float effect = af.effectGain.get (modulated (kEffectRow, SlotValue::utilAutoFilterEffect), decibelsToGain);
+    return x * dry + post * effect;
+}
+
+void noteOnAutoFilter (ModuleEngine& engine, int slot) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+
+    if (cache.getInt (SlotValue::kind) != (int) Thudvane::ModuleKind::utility
+        || cache.getInt (SlotValue::utilKind) != (int) Thudvane::UtilKind::autoFilter
+        || cache.get (SlotValue::utilAutoFilterTrigger) < 0.5f)
+        return;
+
+    // The delay from the synced division or the plain (unmodulated) time.
+    const float delayMs = cache.get (SlotValue::utilAutoFilterEnvDelaySync) > 0.5f
+                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), engine.bpm)
+                              : cache.get (SlotValue::utilAutoFilterEnvDelay);
+    const int delay = std::max (0, (int) ((double) std::max (0.0f, delayMs) * 0.001 * engine.sampleRate));
+    const bool restartLevel = cache.get (SlotValue::utilAutoFilterRetrigger) > 0.5f;
+
+    for (auto& st : engine.slots[slot].autoFilter.channels)
+    {
+        st.stage = delay <= 0 ? autoFilterAttack : autoFilterIdle;
+        st.delayCounter = delay;
+        st.lfoPhase = 0.0f;
+        if (restartLevel)
+            st.level = 0.0f;
+    }
+}

@@ -1,14 +1,418 @@
 #include "DynamicsModules.h"
 
+#include "SampleMath.h"
 #include "engine/ModuleEngine.h"
+#include "parameters/ModuleTypes.h"
 
-void DynamicsFamilyState::prepare (double) {}
+#include <algorithm>
+#include <cmath>
 
-void DynamicsFamilyState::reset() {}
-
-float processDynamicsKind (ModuleEngine&, int, int, float x) noexcept
+namespace
 {
-    return x;
+using SampleMath::decibelsToGain;
+using SampleMath::finiteOrZero;
+using Thudvane::DynKind;
+
+// Modulation rows of the Dynamics parameters.
+constexpr int kThresholdRow = 4;
+constexpr int kAmountRow = 5;
+constexpr int kRatioRow = 29;
+constexpr int kAttackRow = 30;
+constexpr int kReleaseRow = 31;
+constexpr int kMakeupRow = 32;
+constexpr int kSustainRow = 33;
+constexpr int kCeilingRow = 34;
+constexpr int kOttDepthRow = 146;
+constexpr int kOttLowGainRow = 147;
+constexpr int kOttMidGainRow = 148;
+constexpr int kOttHighGainRow = 149;
+constexpr int kOttLowMidRow = 150;
+constexpr int kOttMidHighRow = 151;
+constexpr int kKneeRow = 152;
+
+// The OTT bands are pushed toward this level from both sides.
+constexpr float kOttTargetDb = -18.0f;
+constexpr float kOttRatio = 6.0f;
+
+// An upward follower this far below the arriving sound marks an onset (18 dB): a steady sound never
+// gets there, a sound after silence or after a much quieter passage does.
+constexpr float kOttOnsetRatio = 8.0f;
+
+// Levels are floored at 1e-6 (-120 dB) before the logarithm.
+float levelToDecibels (float level) noexcept
+{
+    return 20.0f * std::log10 (std::max (level, 1.0e-6f));
 }
 
-void noteOnDynamics (ModuleEngine&, int) noexcept {}
+// v moves toward target with the attack coefficient when below it, else with the release one.
+float follow (float v, float target, FollowerCoefficients c) noexcept
+{
+    const float k = v < target ? c.attack : c.release;
+    return k * v + (1.0f - k) * target;
+}
+
+float easyCompressorTick (CompressorDetector& state, float x, float thresholdDb, float ratio,
+                          FollowerCoefficients followers, float makeupDb) noexcept
+{
+    const float e = follow (state.envelope, std::abs (x), followers);
+    state.envelope = e;
+
+    const float level = levelToDecibels (e);
+    const float gr = level > thresholdDb ? thresholdDb + (level - thresholdDb) / std::max (ratio, 1.0f) - level : 0.0f;
+    state.gainReductionDb = gr;
+
+    return finiteOrZero (x * decibelsToGain (makeupDb + gr));
+}
+
+float transientShaperTick (DynamicsFamilyState& dyn, TransientDetector& state, float x, float slowAttack,
+                           float amountPercent, float sustainGain) noexcept
+{
+    const float a = std::abs (x);
+    const float fast = follow (state.fast, a, { dyn.transientFastAttack, dyn.transientFastRelease });
+    const float slow = follow (state.slow, a, { slowAttack, dyn.transientSlowRelease });
+    state.fast = fast;
+    state.slow = slow;
+
+    const float d = std::max (0.0f, fast - slow);
+    const float onset = std::clamp (d / (fast + 0.0001f), 0.0f, 1.0f);
+    const float lead = std::min (1.0f, d / (slow + 0.0001f));
+
+    const float transientGain = 1.0f + amountPercent * 0.01f * lead;
+    const float g = transientGain * onset + sustainGain * (1.0f - onset);
+    return finiteOrZero (g * x);
+}
+
+float limiterTick (DisplayFloat& gain, float x, float ceiling, float fallCoefficient, float releaseCoefficient) noexcept
+{
+    const float a = std::abs (x);
+    const float target = (a > ceiling && a > 1.0e-6f) ? ceiling / a : 1.0f;
+
+    float g = gain;
+    const float c = target < g ? fallCoefficient : releaseCoefficient;
+    g = c * g + (1.0f - c) * target;
+    gain = g;
+
+    // The clamp holds the ceiling on every sample while the gain is still falling.
+    return finiteOrZero (std::clamp (g * x, -ceiling, ceiling));
+}
+
+float gateTick (DisplayFloat& gain, float x, float thresholdDb, FollowerCoefficients followers) noexcept
+{
+    const bool open = levelToDecibels (std::abs (x)) > thresholdDb;
+    const float c = open ? followers.attack : followers.release;
+    const float g = c * gain + (1.0f - c) * (open ? 1.0f : 0.0f);
+    gain = g;
+    return finiteOrZero (g * x);
+}
+
+float clipperTick (float x, int type, float ceiling, float drive) noexcept
+{
+    const float v = x * drive;
+    float y;
+
+    switch (type)
+    {
+        case 0: y = std::clamp (v, -ceiling, ceiling); break;
+        case 1: y = ceiling * std::tanh (v / ceiling); break;
+        default:
+        {
+            // A cubic soft clip with a small square term: asymmetric, so it adds even harmonics.
+            const float u = std::clamp (v / ceiling, -1.5f, 1.5f);
+            const float w = u - u * u * u / 3.0f + 0.08f * u * u;
+            y = ceiling * std::clamp (w, -1.05f, 1.05f);
+            break;
+        }
+    }
+
+    return finiteOrZero (y);
+}
+
+// The downward then upward stage of one OTT band; returns the band blended by the depth.
+float ottBandTick (OttBand& band, float b, float depth, FollowerCoefficients followers) noexcept
+{
+    const float eD = follow (band.downEnvelope, std::abs (b), followers);
+    band.downEnvelope = eD;
+    const float levelDown = levelToDecibels (eD);
+    const float gD = levelDown > kOttTargetDb ? (kOttTargetDb + (levelDown - kOttTargetDb) / kOttRatio) - levelDown : 0.0f;
+    band.downGainDb = gD;
+    const float y1 = finiteOrZero (b * decibelsToGain (gD));
+
+    const float a1 = std::abs (y1);
+    float eU = band.upEnvelope;
+    if (a1 > kOttOnsetRatio * eU)
+        band.upOnset = true;
+
+    eU = follow (eU, a1, followers);
+
+    // During an onset the follower takes the rising level at once instead of gliding up from the
+    // floor, so the upward gain never lifts the first milliseconds far above the settled output.
+    // Once the sound stops rising past it, the follower runs as usual.
+    if (band.upOnset)
+    {
+        if (a1 <= eU)
+            band.upOnset = false;
+        else
+            eU = a1;
+    }
+
+    band.upEnvelope = eU;
+    const float levelUp = levelToDecibels (eU);
+    const float gU = levelUp < kOttTargetDb ? (kOttTargetDb + (levelUp - kOttTargetDb) / kOttRatio) - levelUp : 0.0f;
+    band.upGainDb = gU;
+    const float y2 = finiteOrZero (y1 * decibelsToGain (gU));
+
+    return b * (1.0f - depth) + y2 * depth;
+}
+
+FollowerCoefficients ottFollowerCoefficients (DynamicsFamilyState& dyn, float time, double sampleRate) noexcept
+{
+    return { dyn.ottAttackCoefficient.get (time, [sampleRate] (float t)
+             {
+                 float attack, release;
+                 ottFollowerTimes (t, attack, release);
+                 return followerCoefficient (attack, sampleRate);
+             }),
+             dyn.ottReleaseCoefficient.get (time, [sampleRate] (float t)
+             {
+                 float attack, release;
+                 ottFollowerTimes (t, attack, release);
+                 return followerCoefficient (release, sampleRate);
+             }) };
+}
+} // namespace
+
+//==============================================================================
+float followerCoefficient (float timeMs, double sampleRate) noexcept
+{
+    return (float) std::exp (-1.0 / ((double) std::max (0.01f, timeMs) * sampleRate * 0.001));
+}
+
+void OttBand::reset() noexcept
+{
+    downEnvelope = 0.0f;
+    downGainDb = 0.0f;
+    upEnvelope = 0.0f;
+    upGainDb = 0.0f;
+    upOnset = false;
+}
+
+void OttState::reset() noexcept
+{
+    split.reset();
+    low.reset();
+    mid.reset();
+    high.reset();
+}
+
+void DynamicsFamilyState::prepare (double sampleRate)
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        compInRings[channel].clear();
+        compOutRings[channel].clear();
+    }
+
+    transientFastAttack = followerCoefficient (0.3f, sampleRate);
+    transientFastRelease = followerCoefficient (2.0f, sampleRate);
+    transientSlowRelease = followerCoefficient (150.0f, sampleRate);
+    limiterAttack = followerCoefficient (1.0f, sampleRate);
+
+    for (auto* cached : { &attackCoefficient, &releaseCoefficient, &sustainGain, &ceilingGain, &clipperDrive,
+                          &ottAttackCoefficient, &ottReleaseCoefficient, &ottLowGain, &ottMidGain, &ottHighGain })
+        cached->invalidate();
+
+    reset();
+}
+
+void DynamicsFamilyState::reset() noexcept
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        compressor[channel].envelope = 0.0f;
+        compressor[channel].gainReductionDb = 0.0f;
+        transient[channel].fast = 0.0f;
+        transient[channel].slow = 0.0f;
+        limiterGain[channel] = 1.0f;
+        gateGain[channel] = 0.0f;
+        ott[channel].reset();
+    }
+}
+
+//==============================================================================
+float compressorKneeGainDb (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
+{
+    const float over = levelDb - thresholdDb;
+    const float r = std::max (ratio, 1.0f);
+
+    if (2.0f * over < -kneeDb)
+        return 0.0f;
+
+    if (kneeDb >= 2.0f * std::abs (over))
+    {
+        const float into = over + kneeDb * 0.5f;
+        return (1.0f / r - 1.0f) * into * into / (2.0f * std::max (kneeDb, 1.0e-6f));
+    }
+
+    return thresholdDb + over / r - levelDb;
+}
+
+float advancedCompressorTick (CompressorDetector& state, float x, float thresholdDb, float ratio, float kneeDb,
+                              FollowerCoefficients followers, float makeupDb, bool rms) noexcept
+{
+    const float detected = rms ? x * x : std::abs (x);
+    const float e = follow (state.envelope, detected, followers);
+    state.envelope = e;
+
+    const float level = rms ? std::sqrt (std::max (e, 0.0f)) : e;
+    const float gr = compressorKneeGainDb (levelToDecibels (level), thresholdDb, ratio, kneeDb);
+    state.gainReductionDb = gr;
+
+    return finiteOrZero (x * decibelsToGain (makeupDb + gr));
+}
+
+float advancedCompressorTick (CompressorDetector& state, float x, float thresholdDb, float ratio, float kneeDb,
+                              float attackMs, float releaseMs, float makeupDb, double sampleRate, bool rms) noexcept
+{
+    return advancedCompressorTick (state, x, thresholdDb, ratio, kneeDb,
+                                   { followerCoefficient (attackMs, sampleRate), followerCoefficient (releaseMs, sampleRate) },
+                                   makeupDb, rms);
+}
+
+void ottFollowerTimes (float time, float& attackMs, float& releaseMs) noexcept
+{
+    const float u = std::clamp (time, 0.0f, 100.0f) / 100.0f;
+    attackMs = 1.0f + 19.0f * u;
+    releaseMs = 30.0f + 270.0f * u;
+}
+
+float ottTick (OttState& state, float x, const OttSettings& settings, double sampleRate) noexcept
+{
+    float low, mid, high;
+    processBandSplit (state.split, low, mid, high, x, settings.lowMidHz, settings.midHighHz, 100.0f, sampleRate);
+
+    const float outLow = ottBandTick (state.low, low, settings.depth, settings.followers);
+    const float outMid = ottBandTick (state.mid, mid, settings.depth, settings.followers);
+    const float outHigh = ottBandTick (state.high, high, settings.depth, settings.followers);
+
+    return finiteOrZero (outLow * settings.lowGain + outMid * settings.midGain + outHigh * settings.highGain);
+}
+
+float ottTick (OttState& state, float x, float lowMidHz, float midHighHz, float depthPercent, float time,
+               float lowGainDb, float midGainDb, float highGainDb, double sampleRate) noexcept
+{
+    float attackMs, releaseMs;
+    ottFollowerTimes (time, attackMs, releaseMs);
+
+    OttSettings settings;
+    settings.lowMidHz = lowMidHz;
+    settings.midHighHz = midHighHz;
+    settings.depth = std::clamp (depthPercent, 0.0f, 100.0f) / 100.0f;
+    settings.followers = { followerCoefficient (attackMs, sampleRate), followerCoefficient (releaseMs, sampleRate) };
+    settings.lowGain = decibelsToGain (lowGainDb);
+    settings.midGain = decibelsToGain (midGainDb);
+    settings.highGain = decibelsToGain (highGainDb);
+    return ottTick (state, x, settings, sampleRate);
+}
+
+//==============================================================================
+float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+    auto& dyn = engine.slots[slot].dynamics;
+    const double fs = engine.sampleRate;
+
+    auto modulated = [&] (int row, int entry) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    auto coefficientOf = [fs] (float ms) { return followerCoefficient (ms, fs); };
+    auto followers = [&]
+    {
+        return FollowerCoefficients { dyn.attackCoefficient.get (modulated (kAttackRow, SlotValue::dynAttack), coefficientOf),
+                                      dyn.releaseCoefficient.get (modulated (kReleaseRow, SlotValue::dynRelease), coefficientOf) };
+    };
+
+    // The threshold and the amount are read for every processor, before it is chosen.
+    const float threshold = modulated (kThresholdRow, SlotValue::dynThreshold);
+    const float amount = modulated (kAmountRow, SlotValue::dynAmount);
+
+    switch ((DynKind) std::clamp (cache.getInt (SlotValue::dynKind), 0, 5))
+    {
+        case DynKind::easyCompressor:
+        {
+            const float ratio = modulated (kRatioRow, SlotValue::dynRatio);
+            const auto times = followers();
+            return easyCompressorTick (dyn.compressor[channel], x, threshold, ratio, times,
+                                       modulated (kMakeupRow, SlotValue::dynMakeup));
+        }
+
+        case DynKind::transientShaper:
+        {
+            const float slowAttack = dyn.attackCoefficient.get (modulated (kAttackRow, SlotValue::dynAttack), coefficientOf);
+            const float sustain = dyn.sustainGain.get (modulated (kSustainRow, SlotValue::dynSustain), decibelsToGain);
+            return transientShaperTick (dyn, dyn.transient[channel], x, slowAttack, amount, sustain);
+        }
+
+        case DynKind::limiter:
+        {
+            const float ceiling = dyn.ceilingGain.get (modulated (kCeilingRow, SlotValue::dynCeiling), decibelsToGain);
+            const float release = dyn.releaseCoefficient.get (modulated (kReleaseRow, SlotValue::dynRelease), coefficientOf);
+            return limiterTick (dyn.limiterGain[channel], x, ceiling, dyn.limiterAttack, release);
+        }
+
+        case DynKind::gate:
+            return gateTick (dyn.gateGain[channel], x, threshold, followers());
+
+        case DynKind::clipper:
+        {
+            const float ceiling = dyn.ceilingGain.get (modulated (kCeilingRow, SlotValue::dynCeiling), decibelsToGain);
+            const float drive = dyn.clipperDrive.get (modulated (kMakeupRow, SlotValue::dynMakeup), decibelsToGain);
+            return clipperTick (x, cache.getInt (SlotValue::dynClipperType), ceiling, drive);
+        }
+
+        case DynKind::advancedCompressor:
+        default:
+        {
+            dyn.compInRings[channel].push (x);
+            float y;
+
+            if (cache.getInt (SlotValue::dynAdvMode) == 1)
+            {
+                OttSettings settings;
+                settings.lowMidHz = modulated (kOttLowMidRow, SlotValue::dynOttLowMidFreq);
+                settings.midHighHz = modulated (kOttMidHighRow, SlotValue::dynOttMidHighFreq);
+                settings.depth = std::clamp (modulated (kOttDepthRow, SlotValue::dynOttDepth), 0.0f, 100.0f) / 100.0f;
+                settings.followers = ottFollowerCoefficients (dyn, modulated (kAttackRow, SlotValue::dynAttack), fs);
+                settings.lowGain = dyn.ottLowGain.get (modulated (kOttLowGainRow, SlotValue::dynOttLowGain), decibelsToGain);
+                settings.midGain = dyn.ottMidGain.get (modulated (kOttMidGainRow, SlotValue::dynOttMidGain), decibelsToGain);
+                settings.highGain = dyn.ottHighGain.get (modulated (kOttHighGainRow, SlotValue::dynOttHighGain), decibelsToGain);
+                y = ottTick (dyn.ott[channel], x, settings, fs);
+            }
+            else
+            {
+                const float ratio = modulated (kRatioRow, SlotValue::dynRatio);
+                const float knee = modulated (kKneeRow, SlotValue::dynAdvKnee);
+                const auto times = followers();
+                const float makeup = modulated (kMakeupRow, SlotValue::dynMakeup);
+                y = advancedCompressorTick (dyn.compressor[channel], x, threshold, ratio, knee, times, makeup,
+                                            cache.get (SlotValue::dynAdvDetect) > 0.5f);
+            }
+
+            dyn.compOutRings[channel].push (y);
+            return y;
+        }
+    }
+}
+
+void noteOnDynamics (ModuleEngine& engine, int slot) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+
+    if (cache.getInt (SlotValue::kind) != (int) Thudvane::ModuleKind::dynamics
+        || cache.getInt (SlotValue::dynKind) != (int) DynKind::transientShaper
+        || cache.get (SlotValue::dynNoteRetrig) < 0.5f)
+        return;
+
+    for (auto& detector : engine.slots[slot].dynamics.transient)
+    {
+        detector.fast = 0.0f;
+        detector.slow = 0.0f;
+    }
+}

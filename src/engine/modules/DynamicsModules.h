@@ -1,20 +1,141 @@
 #pragma once
 
+#include "CachedValue.h"
+#include "DisplayFloat.h"
+#include "SimpleUtilities.h"
+#include "engine/ScopeRing.h"
+
 class ModuleEngine;
 
-// Dynamics kind (3): Easy Compressor, Transient Shaper, Limiter, Gate, Clipper, Advanced Compressor and OTT.
+// Dynamics kind (3), chosen by "dynKind": Easy Compressor (0), Transient Shaper (1), Limiter (2),
+// Gate (3), Clipper (4) and Advanced Compressor (5) with its Normal and OTT modes. Each channel has
+// its own detectors; there is no stereo link and no stack.
 //
-// The state lives in every slot's SlotDsp as `dynamics`; prepare sizes its buffers, reset returns it
-// to its initial values (the silence reset; it must not allocate or touch memory in proportion to
-// buffer sizes).
+// The state lives in every slot's SlotDsp as `dynamics`. Display members the views read without a
+// lock while the audio thread writes (each a DisplayFloat, so a read is never torn):
+// - `compressor[ch].gainReductionDb` (0 or negative): Easy Compressor and Advanced Compressor Normal.
+// - `compressor[ch].envelope`: the detector level (linear, or a mean square in RMS mode); the
+//   compressor editor places it on its transfer curve as 20 log10 (max (|envelope|, 1e-6)) dB.
+// - `transient[ch].fast` and `.slow`: the Transient Shaper's followers (the meter shows fast - slow).
+// - `limiterGain[ch]`: the Limiter's gain (1 at rest; the meter shows 1 - gain).
+// - `gateGain[ch]`: the Gate's gain, 0 closed to 1 open.
+// - `ott[ch].low`, `.mid`, `.high`: `downGainDb` (0 or negative) and `upGainDb` (0 or positive) of
+//   each OTT band.
+// - `compInRings[ch]`, `compOutRings[ch]`: the Advanced Compressor's input and output, one entry
+//   per sample in both modes (ScopeRing rules).
+
+// The level followers' one-pole coefficient for a time in milliseconds: exp (-1 / (t fs / 1000)),
+// with t at least 0.01 ms. A follower moves as v = c v + (1 - c) target.
+float followerCoefficient (float timeMs, double sampleRate) noexcept;
+
+struct FollowerCoefficients
+{
+    float attack = 0.0f;
+    float release = 0.0f;
+};
+
+// The level detector shared by the Easy Compressor and the Advanced Compressor's Normal mode.
+struct CompressorDetector
+{
+    DisplayFloat envelope;         // linear level (peak) or mean square (RMS)
+    DisplayFloat gainReductionDb;  // 0 or negative
+};
+
+struct TransientDetector
+{
+    DisplayFloat fast;
+    DisplayFloat slow;
+};
+
+// One band of the OTT mode: a downward stage (6:1 above -18 dB) and an upward stage (5/6 of the
+// distance below -18 dB), each with its own follower.
+struct OttBand
+{
+    float downEnvelope = 0.0f;
+    DisplayFloat downGainDb;       // 0 or negative
+    float upEnvelope = 0.0f;
+    DisplayFloat upGainDb;         // 0 or positive
+
+    // Set while a sound far louder than the upward follower's level is arriving (an onset after
+    // silence or a quiet passage): the follower then takes the sound's level at once, so the upward
+    // gain cannot lift the first milliseconds far above the settled output.
+    bool upOnset = false;
+
+    void reset() noexcept;
+};
+
+struct OttState
+{
+    BandSplitState split;
+    OttBand low, mid, high;
+
+    void reset() noexcept;
+};
+
+// The OTT mode's settings in the form the tick uses them.
+struct OttSettings
+{
+    float lowMidHz = 300.0f;
+    float midHighHz = 3000.0f;
+    float depth = 0.5f;                 // 0..1
+    FollowerCoefficients followers;     // shared by all six followers
+    float lowGain = 1.0f, midGain = 1.0f, highGain = 1.0f;   // linear band gains
+};
+
 struct DynamicsFamilyState
 {
     void prepare (double sampleRate);
-    void reset();
+    void reset() noexcept;
+
+    CompressorDetector compressor[2];
+    TransientDetector transient[2];
+    DisplayFloat limiterGain[2] = { 1.0f, 1.0f };
+    DisplayFloat gateGain[2];
+    OttState ott[2];
+    ScopeRing compInRings[2];
+    ScopeRing compOutRings[2];
+
+    // Coefficients that depend only on one parameter and the rate, shared by both channels and
+    // recomputed when the parameter changes (bit-identical to computing them every sample).
+    CachedValue attackCoefficient, releaseCoefficient, sustainGain, ceilingGain, clipperDrive;
+    CachedValue ottAttackCoefficient, ottReleaseCoefficient, ottLowGain, ottMidGain, ottHighGain;
+
+    // Coefficients of the fixed follower times, set by prepare.
+    float transientFastAttack = 0.0f;   // 0.3 ms
+    float transientFastRelease = 0.0f;  // 2 ms
+    float transientSlowRelease = 0.0f;  // 150 ms
+    float limiterAttack = 0.0f;         // 1 ms
 };
+
+using DynamicsState = DynamicsFamilyState;
+
+// The Advanced Compressor's static curve: the gain change in dB (0 or negative) at a detector level
+// of levelDb for a threshold, ratio (1 or more counts) and knee width in dB. Soft knee of width K
+// centred on the threshold; the three pieces join continuously. Pure: the compressor editor draws
+// its transfer curve with it.
+float compressorKneeGainDb (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept;
+
+// One sample of the Advanced Compressor's Normal mode on a channel's detector: peak (|x|) or RMS
+// (x^2) detection, soft knee, makeup gain. The result is 0 when not finite.
+float advancedCompressorTick (CompressorDetector& state, float x, float thresholdDb, float ratio, float kneeDb,
+                              FollowerCoefficients followers, float makeupDb, bool rms) noexcept;
+float advancedCompressorTick (CompressorDetector& state, float x, float thresholdDb, float ratio, float kneeDb,
+                              float attackMs, float releaseMs, float makeupDb, double sampleRate, bool rms) noexcept;
+
+// One sample of the OTT mode: three Butterworth bands (the Band Split kernel at 100 % mix), each
+// pushed down above -18 dB and up below it, blended with the plain band by the depth and summed
+// with the band gains. time is the "dynAttack" value read as a 0..100 control: attack 1 to 20 ms,
+// release 30 to 300 ms.
+float ottTick (OttState& state, float x, const OttSettings& settings, double sampleRate) noexcept;
+float ottTick (OttState& state, float x, float lowMidHz, float midHighHz, float depthPercent, float time,
+               float lowGainDb, float midGainDb, float highGainDb, double sampleRate) noexcept;
+
+// The OTT followers' attack and release times for a time control value.
+void ottFollowerTimes (float time, float& attackMs, float& releaseMs) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x) noexcept;
 
-// Restarts this family's note-following state of the slot when its settings ask for it.
+// Restarts this family's note-following state of the slot when its settings ask for it: a
+// Transient Shaper with "dynNoteRetrig" on clears its followers.
 void noteOnDynamics (ModuleEngine& engine, int slot) noexcept;

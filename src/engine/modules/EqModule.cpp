@@ -1,12 +1,214 @@
 #include "EqModule.h"
 
+#include "SampleMath.h"
 #include "engine/ModuleEngine.h"
+#include "parameters/ModuleTypes.h"
 
-void EqState::prepare (double) {}
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
-void EqState::reset() {}
-
-float processEqKind (ModuleEngine&, int, int, float x) noexcept
+namespace
 {
-    return x;
+using SampleMath::decibelsToGain;
+using SampleMath::finiteOrZero;
+using Thudvane::EqBandType;
+
+// Modulation rows: bands 1 to 6 have frequency, gain and Q rows; bands 7 to 16 are not modulated.
+constexpr int kFirstFreqRow = 11;
+constexpr int kFirstGainRow = 17;
+constexpr int kFirstQRow = 23;
+constexpr int kModulatedBands = 6;
+constexpr int kDriveRow = 126;
+constexpr int kFreqOffsetRow = 127;
+constexpr int kOutputGainRow = 128;
+
+// Direct Form I; the state keeps y as computed, the sample passed on is guarded. The history terms
+// are summed apart from the input term, so in the long series of a band chain and its passes each
+// section adds only one multiply and one add to the wait of the next.
+float sectionTick (BiquadHistory& h, const EqSection& c, float x) noexcept
+{
+    const float history = (c.b1 * h.x1 + c.b2 * h.x2) - (c.a1 * h.y1 + c.a2 * h.y2);
+    const float y = c.b0 * x + history;
+    h.x2 = h.x1;
+    h.x1 = x;
+    h.y2 = h.y1;
+    h.y1 = y;
+    return finiteOrZero (y);
+}
+
+float runBand (const EqBandDesign& design, EqBandMemory& memory, float y) noexcept
+{
+    if (design.hasPeak)
+        y = sectionTick (memory.bellPeak, design.peak, y);
+
+    for (int i = 0; i < design.sectionCount; ++i)
+        y = sectionTick (memory.sections[i], design.sections[i], y);
+
+    if (design.onePole != EqOnePole::none)
+    {
+        const float a = design.onePoleCoefficient;
+        const float z = finiteOrZero ((1.0f - a) * y + a * memory.onePole);
+        memory.onePole = z;
+        y = design.onePole == EqOnePole::lowPass ? z : y - z;
+    }
+
+    return y;
+}
+
+const EqBandDesign& designFor (EqState& eq, int band, const EqBandSettings& settings, double sampleRate) noexcept
+{
+    // Bitwise comparison: the design is redone whenever any input differs in any bit.
+    if (! eq.designed[band] || std::memcmp (&eq.designedSettings[band], &settings, sizeof (EqBandSettings)) != 0)
+    {
+        designEqBand (eq.designs[band], settings, sampleRate);
+        eq.designedSettings[band] = settings;
+        eq.designed[band] = true;
+    }
+
+    return eq.designs[band];
+}
+
+float semitonesToFactor (float semitones) noexcept
+{
+    return std::pow (2.0f, semitones / 12.0f);
+}
+
+static_assert (sizeof (EqBandSettings) == 8 * sizeof (float), "settings are compared bitwise: no padding");
+} // namespace
+
+//==============================================================================
+void EqState::prepare (double)
+{
+    for (auto& pair : eqAnalyserRings)
+        for (auto& ring : pair)
+            ring.clear();
+
+    invalidateDesigns();
+    frequencyFactor.invalidate();
+    outputGain.invalidate();
+    reset();
+}
+
+void EqState::reset() noexcept
+{
+    for (int pass = 0; pass < usedPasses; ++pass)
+        for (auto& channel : memory[pass])
+            std::fill (channel, channel + usedBands, EqBandMemory {});
+
+    usedPasses = 0;
+    usedBands = 0;
+}
+
+void EqState::invalidateDesigns() noexcept
+{
+    std::fill (std::begin (designed), std::end (designed), false);
+}
+
+//==============================================================================
+EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int b, bool easyMode, float drive,
+                               float frequencyFactor) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+    const bool modulated = b < kModulatedBands;
+    auto value = [&] (int firstRow, int entry)
+    {
+        const float v = cache.get (entry + b);
+        return modulated ? engine.applyModulation (slot, firstRow + b, v) : v;
+    };
+
+    EqBandSettings s;
+    const int typeParameter = cache.getInt (SlotValue::eqType + b);
+    s.type = easyMode ? easyModeBandType (b, typeParameter) : std::clamp (typeParameter, 0, 6);
+    s.slopeIndex = std::clamp (cache.getInt (SlotValue::eqSlope + b), 0, 15);
+
+    const float frequency = value (kFirstFreqRow, SlotValue::eqFreq) * frequencyFactor;
+    s.frequency = frequency < 20.0f ? 20.0f : std::min (frequency, 20000.0f);
+
+    switch ((EqBandType) s.type)
+    {
+        case EqBandType::lowPass:
+        case EqBandType::highPass:
+            s.q = value (kFirstQRow, SlotValue::eqQ);
+            break;
+
+        case EqBandType::lowShelf:
+        case EqBandType::highShelf:
+            s.gain = value (kFirstGainRow, SlotValue::eqGain) + drive;
+            s.q = 0.0f;
+            break;
+
+        case EqBandType::mShape:
+            s.q = value (kFirstQRow, SlotValue::eqQ);
+            s.lowGain = cache.get (SlotValue::eqLowGain + b) + drive;
+            s.highGain = cache.get (SlotValue::eqHighGain + b) + drive;
+            break;
+
+        case EqBandType::mResonator:
+            s.gain = value (kFirstGainRow, SlotValue::eqGain) + drive;
+            s.q = value (kFirstQRow, SlotValue::eqQ);
+            s.resMode = cache.getInt (SlotValue::eqResMode + b);
+            s.lowGain = cache.get (SlotValue::eqLowGain + b);
+            s.highGain = cache.get (SlotValue::eqHighGain + b);
+            break;
+
+        case EqBandType::bell:
+        default:
+            s.gain = value (kFirstGainRow, SlotValue::eqGain) + drive;
+            s.q = value (kFirstQRow, SlotValue::eqQ);
+            break;
+    }
+
+    return s;
+}
+
+float processEqKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    const auto& cache = engine.slotParameters[slot];
+    auto& eq = engine.slots[slot].eq;
+
+    eq.eqAnalyserRings[0][channel].push (x);
+
+    const bool easyMode = cache.getInt (SlotValue::eqMode) > 0;
+    const int bandCount = easyMode ? 3 : std::clamp (cache.getInt (SlotValue::eqBandCount), 0, kEqMaxBands);
+    const float drive = engine.applyModulation (slot, kDriveRow, cache.get (SlotValue::eqOffset));
+    const float frequencyFactor = eq.frequencyFactor.get (
+        engine.applyModulation (slot, kFreqOffsetRow, cache.get (SlotValue::eqFreqOffset)), semitonesToFactor);
+
+    float y = x;
+
+    if (bandCount > 0)
+    {
+        // The running bands' designs, made once for this call and used by every pass.
+        const EqBandDesign* designs[kEqMaxBands];
+        int bands[kEqMaxBands];
+        int running = 0;
+
+        for (int b = 0; b < bandCount; ++b)
+        {
+            if (cache.isOn (SlotValue::eqBypass + b))
+                continue; // a bypassed band keeps its memory untouched
+
+            designs[running] = &designFor (eq, b, eqBandSettings (engine, slot, b, easyMode, drive, frequencyFactor),
+                                           engine.sampleRate);
+            bands[running++] = b;
+        }
+
+        const int passes = std::clamp (cache.getInt (SlotValue::stack), 1, kEqMaxPasses);
+
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            auto& passMemory = eq.memory[pass][channel];
+            for (int i = 0; i < running; ++i)
+                y = runBand (*designs[i], passMemory[bands[i]], y);
+        }
+
+        eq.usedPasses = std::max (eq.usedPasses, passes);
+        eq.usedBands = std::max (eq.usedBands, bandCount);
+    }
+
+    y *= eq.outputGain.get (engine.applyModulation (slot, kOutputGainRow, cache.get (SlotValue::eqGainOut)), decibelsToGain);
+
+    eq.eqAnalyserRings[1][channel].push (y);
+    return y;
 }

@@ -1,17 +1,63 @@
 #pragma once
 
+#include "CachedValue.h"
+#include "EqResponse.h"
+#include "SimpleUtilities.h"
+#include "engine/ScopeRing.h"
+
 class ModuleEngine;
 
-// EQ kind (5).
+// EQ kind (5): up to 16 bands in series (Full mode: the first "eqBandCount" bands as configured;
+// Easy mode: three fixed bands from bands 1 to 3), run "stack" times in series, then the output gain.
 //
-// The state lives in every slot's SlotDsp as `eq`; prepare sizes its buffers, reset returns it
-// to its initial values (the silence reset; it must not allocate or touch memory in proportion to
-// buffer sizes).
+// The state lives in every slot's SlotDsp as `eq`. Display members the views read without a lock:
+// - `eqAnalyserRings[0][ch]`: the module's input; `eqAnalyserRings[1][ch]`: its output after the
+//   output gain, before the slot's dry/wet mix. One entry per call and channel (ScopeRing rules).
+//
+// Designs: each band's sections are designed once when the band's exact settings change (see
+// EqBandSettings) and shared by both channels and all stack passes; every pass, band and channel
+// keeps its own filter memory. The output is bit-identical to designing every section afresh for
+// every pass, channel and sample.
+
+// The filter memory of one band for one channel and pass.
+struct EqBandMemory
+{
+    BiquadHistory sections[kEqMaxSections]; // the band's cascade; bands of different types share it
+    BiquadHistory bellPeak;                 // the Bell's peaking section
+    float onePole = 0.0f;                   // odd-order Low pass and High pass
+};
+
 struct EqState
 {
     void prepare (double sampleRate);
-    void reset();
+
+    // The silence reset: clears the filter memory, keeps the analyser rings. Only memory that ran
+    // since the last clear is touched, so the reset costs what the slot actually used.
+    void reset() noexcept;
+
+    // Forgets every design, so the next call designs each band afresh.
+    void invalidateDesigns() noexcept;
+
+    EqBandMemory memory[kEqMaxPasses][2][kEqMaxBands]; // [pass][channel][band]
+    ScopeRing eqAnalyserRings[2][2];                    // [0 input, 1 output][channel]
+
+    // The current design of each band and the settings it was made for.
+    EqBandDesign designs[kEqMaxBands];
+    EqBandSettings designedSettings[kEqMaxBands];
+    bool designed[kEqMaxBands] = {};
+
+    CachedValue frequencyFactor, outputGain;
+
+    // How many passes and bands have run since the last clear: memory beyond them is zero.
+    int usedPasses = 0;
+    int usedBands = 0;
 };
+
+// The settings band `bandIndex` (0..15) runs with, from the slot's parameters: type (with Easy
+// mode's mapping when easyMode), frequency, gain, quality and the rest. drive is the modulated
+// "eqOffset", frequencyFactor 2^(modulated "eqFreqOffset" / 12).
+EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int bandIndex, bool easyMode, float drive,
+                               float frequencyFactor) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processEqKind (ModuleEngine& engine, int slot, int channel, float x) noexcept;
