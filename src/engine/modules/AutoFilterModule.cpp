@@ -1,6 +1,7 @@
 #include "AutoFilterModule.h"
 
 #include "DistortionCurves.h"
+#include "FilterSections.h"
 #include "SampleMath.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
@@ -37,8 +38,6 @@ constexpr int kEnvAmountResoRow = 169;
 constexpr int kLfoAmountResoRow = 170;
 constexpr int kEnvDelayRow = 172;
 
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kTwoPi = 6.28318530717958647692f;
 
 // The gate's level follower falls with this time constant: long enough that the level of a steady
 // tone barely dips between its peaks, short enough that the next note opens the gate again.
@@ -47,75 +46,15 @@ constexpr double kGateFollowerFallMs = 50.0;
 // Quality factors of the Bandpass and Peak widths (the slope choices).
 constexpr float kWidthScale[4] = { 0.4f, 1.0f, 2.2f, 4.5f };
 
-enum SvfOutput { svfLowpass, svfHighpass, svfBandpass };
-
 // A percentage amount of -100..100 as -1..1.
 float amountFactor (float percent) noexcept
 {
     return std::clamp (percent, -100.0f, 100.0f) / 100.0f;
 }
 
-float effectiveHz (float hz, double sampleRate) noexcept
-{
-    return hz < 20.0f ? 20.0f : std::min (hz, (float) (0.49 * sampleRate));
-}
-
 float stageCoefficient (float ms, double sampleRate) noexcept
 {
     return (float) std::exp (-1.0 / ((double) std::max (ms, 0.01f) * 0.001 * sampleRate));
-}
-
-// Trapezoidal state-variable filter; reso 0..1 gives a quality of 0.5 to 20.
-float svfSample (AutoFilterSvf& s, SvfOutput output, float x, float cutoffHz, float reso, double sampleRate) noexcept
-{
-    const float g = std::tan (kPi * effectiveHz (cutoffHz, sampleRate) / (float) sampleRate);
-    const float k = 1.0f / (0.5f + 19.5f * reso * reso);
-    const float a1 = 1.0f / (1.0f + g * (g + k));
-    const float a2 = g * a1;
-    const float a3 = g * a2;
-
-    const float t = x - s.ic2;
-    const float band = a1 * s.ic1 + a2 * t;
-    const float low = s.ic2 + a2 * s.ic1 + a3 * t;
-    s.ic1 = 2.0f * band - s.ic1;
-    s.ic2 = 2.0f * low - s.ic2;
-
-    switch (output)
-    {
-        case svfHighpass: return x - k * band - low;
-        case svfBandpass: return band;
-        case svfLowpass:
-        default:          return low;
-    }
-}
-
-// One-pole low-pass without a lower frequency limit; stores and returns its guarded output.
-float onePoleSample (float& z, float x, float cutoffHz, double sampleRate) noexcept
-{
-    const auto ratio = (float) ((double) cutoffHz / sampleRate);
-    const float a = ratio < 0.0001f ? 0.9993719f : std::exp (-kTwoPi * std::min (ratio, 0.49f));
-    z = finiteOrZero ((1.0f - a) * x + a * z);
-    return z;
-}
-
-// Peaking biquad; the state keeps the output as computed, the sample passed on is guarded.
-float peakingSample (BiquadHistory& h, float x, float hz, float gainDb, float quality, double sampleRate) noexcept
-{
-    const float w0 = kTwoPi * effectiveHz (hz, sampleRate) / (float) sampleRate;
-    const float alpha = std::sin (w0) / (quality < 0.1f ? 0.2f : 2.0f * std::min (quality, 100.0f));
-    const float a = std::pow (10.0f, gainDb / 40.0f);
-    const float norm = 1.0f + alpha / a;
-    const float b0 = (1.0f + alpha * a) / norm;
-    const float b1 = -2.0f * std::cos (w0) / norm;
-    const float b2 = (1.0f - alpha * a) / norm;
-    const float a2 = (1.0f - alpha / a) / norm;
-
-    const float y = b0 * x + b1 * h.x1 + b2 * h.x2 - b1 * h.y1 - a2 * h.y2;
-    h.x2 = h.x1;
-    h.x1 = x;
-    h.y2 = h.y1;
-    h.y1 = y;
-    return finiteOrZero (y);
 }
 
 uint32_t nextRandom (uint32_t& seed) noexcept
@@ -325,11 +264,11 @@ float autoFilterTick (AutoFilterChannel& st, int type, int slope, float x, float
     if (type == 1) // Bandpass: the band output at a quality of the width times the resonance's
     {
         const float bandReso = std::sqrt (std::clamp ((kWidthScale[width] * q0 - 0.5f) / 19.5f, 0.0f, 1.0f));
-        y = svfSample (st.svf, svfBandpass, x, cutoffHz, bandReso, sampleRate);
+        y = svfTick (st.svf, svfBandpass, x, cutoffHz, bandReso, sampleRate);
     }
     else if (type == 3) // Peak: -18 dB at no resonance, flat at half, +18 dB at full
     {
-        y = peakingSample (st.peak, x, cutoffHz, (reso - 0.5f) * 36.0f, kWidthScale[width] * 1.4f, sampleRate);
+        y = peakingBiquadTick (st.peak, x, cutoffHz, (reso - 0.5f) * 36.0f, kWidthScale[width] * 1.4f, sampleRate);
     }
     else
     {
@@ -338,29 +277,29 @@ float autoFilterTick (AutoFilterChannel& st, int type, int slope, float x, float
         if (width == 0)
         {
             // 6 dB/oct: the one-pole alone; the state-variable memory stays as it is.
-            const float z = onePoleSample (st.onePole, x, cutoffHz, sampleRate);
+            const float z = onePoleLowpass (st.onePole, x, cutoffHz, sampleRate);
             y = highpass ? x - z : z;
         }
         else
         {
-            const SvfOutput output = highpass ? svfHighpass : svfLowpass;
-            y = svfSample (st.svf, output, x, cutoffHz, reso, sampleRate);
+            const int output = highpass ? svfHighpass : svfLowpass;
+            y = svfTick (st.svf, output, x, cutoffHz, reso, sampleRate);
 
             if (width == 2)
             {
-                const float z = onePoleSample (st.onePole, y, cutoffHz, sampleRate);
+                const float z = onePoleLowpass (st.onePole, y, cutoffHz, sampleRate);
                 y = highpass ? y - z : z;
             }
             else if (width == 3)
             {
-                y = svfSample (st.svf2, output, y, cutoffHz, reso, sampleRate);
+                y = svfTick (st.svf2, output, y, cutoffHz, reso, sampleRate);
             }
         }
     }
 
     if (fatnessPercent > 0.01f)
     {
-        const float low = onePoleSample (st.fatLowpass, x, std::min (cutoffHz, 300.0f), sampleRate);
+        const float low = onePoleLowpass (st.fatLowpass, x, std::min (cutoffHz, 300.0f), sampleRate);
         y += std::min (fatnessPercent, 100.0f) * 0.01f * 0.5f * low;
     }
 

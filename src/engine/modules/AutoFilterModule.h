@@ -2,6 +2,7 @@
 
 #include "CachedValue.h"
 #include "DisplayFloat.h"
+#include "FilterSections.h"
 #include "SimpleUtilities.h"
 
 #include <cstdint>
@@ -17,12 +18,6 @@ class ModuleEngine;
 // - `autoFilterCutoffHz`: the left channel's cutoff of the last sample (1000 Hz until it first
 //   runs; resets keep it).
 
-// The two integrator states of a state-variable filter.
-struct AutoFilterSvf
-{
-    float ic1 = 0.0f, ic2 = 0.0f;
-};
-
 enum AutoFilterEnvStage : int32_t
 {
     autoFilterIdle = 0,
@@ -35,10 +30,10 @@ enum AutoFilterEnvStage : int32_t
 // The running state of one channel.
 struct AutoFilterChannel
 {
-    AutoFilterSvf svf;
-    AutoFilterSvf svf2;          // second stage of the 24 dB/oct slope
+    SvfState svf;
+    SvfState svf2;               // second stage of the 24 dB/oct slope
     float onePole = 0.0f;        // 6 and 18 dB/oct slopes
-    BiquadHistory peak;          // the Peak type
+    BiquadState peak;            // the Peak type
     float fatLowpass = 0.0f;     // the fatness path
     bool gateWasOpen = false;
     int32_t stage = autoFilterIdle;
