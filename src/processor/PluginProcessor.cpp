@@ -17,13 +17,19 @@ ThudvaneAudioProcessor::ThudvaneAudioProcessor()
     cables = defaultCables();
     updateChecker.checkAsync (versionString, updateInfo);
 
+    isMouseButtonDown = [] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); };
+
     // Listening starts last, so no callback can see a half-built processor.
     for (auto* parameter : getParameters())
         parameter->addListener (this);
+
+    housekeeping.start (500);
 }
 
 ThudvaneAudioProcessor::~ThudvaneAudioProcessor()
 {
+    housekeeping.stop();
+
     for (auto* parameter : getParameters())
         parameter->removeListener (this);
 
@@ -119,11 +125,3 @@ bool ThudvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 }
 
 void ThudvaneAudioProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) {}
-
-void ThudvaneAudioProcessor::parameterValueChanged (int parameterIndex, float)
-{
-    lastChangedParameterIndex.store (parameterIndex);
-    parameterChangedFlag.store (true);
-}
-
-void ThudvaneAudioProcessor::parameterGestureChanged (int, bool) {}

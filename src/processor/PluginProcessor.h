@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/ModuleEngine.h"
+#include "processor/CurveStore.h"
+#include "processor/HousekeepingTimer.h"
+#include "processor/ReleasePool.h"
 #include "processor/UpdateChecker.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -8,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,6 +81,83 @@ public:
     ModuleEngine::LfoCurves lfoCurves;
     ModuleEngine::SlotCurves volShaperCurves, waveshaperCurves, sampleAmpEnvCurves, samplePitchEnvCurves, pitchEnvCurves;
 
+    //==============================================================================
+    // Parameter gestures and undo. Host automation and knobs change values at once; the parameter
+    // state copies them into its tree later, into whatever transaction is open. The commit step
+    // closes that transaction once no mouse button is held, naming it after the last change.
+    juce::String makeGestureTransactionName (const juce::AudioProcessorParameter* parameter);
+    void closePendingTransaction();
+    bool undo();
+    bool redo();
+
+    // Answers whether a mouse button is held; the commit step keeps a drag's transaction open.
+    // Tests replace it.
+    std::function<bool()> isMouseButtonDown;
+
+    //==============================================================================
+    // Slot names: "M<n>", the title adds the custom name, the label the custom name or the kind.
+    juce::String getModuleName (int slot);
+    juce::String getModuleTitle (int slot);
+    juce::String getModuleLabel (int slot);
+
+    //==============================================================================
+    // Cable list edits, each one undoable action holding the whole list before and after.
+    void addCable (int src, int dest, int port, float amount);
+    void removeCable (int index);
+    void setCableAmount (int index, float amount);
+    void removeModuleCables (int slot);
+    std::vector<PatchCable> getConnections();
+
+    // Installs a whole new list (built by the caller, outside the lock); no undo.
+    void replaceCables (std::vector<PatchCable> newList);
+
+    //==============================================================================
+    // Drawn curves: one table per slot for six families and one per LFO, shared by pointer with
+    // the audio thread and stored as text in LAYOUT. The index is the slot, or the LFO (0, 1).
+    void setCurve (CurveFamily family, int index, const Thudvane::CurveValues& values);
+    void clearCurve (CurveFamily family, int index);
+    void setCurvePoint (CurveFamily family, int index, int point, float value);
+    std::shared_ptr<const CurveTable> getCurve (CurveFamily family, int index);
+
+    void setDistCurve (int slot, const Thudvane::CurveValues& v)           { setCurve (CurveFamily::distortion, slot, v); }
+    void clearDistCurve (int slot)                                         { clearCurve (CurveFamily::distortion, slot); }
+    void setDistCurvePoint (int slot, int point, float value)              { setCurvePoint (CurveFamily::distortion, slot, point, value); }
+    std::shared_ptr<const CurveTable> getDistCurve (int slot)              { return getCurve (CurveFamily::distortion, slot); }
+    void setLfoCurve (int lfo, const Thudvane::CurveValues& v)             { setCurve (CurveFamily::lfo, lfo, v); }
+    void clearLfoCurve (int lfo)                                           { clearCurve (CurveFamily::lfo, lfo); }
+    void setLfoCurvePoint (int lfo, int point, float value)                { setCurvePoint (CurveFamily::lfo, lfo, point, value); }
+    std::shared_ptr<const CurveTable> getLfoCurve (int lfo)                { return getCurve (CurveFamily::lfo, lfo); }
+    void setVolShaperCurve (int slot, const Thudvane::CurveValues& v)      { setCurve (CurveFamily::volumeShaper, slot, v); }
+    void clearVolShaperCurve (int slot)                                    { clearCurve (CurveFamily::volumeShaper, slot); }
+    void setVolShaperCurvePoint (int slot, int point, float value)         { setCurvePoint (CurveFamily::volumeShaper, slot, point, value); }
+    std::shared_ptr<const CurveTable> getVolShaperCurve (int slot)         { return getCurve (CurveFamily::volumeShaper, slot); }
+    void setWaveshaperCurve (int slot, const Thudvane::CurveValues& v)     { setCurve (CurveFamily::waveshaper, slot, v); }
+    void clearWaveshaperCurve (int slot)                                   { clearCurve (CurveFamily::waveshaper, slot); }
+    void setWaveshaperCurvePoint (int slot, int point, float value)        { setCurvePoint (CurveFamily::waveshaper, slot, point, value); }
+    std::shared_ptr<const CurveTable> getWaveshaperCurve (int slot)        { return getCurve (CurveFamily::waveshaper, slot); }
+    void setSampleAmpEnvCurve (int slot, const Thudvane::CurveValues& v)   { setCurve (CurveFamily::sampleAmpEnvelope, slot, v); }
+    void clearSampleAmpEnvCurve (int slot)                                 { clearCurve (CurveFamily::sampleAmpEnvelope, slot); }
+    void setSampleAmpEnvCurvePoint (int slot, int point, float value)      { setCurvePoint (CurveFamily::sampleAmpEnvelope, slot, point, value); }
+    std::shared_ptr<const CurveTable> getSampleAmpEnvCurve (int slot)      { return getCurve (CurveFamily::sampleAmpEnvelope, slot); }
+    void setSamplePitchEnvCurve (int slot, const Thudvane::CurveValues& v) { setCurve (CurveFamily::samplePitchEnvelope, slot, v); }
+    void clearSamplePitchEnvCurve (int slot)                               { clearCurve (CurveFamily::samplePitchEnvelope, slot); }
+    void setSamplePitchEnvCurvePoint (int slot, int point, float value)    { setCurvePoint (CurveFamily::samplePitchEnvelope, slot, point, value); }
+    std::shared_ptr<const CurveTable> getSamplePitchEnvCurve (int slot)    { return getCurve (CurveFamily::samplePitchEnvelope, slot); }
+    void setPitchEnvCurve (int slot, const Thudvane::CurveValues& v)       { setCurve (CurveFamily::pitchEnvelope, slot, v); }
+    void clearPitchEnvCurve (int slot)                                     { clearCurve (CurveFamily::pitchEnvelope, slot); }
+    void setPitchEnvCurvePoint (int slot, int point, float value)          { setCurvePoint (CurveFamily::pitchEnvelope, slot, point, value); }
+    std::shared_ptr<const CurveTable> getPitchEnvCurve (int slot)          { return getCurve (CurveFamily::pitchEnvelope, slot); }
+
+    // The curve editor's node strings, and removal of any LAYOUT key, through the undo manager
+    // unless a restore is running.
+    void writeCurveNodes (const juce::String& key, const std::vector<juce::Point<float>>& nodes,
+                          const std::vector<float>& bends);
+    bool readCurveNodes (const juce::String& key, std::vector<juce::Point<float>>& nodes, std::vector<float>& bends);
+    void removeLayoutProperty (const juce::String& key);
+
+    static juce::Identifier curveKey (CurveFamily family, int index);
+
+    //==============================================================================
     // The saved state: one writer and one reader shared by the host state, presets and pins.
     // restoreStateTree returns false (and changes nothing) for a tree it cannot accept.
     juce::ValueTree buildStateTree();
@@ -85,6 +166,32 @@ public:
     // The cable list a new instance starts with: input -> slot 0 -> slot 1 -> output.
     static std::vector<PatchCable> defaultCables();
 
+    //==============================================================================
+    // Held by every patch edit, by undo and redo, by the commit step and by state saving and
+    // restoring, which hosts may call on any thread. Re-entrant. Views that write LAYOUT or the
+    // undo manager directly take it too. Never taken on the audio thread.
+    juce::CriticalSection patchLock;
+
+    // Replaced sample buffers and curve tables wait here to be freed on the message thread.
+    Thudvane::ReleasePool retiredObjects;
+
+    // The open transaction is closed and retired objects are freed by this timer (2 Hz), so host
+    // automation with no editor open never grows one transaction for a whole session.
+    void runHousekeeping();
+
 private:
+    void performCableEdit (const juce::String& name, int coalesceKey,
+                           const std::function<void (std::vector<PatchCable>&)>& edit);
+
+    // LAYOUT writes of the stores go past the undo manager while a restore runs.
+    juce::UndoManager* layoutUndoManager() noexcept { return restoringState ? nullptr : &undoManager; }
+
+    std::shared_ptr<const CurveTable>& curveEntry (CurveFamily family, int index);
+    std::shared_ptr<const CurveTable> swapCurve (CurveFamily family, int index, std::shared_ptr<const CurveTable> table);
+    void installCurve (CurveFamily family, int index, std::shared_ptr<const CurveTable> table);
+
+    // Declared last: stopped and destroyed before anything it touches.
+    Thudvane::HousekeepingTimer housekeeping { [this] { runHousekeeping(); } };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThudvaneAudioProcessor)
 };
