@@ -124,4 +124,3 @@ bool ThudvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
         && layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-void ThudvaneAudioProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) {}

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The plug-in instance: owns the parameters, the undo history, the engine and the patch model
@@ -158,6 +159,41 @@ public:
     static juce::Identifier curveKey (CurveFamily family, int index);
 
     //==============================================================================
+    // Sample store. Files loaded from elsewhere are copied into the "Samples" library; LAYOUT
+    // "samplePath<slot>" holds the library name (or an absolute path when the copy failed).
+    static juce::File getSamplesFolder();
+    static juce::String importSampleToLibrary (const juce::File& source);
+    static juce::File resolveSamplePath (const juce::String& reference);
+    bool loadSlotSample (int slot, const juce::File& file);
+    void setSampleName (int slot, const juce::String& name);
+    void clearSlotSample (int slot);
+    void copySlotSample (int sourceSlot, int targetSlot);
+    void normalizeSample (int slot);
+    void removeSampleDc (int slot);
+
+    // Reads of the sample entry under samplesLock, safe while a host restores on another thread.
+    juce::String getSampleName (int slot);
+    juce::String getMissingSamplePath (int slot);
+    std::shared_ptr<juce::AudioBuffer<float>> getSampleBuffer (int slot);
+
+    //==============================================================================
+    // The LAYOUT reaction: brings the samples and curves in line with a changed key.
+    void handleLayoutChange (const juce::Identifier& key);
+
+    //==============================================================================
+    // Module-level edits. All but setParameterById and the name setters begin their own named
+    // transaction; the name setters write through the undo manager into the caller's.
+    void setParameterById (const juce::String& prefix, const juce::String& name, float realValue);
+    void addModulation (int source, int slot, int row);
+    void swapModules (int slotA, int slotB);
+    void setModuleName (int slot, const juce::String& name);
+    void setGroupName (int slot, const juce::String& name);
+    void setMacroName (int macro, const juce::String& name);
+    void setPadAxisName (int axis, const juce::String& name);
+    int addEqBand (int slot, float frequencyHz, float gainDb);
+    void removeEqBand (int slot, int bandIndex);
+
+    //==============================================================================
     // The saved state: one writer and one reader shared by the host state, presets and pins.
     // restoreStateTree returns false (and changes nothing) for a tree it cannot accept.
     juce::ValueTree buildStateTree();
@@ -182,6 +218,23 @@ public:
 private:
     void performCableEdit (const juce::String& name, int coalesceKey,
                            const std::function<void (std::vector<PatchCable>&)>& edit);
+
+    // Sample entries: swapped under samplesLock, the replaced buffer retired.
+    void setSampleEntry (int slot, std::shared_ptr<juce::AudioBuffer<float>> buffer, std::optional<double> rate,
+                         const juce::String& name);
+    void setMissingSamplePath (int slot, const juce::String& reference);
+    bool decodeIntoSlot (int slot, const juce::File& file);
+    void reloadSlotFromLayout (int slot);
+
+    // Parameter writes that reach the undo history at once (see ParameterWrites.cpp).
+    void writeParameter (juce::RangedAudioParameter* parameter, float realValue);
+    void writeParameterNormalised (juce::RangedAudioParameter* parameter, float normalised);
+    void copyParameterIntoTree (juce::RangedAudioParameter& parameter);
+    int readInt (const juce::String& id);
+    void setLayoutName (const char* stem, int index, const juce::String& name);
+
+    // True while an edit writes LAYOUT keys whose working copies it has already brought in line.
+    bool layoutReactionHeld = false;
 
     // LAYOUT writes of the stores go past the undo manager while a restore runs.
     juce::UndoManager* layoutUndoManager() noexcept { return restoringState ? nullptr : &undoManager; }

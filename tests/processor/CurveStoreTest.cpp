@@ -71,8 +71,9 @@ TEST_F (CurveStoreTest, APointEditStartsFromTheFamilysStartingTable)
         const auto table = processor->getCurve (c.family, c.index);
         ASSERT_NE (table, nullptr);
 
+        // The table in use is the one parsed back from its text: five decimals.
         for (int i = 0; i < CurveTable::size; ++i)
-            ASSERT_FLOAT_EQ (table->values[(size_t) i], i == 10 ? 0.25f : c.startingValue (i)) << i;
+            ASSERT_NEAR (table->values[(size_t) i], i == 10 ? 0.25f : c.startingValue (i), 6.0e-6f) << i;
     }
 }
 
