@@ -4,6 +4,8 @@
 #include "processor/CurveStore.h"
 #include "processor/HousekeepingTimer.h"
 #include "processor/ReleasePool.h"
+#include "processor/StateKeys.h"
+#include "processor/StateMigrations.h"
 #include "processor/UpdateChecker.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -64,13 +66,13 @@ public:
     ModuleEngine engine;
     Thudvane::UpdateChecker updateChecker;
     std::shared_ptr<Thudvane::UpdateChecker::Info> updateInfo;
-    juce::ValueTree layoutTree { "LAYOUT" };
+    juce::ValueTree layoutTree { Thudvane::StateKeys::layoutType };
     bool restoringState = false;
     std::vector<PatchCable> cables;
     juce::CriticalSection cablesLock;
     std::atomic<int> lastChangedParameterIndex { -1 };
     std::atomic<bool> parameterChangedFlag { false };
-    juce::ValueTree pinsTree { "PINS" };
+    juce::ValueTree pinsTree { Thudvane::StateKeys::pinsType };
     juce::AudioFormatManager formatManager;
     juce::CriticalSection samplesLock;
     std::array<std::shared_ptr<juce::AudioBuffer<float>>, numSlots> sampleBuffers;
@@ -90,6 +92,11 @@ public:
     void closePendingTransaction();
     bool undo();
     bool redo();
+
+    // What views use instead of writing the undo manager or LAYOUT directly, so that a host saving
+    // or restoring on another thread never sees half an edit (both hold patchLock).
+    void beginTransaction (const juce::String& name);
+    void setLayoutProperty (const juce::Identifier& key, const juce::var& value, bool undoable);
 
     // Answers whether a mouse button is held; the commit step keeps a drag's transaction open.
     // Tests replace it.
@@ -203,9 +210,15 @@ public:
     static std::vector<PatchCable> defaultCables();
 
     //==============================================================================
+    // Writes the engine's capture (the running one, else the last finished one) as a stereo
+    // 24-bit WAV in the temporary folder; an empty File when nothing was written.
+    juce::File exportDragCapture();
+
+    //==============================================================================
     // Held by every patch edit, by undo and redo, by the commit step and by state saving and
-    // restoring, which hosts may call on any thread. Re-entrant. Views that write LAYOUT or the
-    // undo manager directly take it too. Never taken on the audio thread.
+    // restoring, which hosts may call on any thread. Re-entrant. Code that writes LAYOUT or the
+    // undo manager other than through the operations above takes it too. Never taken on the
+    // audio thread.
     juce::CriticalSection patchLock;
 
     // Replaced sample buffers and curve tables wait here to be freed on the message thread.
@@ -218,6 +231,22 @@ public:
 private:
     void performCableEdit (const juce::String& name, int coalesceKey,
                            const std::function<void (std::vector<PatchCable>&)>& edit);
+
+    // Pieces of the block loop.
+    void readPlayHead() noexcept;
+    void takeBlockSnapshots() noexcept;
+    void applyNoteOn (int noteNumber) noexcept;
+
+    // Held by prepare while it replaces the capture buffers and by the drag-out export's copy.
+    juce::CriticalSection captureLock;
+
+    // Pieces of the state reader.
+    bool restoreState (const juce::ValueTree& state, bool allowLegacy, bool keepMidiMode, bool treeIsOwned);
+    void restoreParameters (const juce::ValueTree& parameters, bool replaceWholeState,
+                            Thudvane::ParameterRestoreOptions options, bool treeIsOwned);
+    void restoreSlotSample (int slot);
+    void restoreCurve (CurveFamily family, int index);
+    std::vector<PatchCable> readCables (const juce::ValueTree& connections);
 
     // Sample entries: swapped under samplesLock, the replaced buffer retired.
     void setSampleEntry (int slot, std::shared_ptr<juce::AudioBuffer<float>> buffer, std::optional<double> rate,

@@ -16,7 +16,8 @@ int slotOfParameterId (const juce::String& id)
     if (! id.startsWithChar ('m') || underscore < 0)
         return -1;
 
-    auto text = id.substring (1, underscore).getCharPointer().findEndOfWhitespace();
+    const auto number = id.substring (1, underscore);
+    auto text = number.getCharPointer().findEndOfWhitespace();
     bool negative = false;
     if (*text == '-' || *text == '+')
         negative = (text.getAndAdvance() == '-');
@@ -126,6 +127,18 @@ bool ThudvaneAudioProcessor::redo()
     const juce::ScopedLock patch (patchLock);
     closePendingTransaction();
     return undoManager.redo();
+}
+
+void ThudvaneAudioProcessor::beginTransaction (const juce::String& name)
+{
+    const juce::ScopedLock patch (patchLock);
+    undoManager.beginNewTransaction (name);
+}
+
+void ThudvaneAudioProcessor::setLayoutProperty (const juce::Identifier& key, const juce::var& value, bool undoable)
+{
+    const juce::ScopedLock patch (patchLock);
+    layoutTree.setProperty (key, value, undoable ? &undoManager : nullptr);
 }
 
 void ThudvaneAudioProcessor::runHousekeeping()

@@ -3,6 +3,14 @@
 #include "parameters/ParameterLayout.h"
 #include "support/ProcessorFixture.h"
 
+// The host blob of a processor, as getStateInformation gives it.
+inline juce::MemoryBlock saveState (ThudvaneAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
 // Small conveniences shared by the processor tests.
 class PatchTest : public ProcessorTest
 {
