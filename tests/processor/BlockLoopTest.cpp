@@ -18,6 +18,7 @@ protected:
     {
         processor->setRateAndBufferSizeDetails (48000.0, blockSize);
         processor->prepareToPlay (48000.0, blockSize);
+        useNeutralPatch();
     }
 
     // Runs one block of a rising ramp (sample i of the block holds i + 1) with the given events.
@@ -98,8 +99,9 @@ TEST_F (BlockLoopTest, TheTransportStoppingClearsNotesAndEndsTheCapture)
     run (events ({ { on(), 0 }, { on (62), 0 } }));
     EXPECT_EQ (engine().heldNoteCount, 2);
     EXPECT_TRUE (engine().isPlaying);
-    EXPECT_EQ (engine().ppqPosition, 8.0);
     EXPECT_EQ (engine().lastHostPpq, 8.0);
+    // The engine moves the song position on by every sample it rendered while playing.
+    EXPECT_NEAR (engine().ppqPosition, 8.0 + blockSize * (120.0 / 60.0 / 48000.0), 1.0e-9);
 
     // A stop without a position in quarter notes is not taken.
     playHead.position = position (120.0, {}, false);

@@ -32,9 +32,10 @@ protected:
     {
         processor->setRateAndBufferSizeDetails (rate, 256);
         processor->prepareToPlay (rate, 256);
+        useNeutralPatch();
     }
 
-    // Plays a note and then the given number of samples of a ramp through the stand-in engine.
+    // Plays a note and then the given number of samples of a ramp through a patch that passes it on.
     void capture (int numSamples, bool releaseNote)
     {
         juce::MidiBuffer midi;

@@ -33,6 +33,20 @@ protected:
 
     juce::UndoManager& undo() { return processor->undoManager; }
 
+    // A patch that hands the input to the output untouched: one cable from the input straight to
+    // the master, empty slots, unity output gain and no safety stage.
+    void useNeutralPatch()
+    {
+        {
+            const juce::ScopedLock lock (processor->cablesLock);
+            processor->cables = { { kInputNode, kOutputNode, 100.0f, 0 } };
+        }
+        setSlotParameter (0, "kind", 0.0f);
+        setSlotParameter (1, "kind", 0.0f);
+        setParameter ("outputGain", 1.0f);
+        setParameter ("masterMode", 0.0f);
+    }
+
     juce::var layout (const juce::Identifier& key) const { return processor->layoutTree.getProperty (key); }
 };
 
