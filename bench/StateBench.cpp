@@ -1,11 +1,13 @@
 #include "BenchSupport.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/StateKeys.h"
 
 #include <cmath>
 
 // Host save and restore of a full state, next to a plain copyState / replaceState of the same
-// parameter state in the same run.
+// parameter state in the same run; a pin restore and its undo, next to a host restore of the same
+// patch.
 namespace
 {
 // A patch with every store in use: parameters away from their defaults, cables, names, curves.
@@ -60,5 +62,48 @@ const Bench::Registration hostState ("state", []
         replace = std::min (replace, Bench::bestOf (1, [&] { processor->apvts.replaceState (tree); }));
     }
     Bench::printRatio ("host restore (setStateInformation) vs replaceState", restore, replace, 2.0);
+});
+
+const Bench::Registration pinRestore ("pins", []
+{
+    auto processor = std::make_unique<ThudvaneAudioProcessor>();
+    processor->isMouseButtonDown = [] { return false; };
+
+    // The pin holds one full patch, the processor another: every restore changes every value.
+    fillPatch (*processor);
+    processor->addPin ("Full");
+
+    const auto& parameters = processor->getParameters();
+    for (int i = 0; i < parameters.size(); i += 3)
+        parameters[i]->setValueNotifyingHost (0.61f);
+    processor->setModuleName (40, "Later");
+    processor->addCable (20, 64, 0, 30.0f);
+    processor->closePendingTransaction();
+
+    // The host's blob of the same patch, without the pin, so both sides read one patch.
+    auto withoutPin = processor->buildStateTree();
+    withoutPin.removeChild (withoutPin.getChildWithName (Thudvane::StateKeys::pinsType), nullptr);
+    juce::MemoryBlock blob;
+    {
+        juce::MemoryOutputStream stream (blob, false);
+        withoutPin.writeToStream (stream);
+    }
+
+    constexpr int runs = 15;
+    double restore = 1.0e30, undo = 1.0e30, host = 1.0e30;
+
+    for (int i = 0; i < runs; ++i)
+    {
+        restore = std::min (restore, Bench::bestOf (1, [&] { processor->restorePin (0); }));
+        undo = std::min (undo, Bench::bestOf (1, [&] { processor->undo(); }));
+
+        // Also clears the history, so the pin restores do not pile up in it.
+        host = std::min (host, Bench::bestOf (1, [&] {
+            processor->setStateInformation (blob.getData(), (int) blob.getSize());
+        }));
+    }
+
+    Bench::printRatio ("pin restore (restorePin) vs host restore", restore, host, 2.0);
+    Bench::printRatio ("pin restore undo vs host restore", undo, host, 2.0);
 });
 } // namespace

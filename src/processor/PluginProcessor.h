@@ -206,6 +206,19 @@ public:
     juce::ValueTree buildStateTree();
     bool restoreStateTree (const juce::ValueTree& state, bool allowLegacy, bool keepMidiMode);
 
+    //==============================================================================
+    // The history panel: the history in time order (applied transactions first, unnamed ones
+    // read "Edit"), a jump to any point of it, and pins, named snapshots of the whole patch kept
+    // in "PINS". Adding, renaming and removing pins and the jump add nothing to the history;
+    // restoring a pin is one undoable transaction "Restore pin: <name>" that leaves the pins and
+    // "midiMode" alone. Pin indices are positions in "PINS", 0 first.
+    juce::StringArray getHistoryEntries();
+    void goToHistoryStep (int step);
+    void addPin (const juce::String& name);
+    void renamePin (int index, const juce::String& name);
+    void removePin (int index);
+    void restorePin (int index);
+
     // The cable list a new instance starts with: input -> slot 0 -> slot 1 -> output.
     static std::vector<PatchCable> defaultCables();
 
@@ -239,6 +252,10 @@ private:
 
     // Held by prepare while it replaces the capture buffers and by the drag-out export's copy.
     juce::CriticalSection captureLock;
+
+    // The state tree without its "PINS" child: what a pin holds, and what a pin restore goes back
+    // to on undo. Built without copying the pins only to drop them again.
+    juce::ValueTree buildStateTreeWithoutPins();
 
     // Pieces of the state reader.
     bool restoreState (const juce::ValueTree& state, bool allowLegacy, bool keepMidiMode, bool treeIsOwned);

@@ -40,6 +40,15 @@ juce::ValueTree ThudvaneAudioProcessor::buildStateTree()
 {
     const juce::ScopedLock patch (patchLock);
 
+    auto state = buildStateTreeWithoutPins();
+    state.appendChild (pinsTree.createCopy(), nullptr);
+    return state;
+}
+
+juce::ValueTree ThudvaneAudioProcessor::buildStateTreeWithoutPins()
+{
+    const juce::ScopedLock patch (patchLock);
+
     juce::ValueTree state (Keys::stateType);
     state.appendChild (apvts.copyState(), nullptr);
     state.appendChild (layoutTree.createCopy(), nullptr);
@@ -56,7 +65,6 @@ juce::ValueTree ThudvaneAudioProcessor::buildStateTree()
     }
 
     state.appendChild (connections, nullptr);
-    state.appendChild (pinsTree.createCopy(), nullptr);
     return state;
 }
 
