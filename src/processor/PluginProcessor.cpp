@@ -8,7 +8,7 @@ ThudvaneAudioProcessor::ThudvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, &undoManager, "PARAMETERS", createParameterLayout()),
+      apvts (*this, &undoManager, Thudvane::StateKeys::parametersType, createParameterLayout()),
       updateInfo (std::make_shared<Thudvane::UpdateChecker::Info>())
 {
     formatManager.registerBasicFormats();
@@ -17,13 +17,19 @@ ThudvaneAudioProcessor::ThudvaneAudioProcessor()
     cables = defaultCables();
     updateChecker.checkAsync (versionString, updateInfo);
 
+    isMouseButtonDown = [] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); };
+
     // Listening starts last, so no callback can see a half-built processor.
     for (auto* parameter : getParameters())
         parameter->addListener (this);
+
+    housekeeping.start (500);
 }
 
 ThudvaneAudioProcessor::~ThudvaneAudioProcessor()
 {
+    housekeeping.stop();
+
     for (auto* parameter : getParameters())
         parameter->removeListener (this);
 
@@ -43,34 +49,7 @@ std::vector<PatchCable> ThudvaneAudioProcessor::defaultCables()
 //==============================================================================
 const juce::String ThudvaneAudioProcessor::getName() const { return "Thudvane"; }
 
-void ThudvaneAudioProcessor::prepareToPlay (double sampleRate, int)
-{
-    engine.prepare (sampleRate);
-}
-
 void ThudvaneAudioProcessor::releaseResources() {}
-
-void ThudvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    const int numChannels = buffer.getNumChannels();
-    if (numChannels > 0)
-    {
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (numChannels > 1 ? 1 : 0);
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            float outLeft = 0.0f, outRight = 0.0f;
-            engine.processEngineSample (left[i], right[i], outLeft, outRight);
-            left[i] = outLeft;
-            right[i] = outRight;
-        }
-    }
-
-    midi.clear();
-}
 
 double ThudvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 
@@ -93,24 +72,6 @@ void ThudvaneAudioProcessor::setCurrentProgram (int) {}
 const juce::String ThudvaneAudioProcessor::getProgramName (int) { return {}; }
 void ThudvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void ThudvaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void ThudvaneAudioProcessor::setStateInformation (const void*, int) {}
-
-juce::ValueTree ThudvaneAudioProcessor::buildStateTree()
-{
-    juce::ValueTree state ("THUDVANE_STATE");
-    state.appendChild (apvts.copyState(), nullptr);
-    state.appendChild (layoutTree.createCopy(), nullptr);
-    state.appendChild (juce::ValueTree ("CONNECTIONS"), nullptr);
-    state.appendChild (pinsTree.createCopy(), nullptr);
-    return state;
-}
-
-bool ThudvaneAudioProcessor::restoreStateTree (const juce::ValueTree&, bool, bool)
-{
-    return false;
-}
-
 bool ThudvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     // A missing main bus reads as disabled, which is not stereo.
@@ -118,12 +79,3 @@ bool ThudvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
         && layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-void ThudvaneAudioProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) {}
-
-void ThudvaneAudioProcessor::parameterValueChanged (int parameterIndex, float)
-{
-    lastChangedParameterIndex.store (parameterIndex);
-    parameterChangedFlag.store (true);
-}
-
-void ThudvaneAudioProcessor::parameterGestureChanged (int, bool) {}

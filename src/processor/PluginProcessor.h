@@ -1,6 +1,11 @@
 #pragma once
 
 #include "engine/ModuleEngine.h"
+#include "processor/CurveStore.h"
+#include "processor/HousekeepingTimer.h"
+#include "processor/ReleasePool.h"
+#include "processor/StateKeys.h"
+#include "processor/StateMigrations.h"
 #include "processor/UpdateChecker.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -8,7 +13,9 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The plug-in instance: owns the parameters, the undo history, the engine and the patch model
@@ -59,13 +66,13 @@ public:
     ModuleEngine engine;
     Thudvane::UpdateChecker updateChecker;
     std::shared_ptr<Thudvane::UpdateChecker::Info> updateInfo;
-    juce::ValueTree layoutTree { "LAYOUT" };
+    juce::ValueTree layoutTree { Thudvane::StateKeys::layoutType };
     bool restoringState = false;
     std::vector<PatchCable> cables;
     juce::CriticalSection cablesLock;
     std::atomic<int> lastChangedParameterIndex { -1 };
     std::atomic<bool> parameterChangedFlag { false };
-    juce::ValueTree pinsTree { "PINS" };
+    juce::ValueTree pinsTree { Thudvane::StateKeys::pinsType };
     juce::AudioFormatManager formatManager;
     juce::CriticalSection samplesLock;
     std::array<std::shared_ptr<juce::AudioBuffer<float>>, numSlots> sampleBuffers;
@@ -77,6 +84,123 @@ public:
     ModuleEngine::LfoCurves lfoCurves;
     ModuleEngine::SlotCurves volShaperCurves, waveshaperCurves, sampleAmpEnvCurves, samplePitchEnvCurves, pitchEnvCurves;
 
+    //==============================================================================
+    // Parameter gestures and undo. Host automation and knobs change values at once; the parameter
+    // state copies them into its tree later, into whatever transaction is open. The commit step
+    // closes that transaction once no mouse button is held, naming it after the last change.
+    juce::String makeGestureTransactionName (const juce::AudioProcessorParameter* parameter);
+    void closePendingTransaction();
+    bool undo();
+    bool redo();
+
+    // What views use instead of writing the undo manager or LAYOUT directly, so that a host saving
+    // or restoring on another thread never sees half an edit (both hold patchLock).
+    void beginTransaction (const juce::String& name);
+    void setLayoutProperty (const juce::Identifier& key, const juce::var& value, bool undoable);
+
+    // Answers whether a mouse button is held; the commit step keeps a drag's transaction open.
+    // Tests replace it.
+    std::function<bool()> isMouseButtonDown;
+
+    //==============================================================================
+    // Slot names: "M<n>", the title adds the custom name, the label the custom name or the kind.
+    juce::String getModuleName (int slot);
+    juce::String getModuleTitle (int slot);
+    juce::String getModuleLabel (int slot);
+
+    //==============================================================================
+    // Cable list edits, each one undoable action holding the whole list before and after.
+    void addCable (int src, int dest, int port, float amount);
+    void removeCable (int index);
+    void setCableAmount (int index, float amount);
+    void removeModuleCables (int slot);
+    std::vector<PatchCable> getConnections();
+
+    // Installs a whole new list (built by the caller, outside the lock); no undo.
+    void replaceCables (std::vector<PatchCable> newList);
+
+    //==============================================================================
+    // Drawn curves: one table per slot for six families and one per LFO, shared by pointer with
+    // the audio thread and stored as text in LAYOUT. The index is the slot, or the LFO (0, 1).
+    void setCurve (CurveFamily family, int index, const Thudvane::CurveValues& values);
+    void clearCurve (CurveFamily family, int index);
+    void setCurvePoint (CurveFamily family, int index, int point, float value);
+    std::shared_ptr<const CurveTable> getCurve (CurveFamily family, int index);
+
+    void setDistCurve (int slot, const Thudvane::CurveValues& v)           { setCurve (CurveFamily::distortion, slot, v); }
+    void clearDistCurve (int slot)                                         { clearCurve (CurveFamily::distortion, slot); }
+    void setDistCurvePoint (int slot, int point, float value)              { setCurvePoint (CurveFamily::distortion, slot, point, value); }
+    std::shared_ptr<const CurveTable> getDistCurve (int slot)              { return getCurve (CurveFamily::distortion, slot); }
+    void setLfoCurve (int lfo, const Thudvane::CurveValues& v)             { setCurve (CurveFamily::lfo, lfo, v); }
+    void clearLfoCurve (int lfo)                                           { clearCurve (CurveFamily::lfo, lfo); }
+    void setLfoCurvePoint (int lfo, int point, float value)                { setCurvePoint (CurveFamily::lfo, lfo, point, value); }
+    std::shared_ptr<const CurveTable> getLfoCurve (int lfo)                { return getCurve (CurveFamily::lfo, lfo); }
+    void setVolShaperCurve (int slot, const Thudvane::CurveValues& v)      { setCurve (CurveFamily::volumeShaper, slot, v); }
+    void clearVolShaperCurve (int slot)                                    { clearCurve (CurveFamily::volumeShaper, slot); }
+    void setVolShaperCurvePoint (int slot, int point, float value)         { setCurvePoint (CurveFamily::volumeShaper, slot, point, value); }
+    std::shared_ptr<const CurveTable> getVolShaperCurve (int slot)         { return getCurve (CurveFamily::volumeShaper, slot); }
+    void setWaveshaperCurve (int slot, const Thudvane::CurveValues& v)     { setCurve (CurveFamily::waveshaper, slot, v); }
+    void clearWaveshaperCurve (int slot)                                   { clearCurve (CurveFamily::waveshaper, slot); }
+    void setWaveshaperCurvePoint (int slot, int point, float value)        { setCurvePoint (CurveFamily::waveshaper, slot, point, value); }
+    std::shared_ptr<const CurveTable> getWaveshaperCurve (int slot)        { return getCurve (CurveFamily::waveshaper, slot); }
+    void setSampleAmpEnvCurve (int slot, const Thudvane::CurveValues& v)   { setCurve (CurveFamily::sampleAmpEnvelope, slot, v); }
+    void clearSampleAmpEnvCurve (int slot)                                 { clearCurve (CurveFamily::sampleAmpEnvelope, slot); }
+    void setSampleAmpEnvCurvePoint (int slot, int point, float value)      { setCurvePoint (CurveFamily::sampleAmpEnvelope, slot, point, value); }
+    std::shared_ptr<const CurveTable> getSampleAmpEnvCurve (int slot)      { return getCurve (CurveFamily::sampleAmpEnvelope, slot); }
+    void setSamplePitchEnvCurve (int slot, const Thudvane::CurveValues& v) { setCurve (CurveFamily::samplePitchEnvelope, slot, v); }
+    void clearSamplePitchEnvCurve (int slot)                               { clearCurve (CurveFamily::samplePitchEnvelope, slot); }
+    void setSamplePitchEnvCurvePoint (int slot, int point, float value)    { setCurvePoint (CurveFamily::samplePitchEnvelope, slot, point, value); }
+    std::shared_ptr<const CurveTable> getSamplePitchEnvCurve (int slot)    { return getCurve (CurveFamily::samplePitchEnvelope, slot); }
+    void setPitchEnvCurve (int slot, const Thudvane::CurveValues& v)       { setCurve (CurveFamily::pitchEnvelope, slot, v); }
+    void clearPitchEnvCurve (int slot)                                     { clearCurve (CurveFamily::pitchEnvelope, slot); }
+    void setPitchEnvCurvePoint (int slot, int point, float value)          { setCurvePoint (CurveFamily::pitchEnvelope, slot, point, value); }
+    std::shared_ptr<const CurveTable> getPitchEnvCurve (int slot)          { return getCurve (CurveFamily::pitchEnvelope, slot); }
+
+    // The curve editor's node strings, and removal of any LAYOUT key, through the undo manager
+    // unless a restore is running.
+    void writeCurveNodes (const juce::String& key, const std::vector<juce::Point<float>>& nodes,
+                          const std::vector<float>& bends);
+    bool readCurveNodes (const juce::String& key, std::vector<juce::Point<float>>& nodes, std::vector<float>& bends);
+    void removeLayoutProperty (const juce::String& key);
+
+    static juce::Identifier curveKey (CurveFamily family, int index);
+
+    //==============================================================================
+    // Sample store. Files loaded from elsewhere are copied into the "Samples" library; LAYOUT
+    // "samplePath<slot>" holds the library name (or an absolute path when the copy failed).
+    static juce::File getSamplesFolder();
+    static juce::String importSampleToLibrary (const juce::File& source);
+    static juce::File resolveSamplePath (const juce::String& reference);
+    bool loadSlotSample (int slot, const juce::File& file);
+    void setSampleName (int slot, const juce::String& name);
+    void clearSlotSample (int slot);
+    void copySlotSample (int sourceSlot, int targetSlot);
+    void normalizeSample (int slot);
+    void removeSampleDc (int slot);
+
+    // Reads of the sample entry under samplesLock, safe while a host restores on another thread.
+    juce::String getSampleName (int slot);
+    juce::String getMissingSamplePath (int slot);
+    std::shared_ptr<juce::AudioBuffer<float>> getSampleBuffer (int slot);
+
+    //==============================================================================
+    // The LAYOUT reaction: brings the samples and curves in line with a changed key.
+    void handleLayoutChange (const juce::Identifier& key);
+
+    //==============================================================================
+    // Module-level edits. All but setParameterById and the name setters begin their own named
+    // transaction; the name setters write through the undo manager into the caller's.
+    void setParameterById (const juce::String& prefix, const juce::String& name, float realValue);
+    void addModulation (int source, int slot, int row);
+    void swapModules (int slotA, int slotB);
+    void setModuleName (int slot, const juce::String& name);
+    void setGroupName (int slot, const juce::String& name);
+    void setMacroName (int macro, const juce::String& name);
+    void setPadAxisName (int axis, const juce::String& name);
+    int addEqBand (int slot, float frequencyHz, float gainDb);
+    void removeEqBand (int slot, int bandIndex);
+
+    //==============================================================================
     // The saved state: one writer and one reader shared by the host state, presets and pins.
     // restoreStateTree returns false (and changes nothing) for a tree it cannot accept.
     juce::ValueTree buildStateTree();
@@ -85,6 +209,71 @@ public:
     // The cable list a new instance starts with: input -> slot 0 -> slot 1 -> output.
     static std::vector<PatchCable> defaultCables();
 
+    //==============================================================================
+    // Writes the engine's capture (the running one, else the last finished one) as a stereo
+    // 24-bit WAV in the temporary folder; an empty File when nothing was written.
+    juce::File exportDragCapture();
+
+    //==============================================================================
+    // Held by every patch edit, by undo and redo, by the commit step and by state saving and
+    // restoring, which hosts may call on any thread. Re-entrant. Code that writes LAYOUT or the
+    // undo manager other than through the operations above takes it too. Never taken on the
+    // audio thread.
+    juce::CriticalSection patchLock;
+
+    // Replaced sample buffers and curve tables wait here to be freed on the message thread.
+    Thudvane::ReleasePool retiredObjects;
+
+    // The open transaction is closed and retired objects are freed by this timer (2 Hz), so host
+    // automation with no editor open never grows one transaction for a whole session.
+    void runHousekeeping();
+
 private:
+    void performCableEdit (const juce::String& name, int coalesceKey,
+                           const std::function<void (std::vector<PatchCable>&)>& edit);
+
+    // Pieces of the block loop.
+    void readPlayHead() noexcept;
+    void takeBlockSnapshots() noexcept;
+    void applyNoteOn (int noteNumber) noexcept;
+
+    // Held by prepare while it replaces the capture buffers and by the drag-out export's copy.
+    juce::CriticalSection captureLock;
+
+    // Pieces of the state reader.
+    bool restoreState (const juce::ValueTree& state, bool allowLegacy, bool keepMidiMode, bool treeIsOwned);
+    void restoreParameters (const juce::ValueTree& parameters, bool replaceWholeState,
+                            Thudvane::ParameterRestoreOptions options, bool treeIsOwned);
+    void restoreSlotSample (int slot);
+    void restoreCurve (CurveFamily family, int index);
+    std::vector<PatchCable> readCables (const juce::ValueTree& connections);
+
+    // Sample entries: swapped under samplesLock, the replaced buffer retired.
+    void setSampleEntry (int slot, std::shared_ptr<juce::AudioBuffer<float>> buffer, std::optional<double> rate,
+                         const juce::String& name);
+    void setMissingSamplePath (int slot, const juce::String& reference);
+    bool decodeIntoSlot (int slot, const juce::File& file);
+    void reloadSlotFromLayout (int slot);
+
+    // Parameter writes that reach the undo history at once (see ParameterWrites.cpp).
+    void writeParameter (juce::RangedAudioParameter* parameter, float realValue);
+    void writeParameterNormalised (juce::RangedAudioParameter* parameter, float normalised);
+    void copyParameterIntoTree (juce::RangedAudioParameter& parameter);
+    int readInt (const juce::String& id);
+    void setLayoutName (const char* stem, int index, const juce::String& name);
+
+    // True while an edit writes LAYOUT keys whose working copies it has already brought in line.
+    bool layoutReactionHeld = false;
+
+    // LAYOUT writes of the stores go past the undo manager while a restore runs.
+    juce::UndoManager* layoutUndoManager() noexcept { return restoringState ? nullptr : &undoManager; }
+
+    std::shared_ptr<const CurveTable>& curveEntry (CurveFamily family, int index);
+    std::shared_ptr<const CurveTable> swapCurve (CurveFamily family, int index, std::shared_ptr<const CurveTable> table);
+    void installCurve (CurveFamily family, int index, std::shared_ptr<const CurveTable> table);
+
+    // Declared last: stopped and destroyed before anything it touches.
+    Thudvane::HousekeepingTimer housekeeping { [this] { runHousekeeping(); } };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThudvaneAudioProcessor)
 };

@@ -100,3 +100,49 @@ TEST_F (HostFixture, OffersStereoBusesAndProcessesAudio)
 
     instance->releaseResources();
 }
+
+TEST_F (HostFixture, StateSavedThroughTheClientRestoresIntoASecondInstance)
+{
+    auto first = createInstance();
+    auto second = createInstance();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const auto& params = first->getParameters();
+    ASSERT_EQ (params.size(), kExpectedParameterCount + 1);
+
+    // Spread changes over the slots and the global parameters, as automation would leave them.
+    // The ends of a range are legal values of every parameter, so the plug-in keeps them exactly.
+    std::vector<std::pair<int, float>> changed;
+    for (int i = 0; i < kExpectedParameterCount; i += 97)
+        changed.emplace_back (i, params[i]->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+    changed.emplace_back (kExpectedParameterCount - 1, params[kExpectedParameterCount - 1]->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+
+    for (const auto& [index, value] : changed)
+        params[index]->setValueNotifyingHost (value);
+
+    first->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    audio.clear();
+    first->processBlock (audio, midi);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto& [index, value] : changed)
+        EXPECT_NEAR (second->getParameters()[index]->getValue(), value, 0.01f) << params[index]->getName (100);
+
+    // Garbage from the host changes nothing.
+    juce::MemoryBlock garbage (5000);
+    juce::Random (3).fillBitsRandomly (garbage.getData(), garbage.getSize());
+    second->setStateInformation (garbage.getData(), (int) garbage.getSize());
+
+    for (const auto& [index, value] : changed)
+        EXPECT_NEAR (second->getParameters()[index]->getValue(), value, 0.01f) << params[index]->getName (100);
+
+    first->releaseResources();
+}

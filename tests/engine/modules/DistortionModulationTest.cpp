@@ -85,7 +85,7 @@ TEST_F (DistortionModulationTest, EveryRowBendsItsParameter)
             SetUp();
             for (const auto& [name, value] : c.setup)
                 set (name, value);
-            engine().modulationOffsets[slot][c.row].store (offset);
+            modulate (c.row, offset);
             return run (c.module, input);
         };
 
@@ -103,7 +103,7 @@ TEST_F (DistortionModulationTest, DriveOffsetReachesTheTopOfItsRange)
     set ("distMix", 100.0f);
     EXPECT_FLOAT_EQ (processDistortionKind (engine(), slot, 0, 0.04f), 0.04f);
 
-    engine().modulationOffsets[slot][2].store (1.0f);   // drive 1 -> 20
+    modulate (2, 1.0f);   // drive 1 -> 20
     EXPECT_FLOAT_EQ (processDistortionKind (engine(), slot, 0, 0.04f), 0.8f);
 }
 } // namespace

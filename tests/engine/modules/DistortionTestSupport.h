@@ -41,6 +41,20 @@ public:
     static ThudvaneAudioProcessor& processor() { return *sharedProcessor(); }
     static ModuleEngine& engine() { return sharedProcessor()->engine; }
 
+    // Routes matrix row 0 from Macro 1 at full scale to this slot's destination row, so the
+    // matrix itself writes the offset (the engine only looks at offsets the matrix wrote).
+    static void modulate (int destinationRow, float offset)
+    {
+        auto setGlobal = [] (const char* id, float value) { processor().apvts.getRawParameterValue (id)->store (value); };
+        setGlobal ("macro1", 100.0f);
+        setGlobal ("mod0Src", 1.0f);
+        setGlobal ("mod0DestModule", (float) (slot + 1));
+        setGlobal ("mod0DestParam", (float) destinationRow);
+        setGlobal ("mod0Amount", offset * 100.0f);
+        setGlobal ("mod0Mix", 100.0f);
+        engine().runModulators (0.0f, 0.0f);
+    }
+
     static void set (const char* name, float value)
     {
         processor().apvts.getRawParameterValue (slotParamId (slot, name))->store (value);

@@ -1,0 +1,331 @@
+#include "SampleStore.h"
+
+#include "AppDataFolder.h"
+#include "PluginProcessor.h"
+#include "StateKeys.h"
+
+#include "parameters/ParameterLayout.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <cmath>
+
+namespace Thudvane
+{
+namespace
+{
+// The characters that juce::File::createLegalFileName removes.
+constexpr const char* kIllegalFileNameCharacters = "\"#@,;:<>*^|?\\/";
+} // namespace
+
+std::optional<DecodedSample> decodeSampleFile (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr || reader->numChannels <= 0 || ! std::isfinite (reader->sampleRate) || reader->sampleRate <= 0.0)
+        return std::nullopt;
+
+    const auto frames = std::min (reader->lengthInSamples, kMaxSampleFrames);
+    if (frames <= 0)
+        return std::nullopt;
+
+    const int channels = std::min ((int) reader->numChannels, kMaxSampleChannels);
+
+    try
+    {
+        auto buffer = std::make_shared<juce::AudioBuffer<float>> (channels, (int) frames);
+
+        if (! reader->read (buffer->getArrayOfWritePointers(), channels, 0, (int) frames))
+            return std::nullopt;
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto* samples = buffer->getWritePointer (ch);
+            for (juce::int64 i = 0; i < frames; ++i)
+                if (! std::isfinite (samples[i]))
+                    samples[i] = 0.0f;
+        }
+
+        return DecodedSample { std::move (buffer), reader->sampleRate };
+    }
+    catch (const std::bad_alloc&)
+    {
+        return std::nullopt;
+    }
+}
+
+bool isPlainLibraryName (const juce::String& reference)
+{
+    return reference.isNotEmpty() && reference != "." && reference != ".."
+        && reference.removeCharacters (kIllegalFileNameCharacters) == reference;
+}
+
+juce::String libraryFileName (const juce::File& source)
+{
+    auto base = juce::File::createLegalFileName (source.getFileNameWithoutExtension());
+    if (base.isEmpty())
+        base = "sample";
+
+    const auto hash = juce::MD5 (source).toHexString().substring (0, 8);
+    return base + "_" + hash + source.getFileExtension();
+}
+
+FrameRange measuredRange (int numFrames, float start, float end) noexcept
+{
+    const float s = juce::jlimit (0.0f, 1.0f, start);
+    const float e = juce::jlimit (0.0f, 1.0f, end);
+
+    FrameRange range;
+    range.first = std::min ((int) (s * (float) numFrames), numFrames - 1);
+    range.end = (int) (e * (float) numFrames);
+
+    if (range.end <= range.first)
+        range.end = range.first + 1;
+
+    return range;
+}
+
+float peakInRange (const juce::AudioBuffer<float>& buffer, FrameRange range) noexcept
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        peak = std::max (peak, buffer.getMagnitude (ch, range.first, range.end - range.first));
+    return peak;
+}
+
+double meanInRange (const juce::AudioBuffer<float>& buffer, FrameRange range) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    if (channels == 0)
+        return 0.0;
+
+    double sum = 0.0;
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = range.first; i < range.end; ++i)
+            sum += (double) buffer.getSample (ch, i);
+
+    return sum / ((double) channels * (double) (range.end - range.first));
+}
+} // namespace Thudvane
+
+//==============================================================================
+// The processor's sample store: per slot a shared decoded buffer and its rate (guarded by
+// samplesLock against the block loop), a display name and the stored path that failed to load.
+// The names and missing paths are written under samplesLock too, so views may read them while a
+// host restores on another thread.
+
+using namespace Thudvane;
+
+juce::File ThudvaneAudioProcessor::getSamplesFolder()
+{
+    auto folder = getAppDataFolder().getChildFile ("Samples");
+    folder.createDirectory();
+    return folder;
+}
+
+juce::String ThudvaneAudioProcessor::importSampleToLibrary (const juce::File& source)
+{
+    if (! source.existsAsFile())
+        return {};
+
+    const auto folder = getSamplesFolder();
+
+    if (source.getParentDirectory().getFullPathName().equalsIgnoreCase (folder.getFullPathName()))
+        return source.getFileName();
+
+    const auto name = libraryFileName (source);
+    const auto copy = folder.getChildFile (name);
+
+    return copy.existsAsFile() || source.copyFileTo (copy) ? name : juce::String();
+}
+
+juce::File ThudvaneAudioProcessor::resolveSamplePath (const juce::String& reference)
+{
+    if (reference.isEmpty())
+        return {};
+
+    // The format stores absolute paths when a file could not be copied into the library.
+    if (juce::File::isAbsolutePath (reference))
+        return juce::File (reference);
+
+    // A plain name must stay inside the samples folder; anything else resolves to no file.
+    return isPlainLibraryName (reference) ? getSamplesFolder().getChildFile (reference) : juce::File();
+}
+
+juce::String ThudvaneAudioProcessor::getSampleName (int slot)
+{
+    const juce::ScopedLock sl (samplesLock);
+    return sampleNames[(size_t) slot];
+}
+
+juce::String ThudvaneAudioProcessor::getMissingSamplePath (int slot)
+{
+    const juce::ScopedLock sl (samplesLock);
+    return missingSamplePaths[(size_t) slot];
+}
+
+std::shared_ptr<juce::AudioBuffer<float>> ThudvaneAudioProcessor::getSampleBuffer (int slot)
+{
+    const juce::ScopedLock sl (samplesLock);
+    return sampleBuffers[(size_t) slot];
+}
+
+void ThudvaneAudioProcessor::setSampleEntry (int slot, std::shared_ptr<juce::AudioBuffer<float>> buffer,
+                                             std::optional<double> rate, const juce::String& name)
+{
+    {
+        const juce::ScopedLock sl (samplesLock);
+        std::swap (sampleBuffers[(size_t) slot], buffer);
+        if (rate.has_value())
+            sampleRates[(size_t) slot] = *rate;
+        sampleNames[(size_t) slot] = name;
+        missingSamplePaths[(size_t) slot] = {};
+    }
+
+    // Up to 115 MB: the block that drops its last copy must not be the one to free it.
+    retiredObjects.retire (std::move (buffer));
+}
+
+void ThudvaneAudioProcessor::setMissingSamplePath (int slot, const juce::String& reference)
+{
+    const juce::ScopedLock sl (samplesLock);
+    missingSamplePaths[(size_t) slot] = reference;
+}
+
+bool ThudvaneAudioProcessor::decodeIntoSlot (int slot, const juce::File& file)
+{
+    auto decoded = decodeSampleFile (formatManager, file);
+    if (! decoded.has_value())
+        return false;
+
+    setSampleEntry (slot, std::move (decoded->buffer), decoded->sampleRate, file.getFileNameWithoutExtension());
+    return true;
+}
+
+bool ThudvaneAudioProcessor::loadSlotSample (int slot, const juce::File& file)
+{
+    const juce::ScopedLock patch (patchLock);
+
+    if (! decodeIntoSlot (slot, file))
+        return false;
+
+    auto stored = importSampleToLibrary (file);
+    if (stored.isEmpty())
+        stored = file.getFullPathName();
+
+    const auto pathKey = LayoutKeys::indexedKey (LayoutKeys::samplePath, slot);
+    const bool referenceChanges = layoutTree.getProperty (pathKey) != juce::var (stored);
+
+    {
+        // The slot already holds the decoded audio: the LAYOUT reaction must not decode it again.
+        const juce::ScopedValueSetter<bool> hold (layoutReactionHeld, true);
+        layoutTree.setProperty (pathKey, stored, layoutUndoManager());
+    }
+
+    // A new reference names the slot after the file it refers to (the library copy); the same
+    // reference again, or any load during a restore, keeps the source file's name.
+    if (referenceChanges && ! restoringState)
+    {
+        const juce::ScopedLock sl (samplesLock);
+        sampleNames[(size_t) slot] = resolveSamplePath (stored).getFileNameWithoutExtension();
+    }
+
+    layoutTree.setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), getSampleName (slot), layoutUndoManager());
+    return true;
+}
+
+void ThudvaneAudioProcessor::setSampleName (int slot, const juce::String& name)
+{
+    const juce::ScopedLock patch (patchLock);
+
+    {
+        const juce::ScopedLock sl (samplesLock);
+        sampleNames[(size_t) slot] = name;
+    }
+
+    layoutTree.setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), name, layoutUndoManager());
+}
+
+void ThudvaneAudioProcessor::clearSlotSample (int slot)
+{
+    const juce::ScopedLock patch (patchLock);
+
+    setSampleEntry (slot, nullptr, std::nullopt, {});
+
+    const juce::ScopedValueSetter<bool> hold (layoutReactionHeld, true);
+    layoutTree.removeProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot), layoutUndoManager());
+    layoutTree.removeProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), layoutUndoManager());
+}
+
+void ThudvaneAudioProcessor::copySlotSample (int sourceSlot, int targetSlot)
+{
+    if (sourceSlot == targetSlot)
+        return;
+
+    const juce::ScopedLock patch (patchLock);
+
+    std::shared_ptr<juce::AudioBuffer<float>> replaced;
+    juce::String name;
+
+    {
+        const juce::ScopedLock sl (samplesLock);
+        replaced = sampleBuffers[(size_t) targetSlot];
+        sampleBuffers[(size_t) targetSlot] = sampleBuffers[(size_t) sourceSlot];
+        sampleRates[(size_t) targetSlot] = sampleRates[(size_t) sourceSlot];
+        sampleNames[(size_t) targetSlot] = name = sampleNames[(size_t) sourceSlot];
+        missingSamplePaths[(size_t) targetSlot] = missingSamplePaths[(size_t) sourceSlot];
+    }
+
+    retiredObjects.retire (std::move (replaced));
+
+    // The target shares the source's audio already: its LAYOUT keys follow without a reload.
+    const juce::ScopedValueSetter<bool> hold (layoutReactionHeld, true);
+    const auto path = layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, sourceSlot));
+    const auto targetPathKey = LayoutKeys::indexedKey (LayoutKeys::samplePath, targetSlot);
+
+    if (path.isVoid())
+        layoutTree.removeProperty (targetPathKey, layoutUndoManager());
+    else
+        layoutTree.setProperty (targetPathKey, path, layoutUndoManager());
+
+    layoutTree.setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, targetSlot), name, layoutUndoManager());
+}
+
+void ThudvaneAudioProcessor::normalizeSample (int slot)
+{
+    const juce::ScopedLock patch (patchLock);
+
+    const auto buffer = getSampleBuffer (slot);
+    if (buffer == nullptr || buffer->getNumSamples() == 0 || buffer->getNumChannels() == 0)
+        return;
+
+    const auto& values = engine.slotParameters[slot];
+    const auto range = measuredRange (buffer->getNumSamples(), values.get (SlotValue::utilSampleStart),
+                                      values.get (SlotValue::utilSampleEnd));
+    const float peak = peakInRange (*buffer, range);
+
+    if (peak < 0.000001f)
+        return;
+
+    const float gainDb = juce::jlimit (-24.0f, 24.0f, -20.0f * std::log10 (peak));
+
+    undoManager.beginNewTransaction ("Normalize sample");
+    writeParameter (apvts.getParameter (slotParamId (slot, "utilSampleEditGain")), gainDb);
+}
+
+void ThudvaneAudioProcessor::removeSampleDc (int slot)
+{
+    const juce::ScopedLock patch (patchLock);
+
+    const auto buffer = getSampleBuffer (slot);
+    if (buffer == nullptr || buffer->getNumSamples() == 0)
+        return;
+
+    const auto& values = engine.slotParameters[slot];
+    const auto range = measuredRange (buffer->getNumSamples(), values.get (SlotValue::utilSampleStart),
+                                      values.get (SlotValue::utilSampleEnd));
+    const float offset = juce::jlimit (-1.0f, 1.0f, (float) meanInRange (*buffer, range));
+
+    undoManager.beginNewTransaction ("Remove sample DC");
+    writeParameter (apvts.getParameter (slotParamId (slot, "utilSampleDcOffset")), offset);
+}

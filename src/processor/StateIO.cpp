@@ -1,0 +1,257 @@
+#include "HostStateBlob.h"
+#include "PluginProcessor.h"
+#include "StateKeys.h"
+#include "StateMigrations.h"
+
+#include <cmath>
+#include <unordered_map>
+
+// The state tree "THUDVANE_STATE": one writer and one reader, shared by the host state, presets
+// and pins. Hosts may call the save and restore on any thread; both hold the patch lock, which
+// every edit, undo and redo holds too.
+
+using namespace Thudvane;
+namespace Keys = Thudvane::StateKeys;
+
+namespace
+{
+// An integer property of a cable, read without undefined conversions: absent, non-numeric text or
+// a non-finite number give the fallback; anything else is truncated and limited to int.
+int cableInt (const juce::ValueTree& cable, const juce::Identifier& key, int fallback)
+{
+    const auto* stored = cable.getPropertyPointer (key);
+    if (stored == nullptr)
+        return fallback;
+
+    const double value = *stored;
+    if (! std::isfinite (value))
+        return fallback;
+
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), value);
+}
+
+bool isPatchNode (int node)
+{
+    return node >= kInputNode && node <= kOutputNode;
+}
+} // namespace
+
+juce::ValueTree ThudvaneAudioProcessor::buildStateTree()
+{
+    const juce::ScopedLock patch (patchLock);
+
+    juce::ValueTree state (Keys::stateType);
+    state.appendChild (apvts.copyState(), nullptr);
+    state.appendChild (layoutTree.createCopy(), nullptr);
+
+    juce::ValueTree connections (Keys::connectionsType);
+    for (const auto& cable : getConnections())
+    {
+        juce::ValueTree entry (Keys::cableType);
+        entry.setProperty (Keys::cableSource, cable.src, nullptr);
+        entry.setProperty (Keys::cableDestination, cable.dest, nullptr);
+        entry.setProperty (Keys::cableAmount, (double) cable.amount, nullptr);
+        entry.setProperty (Keys::cablePort, cable.port, nullptr);
+        connections.appendChild (entry, nullptr);
+    }
+
+    state.appendChild (connections, nullptr);
+    state.appendChild (pinsTree.createCopy(), nullptr);
+    return state;
+}
+
+void ThudvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // Nothing may be thrown into the host.
+    try
+    {
+        writeHostStateBlob (buildStateTree(), destData);
+    }
+    catch (...)
+    {
+    }
+}
+
+void ThudvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    try
+    {
+        if (sizeInBytes <= 0)
+            return;
+
+        // The tree read from the blob is ours alone: the reader may work on it in place.
+        auto state = readHostStateBlob (data, (size_t) sizeInBytes);
+        if (state.isValid())
+            restoreState (state, true, false, true);
+    }
+    catch (...)
+    {
+    }
+}
+
+bool ThudvaneAudioProcessor::restoreStateTree (const juce::ValueTree& state, bool allowLegacy, bool keepMidiMode)
+{
+    return restoreState (state, allowLegacy, keepMidiMode, false);
+}
+
+bool ThudvaneAudioProcessor::restoreState (const juce::ValueTree& state, bool allowLegacy, bool keepMidiMode, bool treeIsOwned)
+{
+    const juce::ScopedLock patch (patchLock);
+
+    // Only our own state, or the bare parameter tree older versions saved, may replace the
+    // parameter state: anything else would lose every parameter at the next save.
+    const bool isState = state.hasType (Keys::stateType);
+    const bool isLegacyParameters = allowLegacy && state.hasType (Keys::parametersType);
+
+    if (! state.isValid() || ! (isState || isLegacyParameters))
+        return false;
+
+    const juce::ScopedValueSetter<bool> restoring (restoringState, true);
+
+    if (isLegacyParameters)
+    {
+        // Taken as it stands (only values that are no numbers are dropped); nothing else is read.
+        restoreParameters (state, true, { false, false }, treeIsOwned);
+        engine.resetRequested.store (true);
+        return true;
+    }
+
+    if (auto parameters = state.getChildWithName (Keys::parametersType); parameters.isValid())
+    {
+        if (treeIsOwned)
+            parameters.getParent().removeChild (parameters, nullptr);
+
+        restoreParameters (parameters, allowLegacy, { keepMidiMode, true }, treeIsOwned);
+    }
+
+    // LAYOUT and PINS keep their identity: undo steps recorded earlier still reach them.
+    if (const auto layout = state.getChildWithName (Keys::layoutType); layout.isValid())
+    {
+        layoutTree.removeAllProperties (nullptr);
+        layoutTree.copyPropertiesFrom (layout, nullptr);
+    }
+
+    if (const auto pins = state.getChildWithName (Keys::pinsType); pins.isValid())
+    {
+        pinsTree.removeAllChildren (nullptr);
+        pinsTree.removeAllProperties (nullptr);
+        pinsTree.copyPropertiesFrom (pins, nullptr);
+        for (const auto& pin : pins)
+            pinsTree.appendChild (pin.createCopy(), nullptr);
+    }
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        restoreSlotSample (slot);
+
+        for (auto family : { CurveFamily::distortion, CurveFamily::volumeShaper, CurveFamily::waveshaper,
+                             CurveFamily::sampleAmpEnvelope, CurveFamily::samplePitchEnvelope, CurveFamily::pitchEnvelope })
+            restoreCurve (family, slot);
+    }
+
+    for (int lfo = 0; lfo < curveFamilySize (CurveFamily::lfo); ++lfo)
+        restoreCurve (CurveFamily::lfo, lfo);
+
+    if (const auto connections = state.getChildWithName (Keys::connectionsType); connections.isValid())
+        replaceCables (readCables (connections));
+
+    engine.resetRequested.store (true);
+    return true;
+}
+
+void ThudvaneAudioProcessor::restoreParameters (const juce::ValueTree& parameters, bool replaceWholeState,
+                                                Thudvane::ParameterRestoreOptions options, bool treeIsOwned)
+{
+    // The caller's tree is never changed, nor adopted by the parameter state.
+    auto working = treeIsOwned ? parameters : parameters.createCopy();
+    prepareRestoredParameters (working, apvts, options);
+
+    if (replaceWholeState)
+    {
+        // The parameter state adopts the tree; its history goes with the old one.
+        apvts.replaceState (working);
+        return;
+    }
+
+    // Written entry by entry into the existing tree, past the undo manager: the history stays.
+    std::unordered_map<juce::String, juce::ValueTree> current;
+    current.reserve ((size_t) apvts.state.getNumChildren());
+    for (const auto& entry : apvts.state)
+        current.emplace (entry.getProperty (Keys::paramId).toString(), entry);
+
+    for (const auto& entry : working)
+    {
+        const auto it = current.find (entry.getProperty (Keys::paramId).toString());
+        if (it != current.end())
+            it->second.setProperty (Keys::paramValue, entry.getProperty (Keys::paramValue), nullptr);
+    }
+}
+
+void ThudvaneAudioProcessor::restoreSlotSample (int slot)
+{
+    const auto reference = layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
+
+    // Read before the load names the slot after its file.
+    const auto storedName = layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
+
+    setMissingSamplePath (slot, {});
+
+    // No audio of the previous patch stays in a slot whose state has none.
+    if (reference.isEmpty())
+        setSampleEntry (slot, nullptr, std::nullopt, {});
+    else if (! loadSlotSample (slot, resolveSamplePath (reference)))
+    {
+        setSampleEntry (slot, nullptr, std::nullopt, {});
+        setMissingSamplePath (slot, reference);
+    }
+
+    if (storedName.isNotEmpty())
+        setSampleName (slot, storedName);
+}
+
+void ThudvaneAudioProcessor::restoreCurve (CurveFamily family, int index)
+{
+    const auto text = layoutTree.getProperty (curveKey (family, index)).toString();
+    CurveValues values {};
+
+    if (text.isNotEmpty() && parseCurveText (text, values))
+        setCurve (family, index, values);
+    else
+        clearCurve (family, index);
+}
+
+std::vector<PatchCable> ThudvaneAudioProcessor::readCables (const juce::ValueTree& connections)
+{
+    std::vector<PatchCable> list;
+    list.reserve ((size_t) connections.getNumChildren());
+
+    for (const auto& entry : connections)
+    {
+        PatchCable cable;
+        cable.src = cableInt (entry, Keys::cableSource, -1);
+        cable.dest = cableInt (entry, Keys::cableDestination, 0);
+        cable.amount = (float) (double) entry.getProperty (Keys::cableAmount, 100.0);
+        cable.port = cableInt (entry, Keys::cablePort, -1);
+
+        // A cable the engine could never use safely is dropped rather than kept.
+        if (! std::isfinite (cable.amount) || ! isPatchNode (cable.src) || ! isPatchNode (cable.dest))
+            continue;
+
+        // Cables saved before Band Split had separate outputs take the band the slot selected.
+        if (cable.port < 0)
+        {
+            cable.port = 0;
+
+            if (cable.src >= 0 && cable.src < numSlots)
+            {
+                const auto& values = engine.slotParameters[cable.src];
+                if (values.getInt (SlotValue::kind) == 4 && values.getInt (SlotValue::utilKind) == 9)
+                    cable.port = juce::jlimit (0, 2, values.getInt (SlotValue::utilMbBand)) + 1;
+            }
+        }
+
+        list.push_back (cable);
+    }
+
+    return list;
+}

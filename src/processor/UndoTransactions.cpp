@@ -1,0 +1,148 @@
+#include "PluginProcessor.h"
+
+// Parameter gestures name the open transaction; the commit step closes it. Everything but the
+// value callback runs on the message thread, where the undo manager lives.
+
+namespace
+{
+constexpr int kMaxTransactionNameLength = 64;
+
+// The slot number of a slot parameter ID ("m" + slot + "_" + name), or -1. The number is read the
+// way a C library reads an integer: leading white space, an optional sign, leading digits, 0 when
+// there are none. A number that is no slot makes the parameter count as a global one.
+int slotOfParameterId (const juce::String& id)
+{
+    const int underscore = id.indexOfChar ('_');
+    if (! id.startsWithChar ('m') || underscore < 0)
+        return -1;
+
+    const auto number = id.substring (1, underscore);
+    auto text = number.getCharPointer().findEndOfWhitespace();
+    bool negative = false;
+    if (*text == '-' || *text == '+')
+        negative = (text.getAndAdvance() == '-');
+
+    long long value = 0;
+    while (text.isDigit() && value <= ThudvaneAudioProcessor::numSlots)
+        value = value * 10 + (text.getAndAdvance() - '0');
+
+    if (negative)
+        value = -value;
+
+    return value >= 0 && value < ThudvaneAudioProcessor::numSlots ? (int) value : -1;
+}
+} // namespace
+
+juce::String ThudvaneAudioProcessor::makeGestureTransactionName (const juce::AudioProcessorParameter* parameter)
+{
+    if (parameter == nullptr)
+        return "Edit";
+
+    const auto name = parameter->getName (kMaxTransactionNameLength);
+
+    if (auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+    {
+        const int slot = slotOfParameterId (withId->paramID);
+
+        if (slot >= 0)
+        {
+            auto shortName = name.fromFirstOccurrenceOf (": ", false, false).trim();
+            if (shortName.isEmpty())
+                shortName = name;
+
+            return getModuleLabel (slot) + " - " + shortName;
+        }
+    }
+
+    return name;
+}
+
+void ThudvaneAudioProcessor::parameterValueChanged (int parameterIndex, float)
+{
+    lastChangedParameterIndex.exchange (parameterIndex);
+    parameterChangedFlag.exchange (true);
+}
+
+void ThudvaneAudioProcessor::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    if (! gestureIsStarting)
+        return;
+
+    // A gesture that the host drives arrives on another thread and names nothing.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
+        return;
+
+    const auto& parameters = getParameters();
+    if ((unsigned int) parameterIndex >= (unsigned int) parameters.size())
+        return;
+
+    // JUCE calls this while holding the parameter's listener lock, which a host restore on another
+    // thread may need while it holds the patch lock: waiting here could deadlock. While a restore
+    // runs the gesture simply goes unnamed (the restore clears the history anyway).
+    const juce::ScopedTryLock patch (patchLock);
+    if (! patch.isLocked())
+        return;
+
+    const auto name = makeGestureTransactionName (parameters[parameterIndex]);
+
+    if (undoManager.getNumActionsInCurrentTransaction() > 0)
+        undoManager.beginNewTransaction (name);
+    else
+        undoManager.setCurrentTransactionName (name);
+}
+
+void ThudvaneAudioProcessor::closePendingTransaction()
+{
+    // A drag in progress keeps its transaction open.
+    if (isMouseButtonDown != nullptr && isMouseButtonDown())
+        return;
+
+    const juce::ScopedLock patch (patchLock);
+
+    if (undoManager.getNumActionsInCurrentTransaction() == 0)
+        return;
+
+    if (parameterChangedFlag.exchange (false) && undoManager.getCurrentTransactionName().isEmpty())
+    {
+        const int index = lastChangedParameterIndex.load();
+        const auto& parameters = getParameters();
+
+        if ((unsigned int) index < (unsigned int) parameters.size())
+            undoManager.setCurrentTransactionName (makeGestureTransactionName (parameters[index]));
+    }
+
+    undoManager.beginNewTransaction();
+}
+
+bool ThudvaneAudioProcessor::undo()
+{
+    const juce::ScopedLock patch (patchLock);
+    closePendingTransaction();
+    return undoManager.undo();
+}
+
+bool ThudvaneAudioProcessor::redo()
+{
+    const juce::ScopedLock patch (patchLock);
+    closePendingTransaction();
+    return undoManager.redo();
+}
+
+void ThudvaneAudioProcessor::beginTransaction (const juce::String& name)
+{
+    const juce::ScopedLock patch (patchLock);
+    undoManager.beginNewTransaction (name);
+}
+
+void ThudvaneAudioProcessor::setLayoutProperty (const juce::Identifier& key, const juce::var& value, bool undoable)
+{
+    const juce::ScopedLock patch (patchLock);
+    layoutTree.setProperty (key, value, undoable ? &undoManager : nullptr);
+}
+
+void ThudvaneAudioProcessor::runHousekeeping()
+{
+    closePendingTransaction();
+    retiredObjects.releaseUnused();
+}

@@ -1,0 +1,306 @@
+#include "ProcessorTestHelpers.h"
+
+#include "processor/SampleStore.h"
+#include "processor/StateKeys.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+namespace
+{
+using Thudvane::LayoutKeys::indexedKey;
+
+class SampleStoreTest : public PatchTest
+{
+protected:
+    void SetUp() override
+    {
+        library().deleteRecursively();
+        library().createDirectory();
+    }
+
+    static juce::File library() { return ThudvaneAudioProcessor::getSamplesFolder(); }
+
+    juce::File wav (const juce::String& name, int channels = 1, juce::int64 frames = 1000, float level = 0.25f,
+                    int bits = 16)
+    {
+        const auto file = temp / name;
+        EXPECT_TRUE (writeTestWav (file, channels, frames, 44100.0, bits,
+                                   [level] (int ch, juce::int64 i) { return level * (float) ((i + ch) % 7) / 7.0f; }));
+        return file;
+    }
+
+    juce::String path (int slot) { return layout (indexedKey (Thudvane::LayoutKeys::samplePath, slot)).toString(); }
+    juce::String name (int slot) { return layout (indexedKey (Thudvane::LayoutKeys::sampleName, slot)).toString(); }
+    int libraryFiles() { return library().getNumberOfChildFiles (juce::File::findFiles); }
+
+    ScopedTempFolder temp;
+};
+
+juce::String hashOf (const juce::File& file)
+{
+    return juce::MD5 (file).toHexString().substring (0, 8);
+}
+} // namespace
+
+TEST_F (SampleStoreTest, OutsideFilesAreCopiedIntoTheLibraryOnce)
+{
+    const auto kick = wav ("kick.wav");
+    ASSERT_TRUE (processor->loadSlotSample (0, kick));
+
+    const auto stored = "kick_" + hashOf (kick) + ".wav";
+    EXPECT_EQ (path (0), stored);
+    EXPECT_EQ (name (0), "kick_" + hashOf (kick));
+    EXPECT_EQ (processor->getSampleName (0), name (0));
+    EXPECT_TRUE (library().getChildFile (stored).existsAsFile());
+    ASSERT_NE (processor->getSampleBuffer (0), nullptr);
+    EXPECT_EQ (processor->getSampleBuffer (0)->getNumSamples(), 1000);
+    EXPECT_EQ (processor->sampleRates[0], 44100.0);
+
+    // The same content again maps to the same library file.
+    ASSERT_TRUE (processor->loadSlotSample (1, kick));
+    EXPECT_EQ (path (1), stored);
+    EXPECT_EQ (libraryFiles(), 1);
+
+    // Another file of the same name gets its own library file.
+    const auto otherKick = (temp / "other").getChildFile ("kick.wav");
+    ASSERT_TRUE (writeTestWav (otherKick, 1, 500, 48000.0, 16, [] (int, juce::int64 i) { return (float) (i % 3) * 0.1f; }));
+    ASSERT_TRUE (processor->loadSlotSample (2, otherKick));
+    EXPECT_NE (path (2), stored);
+    EXPECT_TRUE (path (2).startsWith ("kick_"));
+    EXPECT_EQ (libraryFiles(), 2);
+
+    // Loading the same file into the same slot again keeps the reference and names the slot after
+    // the source file.
+    ASSERT_TRUE (processor->loadSlotSample (0, kick));
+    EXPECT_EQ (path (0), stored);
+    EXPECT_EQ (name (0), "kick");
+}
+
+TEST_F (SampleStoreTest, LibraryFilesAreStoredByPlainName)
+{
+    const auto inside = library().getChildFile ("snare.wav");
+    ASSERT_TRUE (writeTestWav (inside, 1, 100, 44100.0, 16, [] (int, juce::int64) { return 0.1f; }));
+    ASSERT_TRUE (processor->loadSlotSample (0, inside));
+    EXPECT_EQ (path (0), "snare.wav");
+    EXPECT_EQ (libraryFiles(), 1);
+
+    const auto nested = library().getChildFile ("sub").getChildFile ("hat.wav");
+    ASSERT_TRUE (writeTestWav (nested, 1, 100, 44100.0, 16, [] (int, juce::int64) { return 0.2f; }));
+    ASSERT_TRUE (processor->loadSlotSample (1, nested));
+    EXPECT_EQ (path (1), "hat_" + hashOf (nested) + ".wav");
+    EXPECT_TRUE (library().getChildFile (path (1)).existsAsFile());
+
+    const auto odd = wav ("#@;.wav");
+    ASSERT_TRUE (processor->loadSlotSample (2, odd));
+    EXPECT_EQ (path (2), "sample_" + hashOf (odd) + ".wav");
+}
+
+TEST_F (SampleStoreTest, KeepsAtMostTheFrameAndChannelCaps)
+{
+    // 8-bit mono keeps a 20 M-frame file cheap to write.
+    const auto longFile = temp / "long.wav";
+    ASSERT_TRUE (writeTestWav (longFile, 1, 20'000'000, 48000.0, 8, [] (int, juce::int64) { return 0.5f; }));
+    ASSERT_TRUE (processor->loadSlotSample (0, longFile));
+    EXPECT_EQ (processor->getSampleBuffer (0)->getNumSamples(), 14'400'000);
+    EXPECT_EQ (processor->getSampleBuffer (0)->getNumChannels(), 1);
+    processor->clearSlotSample (0);
+
+    const auto sixChannels = wav ("surround.wav", 6, 300);
+    ASSERT_TRUE (processor->loadSlotSample (1, sixChannels));
+    EXPECT_EQ (processor->getSampleBuffer (1)->getNumChannels(), 2);
+    EXPECT_NEAR (processor->getSampleBuffer (1)->getSample (1, 5), 0.25f * (float) (6 % 7) / 7.0f, 1.0e-4f);
+}
+
+TEST_F (SampleStoreTest, RefusedFilesChangeNothing)
+{
+    ASSERT_TRUE (processor->loadSlotSample (0, wav ("good.wav")));
+    processor->closePendingTransaction();
+    const auto before = processor->getSampleBuffer (0);
+    const auto storedPath = path (0);
+    const int steps = undo().getUndoDescriptions().size();
+
+    const auto garbage = temp / "garbage.wav";
+    garbage.replaceWithText ("RIFF but not really a wave file at all");
+
+    const auto empty = wav ("empty.wav", 1, 0);
+
+    // A header that claims no sample rate, and one that claims no channels.
+    const auto patched = [this] (const juce::String& fileName, int offsetInFormatChunk, int numBytes) {
+        const auto file = wav (fileName);
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        const auto* begin = static_cast<const char*> (bytes.getData());
+        const std::string_view marker ("fmt ");
+        const auto format = std::search (begin, begin + bytes.getSize(), marker.begin(), marker.end()) - begin;
+        EXPECT_LT ((size_t) format, bytes.getSize());
+        for (int i = 0; i < numBytes; ++i)
+            bytes[(size_t) (format + offsetInFormatChunk + i)] = 0;
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    };
+
+    const juce::File refused[] = { garbage, empty, temp / "missing.wav", temp.folder, patched ("norate.wav", 12, 4),
+                                   patched ("nochannels.wav", 10, 2) };
+
+    for (const auto& file : refused)
+    {
+        SCOPED_TRACE (file.getFileName());
+        EXPECT_FALSE (processor->loadSlotSample (0, file));
+        EXPECT_EQ (processor->getSampleBuffer (0), before);
+        EXPECT_EQ (path (0), storedPath);
+        EXPECT_EQ (processor->getMissingSamplePath (0), "");
+        EXPECT_EQ (undo().getUndoDescriptions().size(), steps);
+        EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
+    }
+}
+
+TEST_F (SampleStoreTest, StoredReferencesResolveInsideTheLibraryOrAsAbsolutePaths)
+{
+    EXPECT_EQ (ThudvaneAudioProcessor::resolveSamplePath (""), juce::File());
+    EXPECT_EQ (ThudvaneAudioProcessor::resolveSamplePath ("kick.wav"), library().getChildFile ("kick.wav"));
+    EXPECT_EQ (ThudvaneAudioProcessor::resolveSamplePath ("/tmp/x.wav"), juce::File ("/tmp/x.wav"));
+    EXPECT_EQ (ThudvaneAudioProcessor::resolveSamplePath ("~/x.wav"),
+               juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("x.wav"));
+
+    for (auto* unsafe : { "../x.wav", "..", ".", "sub/x.wav", "a\\b.wav", "x:y.wav" })
+        EXPECT_EQ (ThudvaneAudioProcessor::resolveSamplePath (unsafe), juce::File()) << unsafe;
+
+    // A stored plain name that tries to leave the library is a missing sample, never a read.
+    const auto outside = library().getParentDirectory().getChildFile ("outside.wav");
+    ASSERT_TRUE (writeTestWav (outside, 1, 100, 44100.0, 16, [] (int, juce::int64) { return 0.3f; }));
+    processor->layoutTree.setProperty (indexedKey (Thudvane::LayoutKeys::samplePath, 4), "../outside.wav", &undo());
+    EXPECT_EQ (processor->getSampleBuffer (4), nullptr);
+    EXPECT_EQ (processor->getMissingSamplePath (4), "../outside.wav");
+    outside.deleteFile();
+}
+
+TEST_F (SampleStoreTest, SampleLoadsAreUndoneThroughTheLayout)
+{
+    const auto kick = wav ("kick.wav");
+    ASSERT_TRUE (processor->loadSlotSample (3, kick));
+    processor->closePendingTransaction();
+
+    ASSERT_TRUE (processor->undo());
+    EXPECT_FALSE (processor->layoutTree.hasProperty ("samplePath3"));
+    EXPECT_FALSE (processor->layoutTree.hasProperty ("sampleName3"));
+    EXPECT_EQ (processor->getSampleBuffer (3), nullptr);
+
+    ASSERT_TRUE (processor->redo());
+    ASSERT_NE (processor->getSampleBuffer (3), nullptr);
+    EXPECT_EQ (processor->getSampleName (3), name (3));
+
+    // Loading over a renamed sample and undoing brings the custom name back.
+    processor->setSampleName (3, "Big kick");
+    processor->closePendingTransaction();
+    ASSERT_TRUE (processor->loadSlotSample (3, wav ("snare.wav", 2, 400)));
+    processor->closePendingTransaction();
+    EXPECT_EQ (processor->getSampleBuffer (3)->getNumChannels(), 2);
+
+    ASSERT_TRUE (processor->undo());
+    EXPECT_EQ (processor->getSampleName (3), "Big kick");
+    EXPECT_EQ (name (3), "Big kick");
+    EXPECT_EQ (processor->getSampleBuffer (3)->getNumChannels(), 1);
+}
+
+TEST_F (SampleStoreTest, AnUnreadableStoredPathLeavesTheSlotMissingWithoutAudio)
+{
+    ASSERT_TRUE (processor->loadSlotSample (2, wav ("kick.wav")));
+    processor->layoutTree.setProperty ("samplePath2", "/nonexistent/gone.wav", &undo());
+
+    EXPECT_EQ (processor->getMissingSamplePath (2), "/nonexistent/gone.wav");
+    EXPECT_EQ (processor->getSampleBuffer (2), nullptr);
+    EXPECT_EQ (path (2), "/nonexistent/gone.wav");
+}
+
+TEST_F (SampleStoreTest, ToolsMeasureTheTrimmedRange)
+{
+    EXPECT_EQ (Thudvane::measuredRange (1000, 0.5f, 0.25f).first, 500);
+    EXPECT_EQ (Thudvane::measuredRange (1000, 0.5f, 0.25f).end, 501);
+    EXPECT_EQ (Thudvane::measuredRange (1000, 1.0f, 1.0f).first, 999);
+    EXPECT_EQ (Thudvane::measuredRange (1000, -1.0f, 2.0f).end, 1000);
+
+    struct Case
+    {
+        float peak;
+        float expectedGain;
+    };
+
+    for (const auto c : { Case { 0.5f, 6.0206f }, Case { 0.01f, 24.0f }, Case { 2.0f, -6.0206f } })
+    {
+        processor = makeProcessor();
+        const auto file = temp / "peak.wav";
+        ASSERT_TRUE (writeTestWav (file, 1, 1000, 44100.0, 32, [c] (int, juce::int64 i) { return i == 500 ? -c.peak : 0.0f; }));
+        ASSERT_TRUE (processor->loadSlotSample (0, file));
+        processor->closePendingTransaction();
+
+        // Only frame 500 is measured.
+        setSlotParameter (0, "utilSampleStart", 0.5f);
+        setSlotParameter (0, "utilSampleEnd", 0.25f);
+        processor->normalizeSample (0);
+        EXPECT_NEAR (slotValue (0, "utilSampleEditGain"), c.expectedGain, 1.0e-3f);
+
+        // One step, even if the history is committed right away.
+        processor->closePendingTransaction();
+        EXPECT_EQ (undo().getUndoDescription(), "Normalize sample");
+        ASSERT_TRUE (processor->undo());
+        EXPECT_EQ (slotValue (0, "utilSampleEditGain"), 0.0f);
+    }
+
+    // A silent range changes nothing.
+    setSlotParameter (0, "utilSampleStart", 0.0f);
+    setSlotParameter (0, "utilSampleEnd", 0.1f);
+    flushParameters();
+    processor->closePendingTransaction();
+    const int steps = undo().getUndoDescriptions().size();
+    processor->normalizeSample (0);
+    processor->closePendingTransaction();
+    EXPECT_EQ (undo().getUndoDescriptions().size(), steps);
+}
+
+TEST_F (SampleStoreTest, RemovingDcSetsTheMeanOfTheRange)
+{
+    const auto file = temp / "dc.wav";
+    ASSERT_TRUE (writeTestWav (file, 2, 1000, 44100.0, 32, [] (int ch, juce::int64) { return ch == 0 ? 0.2f : 0.4f; }));
+    ASSERT_TRUE (processor->loadSlotSample (5, file));
+
+    processor->removeSampleDc (5);
+    EXPECT_NEAR (slotValue (5, "utilSampleDcOffset"), 0.3f, 1.0e-6f);
+    processor->closePendingTransaction();
+    EXPECT_EQ (undo().getUndoDescription(), "Remove sample DC");
+}
+
+TEST_F (SampleStoreTest, ToolsClearAndCopyDoNothingWithoutASample)
+{
+    processor->normalizeSample (9);
+    processor->removeSampleDc (9);
+    processor->clearSlotSample (9);
+    processor->copySlotSample (9, 9);
+    EXPECT_FALSE (undo().canUndo());
+    EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
+    EXPECT_EQ (processor->layoutTree.getNumProperties(), 0);
+}
+
+TEST_F (SampleStoreTest, CopyingSharesTheBufferAndTheReference)
+{
+    ASSERT_TRUE (processor->loadSlotSample (1, wav ("kick.wav")));
+    processor->copySlotSample (1, 6);
+
+    EXPECT_EQ (processor->getSampleBuffer (6), processor->getSampleBuffer (1));
+    EXPECT_EQ (path (6), path (1));
+    EXPECT_EQ (name (6), name (1));
+    EXPECT_EQ (processor->sampleRates[6], 44100.0);
+}
+
+TEST_F (SampleStoreTest, ReplacedBuffersAreFreedOnTheMessageThread)
+{
+    ASSERT_TRUE (processor->loadSlotSample (0, wav ("a.wav")));
+    std::shared_ptr<const juce::AudioBuffer<float>> blockCopy = processor->getSampleBuffer (0);
+    const std::weak_ptr<const juce::AudioBuffer<float>> watch = blockCopy;
+
+    ASSERT_TRUE (processor->loadSlotSample (0, wav ("b.wav", 2)));
+    blockCopy.reset(); // what the audio thread does at its next block: not the last holder
+    EXPECT_FALSE (watch.expired());
+
+    processor->retiredObjects.releaseUnused();
+    EXPECT_TRUE (watch.expired());
+}

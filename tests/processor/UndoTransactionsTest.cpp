@@ -1,0 +1,163 @@
+#include "ProcessorTestHelpers.h"
+
+#include <thread>
+
+namespace
+{
+class UndoTransactionsTest : public PatchTest
+{
+protected:
+    void SetUp() override { processor->isMouseButtonDown = [this] { return mouseDown; }; }
+
+    juce::String nameFor (const juce::String& id) { return processor->makeGestureTransactionName (param (id)); }
+
+    // A host moving a parameter: no gesture, only a value change.
+    void automate (const juce::String& id, float realValue)
+    {
+        setParameter (id, realValue);
+        flushParameters();
+    }
+
+    bool mouseDown = false;
+};
+
+std::unique_ptr<juce::AudioParameterFloat> looseParameter (const juce::String& id, const juce::String& name)
+{
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name,
+                                                        juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f);
+}
+} // namespace
+
+TEST_F (UndoTransactionsTest, NamesTransactionsAfterModuleAndParameter)
+{
+    EXPECT_EQ (processor->makeGestureTransactionName (nullptr), "Edit");
+    EXPECT_EQ (nameFor ("m0_filterCutoff"), "M1: Filter - Filter cutoff (Hz)");
+    EXPECT_EQ (nameFor ("m0_wet"), "M1: Filter - M1 Mix (%)");             // no ": " in the display name
+    EXPECT_EQ (nameFor ("mix"), "Mix (dry/wet, %)");                         // global: display name unchanged
+    EXPECT_EQ (nameFor ("m4_filterCutoff"), "M5 - Filter cutoff (Hz)");      // empty slot
+    EXPECT_EQ (nameFor ("m1_distDrive").upToFirstOccurrenceOf (" - ", false, false), "M2: Distortion");
+
+    // IDs that look like slot IDs but name no slot count as global parameters.
+    auto outOfRange = looseParameter ("m64_kind", "M65: Kind");
+    EXPECT_EQ (processor->makeGestureTransactionName (outOfRange.get()), "M65: Kind");
+    auto negative = looseParameter ("m-1_kind", "Negative: Kind");
+    EXPECT_EQ (processor->makeGestureTransactionName (negative.get()), "Negative: Kind");
+    auto signedSlot = looseParameter ("m +3_x", "Thing: Width");
+    EXPECT_EQ (processor->makeGestureTransactionName (signedSlot.get()), "M4 - Width");
+
+    // The display name is cut to 64 characters before anything else.
+    auto longName = looseParameter ("longOne", juce::String::repeatedString ("abcd", 20));
+    EXPECT_EQ (processor->makeGestureTransactionName (longName.get()).length(), 64);
+}
+
+TEST_F (UndoTransactionsTest, GestureStartNamesTheEmptyTransactionOrOpensANewOne)
+{
+    auto* cutoff = param ("m0_filterCutoff");
+    cutoff->beginChangeGesture();
+    EXPECT_EQ (undo().getCurrentTransactionName(), "M1: Filter - Filter cutoff (Hz)");
+    EXPECT_FALSE (undo().canUndo()); // nothing reaches the history before the values do
+
+    cutoff->setValueNotifyingHost (0.2f);
+    cutoff->endChangeGesture();
+    flushParameters();
+    EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 1);
+
+    // A second gesture after the first one's values reached the history gets its own transaction.
+    auto* drive = param ("m1_distDrive");
+    drive->beginChangeGesture();
+    drive->setValueNotifyingHost (0.7f);
+    drive->endChangeGesture();
+    flushParameters();
+    processor->closePendingTransaction();
+
+    EXPECT_EQ (undo().getUndoDescriptions()[1], "M1: Filter - Filter cutoff (Hz)");
+    EXPECT_TRUE (undo().getUndoDescriptions()[0].startsWith ("M2: Distortion - "));
+    EXPECT_EQ (undo().getUndoDescriptions().size(), 2);
+}
+
+TEST_F (UndoTransactionsTest, GestureStartOffTheMessageThreadNamesNothing)
+{
+    std::thread host ([this] { param ("m0_filterCutoff")->beginChangeGesture(); });
+    host.join();
+    EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
+}
+
+TEST_F (UndoTransactionsTest, CommitStepNamesHostAutomationAfterTheLastParameter)
+{
+    automate ("mix", 40.0f);
+    processor->closePendingTransaction();
+
+    ASSERT_TRUE (undo().canUndo());
+    EXPECT_EQ (undo().getUndoDescription(), "Mix (dry/wet, %)");
+    EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
+
+    // A transaction that already has a name keeps it; the flag is consumed all the same.
+    undo().beginNewTransaction ("Add module");
+    automate ("m0_filterReso", 0.5f);
+    processor->closePendingTransaction();
+    EXPECT_EQ (undo().getUndoDescription(), "Add module");
+    EXPECT_FALSE (processor->parameterChangedFlag.load());
+}
+
+TEST_F (UndoTransactionsTest, CommitStepWaitsWhileAMouseButtonIsHeld)
+{
+    automate ("mix", 40.0f);
+    mouseDown = true;
+    processor->closePendingTransaction();
+
+    EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 1);
+    EXPECT_TRUE (processor->parameterChangedFlag.load());
+
+    mouseDown = false;
+    processor->closePendingTransaction();
+    EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
+    EXPECT_EQ (undo().getUndoDescription(), "Mix (dry/wet, %)");
+}
+
+TEST_F (UndoTransactionsTest, CommitStepWithNothingRecordedKeepsTheFlag)
+{
+    setParameter ("mix", 40.0f); // not yet in the tree
+    processor->closePendingTransaction();
+    EXPECT_TRUE (processor->parameterChangedFlag.load());
+    EXPECT_FALSE (undo().canUndo());
+}
+
+TEST_F (UndoTransactionsTest, TurningOneKnobTwiceWithACommitBetweenGivesTwoSteps)
+{
+    automate ("m0_filterCutoff", 1000.0f);
+    processor->closePendingTransaction();
+    automate ("m0_filterCutoff", 2000.0f);
+    processor->closePendingTransaction();
+
+    const auto names = undo().getUndoDescriptions();
+    ASSERT_EQ (names.size(), 2);
+    EXPECT_EQ (names[0], "M1: Filter - Filter cutoff (Hz)");
+    EXPECT_EQ (names[1], names[0]);
+}
+
+TEST_F (UndoTransactionsTest, UndoClosesTheOpenTransactionThenUndoesExactlyIt)
+{
+    automate ("m0_filterCutoff", 1000.0f);
+    processor->closePendingTransaction();
+    automate ("m0_filterCutoff", 2000.0f); // still open
+
+    EXPECT_TRUE (processor->undo());
+    EXPECT_FLOAT_EQ (slotValue (0, "filterCutoff"), 1000.0f);
+    EXPECT_TRUE (processor->redo());
+    EXPECT_FLOAT_EQ (slotValue (0, "filterCutoff"), 2000.0f);
+
+    EXPECT_FALSE (processor->redo());
+}
+
+TEST_F (UndoTransactionsTest, ProcessorClosesHostAutomationWithoutAnEditor)
+{
+    automate ("mix", 25.0f);
+    ASSERT_EQ (undo().getNumActionsInCurrentTransaction(), 1);
+
+    // The processor's own message-thread timer runs the commit step.
+    for (int i = 0; i < 100 && undo().getNumActionsInCurrentTransaction() > 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
+    EXPECT_EQ (undo().getUndoDescription(), "Mix (dry/wet, %)");
+}
