@@ -34,9 +34,15 @@ constexpr int kKneeRow = 152;
 constexpr float kOttTargetDb = -18.0f;
 constexpr float kOttRatio = 6.0f;
 
-// An upward follower this far below the arriving sound marks an onset (18 dB): a steady sound never
-// gets there, a sound after silence or after a much quieter passage does.
-constexpr float kOttOnsetRatio = 8.0f;
+// A gap before an onset: the band has stayed at or below its upward follower this long. That is
+// longer than the period of any audible tone, so a steady sound (however spiky its band, like the
+// top of a sawtooth) never makes one; silence or a much quieter passage does.
+constexpr double kOttOnsetGapMs = 50.0;
+
+// The first rise after a gap starts an onset hold when it comes this far above the level the upward
+// gain was taken from (6 dB). A sound that arrives closer than that gets at most 5 dB more lift than
+// once its follower has caught up with it, which takes the follower's attack time.
+constexpr float kOttOnsetRatio = 2.0f;
 
 // Levels are floored at 1e-6 (-120 dB) before the logarithm.
 float levelToDecibels (float level) noexcept
@@ -127,8 +133,56 @@ float clipperTick (float x, int type, float ceiling, float drive) noexcept
     return finiteOrZero (y);
 }
 
+// The level the upward gain of a band is taken from: the follower, or while an onset is held the
+// fading hold when that is higher (see OttBand).
+float ottUpwardLevel (OttBand& band, float a1, FollowerCoefficients followers, int32_t gapSamples) noexcept
+{
+    const float previousLevel = std::max (band.upEnvelope, band.upOnsetHold * band.upOnsetFade);
+
+    if (a1 > band.upEnvelope)
+    {
+        if (band.upQuietSamples >= gapSamples)
+            band.upOnsetArmed = true;   // until the band falls back to its follower
+
+        band.upQuietSamples = 0;
+    }
+    else
+    {
+        band.upOnsetArmed = false;
+
+        if (band.upQuietSamples < gapSamples)
+            ++band.upQuietSamples;
+    }
+
+    band.upEnvelope = follow (band.upEnvelope, a1, followers);
+
+    if (band.upOnsetArmed && a1 > kOttOnsetRatio * previousLevel)
+    {
+        band.upOnsetArmed = false;
+        band.upOnsetHold = a1;
+        band.upOnsetFade = 1.0f;
+    }
+
+    if (band.upOnsetFade <= 0.0f)
+        return band.upEnvelope;
+
+    // The hold follows the band with an instant attack and the follower's release; the fade takes
+    // it down with the release time, far slower than the follower catches up with a sound.
+    band.upOnsetHold = follow (band.upOnsetHold, a1, { 0.0f, followers.release });
+    band.upOnsetFade *= followers.release;
+
+    const float held = band.upOnsetHold * band.upOnsetFade;
+    if (held > band.upEnvelope)
+        return held;
+
+    // The follower has caught up with the fading hold: from here on it alone sets the gain.
+    band.upOnsetHold = 0.0f;
+    band.upOnsetFade = 0.0f;
+    return band.upEnvelope;
+}
+
 // The downward then upward stage of one OTT band; returns the band blended by the depth.
-float ottBandTick (OttBand& band, float b, float depth, FollowerCoefficients followers) noexcept
+float ottBandTick (OttBand& band, float b, float depth, FollowerCoefficients followers, int32_t gapSamples) noexcept
 {
     const float eD = follow (band.downEnvelope, std::abs (b), followers);
     band.downEnvelope = eD;
@@ -137,26 +191,7 @@ float ottBandTick (OttBand& band, float b, float depth, FollowerCoefficients fol
     band.downGainDb = gD;
     const float y1 = finiteOrZero (b * decibelsToGain (gD));
 
-    const float a1 = std::abs (y1);
-    float eU = band.upEnvelope;
-    if (a1 > kOttOnsetRatio * eU)
-        band.upOnset = true;
-
-    eU = follow (eU, a1, followers);
-
-    // During an onset the follower takes the rising level at once instead of gliding up from the
-    // floor, so the upward gain never lifts the first milliseconds far above the settled output.
-    // Once the sound stops rising past it, the follower runs as usual.
-    if (band.upOnset)
-    {
-        if (a1 <= eU)
-            band.upOnset = false;
-        else
-            eU = a1;
-    }
-
-    band.upEnvelope = eU;
-    const float levelUp = levelToDecibels (eU);
+    const float levelUp = levelToDecibels (ottUpwardLevel (band, std::abs (y1), followers, gapSamples));
     const float gU = levelUp < kOttTargetDb ? (kOttTargetDb + (levelUp - kOttTargetDb) / kOttRatio) - levelUp : 0.0f;
     band.upGainDb = gU;
     const float y2 = finiteOrZero (y1 * decibelsToGain (gU));
@@ -193,7 +228,10 @@ void OttBand::reset() noexcept
     downGainDb = 0.0f;
     upEnvelope = 0.0f;
     upGainDb = 0.0f;
-    upOnset = false;
+    upOnsetHold = 0.0f;
+    upOnsetFade = 0.0f;
+    upQuietSamples = std::numeric_limits<int32_t>::max(); // silent since ever: the next sound is an onset
+    upOnsetArmed = false;
 }
 
 void OttState::reset() noexcept
@@ -290,9 +328,10 @@ float ottTick (OttState& state, float x, const OttSettings& settings, double sam
     float low, mid, high;
     processBandSplit (state.split, low, mid, high, x, settings.lowMidHz, settings.midHighHz, 100.0f, sampleRate);
 
-    const float outLow = ottBandTick (state.low, low, settings.depth, settings.followers);
-    const float outMid = ottBandTick (state.mid, mid, settings.depth, settings.followers);
-    const float outHigh = ottBandTick (state.high, high, settings.depth, settings.followers);
+    const auto gapSamples = (int32_t) (kOttOnsetGapMs * 0.001 * sampleRate);
+    const float outLow = ottBandTick (state.low, low, settings.depth, settings.followers, gapSamples);
+    const float outMid = ottBandTick (state.mid, mid, settings.depth, settings.followers, gapSamples);
+    const float outHigh = ottBandTick (state.high, high, settings.depth, settings.followers, gapSamples);
 
     return finiteOrZero (outLow * settings.lowGain + outMid * settings.midGain + outHigh * settings.highGain);
 }

@@ -5,6 +5,9 @@
 #include "SimpleUtilities.h"
 #include "engine/ScopeRing.h"
 
+#include <cstdint>
+#include <limits>
+
 class ModuleEngine;
 
 // Dynamics kind (3), chosen by "dynKind": Easy Compressor (0), Transient Shaper (1), Limiter (2),
@@ -49,6 +52,13 @@ struct TransientDetector
 
 // One band of the OTT mode: a downward stage (6:1 above -18 dB) and an upward stage (5/6 of the
 // distance below -18 dB), each with its own follower.
+//
+// After a gap the upward follower has fallen far below (or sits at the floor of) the sound that
+// arrives, and taken alone it would lift the first milliseconds of that sound by up to 85 dB. So a
+// sound that arrives after a gap starts an onset hold: a twin of the follower that takes the band's
+// level at once and fades out with the release time. The upward gain is taken from the higher of
+// the two; the follower itself runs untouched, so once the fading hold has dropped below it the
+// output is exactly what the follower alone gives.
 struct OttBand
 {
     float downEnvelope = 0.0f;
@@ -56,10 +66,10 @@ struct OttBand
     float upEnvelope = 0.0f;
     DisplayFloat upGainDb;         // 0 or positive
 
-    // Set while a sound far louder than the upward follower's level is arriving (an onset after
-    // silence or a quiet passage): the follower then takes the sound's level at once, so the upward
-    // gain cannot lift the first milliseconds far above the settled output.
-    bool upOnset = false;
+    float upOnsetHold = 0.0f;      // the band's level, followed with an instant attack
+    float upOnsetFade = 0.0f;      // 1 when an onset starts, falling to 0; 0 when no onset is held
+    int32_t upQuietSamples = std::numeric_limits<int32_t>::max(); // samples the band has stayed at or below its follower
+    bool upOnsetArmed = false;     // the band is rising for the first time after a gap
 
     void reset() noexcept;
 };

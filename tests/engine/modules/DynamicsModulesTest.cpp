@@ -1,8 +1,8 @@
 #include "UtilityModuleFixture.h"
 
 #include "engine/modules/DynamicsModules.h"
+#include "engine/modules/SampleMath.h"
 
-#include <cstring>
 #include <string>
 
 namespace
@@ -267,34 +267,184 @@ TEST_F (OttTest, BandGainsSettleOnTheStaticCurves)
     }
 }
 
+// Test sounds for the OTT onsets, at a peak amplitude. Pure tones sit in one band each, away from
+// the splits; the others spread over all three bands: white noise, a sawtooth (its top band gets one
+// sharp spike per period) and a chord with one tone per band.
+enum class OttSound { tone, noise, sawtooth, chord };
+
+std::vector<float> ottSound (OttSound sound, double hz, float amplitude, int length, double sampleRate)
+{
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+    std::vector<float> x ((size_t) length);
+    uint32_t seed = 12345u;
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / sampleRate;
+        double v = 0.0;
+        switch (sound)
+        {
+            case OttSound::tone: v = std::sin (twoPi * hz * t); break;
+            case OttSound::noise: seed = seed * 1664525u + 1013904223u; v = (double) (seed >> 8) / 8388608.0 - 1.0; break;
+            case OttSound::sawtooth: v = 2.0 * (hz * t - std::floor (hz * t)) - 1.0; break;
+            case OttSound::chord: v = (std::sin (twoPi * 100.0 * t) + std::sin (twoPi * 1000.0 * t + 1.0) + std::sin (twoPi * 8000.0 * t + 2.0)) / 3.0; break;
+        }
+        x[(size_t) i] = amplitude * (float) v;
+    }
+    return x;
+}
+
+// After silence the upward followers sit at their floor, where the upward gain is 85 dB. The onset
+// of a sound must come out at most twice the level the same sound settles at: the whole module at
+// its defaults (all three band gains 0 dB) and at full depth, one channel through the slot, 0.1 s of
+// silence, then the sound; the onset is the peak of its first 0.2 s, the settled level the peak from
+// 1 s to 1.5 s. The levels stay below -18 dB, where the upward stage is at work; above it the
+// downward stage lets an onset through until its attack has caught up, as it should.
+//
+// A pure tone also leaks into the other two bands, where the upward stage lifts the leakage toward
+// -18 dB and the Butterworth split delivers it nearly in opposite phase to the tone's own band: at
+// full depth the settled output of a quiet tone is 6 to 20 dB below its own band, at any frequency,
+// and the onset (before those followers have come down to the leakage) does not cancel yet. So a tone is measured
+// against the settled peak of its own band alone (the same kernel with the other two band gains
+// at 0); a sound spread over all bands against the module's own settled peak.
 TEST_F (OttTest, OnsetAfterSilenceStaysWithinTwiceTheSettledLevel)
 {
-    set ("dynOttDepth", 100.0f);
+    struct Sound { const char* name; OttSound sound; double hz; int band; };   // band of a pure tone, -1 for the others
+    const Sound sounds[] = { { "tone", OttSound::tone, 100.0, 0 }, { "tone", OttSound::tone, 1000.0, 1 },
+                             { "tone", OttSound::tone, 8000.0, 2 }, { "noise", OttSound::noise, 0.0, -1 },
+                             { "sawtooth", OttSound::sawtooth, 110.0, -1 }, { "chord", OttSound::chord, 0.0, -1 } };
+    const int length = (int) (1.5 * sampleRate);
+    const auto onsetEnd = (size_t) (0.2 * sampleRate), settledStart = (size_t) sampleRate;
 
-    // Each tone sits in one band; the other two bands are turned down so the output shows that
-    // band's upward stage. The levels stay below -18 dB, where only the upward stage acts.
-    struct Band { double frequency; const char* gain; };
-    for (const auto band : { Band { 100.0, "dynOttLowGain" }, Band { 1000.0, "dynOttMidGain" }, Band { 8000.0, "dynOttHighGain" } })
-        for (float levelDb : { -60.0f, -40.0f, -24.0f })
-            for (float time : { 0.1f, 10.0f, 100.0f })
+    for (float depth : { 50.0f, 100.0f })
+        for (const auto& s : sounds)
+            for (float levelDb : { -60.0f, -40.0f, -24.0f })
             {
-                for (const char* gain : { "dynOttLowGain", "dynOttMidGain", "dynOttHighGain" })
-                    set (gain, std::strcmp (gain, band.gain) == 0 ? 0.0f : -24.0f);
-                set ("dynAttack", time);
+                set ("dynOttDepth", depth);
                 engine.slots[slot].prepare (sampleRate);
-                runChannel (0, constant (0.0f, 4800));
+                runChannel (0, constant (0.0f, (int) (0.1 * sampleRate)));
 
-                const float amplitude = std::pow (10.0f, levelDb / 20.0f);
-                const auto out = runChannel (0, sine (band.frequency, sampleRate, (int) (1.5 * sampleRate), amplitude));
-                const float onset = peakBetween (out, 0, (size_t) (0.2 * sampleRate));
-                const float settled = peakBetween (out, (size_t) sampleRate, out.size());
+                const auto input = ottSound (s.sound, s.hz, std::pow (10.0f, levelDb / 20.0f), length, sampleRate);
+                const auto out = runChannel (0, input);
+                const float onset = peakBetween (out, 0, onsetEnd);
+                float settled = peakBetween (out, settledStart, out.size());
 
-                const auto label = std::to_string (band.frequency) + " Hz, " + std::to_string (levelDb) + " dB, time "
-                                   + std::to_string (time);
+                if (s.band >= 0)
+                {
+                    float attackMs, releaseMs;
+                    ottFollowerTimes (10.0f, attackMs, releaseMs);
+                    OttSettings alone;
+                    alone.depth = depth / 100.0f;
+                    alone.followers = { followerCoefficient (attackMs, sampleRate), followerCoefficient (releaseMs, sampleRate) };
+                    alone.lowGain = s.band == 0 ? 1.0f : 0.0f;
+                    alone.midGain = s.band == 1 ? 1.0f : 0.0f;
+                    alone.highGain = s.band == 2 ? 1.0f : 0.0f;
+
+                    OttState state;
+                    std::vector<float> band;
+                    for (float x : input)
+                        band.push_back (ottTick (state, x, alone, sampleRate));
+                    settled = peakBetween (band, settledStart, band.size());
+                }
+
+                const auto label = std::string (s.name) + " " + std::to_string ((int) s.hz) + " Hz, " + std::to_string ((int) levelDb)
+                                   + " dB, depth " + std::to_string ((int) depth);
                 EXPECT_LE (onset, 2.0f * settled) << label;
-                EXPECT_GT (settled, 1.5f * amplitude) << label; // the upward stage does lift it
-                EXPECT_FALSE (dyn().ott[0].mid.upOnset || dyn().ott[0].low.upOnset || dyn().ott[0].high.upOnset) << label;
+                EXPECT_GT (onset, 0.5f * settled) << label; // and not held down either
             }
+}
+
+// The same after a gap in a sound: its followers have fallen for a while but not yet to the floor.
+// A gap shorter than the onset rule's 50 ms is left to the followers alone.
+TEST_F (OttTest, OnsetAfterAGapStaysWithinTwiceTheSettledLevel)
+{
+    for (const auto sound : { OttSound::noise, OttSound::chord })
+        for (double gapSeconds : { 0.04, 0.1, 0.4 })
+        {
+            engine.slots[slot].prepare (sampleRate);
+            const auto first = runChannel (0, ottSound (sound, 0.0, 0.01f, (int) sampleRate, sampleRate));
+            runChannel (0, constant (0.0f, (int) (gapSeconds * sampleRate)));
+            const auto second = runChannel (0, ottSound (sound, 0.0, 0.01f, (int) (0.2 * sampleRate), sampleRate));
+
+            const float settled = peakBetween (first, (size_t) (0.5 * sampleRate), first.size());
+            EXPECT_LE (peakBetween (second, 0, second.size()), 2.0f * settled) << (int) sound << " gap " << gapSeconds;
+        }
+}
+
+// The specified OTT without any onset rule, written out step by step in the kernel's own order of
+// operations: the reference an onset hold must wear off into.
+struct SpecifiedOtt
+{
+    BandSplitState split;
+    float down[3] {}, up[3] {};
+
+    float tick (float x, float depth, FollowerCoefficients followers, double sampleRate)
+    {
+        const auto follow = [followers] (float v, float target)
+        {
+            const float k = v < target ? followers.attack : followers.release;
+            return k * v + (1.0f - k) * target;
+        };
+        const auto dB = [] (float v) { return 20.0f * std::log10 (std::max (v, 1.0e-6f)); };
+
+        float bands[3];
+        processBandSplit (split, bands[0], bands[1], bands[2], x, 300.0f, 3000.0f, 100.0f, sampleRate);
+
+        float y = 0.0f;
+        for (int b = 0; b < 3; ++b)
+        {
+            down[b] = follow (down[b], std::abs (bands[b]));
+            const float levelDown = dB (down[b]);
+            const float gD = levelDown > -18.0f ? (-18.0f + (levelDown + 18.0f) / 6.0f) - levelDown : 0.0f;
+            const float y1 = SampleMath::finiteOrZero (bands[b] * SampleMath::decibelsToGain (gD));
+
+            up[b] = follow (up[b], std::abs (y1));
+            const float levelUp = dB (up[b]);
+            const float gU = levelUp < -18.0f ? (-18.0f + (levelUp + 18.0f) / 6.0f) - levelUp : 0.0f;
+            const float y2 = SampleMath::finiteOrZero (y1 * SampleMath::decibelsToGain (gU));
+
+            y += bands[b] * (1.0f - depth) + y2 * depth;
+        }
+        return SampleMath::finiteOrZero (y);
+    }
+};
+
+// The onset hold only raises the level the upward gain is taken from for a while: the followers run
+// exactly as specified all along, and once the hold has faded the output is bit-identical to the
+// specified OTT without it, also for a sawtooth whose spiky top band keeps outrunning its follower.
+TEST_F (OttTest, OnsetHoldWearsOffIntoTheSpecifiedSound)
+{
+    for (const auto sound : { OttSound::tone, OttSound::noise, OttSound::sawtooth })
+        for (float time : { 10.0f, 100.0f })
+        {
+            float attackMs, releaseMs;
+            ottFollowerTimes (time, attackMs, releaseMs);
+            const FollowerCoefficients followers { followerCoefficient (attackMs, sampleRate),
+                                                   followerCoefficient (releaseMs, sampleRate) };
+            OttState state;
+            SpecifiedOtt specified;
+            const auto input = ottSound (sound, sound == OttSound::tone ? 1000.0 : 110.0, 0.01f, (int) (1.5 * sampleRate), sampleRate);
+            const auto label = std::to_string ((int) sound) + " time " + std::to_string (time);
+
+            int differing = 0;
+            for (size_t i = 0; i < input.size(); ++i)
+            {
+                const float y = ottTick (state, input[i], 300.0f, 3000.0f, 100.0f, time, 0.0f, 0.0f, 0.0f, sampleRate);
+                const float reference = specified.tick (input[i], 1.0f, followers, sampleRate);
+                ASSERT_EQ (state.low.upEnvelope, specified.up[0]) << label << " at " << i;
+                ASSERT_EQ (state.mid.upEnvelope, specified.up[1]) << label << " at " << i;
+                ASSERT_EQ (state.high.upEnvelope, specified.up[2]) << label << " at " << i;
+
+                if (i < (size_t) (0.05 * sampleRate))
+                {
+                    differing += y != reference ? 1 : 0;
+                }
+                else if (i >= (size_t) sampleRate)
+                {
+                    ASSERT_EQ (y, reference) << label << " at " << i;
+                }
+            }
+            EXPECT_GT (differing, 0) << label; // the onset was held
+        }
 }
 
 TEST_F (OttTest, TimeControlSetsTheFollowerTimes)
