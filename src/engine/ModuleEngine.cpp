@@ -138,9 +138,13 @@ void ModuleEngine::prepare (double newSampleRate)
     listenDesignedLogFreq = listenDesignedQ = -1.0f;
     std::fill (std::begin (listenState), std::end (listenState), 0.0f);
 
-    const int captureSize = (int) (12.0 * newSampleRate);
-    captureL.assign ((size_t) std::max (1, captureSize), 0.0f);
-    captureR.assign ((size_t) std::max (1, captureSize), 0.0f);
+    // Fresh zero pages rather than a clear: a capture the user never starts costs no memory.
+    const auto captureSize = (size_t) std::max (1, (int) (12.0 * newSampleRate));
+    for (auto* capture : { &captureL, &captureR })
+    {
+        CaptureBuffer().swap (*capture);
+        capture->resize (captureSize);
+    }
     captureLength[0] = 0;
     captureLength[1] = 0;
     capturing = false;

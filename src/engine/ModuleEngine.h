@@ -5,6 +5,7 @@
 #include "SharedBlocks.h"
 #include "SlotDsp.h"
 #include "SlotParameterCache.h"
+#include "ZeroPageAllocator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -190,8 +191,9 @@ public:
     float meterRelease = 0.9997f;
 
     // Capture of the output from a note-on on, at most 12 seconds. The drag-out export reads the
-    // lengths and the flag from the message thread.
-    std::vector<float> captureL, captureR;
+    // lengths and the flag from the message thread. The buffers stay zero pages until recorded into.
+    using CaptureBuffer = std::vector<float, ZeroPageAllocator<float>>;
+    CaptureBuffer captureL, captureR;
     std::atomic<int> captureLength[2] = {};  // [0] the running capture, [1] the last finished one
     std::atomic<bool> capturing { false };
 
