@@ -1,8 +1,10 @@
 #include "ModuleEngine.h"
+#include "ParameterScan.h"
 
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -79,18 +81,23 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
     modulatorSampleCounter = (int32_t) ((uint32_t) modulatorSampleCounter + 1u);
     const bool ringTick = (modulatorSampleCounter & 63) == 0;
 
-    // Which rows are live, and whether they need an LFO's waveform this sample.
+    // Which rows are live (a source and a destination in range), and whether they need an LFO's
+    // waveform this sample.
+    float sourceValue[numModRows];
     int rowSource[numModRows];
     int rowDestination[numModRows];
+    uint32_t liveRows = 0;
     bool lfoNeeded[2] = { ringTick, ringTick };
 
-    for (int r = 0; r < numModRows; ++r)
+    for (auto rows = readNonZeroValues (modSrc, sourceValue); rows != 0; rows &= rows - 1)
     {
-        rowSource[r] = (int) load (modSrc[r]);
-        rowDestination[r] = rowSource[r] != 0 ? (int) load (modDestModule[r]) : 0;
+        const int r = std::countr_zero (rows);
+        rowSource[r] = (int) sourceValue[r];
+        rowDestination[r] = (int) load (modDestModule[r]);
 
         if (rowDestination[r] > 0 && rowDestination[r] <= masterDestination)
         {
+            liveRows |= 1u << r;
             const int src = std::clamp (rowSource[r], 0, kNumSources - 1);
             lfoNeeded[0] = lfoNeeded[0] || src == (int) ModSource::lfo1;
             lfoNeeded[1] = lfoNeeded[1] || src == (int) ModSource::lfo2;
@@ -196,12 +203,10 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
 
     float masterOffset = 0.0f;
 
-    for (int r = 0; r < numModRows; ++r)
+    for (auto rows = liveRows; rows != 0; rows &= rows - 1)
     {
+        const int r = std::countr_zero (rows);
         const int destination = rowDestination[r];
-        if (rowSource[r] == 0 || destination <= 0 || destination > masterDestination)
-            continue;
-
         const int src = std::clamp (rowSource[r], 0, kNumSources - 1);
         float v;
 

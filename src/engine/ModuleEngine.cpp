@@ -1,5 +1,7 @@
 #include "ModuleEngine.h"
 
+#include "ParameterScan.h"
+
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
@@ -198,13 +200,9 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     if (kindValues[0] == nullptr)
         bindHotPointers();
 
-    int kinds[numSlots];
-    uint64_t active = slotsWithInputs;
-    for (int s = 0; s < numSlots; ++s)
-    {
-        kinds[s] = (int) kindValues[s]->load (std::memory_order_relaxed);
-        active |= (uint64_t) (kinds[s] != (int) ModuleKind::bypass) << s;
-    }
+    static_assert ((int) ModuleKind::bypass == 0);
+    float kindValue[numSlots];
+    const uint64_t active = slotsWithInputs | readNonZeroValues (kindValues, kindValue);
 
     for (auto idle = unsettledSlots & ~active; idle != 0; idle &= idle - 1)
     {
@@ -218,7 +216,7 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     for (auto pending = active; pending != 0; pending &= pending - 1)
     {
         const int s = std::countr_zero (pending);
-        processSlot (s, kinds[s], inLeft, inRight);
+        processSlot (s, (int) kindValue[s], inLeft, inRight);
     }
 
     processMasterStage (inLeft, inRight, outLeft, outRight);
