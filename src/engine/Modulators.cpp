@@ -64,11 +64,13 @@ bool ModuleEngine::inputAboveThreshold (int envelope, float amplitude, float thr
         gateThresholdAmplitude[envelope] = std::pow (10.0, (double) thresholdDb / 20.0);
     }
 
+    // Both comparisons are made before one branch: a noisy input crosses the threshold at random,
+    // and a branch on each answer would mostly be mispredicted.
     const double threshold = gateThresholdAmplitude[envelope];
-    if ((double) amplitude > threshold * 1.0001)
-        return true;
-    if ((double) amplitude < threshold * 0.9999)
-        return false;
+    const bool clearlyAbove = (double) amplitude > threshold * 1.0001;
+    const bool clearlyBelow = (double) amplitude < threshold * 0.9999;
+    if (clearlyAbove | clearlyBelow)
+        return clearlyAbove;
 
     return 20.0f * std::log10 (amplitude) > thresholdDb;
 }
@@ -116,26 +118,11 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
         else
             gate = inputAboveThreshold (n, inputAmplitude, load (envThreshold[n]));
 
-        // Only the times the envelope's stage for this sample uses are read.
-        auto& envelope = envelopes[n];
-        int stage = envelope.stage;
-        if (gate && ! envelope.lastGate)
-            stage = adsrAttack;
-        else if (! gate && envelope.lastGate && stage != adsrIdle)
-            stage = adsrRelease;
-
-        float attack = 0.0f, hold = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f;
-        switch (stage)
-        {
-            case adsrAttack:  attack = load (envAttack[n]); hold = load (envHold[n]); break;
-            case adsrHold:    hold = load (envHold[n]); sustain = load (envSustain[n]); break;
-            case adsrDecay:   decay = load (envDecay[n]); sustain = load (envSustain[n]); break;
-            case adsrSustain: sustain = load (envSustain[n]); break;
-            case adsrRelease: release = load (envRelease[n]); break;
-            default:          break;
-        }
-
-        const float value = envelope.process (gate, attack, hold, decay, sustain, release, sampleRate);
+        // All five times are read, whatever the stage: a gate that flips at random would make a
+        // choice of which to read a mispredicted branch, and a stage ignores the times it does
+        // not use.
+        const float value = envelopes[n].process (gate, load (envAttack[n]), load (envHold[n]), load (envDecay[n]),
+                                                  load (envSustain[n]), load (envRelease[n]), sampleRate);
 
         sources[n == 0 ? (int) ModSource::env1 : (int) ModSource::env2] = value;
 
