@@ -77,7 +77,9 @@ bool ModuleEngine::inputAboveThreshold (int envelope, float amplitude, float thr
 
 void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
 {
-    float sources[kNumSources] = {};
+    // The modulators' own values by source; the matrix reads only these and "none".
+    float sources[kNumSources];
+    sources[(int) ModSource::none] = 0.0f;
 
     // The counter wraps rather than overflowing; only its low bits matter.
     modulatorSampleCounter = (int32_t) ((uint32_t) modulatorSampleCounter + 1u);

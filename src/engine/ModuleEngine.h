@@ -209,7 +209,8 @@ private:
     float processFmChannel (int slot, int channel, float carrier, float modulator) noexcept;
     void silenceReset() noexcept;
     void processMasterStage (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
-    void writeCapture (float left, float right) noexcept;
+    void runListenBand (bool active, float& left, float& right) noexcept;
+    void recordCapture (float left, float right) noexcept;  // while capturing
     float masterLimiter (int channel, float x, float ceilingGain) noexcept;
     void updateRateCoefficients() noexcept;
     void bindHotPointers() noexcept;

@@ -22,6 +22,9 @@ inline uint64_t readNonZeroValues (std::atomic<float>* const (&pointers)[count],
     const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     const __m128 one = _mm_set1_ps (1.0f);
 
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC unroll 16
+#endif
     for (int i = 0; i < count; i += 4)
     {
         const __m128 four = _mm_setr_ps (pointers[i]->load (std::memory_order_relaxed),
