@@ -251,11 +251,8 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
     masterGainModOffset.store (masterOffset, std::memory_order_relaxed);
 }
 
-float ModuleEngine::applyModulation (int slot, int row, float value) const noexcept
+float ModuleEngine::applyModulationOffset (int slot, int row, float value) const noexcept
 {
-    if ((modulatedSlots & ((uint64_t) 1 << slot)) == 0)
-        return value;
-
     const float offset = modulationOffsets[slot][row].load (std::memory_order_relaxed);
     if (offset == 0.0f)
         return value;

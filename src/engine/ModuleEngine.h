@@ -70,7 +70,14 @@ public:
     // The slot's value of a modulatable parameter, bent by the matrix's offset for that
     // destination row: in normalised units n + o (1 - n) for o >= 0, n + o n for o < 0, clamped.
     // Returns the value untouched when the row is unmodulated.
-    float applyModulation (int slot, int row, float value) const noexcept;
+    float applyModulation (int slot, int row, float value) const noexcept
+    {
+        // Inline: every module asks for each of its parameters every sample, and most slots are
+        // not modulated at all.
+        if ((modulatedSlots & ((uint64_t) 1 << slot)) == 0)
+            return value;
+        return applyModulationOffset (slot, row, value);
+    }
 
     // Narrows (or notches) the final output around the frequency a spectrum view points at.
     void applyListenBand (float& left, float& right) noexcept;
@@ -203,6 +210,7 @@ public:
     bool silenceArmed = true;
 
 private:
+    float applyModulationOffset (int slot, int row, float value) const noexcept;
     float cableValue (int32_t source, int32_t port, int destination, int channel, float inLeft, float inRight) const noexcept;
     void sumInputs (int destination, float inLeft, float inRight, float& sumLeft, float& sumRight) const noexcept;
     void processTwoInputSlot (int slot, bool isFm, float inLeft, float inRight) noexcept;
