@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DspRegion.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +15,11 @@
 // A float buffer for delay lines and other per-slot audio memory.
 //
 // Every slot sizes every family's buffers at prepare (hundreds of megabytes in all), but a slot
-// only ever touches the buffers of its current module. Large blocks are therefore mapped straight
-// from the system as zero pages, which never become resident until written. (The C allocator
-// would hand out recycled heap memory after a rate change and clear it, making it all resident.)
+// only ever touches the buffers of its current module. The memory is therefore zero pages from
+// the system, which never become resident until written: while a DspRegion::Scope is live (a
+// slot's prepare), from that region; otherwise large blocks are mapped on their own and small
+// ones come from the heap. (The C allocator would hand out recycled heap memory after a rate
+// change and clear it, making it all resident.)
 //
 // Clearing is O(1): the buffer keeps the extent [0, valid) that holds data written since the
 // last clear and reads everything beyond it as zero. A write past the extent first zeros the gap,
@@ -29,10 +33,24 @@ public:
     DspBuffer& operator= (const DspBuffer&) = delete;
     ~DspBuffer() { release(); }
 
-    // Makes the buffer hold `size` zeros. Allocates only when the size changes.
+    // Makes the buffer hold `size` zeros. Inside a DspRegion::Scope the memory always comes afresh
+    // from that region; otherwise it is allocated only when the size changes.
     void allocate (size_t newSize)
     {
-        if (newSize == length && samples != nullptr)
+        if (auto* region = DspRegion::current())
+        {
+            release();
+
+            if (newSize > 0)
+            {
+                samples = region->takeFloats (newSize);
+                length = newSize;
+                fromRegion = true;
+            }
+            return;
+        }
+
+        if (newSize == length && samples != nullptr && ! fromRegion)
         {
             clear();
             return;
@@ -89,7 +107,7 @@ private:
 
     void release() noexcept
     {
-        if (samples != nullptr)
+        if (samples != nullptr && ! fromRegion)
         {
 #if THUDVANE_DSPBUFFER_MMAP
             if (length * sizeof (float) >= mappedBytes)
@@ -102,9 +120,11 @@ private:
         samples = nullptr;
         length = 0;
         valid = 0;
+        fromRegion = false;
     }
 
     float* samples = nullptr;
     size_t length = 0;
     size_t valid = 0;
+    bool fromRegion = false;  // the region owns the memory
 };

@@ -25,8 +25,14 @@ void ModuleEngine::processMasterStage (float inLeft, float inRight, float& outLe
         gain = outputGainParameter->convertFrom0to1 (
             std::clamp (outputGainParameter->convertTo0to1 (gain) + gainOffset, 0.0f, 1.0f));
 
-    float left, right;
-    sumInputs (kOutputNode, inLeft, inRight, left, right);
+    float left = 0.0f, right = 0.0f;
+    if (fanInStart[kOutputNode] != fanInStart[kOutputNode + 1])
+    {
+        float sumLeft, sumRight;
+        sumInputs (kOutputNode, inLeft, inRight, sumLeft, sumRight);
+        left = sumLeft;
+        right = sumRight;
+    }
     left *= gain;
     right *= gain;
 
@@ -82,7 +88,8 @@ void ModuleEngine::processMasterStage (float inLeft, float inRight, float& outLe
     analysisRingBuffer[0].push (left);
     analysisRingBuffer[1].push (right);
 
-    writeCapture (left, right);
+    if (capturing.load (std::memory_order_relaxed))
+        recordCapture (left, right);
 
     const int zoom = scopeTimeZoom.load (std::memory_order_relaxed);
     if (zoom > 0)
@@ -96,7 +103,10 @@ void ModuleEngine::processMasterStage (float inLeft, float inRight, float& outLe
         }
     }
 
-    applyListenBand (left, right);
+    // The listen band, which is off nearly always, costs one test here.
+    const bool listening = listenActive.load (std::memory_order_relaxed);
+    if (listening || listenFade > 0.0f)
+        runListenBand (listening, left, right);
 
     outLeft = left;
     outRight = right;
@@ -115,11 +125,8 @@ float ModuleEngine::masterLimiter (int channel, float x, float ceilingGain) noex
     return std::isfinite (y) ? y : 0.0f;
 }
 
-void ModuleEngine::writeCapture (float left, float right) noexcept
+void ModuleEngine::recordCapture (float left, float right) noexcept
 {
-    if (! capturing.load (std::memory_order_relaxed))
-        return;
-
     const int index = captureLength[0].load (std::memory_order_relaxed);
     const int size = (int) captureL.size();
 
@@ -141,8 +148,12 @@ void ModuleEngine::writeCapture (float left, float right) noexcept
 void ModuleEngine::applyListenBand (float& left, float& right) noexcept
 {
     const bool active = listenActive.load (std::memory_order_relaxed);
-    if (! active && listenFade <= 0.0f)
-        return;
+    if (active || listenFade > 0.0f)
+        runListenBand (active, left, right);
+}
+
+void ModuleEngine::runListenBand (bool active, float& left, float& right) noexcept
+{
 
     // The controls come from a view; a value that makes no sense leaves the glide where it is.
     float logFrequency = std::log (listenFrequency.load (std::memory_order_relaxed));

@@ -1,8 +1,10 @@
 #include "ModuleEngine.h"
+#include "ParameterScan.h"
 
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -62,35 +64,44 @@ bool ModuleEngine::inputAboveThreshold (int envelope, float amplitude, float thr
         gateThresholdAmplitude[envelope] = std::pow (10.0, (double) thresholdDb / 20.0);
     }
 
+    // Both comparisons are made before one branch: a noisy input crosses the threshold at random,
+    // and a branch on each answer would mostly be mispredicted.
     const double threshold = gateThresholdAmplitude[envelope];
-    if ((double) amplitude > threshold * 1.0001)
-        return true;
-    if ((double) amplitude < threshold * 0.9999)
-        return false;
+    const bool clearlyAbove = (double) amplitude > threshold * 1.0001;
+    const bool clearlyBelow = (double) amplitude < threshold * 0.9999;
+    if (clearlyAbove | clearlyBelow)
+        return clearlyAbove;
 
     return 20.0f * std::log10 (amplitude) > thresholdDb;
 }
 
 void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
 {
-    float sources[kNumSources] = {};
+    // The modulators' own values by source; the matrix reads only these and "none".
+    float sources[kNumSources];
+    sources[(int) ModSource::none] = 0.0f;
 
     // The counter wraps rather than overflowing; only its low bits matter.
     modulatorSampleCounter = (int32_t) ((uint32_t) modulatorSampleCounter + 1u);
     const bool ringTick = (modulatorSampleCounter & 63) == 0;
 
-    // Which rows are live, and whether they need an LFO's waveform this sample.
+    // Which rows are live (a source and a destination in range), and whether they need an LFO's
+    // waveform this sample.
+    float sourceValue[numModRows];
     int rowSource[numModRows];
     int rowDestination[numModRows];
+    uint32_t liveRows = 0;
     bool lfoNeeded[2] = { ringTick, ringTick };
 
-    for (int r = 0; r < numModRows; ++r)
+    for (auto rows = readNonZeroValues (modSrc, sourceValue); rows != 0; rows &= rows - 1)
     {
-        rowSource[r] = (int) load (modSrc[r]);
-        rowDestination[r] = rowSource[r] != 0 ? (int) load (modDestModule[r]) : 0;
+        const int r = std::countr_zero (rows);
+        rowSource[r] = (int) sourceValue[r];
+        rowDestination[r] = (int) load (modDestModule[r]);
 
         if (rowDestination[r] > 0 && rowDestination[r] <= masterDestination)
         {
+            liveRows |= 1u << r;
             const int src = std::clamp (rowSource[r], 0, kNumSources - 1);
             lfoNeeded[0] = lfoNeeded[0] || src == (int) ModSource::lfo1;
             lfoNeeded[1] = lfoNeeded[1] || src == (int) ModSource::lfo2;
@@ -109,26 +120,11 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
         else
             gate = inputAboveThreshold (n, inputAmplitude, load (envThreshold[n]));
 
-        // Only the times the envelope's stage for this sample uses are read.
-        auto& envelope = envelopes[n];
-        int stage = envelope.stage;
-        if (gate && ! envelope.lastGate)
-            stage = adsrAttack;
-        else if (! gate && envelope.lastGate && stage != adsrIdle)
-            stage = adsrRelease;
-
-        float attack = 0.0f, hold = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f;
-        switch (stage)
-        {
-            case adsrAttack:  attack = load (envAttack[n]); hold = load (envHold[n]); break;
-            case adsrHold:    hold = load (envHold[n]); sustain = load (envSustain[n]); break;
-            case adsrDecay:   decay = load (envDecay[n]); sustain = load (envSustain[n]); break;
-            case adsrSustain: sustain = load (envSustain[n]); break;
-            case adsrRelease: release = load (envRelease[n]); break;
-            default:          break;
-        }
-
-        const float value = envelope.process (gate, attack, hold, decay, sustain, release, sampleRate);
+        // All five times are read, whatever the stage: a gate that flips at random would make a
+        // choice of which to read a mispredicted branch, and a stage ignores the times it does
+        // not use.
+        const float value = envelopes[n].process (gate, load (envAttack[n]), load (envHold[n]), load (envDecay[n]),
+                                                  load (envSustain[n]), load (envRelease[n]), sampleRate);
 
         sources[n == 0 ? (int) ModSource::env1 : (int) ModSource::env2] = value;
 
@@ -196,12 +192,10 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
 
     float masterOffset = 0.0f;
 
-    for (int r = 0; r < numModRows; ++r)
+    for (auto rows = liveRows; rows != 0; rows &= rows - 1)
     {
+        const int r = std::countr_zero (rows);
         const int destination = rowDestination[r];
-        if (rowSource[r] == 0 || destination <= 0 || destination > masterDestination)
-            continue;
-
         const int src = std::clamp (rowSource[r], 0, kNumSources - 1);
         float v;
 
@@ -257,11 +251,8 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
     masterGainModOffset.store (masterOffset, std::memory_order_relaxed);
 }
 
-float ModuleEngine::applyModulation (int slot, int row, float value) const noexcept
+float ModuleEngine::applyModulationOffset (int slot, int row, float value) const noexcept
 {
-    if ((modulatedSlots & ((uint64_t) 1 << slot)) == 0)
-        return value;
-
     const float offset = modulationOffsets[slot][row].load (std::memory_order_relaxed);
     if (offset == 0.0f)
         return value;

@@ -1,5 +1,7 @@
 #include "ModuleEngine.h"
 
+#include "ParameterScan.h"
+
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
@@ -138,9 +140,13 @@ void ModuleEngine::prepare (double newSampleRate)
     listenDesignedLogFreq = listenDesignedQ = -1.0f;
     std::fill (std::begin (listenState), std::end (listenState), 0.0f);
 
-    const int captureSize = (int) (12.0 * newSampleRate);
-    captureL.assign ((size_t) std::max (1, captureSize), 0.0f);
-    captureR.assign ((size_t) std::max (1, captureSize), 0.0f);
+    // Fresh zero pages rather than a clear: a capture the user never starts costs no memory.
+    const auto captureSize = (size_t) std::max (1, (int) (12.0 * newSampleRate));
+    for (auto* capture : { &captureL, &captureR })
+    {
+        CaptureBuffer().swap (*capture);
+        capture->resize (captureSize);
+    }
     captureLength[0] = 0;
     captureLength[1] = 0;
     capturing = false;
@@ -194,13 +200,9 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     if (kindValues[0] == nullptr)
         bindHotPointers();
 
-    int kinds[numSlots];
-    uint64_t active = slotsWithInputs;
-    for (int s = 0; s < numSlots; ++s)
-    {
-        kinds[s] = (int) kindValues[s]->load (std::memory_order_relaxed);
-        active |= (uint64_t) (kinds[s] != (int) ModuleKind::bypass) << s;
-    }
+    static_assert ((int) ModuleKind::bypass == 0);
+    float kindValue[numSlots];
+    const uint64_t active = slotsWithInputs | readNonZeroValues (kindValues, kindValue);
 
     for (auto idle = unsettledSlots & ~active; idle != 0; idle &= idle - 1)
     {
@@ -214,7 +216,7 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     for (auto pending = active; pending != 0; pending &= pending - 1)
     {
         const int s = std::countr_zero (pending);
-        processSlot (s, kinds[s], inLeft, inRight);
+        processSlot (s, (int) kindValue[s], inLeft, inRight);
     }
 
     processMasterStage (inLeft, inRight, outLeft, outRight);

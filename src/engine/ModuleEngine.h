@@ -5,6 +5,7 @@
 #include "SharedBlocks.h"
 #include "SlotDsp.h"
 #include "SlotParameterCache.h"
+#include "ZeroPageAllocator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -69,7 +70,14 @@ public:
     // The slot's value of a modulatable parameter, bent by the matrix's offset for that
     // destination row: in normalised units n + o (1 - n) for o >= 0, n + o n for o < 0, clamped.
     // Returns the value untouched when the row is unmodulated.
-    float applyModulation (int slot, int row, float value) const noexcept;
+    float applyModulation (int slot, int row, float value) const noexcept
+    {
+        // Inline: every module asks for each of its parameters every sample, and most slots are
+        // not modulated at all.
+        if ((modulatedSlots & ((uint64_t) 1 << slot)) == 0)
+            return value;
+        return applyModulationOffset (slot, row, value);
+    }
 
     // Narrows (or notches) the final output around the frequency a spectrum view points at.
     void applyListenBand (float& left, float& right) noexcept;
@@ -190,8 +198,9 @@ public:
     float meterRelease = 0.9997f;
 
     // Capture of the output from a note-on on, at most 12 seconds. The drag-out export reads the
-    // lengths and the flag from the message thread.
-    std::vector<float> captureL, captureR;
+    // lengths and the flag from the message thread. The buffers stay zero pages until recorded into.
+    using CaptureBuffer = std::vector<float, ZeroPageAllocator<float>>;
+    CaptureBuffer captureL, captureR;
     std::atomic<int> captureLength[2] = {};  // [0] the running capture, [1] the last finished one
     std::atomic<bool> capturing { false };
 
@@ -201,13 +210,15 @@ public:
     bool silenceArmed = true;
 
 private:
+    float applyModulationOffset (int slot, int row, float value) const noexcept;
     float cableValue (int32_t source, int32_t port, int destination, int channel, float inLeft, float inRight) const noexcept;
     void sumInputs (int destination, float inLeft, float inRight, float& sumLeft, float& sumRight) const noexcept;
     void processTwoInputSlot (int slot, bool isFm, float inLeft, float inRight) noexcept;
     float processFmChannel (int slot, int channel, float carrier, float modulator) noexcept;
     void silenceReset() noexcept;
     void processMasterStage (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
-    void writeCapture (float left, float right) noexcept;
+    void runListenBand (bool active, float& left, float& right) noexcept;
+    void recordCapture (float left, float right) noexcept;  // while capturing
     float masterLimiter (int channel, float x, float ceilingGain) noexcept;
     void updateRateCoefficients() noexcept;
     void bindHotPointers() noexcept;

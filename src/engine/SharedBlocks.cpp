@@ -178,93 +178,12 @@ float processChorusVoice (ChorusState& state, float x, float rateHz, float depth
 }
 
 //==============================================================================
-float AdsrEnvelope::stageCoefficient (int which, float timeMs, double sampleRate) noexcept
+float AdsrEnvelope::designCoefficient (int which, float timeMs, double sampleRate) noexcept
 {
-    if (timeMs != coefficientTimeMs[which] || sampleRate != coefficientSampleRate[which])
-    {
-        coefficientTimeMs[which] = timeMs;
-        coefficientSampleRate[which] = sampleRate;
-        coefficient[which] = (float) std::exp (-1.0 / ((double) std::max (0.01f, timeMs) * sampleRate * 0.001));
-    }
-
+    coefficientTimeMs[which] = timeMs;
+    coefficientSampleRate[which] = sampleRate;
+    coefficient[which] = (float) std::exp (-1.0 / ((double) std::max (0.01f, timeMs) * sampleRate * 0.001));
     return coefficient[which];
-}
-
-float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, float decayMs, float sustainPercent,
-                             float releaseMs, double sampleRate) noexcept
-{
-    const float sustain = std::clamp (sustainPercent, 0.0f, 100.0f) / 100.0f;
-
-    if (gate && ! lastGate)
-    {
-        stage = adsrAttack;
-        holdElapsedMs = 0.0f;
-    }
-    else if (! gate && lastGate && stage != adsrIdle)
-    {
-        stage = adsrRelease;
-    }
-
-    lastGate = gate;
-
-    switch (stage)
-    {
-        case adsrAttack:
-        {
-            const float c = stageCoefficient (0, attackMs, sampleRate);
-            level = c * level + (1.0f - c) * 1.0f;
-
-            if (level >= 0.999f)
-            {
-                stage = holdMs > 0.5f ? adsrHold : adsrDecay;
-                holdElapsedMs = 0.0f;
-            }
-            break;
-        }
-
-        case adsrHold:
-            level = 1.0f;
-            holdElapsedMs += (float) (1000.0 / sampleRate);
-
-            if (holdElapsedMs >= holdMs)
-                stage = sustain + 0.001f >= 1.0f ? adsrSustain : adsrDecay;
-            break;
-
-        case adsrDecay:
-        {
-            const float c = stageCoefficient (1, decayMs, sampleRate);
-            level = c * level + (1.0f - c) * sustain;
-
-            if (level <= sustain + 0.001f)
-                stage = adsrSustain;
-            break;
-        }
-
-        case adsrSustain:
-            level = sustain;
-            break;
-
-        case adsrRelease:
-        {
-            const float c = stageCoefficient (2, releaseMs, sampleRate);
-            level = c * level;
-
-            if (level <= 0.0005f)
-            {
-                stage = adsrIdle;
-                level = 0.0f;
-            }
-            break;
-        }
-
-        case adsrIdle:
-        default:
-            stage = adsrIdle;
-            level = 0.0f;
-            break;
-    }
-
-    return std::clamp (level, 0.0f, 1.0f);
 }
 
 //==============================================================================

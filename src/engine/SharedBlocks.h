@@ -3,6 +3,7 @@
 #include "DspBuffer.h"
 #include "parameters/ModuleTypes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -99,8 +100,95 @@ struct AdsrEnvelope
     double coefficientSampleRate[3] = {};
     float coefficient[3] = {};
 
-    float stageCoefficient (int which, float timeMs, double sampleRate) noexcept;
+    float stageCoefficient (int which, float timeMs, double sampleRate) noexcept
+    {
+        if (timeMs != coefficientTimeMs[which] || sampleRate != coefficientSampleRate[which])
+            return designCoefficient (which, timeMs, sampleRate);
+        return coefficient[which];
+    }
+
+    // Recomputes and keeps one coefficient (stageCoefficient's rare path).
+    float designCoefficient (int which, float timeMs, double sampleRate) noexcept;
 };
+
+// Inline: the envelope modulators run it twice every sample.
+inline float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, float decayMs, float sustainPercent,
+                                   float releaseMs, double sampleRate) noexcept
+{
+    const float sustain = std::clamp (sustainPercent, 0.0f, 100.0f) / 100.0f;
+
+    if (gate && ! lastGate)
+    {
+        stage = adsrAttack;
+        holdElapsedMs = 0.0f;
+    }
+    else if (! gate && lastGate && stage != adsrIdle)
+    {
+        stage = adsrRelease;
+    }
+
+    lastGate = gate;
+
+    switch (stage)
+    {
+        case adsrAttack:
+        {
+            const float c = stageCoefficient (0, attackMs, sampleRate);
+            level = c * level + (1.0f - c) * 1.0f;
+
+            if (level >= 0.999f)
+            {
+                stage = holdMs > 0.5f ? adsrHold : adsrDecay;
+                holdElapsedMs = 0.0f;
+            }
+            break;
+        }
+
+        case adsrHold:
+            level = 1.0f;
+            holdElapsedMs += (float) (1000.0 / sampleRate);
+
+            if (holdElapsedMs >= holdMs)
+                stage = sustain + 0.001f >= 1.0f ? adsrSustain : adsrDecay;
+            break;
+
+        case adsrDecay:
+        {
+            const float c = stageCoefficient (1, decayMs, sampleRate);
+            level = c * level + (1.0f - c) * sustain;
+
+            if (level <= sustain + 0.001f)
+                stage = adsrSustain;
+            break;
+        }
+
+        case adsrSustain:
+            level = sustain;
+            break;
+
+        case adsrRelease:
+        {
+            const float c = stageCoefficient (2, releaseMs, sampleRate);
+            level = c * level;
+
+            if (level <= 0.0005f)
+            {
+                stage = adsrIdle;
+                level = 0.0f;
+            }
+            break;
+        }
+
+        case adsrIdle:
+        default:
+            stage = adsrIdle;
+            level = 0.0f;
+            break;
+    }
+
+    return std::clamp (level, 0.0f, 1.0f);
+}
+
 
 //==============================================================================
 // One sine cycle in 2048 steps plus the closing entry: entry i is sin(i * 2 pi / 2048).

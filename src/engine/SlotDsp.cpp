@@ -5,6 +5,32 @@
 
 void SlotDsp::prepare (double sampleRate)
 {
+    DspRegion fresh;
+
+    try
+    {
+        const DspRegion::Scope scope (fresh);
+        prepareFamilies (sampleRate);
+    }
+    catch (...)
+    {
+        // Buffers prepared before the failure live in the fresh region, the others still in the
+        // old one: keep both.
+        region.absorb (std::move (fresh));
+        throw;
+    }
+
+    fresh.seal();
+    region = std::move (fresh);  // no buffer points into the old region any more
+
+    reset();
+    generators.reset();
+
+    fillSharedSineTable();
+}
+
+void SlotDsp::prepareFamilies (double sampleRate)
+{
     filters.prepare (sampleRate);
     distortion.prepare (sampleRate);
     dynamics.prepare (sampleRate);
@@ -21,11 +47,6 @@ void SlotDsp::prepare (double sampleRate)
 
     for (auto& line : fmDelay)
         line.prepare ((size_t) (0.02 * sampleRate) + 4);
-
-    reset();
-    generators.reset();
-
-    fillSharedSineTable();
 }
 
 void SlotDsp::reset() noexcept

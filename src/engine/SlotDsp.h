@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DspRegion.h"
 #include "SharedBlocks.h"
 
 #include "modules/AutoFilterModule.h"
@@ -26,7 +27,9 @@
 struct SlotDsp
 {
     // Sizes every family's buffers for the sample rate and clears all running state, the
-    // generators' included. Allocates; host thread only.
+    // generators' included. Allocates; host thread only. The buffers are carved afresh from one
+    // region of zero pages, so memory a slot has never written stays off the resident set, and
+    // what an earlier rate made resident is given back.
     void prepare (double sampleRate);
 
     // The silence reset: clears the running state of every family (delay lines, tails, filter
@@ -35,6 +38,9 @@ struct SlotDsp
     // sounding through silent input instead of re-attacking, and the sample play position lives
     // on as well (its family's reset keeps it).
     void reset() noexcept;
+
+    // The memory of every family's buffers (DspBuffer) in this slot.
+    DspRegion region;
 
     FilterFamilyState filters;                   // Filter kind, Dual Filter
     DistortionFamilyState distortion;            // Distortion kind, Clip Distortion, PhatFilter, Waveshaper, Bitcrusher
@@ -59,4 +65,7 @@ struct SlotDsp
     float prevOut[2] = {};
     float extraOut[3][2] = {};
     float prevExtraOut[3][2] = {};
+
+private:
+    void prepareFamilies (double sampleRate);
 };

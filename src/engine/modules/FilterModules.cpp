@@ -1,6 +1,7 @@
 #include "FilterModules.h"
 
 #include "engine/ModuleEngine.h"
+#include "engine/ZeroPageAllocator.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
@@ -77,16 +78,14 @@ int stackStages (const SlotParameterCache& parameters) noexcept
 //==============================================================================
 void FilterFamilyState::FreeStore::operator() (NoteRecordStore* store) const noexcept
 {
-    std::free (store);
+    ZeroPageAllocator<NoteRecordStore>().deallocate (store, 1);
 }
 
 FilterFamilyState::FilterFamilyState()
 {
-    // Zero pages are the records' initial state (generation 0, all values 0).
-    void* memory = std::calloc (1, sizeof (NoteRecordStore));
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    noteRecords.reset (std::launder (static_cast<NoteRecordStore*> (memory)));
+    // Zero pages are the records' initial state (generation 0, all values 0), and they are mapped
+    // from the system so that none becomes resident before a slot runs one of these types.
+    noteRecords.reset (std::launder (ZeroPageAllocator<NoteRecordStore>().allocate (1)));
 }
 
 FilterFamilyState::~FilterFamilyState() = default;
