@@ -241,3 +241,48 @@ TEST_F (BlockLoopTest, PrepareSizesTheCaptureForTwelveSeconds)
     processor->prepareToPlay (0.1, 16); // 12 x 0.1 is below 2
     EXPECT_EQ (engine().captureL.size(), 1u);
 }
+
+TEST_F (BlockLoopTest, NonFiniteInputIsSilenceAndLeavesNoTraceInThePatch)
+{
+    // Input through the default filter and distortion, whose states would keep a NaN for good.
+    {
+        const juce::ScopedLock lock (processor->cablesLock);
+        processor->cables = ThudvaneAudioProcessor::defaultCables();
+    }
+    setSlotParameter (0, "kind", 1.0f);
+    setSlotParameter (1, "kind", 2.0f);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    audio.clear();
+    audio.setSample (0, 3, nan);
+    audio.setSample (1, 5, inf);
+    audio.setSample (0, 7, -inf);
+    juce::MidiBuffer midi;
+    processor->processBlock (audio, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            EXPECT_TRUE (std::isfinite (audio.getSample (ch, i))) << ch << ":" << i;
+
+    // A sine afterwards comes through the patch as sound, not NaN and not stuck silence.
+    float peak = 0.0f;
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                audio.setSample (ch, i, 0.5f * std::sin (0.05f * (float) (block * blockSize + i)));
+
+        processor->processBlock (audio, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (audio.getSample (ch, i)));
+                peak = std::max (peak, std::abs (audio.getSample (ch, i)));
+            }
+    }
+    EXPECT_GT (peak, 0.01f);
+}
