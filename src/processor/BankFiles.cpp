@@ -103,12 +103,12 @@ bool PresetManager::exportBank (const juce::String& folder, const juce::File& ta
             continue;
         }
 
-        if (const auto* layout = preset->getChildByName (Keys::layoutTag))
+        if (const auto* layout = preset->getChildByName (Thudvane::StateKeys::layoutType.toString()))
         {
             for (int i = 0; i < layout->getNumAttributes(); ++i)
             {
                 const auto value = layout->getAttributeValue (i);
-                if (! layout->getAttributeName (i).startsWith (Keys::samplePathPrefix) || value.isEmpty()
+                if (! layout->getAttributeName (i).startsWith (Thudvane::LayoutKeys::samplePath) || value.isEmpty()
                     || juce::File::isAbsolutePath (value))
                     continue;
 
@@ -213,7 +213,7 @@ juce::String PresetManager::importBank (const juce::File& source, BankReport* re
         const juce::XmlElement* state = nullptr;
         for (const auto* child : element->getChildIterator())
         {
-            if (child->getTagName().equalsIgnoreCase (Keys::stateTag))
+            if (child->getTagName().equalsIgnoreCase (Thudvane::StateKeys::stateType.toString()))
             {
                 state = child;
                 break;

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "processor/StateKeys.h"
+
 // Element and attribute names of preset files, the favourites file and bank files. Preset files
-// are the saved state tree in XML form, so the state's own names appear here too.
+// are the saved state tree in XML form: the state's own names come from StateKeys.h.
 namespace Thudvane::PresetKeys
 {
-inline constexpr const char* stateTag = "THUDVANE_STATE";
-inline constexpr const char* layoutTag = "LAYOUT";
-inline constexpr const char* projectNotes = "projectNotes";
-inline constexpr const char* samplePathPrefix = "samplePath";
-
 // Metadata on the root element of a preset file.
 inline constexpr const char* artist = "artist";
 inline constexpr const char* genre = "genre";

@@ -246,8 +246,8 @@ PresetMeta PresetManager::getPresetMeta (const juce::String& path)
         meta.genre = xml->getStringAttribute (Keys::genre);
         meta.tags = xml->getStringAttribute (Keys::tags);
 
-        if (const auto* layout = xml->getChildByName (Keys::layoutTag))
-            meta.notes = layout->getStringAttribute (Keys::projectNotes);
+        if (const auto* layout = xml->getChildByName (Thudvane::StateKeys::layoutType.toString()))
+            meta.notes = layout->getStringAttribute (Thudvane::LayoutKeys::projectNotes);
         if (meta.notes.isEmpty())
             meta.notes = xml->getStringAttribute (Keys::legacyNotes);
     }
@@ -268,12 +268,12 @@ bool PresetManager::setPresetMeta (const juce::String& path, const PresetMeta& m
     setOrRemoveTrimmed (*xml, Keys::tags, meta.tags);
     xml->removeAttribute (Keys::legacyNotes);
 
-    if (auto* layout = xml->getChildByName (Keys::layoutTag))
+    if (auto* layout = xml->getChildByName (Thudvane::StateKeys::layoutType.toString()))
     {
         if (meta.notes.isNotEmpty())
-            layout->setAttribute (Keys::projectNotes, meta.notes);
+            layout->setAttribute (Thudvane::LayoutKeys::projectNotes, meta.notes);
         else
-            layout->removeAttribute (Keys::projectNotes);
+            layout->removeAttribute (Thudvane::LayoutKeys::projectNotes);
     }
 
     if (! xml->writeTo (file))
