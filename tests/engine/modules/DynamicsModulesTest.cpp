@@ -370,9 +370,9 @@ TEST_F (OttTest, OnsetAfterAGapStaysWithinTwiceTheSettledLevel)
         }
 }
 
-// The specified OTT without any onset rule, written out step by step in the kernel's own order of
+// The plain OTT without any onset rule, written out step by step in the kernel's own order of
 // operations: the reference an onset hold must wear off into.
-struct SpecifiedOtt
+struct PlainOtt
 {
     BandSplitState split;
     float down[3] {}, up[3] {};
@@ -409,9 +409,9 @@ struct SpecifiedOtt
 };
 
 // The onset hold only raises the level the upward gain is taken from for a while: the followers run
-// exactly as specified all along, and once the hold has faded the output is bit-identical to the
-// specified OTT without it, also for a sawtooth whose spiky top band keeps outrunning its follower.
-TEST_F (OttTest, OnsetHoldWearsOffIntoTheSpecifiedSound)
+// unchanged all along, and once the hold has faded the output is bit-identical to the plain OTT
+// without it, also for a sawtooth whose spiky top band keeps outrunning its follower.
+TEST_F (OttTest, OnsetHoldWearsOffIntoThePlainSound)
 {
     for (const auto sound : { OttSound::tone, OttSound::noise, OttSound::sawtooth })
         for (float time : { 10.0f, 100.0f })
@@ -421,7 +421,7 @@ TEST_F (OttTest, OnsetHoldWearsOffIntoTheSpecifiedSound)
             const FollowerCoefficients followers { followerCoefficient (attackMs, sampleRate),
                                                    followerCoefficient (releaseMs, sampleRate) };
             OttState state;
-            SpecifiedOtt specified;
+            PlainOtt plain;
             const auto input = ottSound (sound, sound == OttSound::tone ? 1000.0 : 110.0, 0.01f, (int) (1.5 * sampleRate), sampleRate);
             const auto label = std::to_string ((int) sound) + " time " + std::to_string (time);
 
@@ -429,10 +429,10 @@ TEST_F (OttTest, OnsetHoldWearsOffIntoTheSpecifiedSound)
             for (size_t i = 0; i < input.size(); ++i)
             {
                 const float y = ottTick (state, input[i], 300.0f, 3000.0f, 100.0f, time, 0.0f, 0.0f, 0.0f, sampleRate);
-                const float reference = specified.tick (input[i], 1.0f, followers, sampleRate);
-                ASSERT_EQ (state.low.upEnvelope, specified.up[0]) << label << " at " << i;
-                ASSERT_EQ (state.mid.upEnvelope, specified.up[1]) << label << " at " << i;
-                ASSERT_EQ (state.high.upEnvelope, specified.up[2]) << label << " at " << i;
+                const float reference = plain.tick (input[i], 1.0f, followers, sampleRate);
+                ASSERT_EQ (state.low.upEnvelope, plain.up[0]) << label << " at " << i;
+                ASSERT_EQ (state.mid.upEnvelope, plain.up[1]) << label << " at " << i;
+                ASSERT_EQ (state.high.upEnvelope, plain.up[2]) << label << " at " << i;
 
                 if (i < (size_t) (0.05 * sampleRate))
                 {
