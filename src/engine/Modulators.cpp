@@ -53,6 +53,20 @@ float lfoWaveform (int shape, float p, float heldValue, const CurveTable* curve)
 }
 } // namespace
 
+// An envelope modulator's times, each read from its parameter when the envelope's stage asks
+// for it.
+struct ModuleEngine::EnvelopeTimes
+{
+    const ModuleEngine* engine;
+    int n;
+
+    float attackMs() const noexcept { return load (engine->envAttack[n]); }
+    float holdMs() const noexcept { return load (engine->envHold[n]); }
+    float decayMs() const noexcept { return load (engine->envDecay[n]); }
+    float sustainPercent() const noexcept { return load (engine->envSustain[n]); }
+    float releaseMs() const noexcept { return load (engine->envRelease[n]); }
+};
+
 // Whether the input level in dB, 20 log10 (amplitude), lies strictly above the threshold. The
 // threshold's amplitude is kept until the threshold changes, and the logarithm is taken only
 // when the amplitude lies within a hair of it, so the answer is the same as from the logarithm.
@@ -120,11 +134,7 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
         else
             gate = inputAboveThreshold (n, inputAmplitude, load (envThreshold[n]));
 
-        // All five times are read, whatever the stage: a gate that flips at random would make a
-        // choice of which to read a mispredicted branch, and a stage ignores the times it does
-        // not use.
-        const float value = envelopes[n].process (gate, load (envAttack[n]), load (envHold[n]), load (envDecay[n]),
-                                                  load (envSustain[n]), load (envRelease[n]), sampleRate);
+        const float value = envelopes[n].step (gate, EnvelopeTimes { this, n }, sampleRate);
 
         sources[n == 0 ? (int) ModSource::env1 : (int) ModSource::env2] = value;
 

@@ -210,6 +210,8 @@ public:
     bool silenceArmed = true;
 
 private:
+    struct EnvelopeTimes;
+
     float applyModulationOffset (int slot, int row, float value) const noexcept;
     float cableValue (int32_t source, int32_t port, int destination, int channel, float inLeft, float inRight) const noexcept;
     void sumInputs (int destination, float inLeft, float inRight, float& sumLeft, float& sumRight) const noexcept;
