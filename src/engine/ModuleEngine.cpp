@@ -98,6 +98,9 @@ void ModuleEngine::updateRateCoefficients() noexcept
     const auto rate = (float) sampleRate;
     limiterFallCoeff = std::exp (-1.0f / (0.001f * rate));
     limiterRiseCoeff = std::exp (-1.0f / (0.05f * rate));
+
+    // Whether a gain of exactly 1 recovering towards 1 stays exactly 1.
+    limiterRestsAtUnity = limiterRiseCoeff * 1.0f + (1.0f - limiterRiseCoeff) * 1.0f == 1.0f;
 }
 
 void ModuleEngine::prepare (double newSampleRate)

@@ -277,6 +277,7 @@ private:
     // Master limiter coefficients and the ceiling, recomputed only when their inputs change.
     float limiterFallCoeff = 0.0f;
     float limiterRiseCoeff = 0.0f;
+    bool limiterRestsAtUnity = false;
     float cachedCeilingDb = 1.0f;
     float cachedCeilingGain = 1.0f;
 };
