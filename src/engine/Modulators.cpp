@@ -75,18 +75,31 @@ bool ModuleEngine::inputAboveThreshold (int envelope, float amplitude, float thr
     if (thresholdDb != gateThresholdDb[envelope])
     {
         gateThresholdDb[envelope] = thresholdDb;
-        gateThresholdAmplitude[envelope] = std::pow (10.0, (double) thresholdDb / 20.0);
+        const double threshold = std::pow (10.0, (double) thresholdDb / 20.0);
+        gateClearlyAbove[envelope] = threshold * 1.0001;
+        gateClearlyBelow[envelope] = threshold * 0.9999;
     }
 
     // Both comparisons are made before one branch: a noisy input crosses the threshold at random,
     // and a branch on each answer would mostly be mispredicted.
-    const double threshold = gateThresholdAmplitude[envelope];
-    const bool clearlyAbove = (double) amplitude > threshold * 1.0001;
-    const bool clearlyBelow = (double) amplitude < threshold * 0.9999;
+    const bool clearlyAbove = (double) amplitude > gateClearlyAbove[envelope];
+    const bool clearlyBelow = (double) amplitude < gateClearlyBelow[envelope];
     if (clearlyAbove | clearlyBelow)
         return clearlyAbove;
 
     return 20.0f * std::log10 (amplitude) > thresholdDb;
+}
+
+// The phase step of an LFO per sample, kept until its rate or the sample rate changes.
+float ModuleEngine::lfoPhaseIncrement (int n, float rateHz) noexcept
+{
+    if (rateHz != lfoIncrementRateHz[n] || sampleRate != lfoIncrementSampleRate[n])
+    {
+        lfoIncrementRateHz[n] = rateHz;
+        lfoIncrementSampleRate[n] = sampleRate;
+        lfoIncrement[n] = rateHz / (float) sampleRate;
+    }
+    return lfoIncrement[n];
 }
 
 void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
@@ -163,7 +176,7 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
                 value = lfoWaveform (shape, p, state.heldValue, lfoCurveSnapshot[(size_t) n].get());
             }
 
-            state.phase += rateHz / (float) sampleRate;
+            state.phase += lfoPhaseIncrement (n, rateHz);
 
             if (state.phase >= 1.0f)
             {

@@ -195,7 +195,15 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     runModulators (inLeft, inRight);
 
     if (isPlaying)
-        ppqPosition += bpm / 60.0 / sampleRate;
+    {
+        if (bpm != ppqStepBpm || sampleRate != ppqStepSampleRate)
+        {
+            ppqStepBpm = bpm;
+            ppqStepSampleRate = sampleRate;
+            ppqStep = bpm / 60.0 / sampleRate;
+        }
+        ppqPosition += ppqStep;
+    }
 
     // The graph walk: slots in index order; a cable from a slot at or above the one being
     // computed delivers that slot's previous sample. An empty slot without cables outputs exactly

@@ -225,6 +225,7 @@ private:
     void updateRateCoefficients() noexcept;
     void bindHotPointers() noexcept;
     bool inputAboveThreshold (int envelope, float amplitude, float thresholdDb) noexcept;
+    float lfoPhaseIncrement (int n, float rateHz) noexcept;
     void rollRegisters() noexcept;
     void processSlot (int slot, int kind, float inLeft, float inRight) noexcept;
     float wetFactor (int slot) const noexcept;
@@ -270,9 +271,20 @@ private:
 
     uint32_t randomState = 0x1234567u;  // the Random LFO shape's generator
 
-    // The Audio Peak gates' thresholds as amplitudes, kept until a threshold changes.
+    // The Audio Peak gates' thresholds as amplitudes a hair above and below, kept until a
+    // threshold changes.
     float gateThresholdDb[2] = { 1.0f, 1.0f };
-    double gateThresholdAmplitude[2] = { 1.0, 1.0 };
+    double gateClearlyAbove[2] = { 1.0001, 1.0001 };
+    double gateClearlyBelow[2] = { 0.9999, 0.9999 };
+
+    // The LFOs' phase steps and the song position's step per sample, kept until their inputs
+    // change (a NaN input never matches, so it is worked out every sample as before).
+    float lfoIncrementRateHz[2] = { -1.0f, -1.0f };
+    double lfoIncrementSampleRate[2] = {};
+    float lfoIncrement[2] = {};
+    double ppqStepBpm = -1.0;
+    double ppqStepSampleRate = 0.0;
+    double ppqStep = 0.0;
 
     // Master limiter coefficients and the ceiling, recomputed only when their inputs change.
     float limiterFallCoeff = 0.0f;
