@@ -29,7 +29,7 @@ void ModuleEngine::processMasterStage (float inLeft, float inRight, float& outLe
     if (fanInStart[kOutputNode] != fanInStart[kOutputNode + 1])
     {
         float sumLeft, sumRight;
-        sumInputs (kOutputNode, inLeft, inRight, sumLeft, sumRight);
+        sumInputs (kOutputNode, sumLeft, sumRight);
         left = sumLeft;
         right = sumRight;
     }

@@ -34,6 +34,9 @@ bool isStereoUtility (int utilKind) noexcept
     }
 }
 
+// What a cable from a node that is no slot (nor the input) delivers.
+constexpr float silentPair[2] = {};
+
 float percentOf (float value) noexcept
 {
     return juce::jlimit (0.0f, 100.0f, value) * 0.01f;
@@ -211,6 +214,9 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     if (kindValues[0] == nullptr)
         bindHotPointers();
 
+    inputPair[0] = inLeft;
+    inputPair[1] = inRight;
+
     static_assert ((int) ModuleKind::bypass == 0);
     float kindValue[numSlots];
     const uint64_t active = slotsWithInputs | readNonZeroValues (kindValues, kindValue);
@@ -227,14 +233,14 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     for (auto pending = active; pending != 0; pending &= pending - 1)
     {
         const int s = std::countr_zero (pending);
-        processSlot (s, (int) kindValue[s], inLeft, inRight);
+        processSlot (s, (int) kindValue[s]);
     }
 
     processMasterStage (inLeft, inRight, outLeft, outRight);
     rollRegisters();
 }
 
-void ModuleEngine::processSlot (int s, int kind, float inLeft, float inRight) noexcept
+void ModuleEngine::processSlot (int s, int kind) noexcept
 {
     auto& slot = slots[s];
     const auto& cache = slotParameters[s];
@@ -242,7 +248,7 @@ void ModuleEngine::processSlot (int s, int kind, float inLeft, float inRight) no
     if (cache.isOn (SlotValue::bypass))
     {
         float sumLeft, sumRight;
-        sumInputs (s, inLeft, inRight, sumLeft, sumRight);
+        sumInputs (s, sumLeft, sumRight);
 
         // The plain sum passes, even above the module limit; but a feedback loop through a
         // bypassed slot must not lock into inf or NaN for good.
@@ -255,12 +261,12 @@ void ModuleEngine::processSlot (int s, int kind, float inLeft, float inRight) no
 
     if (utilKind == (int) UtilKind::ringMod || utilKind == (int) UtilKind::fm)
     {
-        processTwoInputSlot (s, utilKind == (int) UtilKind::fm, inLeft, inRight);
+        processTwoInputSlot (s, utilKind == (int) UtilKind::fm);
         return;
     }
 
     float sumLeft, sumRight;
-    sumInputs (s, inLeft, inRight, sumLeft, sumRight);
+    sumInputs (s, sumLeft, sumRight);
 
     // Parameters are read once per slot and sample here (the left and right passes of a module
     // see the same values).
@@ -312,35 +318,35 @@ void ModuleEngine::silenceReset() noexcept
 }
 
 //==============================================================================
-float ModuleEngine::cableValue (int32_t source, int32_t port, int destination, int channel, float inLeft,
-                                float inRight) const noexcept
+// The left/right pair a cable from `source`'s `port` into `destination` reads: a slot at or above
+// the destination delivers its previous sample.
+const float* ModuleEngine::cableSourcePair (int32_t source, int32_t port, int destination) const noexcept
 {
     if (source == kInputNode)
-        return channel == 0 ? inLeft : inRight;
+        return inputPair;
 
     if ((uint32_t) source >= (uint32_t) numSlots)
-        return 0.0f;
+        return silentPair;
 
     const auto& from = slots[source];
     const bool previous = source >= destination;
 
     if (port <= 0)
-        return previous ? from.prevOut[channel] : from.out[channel];
+        return previous ? from.prevOut : from.out;
 
     const int extra = std::min (port - 1, 2);
-    return previous ? from.prevExtraOut[extra][channel] : from.extraOut[extra][channel];
+    return previous ? from.prevExtraOut[extra] : from.extraOut[extra];
 }
 
-void ModuleEngine::sumInputs (int destination, float inLeft, float inRight, float& sumLeft,
-                              float& sumRight) const noexcept
+void ModuleEngine::sumInputs (int destination, float& sumLeft, float& sumRight) const noexcept
 {
     float left = 0.0f, right = 0.0f;
 
     for (int i = fanInStart[destination]; i < fanInStart[destination + 1]; ++i)
     {
         const auto& cable = fanInCables[(size_t) i];
-        left += cable.gain * cableValue (cable.source, cable.port, destination, 0, inLeft, inRight);
-        right += cable.gain * cableValue (cable.source, cable.port, destination, 1, inLeft, inRight);
+        left += cable.gain * cable.pair[0];
+        right += cable.gain * cable.pair[1];
     }
 
     sumLeft = left;
@@ -349,7 +355,7 @@ void ModuleEngine::sumInputs (int destination, float inLeft, float inRight, floa
 
 // Ring Mod and FM take their second input from the last cable that ends at them (in cable-list
 // order); all the others form the carrier.
-void ModuleEngine::processTwoInputSlot (int s, bool isFm, float inLeft, float inRight) noexcept
+void ModuleEngine::processTwoInputSlot (int s, bool isFm) noexcept
 {
     auto& slot = slots[s];
     const auto& cache = slotParameters[s];
@@ -365,11 +371,11 @@ void ModuleEngine::processTwoInputSlot (int s, bool isFm, float inLeft, float in
             for (int i = first; i < last; ++i)
             {
                 const auto& cable = fanInCables[(size_t) i];
-                carrier += cable.gain * cableValue (cable.source, cable.port, s, channel, inLeft, inRight);
+                carrier += cable.gain * cable.pair[channel];
             }
 
             const auto& cable = fanInCables[(size_t) last];
-            modulator = cable.gain * cableValue (cable.source, cable.port, s, channel, inLeft, inRight);
+            modulator = cable.gain * cable.pair[channel];
         }
 
         float y;
@@ -526,7 +532,7 @@ void ModuleEngine::takeCableSnapshot (const std::vector<PatchCable>& cables) noe
         for (const auto index : fanIn[(size_t) node])
         {
             const auto& cable = cableSnapshot[(size_t) index];
-            fanInCables[position++] = { cable.src, cable.port, cable.amount * 0.01f };
+            fanInCables[position++] = { cableSourcePair (cable.src, cable.port, node), cable.amount * 0.01f };
         }
     }
 }

@@ -213,9 +213,9 @@ private:
     struct EnvelopeTimes;
 
     float applyModulationOffset (int slot, int row, float value) const noexcept;
-    float cableValue (int32_t source, int32_t port, int destination, int channel, float inLeft, float inRight) const noexcept;
-    void sumInputs (int destination, float inLeft, float inRight, float& sumLeft, float& sumRight) const noexcept;
-    void processTwoInputSlot (int slot, bool isFm, float inLeft, float inRight) noexcept;
+    const float* cableSourcePair (int32_t source, int32_t port, int destination) const noexcept;
+    void sumInputs (int destination, float& sumLeft, float& sumRight) const noexcept;
+    void processTwoInputSlot (int slot, bool isFm) noexcept;
     float processFmChannel (int slot, int channel, float carrier, float modulator) noexcept;
     void silenceReset() noexcept;
     void processMasterStage (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
@@ -227,7 +227,7 @@ private:
     bool inputAboveThreshold (int envelope, float amplitude, float thresholdDb) noexcept;
     float lfoPhaseIncrement (int n, float rateHz) noexcept;
     void rollRegisters() noexcept;
-    void processSlot (int slot, int kind, float inLeft, float inRight) noexcept;
+    void processSlot (int slot, int kind) noexcept;
     float wetFactor (int slot) const noexcept;
     float runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept;
     float processSlotPair (int slot, int kind, int utilKind, float wet, int channel, float x) noexcept;
@@ -239,13 +239,18 @@ private:
     std::atomic<float>* kindValues[numSlots] = {};
 
     // The fan-in lists again, packed for the walk: for node d the cables ending there, in list
-    // order, are fanInCables[fanInStart[d] .. fanInStart[d + 1]), each with its gain worked out.
+    // order, are fanInCables[fanInStart[d] .. fanInStart[d + 1]), each with its gain worked out
+    // and the left/right pair it reads (this sample's or the previous sample's output of its
+    // port, the plug-in input, or silence for a source that is no slot), so the sums read their
+    // inputs without deciding anything per sample.
     struct FanInCable
     {
-        int32_t source;
-        int32_t port;
+        const float* pair;
         float gain;  // amount * 0.01
     };
+
+    // This sample's plug-in input, where the cables from the input node read it.
+    float inputPair[2] = {};
     std::vector<FanInCable> fanInCables;
     int32_t fanInStart[numFanInNodes + 1] = {};
 
