@@ -29,7 +29,7 @@ void ModuleEngine::processMasterStage (float inLeft, float inRight, float& outLe
     if (fanInStart[kOutputNode] != fanInStart[kOutputNode + 1])
     {
         float sumLeft, sumRight;
-        sumInputs (kOutputNode, inLeft, inRight, sumLeft, sumRight);
+        sumInputs (kOutputNode, sumLeft, sumRight);
         left = sumLeft;
         right = sumRight;
     }
@@ -116,6 +116,11 @@ void ModuleEngine::processMasterStage (float inLeft, float inRight, float& outLe
 // sample at or below the ceiling even while the gain is still falling.
 float ModuleEngine::masterLimiter (int channel, float x, float ceilingGain) noexcept
 {
+    // Silence into a limiter at rest (gain 1, which the recovery keeps exactly) leaves the gain
+    // where it is and passes the zero as it is: an output without cables costs one test here.
+    if (x == 0.0f && limiterGain[channel] == 1.0f && limiterRestsAtUnity)
+        return x;
+
     const float magnitude = std::abs (x);
     const float target = (magnitude > 1.0e-6f && magnitude > ceilingGain) ? ceilingGain / magnitude : 1.0f;
     const float a = target < limiterGain[channel] ? limiterFallCoeff : limiterRiseCoeff;

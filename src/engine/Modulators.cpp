@@ -53,6 +53,20 @@ float lfoWaveform (int shape, float p, float heldValue, const CurveTable* curve)
 }
 } // namespace
 
+// An envelope modulator's times, each read from its parameter when the envelope's stage asks
+// for it.
+struct ModuleEngine::EnvelopeTimes
+{
+    const ModuleEngine* engine;
+    int n;
+
+    float attackMs() const noexcept { return load (engine->envAttack[n]); }
+    float holdMs() const noexcept { return load (engine->envHold[n]); }
+    float decayMs() const noexcept { return load (engine->envDecay[n]); }
+    float sustainPercent() const noexcept { return load (engine->envSustain[n]); }
+    float releaseMs() const noexcept { return load (engine->envRelease[n]); }
+};
+
 // Whether the input level in dB, 20 log10 (amplitude), lies strictly above the threshold. The
 // threshold's amplitude is kept until the threshold changes, and the logarithm is taken only
 // when the amplitude lies within a hair of it, so the answer is the same as from the logarithm.
@@ -61,18 +75,31 @@ bool ModuleEngine::inputAboveThreshold (int envelope, float amplitude, float thr
     if (thresholdDb != gateThresholdDb[envelope])
     {
         gateThresholdDb[envelope] = thresholdDb;
-        gateThresholdAmplitude[envelope] = std::pow (10.0, (double) thresholdDb / 20.0);
+        const double threshold = std::pow (10.0, (double) thresholdDb / 20.0);
+        gateClearlyAbove[envelope] = threshold * 1.0001;
+        gateClearlyBelow[envelope] = threshold * 0.9999;
     }
 
     // Both comparisons are made before one branch: a noisy input crosses the threshold at random,
     // and a branch on each answer would mostly be mispredicted.
-    const double threshold = gateThresholdAmplitude[envelope];
-    const bool clearlyAbove = (double) amplitude > threshold * 1.0001;
-    const bool clearlyBelow = (double) amplitude < threshold * 0.9999;
+    const bool clearlyAbove = (double) amplitude > gateClearlyAbove[envelope];
+    const bool clearlyBelow = (double) amplitude < gateClearlyBelow[envelope];
     if (clearlyAbove | clearlyBelow)
         return clearlyAbove;
 
     return 20.0f * std::log10 (amplitude) > thresholdDb;
+}
+
+// The phase step of an LFO per sample, kept until its rate or the sample rate changes.
+float ModuleEngine::lfoPhaseIncrement (int n, float rateHz) noexcept
+{
+    if (rateHz != lfoIncrementRateHz[n] || sampleRate != lfoIncrementSampleRate[n])
+    {
+        lfoIncrementRateHz[n] = rateHz;
+        lfoIncrementSampleRate[n] = sampleRate;
+        lfoIncrement[n] = rateHz / (float) sampleRate;
+    }
+    return lfoIncrement[n];
 }
 
 void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
@@ -120,11 +147,7 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
         else
             gate = inputAboveThreshold (n, inputAmplitude, load (envThreshold[n]));
 
-        // All five times are read, whatever the stage: a gate that flips at random would make a
-        // choice of which to read a mispredicted branch, and a stage ignores the times it does
-        // not use.
-        const float value = envelopes[n].process (gate, load (envAttack[n]), load (envHold[n]), load (envDecay[n]),
-                                                  load (envSustain[n]), load (envRelease[n]), sampleRate);
+        const float value = envelopes[n].step (gate, EnvelopeTimes { this, n }, sampleRate);
 
         sources[n == 0 ? (int) ModSource::env1 : (int) ModSource::env2] = value;
 
@@ -153,7 +176,7 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
                 value = lfoWaveform (shape, p, state.heldValue, lfoCurveSnapshot[(size_t) n].get());
             }
 
-            state.phase += rateHz / (float) sampleRate;
+            state.phase += lfoPhaseIncrement (n, rateHz);
 
             if (state.phase >= 1.0f)
             {

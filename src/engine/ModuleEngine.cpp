@@ -34,6 +34,9 @@ bool isStereoUtility (int utilKind) noexcept
     }
 }
 
+// What a cable from a node that is no slot (nor the input) delivers.
+constexpr float silentPair[2] = {};
+
 float percentOf (float value) noexcept
 {
     return juce::jlimit (0.0f, 100.0f, value) * 0.01f;
@@ -98,6 +101,9 @@ void ModuleEngine::updateRateCoefficients() noexcept
     const auto rate = (float) sampleRate;
     limiterFallCoeff = std::exp (-1.0f / (0.001f * rate));
     limiterRiseCoeff = std::exp (-1.0f / (0.05f * rate));
+
+    // Whether a gain of exactly 1 recovering towards 1 stays exactly 1.
+    limiterRestsAtUnity = limiterRiseCoeff * 1.0f + (1.0f - limiterRiseCoeff) * 1.0f == 1.0f;
 }
 
 void ModuleEngine::prepare (double newSampleRate)
@@ -192,13 +198,24 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     runModulators (inLeft, inRight);
 
     if (isPlaying)
-        ppqPosition += bpm / 60.0 / sampleRate;
+    {
+        if (bpm != ppqStepBpm || sampleRate != ppqStepSampleRate)
+        {
+            ppqStepBpm = bpm;
+            ppqStepSampleRate = sampleRate;
+            ppqStep = bpm / 60.0 / sampleRate;
+        }
+        ppqPosition += ppqStep;
+    }
 
     // The graph walk: slots in index order; a cable from a slot at or above the one being
     // computed delivers that slot's previous sample. An empty slot without cables outputs exactly
     // 0, bypassed or not, whatever its wet mix, and runs nothing; only the others are visited.
     if (kindValues[0] == nullptr)
         bindHotPointers();
+
+    inputPair[0] = inLeft;
+    inputPair[1] = inRight;
 
     static_assert ((int) ModuleKind::bypass == 0);
     float kindValue[numSlots];
@@ -216,14 +233,14 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     for (auto pending = active; pending != 0; pending &= pending - 1)
     {
         const int s = std::countr_zero (pending);
-        processSlot (s, (int) kindValue[s], inLeft, inRight);
+        processSlot (s, (int) kindValue[s]);
     }
 
     processMasterStage (inLeft, inRight, outLeft, outRight);
     rollRegisters();
 }
 
-void ModuleEngine::processSlot (int s, int kind, float inLeft, float inRight) noexcept
+void ModuleEngine::processSlot (int s, int kind) noexcept
 {
     auto& slot = slots[s];
     const auto& cache = slotParameters[s];
@@ -231,7 +248,7 @@ void ModuleEngine::processSlot (int s, int kind, float inLeft, float inRight) no
     if (cache.isOn (SlotValue::bypass))
     {
         float sumLeft, sumRight;
-        sumInputs (s, inLeft, inRight, sumLeft, sumRight);
+        sumInputs (s, sumLeft, sumRight);
 
         // The plain sum passes, even above the module limit; but a feedback loop through a
         // bypassed slot must not lock into inf or NaN for good.
@@ -244,12 +261,12 @@ void ModuleEngine::processSlot (int s, int kind, float inLeft, float inRight) no
 
     if (utilKind == (int) UtilKind::ringMod || utilKind == (int) UtilKind::fm)
     {
-        processTwoInputSlot (s, utilKind == (int) UtilKind::fm, inLeft, inRight);
+        processTwoInputSlot (s, utilKind == (int) UtilKind::fm);
         return;
     }
 
     float sumLeft, sumRight;
-    sumInputs (s, inLeft, inRight, sumLeft, sumRight);
+    sumInputs (s, sumLeft, sumRight);
 
     // Parameters are read once per slot and sample here (the left and right passes of a module
     // see the same values).
@@ -301,35 +318,35 @@ void ModuleEngine::silenceReset() noexcept
 }
 
 //==============================================================================
-float ModuleEngine::cableValue (int32_t source, int32_t port, int destination, int channel, float inLeft,
-                                float inRight) const noexcept
+// The left/right pair a cable from `source`'s `port` into `destination` reads: a slot at or above
+// the destination delivers its previous sample.
+const float* ModuleEngine::cableSourcePair (int32_t source, int32_t port, int destination) const noexcept
 {
     if (source == kInputNode)
-        return channel == 0 ? inLeft : inRight;
+        return inputPair;
 
     if ((uint32_t) source >= (uint32_t) numSlots)
-        return 0.0f;
+        return silentPair;
 
     const auto& from = slots[source];
     const bool previous = source >= destination;
 
     if (port <= 0)
-        return previous ? from.prevOut[channel] : from.out[channel];
+        return previous ? from.prevOut : from.out;
 
     const int extra = std::min (port - 1, 2);
-    return previous ? from.prevExtraOut[extra][channel] : from.extraOut[extra][channel];
+    return previous ? from.prevExtraOut[extra] : from.extraOut[extra];
 }
 
-void ModuleEngine::sumInputs (int destination, float inLeft, float inRight, float& sumLeft,
-                              float& sumRight) const noexcept
+void ModuleEngine::sumInputs (int destination, float& sumLeft, float& sumRight) const noexcept
 {
     float left = 0.0f, right = 0.0f;
 
     for (int i = fanInStart[destination]; i < fanInStart[destination + 1]; ++i)
     {
         const auto& cable = fanInCables[(size_t) i];
-        left += cable.gain * cableValue (cable.source, cable.port, destination, 0, inLeft, inRight);
-        right += cable.gain * cableValue (cable.source, cable.port, destination, 1, inLeft, inRight);
+        left += cable.gain * cable.pair[0];
+        right += cable.gain * cable.pair[1];
     }
 
     sumLeft = left;
@@ -338,7 +355,7 @@ void ModuleEngine::sumInputs (int destination, float inLeft, float inRight, floa
 
 // Ring Mod and FM take their second input from the last cable that ends at them (in cable-list
 // order); all the others form the carrier.
-void ModuleEngine::processTwoInputSlot (int s, bool isFm, float inLeft, float inRight) noexcept
+void ModuleEngine::processTwoInputSlot (int s, bool isFm) noexcept
 {
     auto& slot = slots[s];
     const auto& cache = slotParameters[s];
@@ -354,11 +371,11 @@ void ModuleEngine::processTwoInputSlot (int s, bool isFm, float inLeft, float in
             for (int i = first; i < last; ++i)
             {
                 const auto& cable = fanInCables[(size_t) i];
-                carrier += cable.gain * cableValue (cable.source, cable.port, s, channel, inLeft, inRight);
+                carrier += cable.gain * cable.pair[channel];
             }
 
             const auto& cable = fanInCables[(size_t) last];
-            modulator = cable.gain * cableValue (cable.source, cable.port, s, channel, inLeft, inRight);
+            modulator = cable.gain * cable.pair[channel];
         }
 
         float y;
@@ -515,7 +532,7 @@ void ModuleEngine::takeCableSnapshot (const std::vector<PatchCable>& cables) noe
         for (const auto index : fanIn[(size_t) node])
         {
             const auto& cable = cableSnapshot[(size_t) index];
-            fanInCables[position++] = { cable.src, cable.port, cable.amount * 0.01f };
+            fanInCables[position++] = { cableSourcePair (cable.src, cable.port, node), cable.amount * 0.01f };
         }
     }
 }

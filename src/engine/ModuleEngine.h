@@ -210,10 +210,12 @@ public:
     bool silenceArmed = true;
 
 private:
+    struct EnvelopeTimes;
+
     float applyModulationOffset (int slot, int row, float value) const noexcept;
-    float cableValue (int32_t source, int32_t port, int destination, int channel, float inLeft, float inRight) const noexcept;
-    void sumInputs (int destination, float inLeft, float inRight, float& sumLeft, float& sumRight) const noexcept;
-    void processTwoInputSlot (int slot, bool isFm, float inLeft, float inRight) noexcept;
+    const float* cableSourcePair (int32_t source, int32_t port, int destination) const noexcept;
+    void sumInputs (int destination, float& sumLeft, float& sumRight) const noexcept;
+    void processTwoInputSlot (int slot, bool isFm) noexcept;
     float processFmChannel (int slot, int channel, float carrier, float modulator) noexcept;
     void silenceReset() noexcept;
     void processMasterStage (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
@@ -223,8 +225,9 @@ private:
     void updateRateCoefficients() noexcept;
     void bindHotPointers() noexcept;
     bool inputAboveThreshold (int envelope, float amplitude, float thresholdDb) noexcept;
+    float lfoPhaseIncrement (int n, float rateHz) noexcept;
     void rollRegisters() noexcept;
-    void processSlot (int slot, int kind, float inLeft, float inRight) noexcept;
+    void processSlot (int slot, int kind) noexcept;
     float wetFactor (int slot) const noexcept;
     float runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept;
     float processSlotPair (int slot, int kind, int utilKind, float wet, int channel, float x) noexcept;
@@ -236,13 +239,18 @@ private:
     std::atomic<float>* kindValues[numSlots] = {};
 
     // The fan-in lists again, packed for the walk: for node d the cables ending there, in list
-    // order, are fanInCables[fanInStart[d] .. fanInStart[d + 1]), each with its gain worked out.
+    // order, are fanInCables[fanInStart[d] .. fanInStart[d + 1]), each with its gain worked out
+    // and the left/right pair it reads (this sample's or the previous sample's output of its
+    // port, the plug-in input, or silence for a source that is no slot), so the sums read their
+    // inputs without deciding anything per sample.
     struct FanInCable
     {
-        int32_t source;
-        int32_t port;
+        const float* pair;
         float gain;  // amount * 0.01
     };
+
+    // This sample's plug-in input, where the cables from the input node read it.
+    float inputPair[2] = {};
     std::vector<FanInCable> fanInCables;
     int32_t fanInStart[numFanInNodes + 1] = {};
 
@@ -268,13 +276,25 @@ private:
 
     uint32_t randomState = 0x1234567u;  // the Random LFO shape's generator
 
-    // The Audio Peak gates' thresholds as amplitudes, kept until a threshold changes.
+    // The Audio Peak gates' thresholds as amplitudes a hair above and below, kept until a
+    // threshold changes.
     float gateThresholdDb[2] = { 1.0f, 1.0f };
-    double gateThresholdAmplitude[2] = { 1.0, 1.0 };
+    double gateClearlyAbove[2] = { 1.0001, 1.0001 };
+    double gateClearlyBelow[2] = { 0.9999, 0.9999 };
+
+    // The LFOs' phase steps and the song position's step per sample, kept until their inputs
+    // change (a NaN input never matches, so it is worked out every sample as before).
+    float lfoIncrementRateHz[2] = { -1.0f, -1.0f };
+    double lfoIncrementSampleRate[2] = {};
+    float lfoIncrement[2] = {};
+    double ppqStepBpm = -1.0;
+    double ppqStepSampleRate = 0.0;
+    double ppqStep = 0.0;
 
     // Master limiter coefficients and the ceiling, recomputed only when their inputs change.
     float limiterFallCoeff = 0.0f;
     float limiterRiseCoeff = 0.0f;
+    bool limiterRestsAtUnity = false;
     float cachedCeilingDb = 1.0f;
     float cachedCeilingGain = 1.0f;
 };

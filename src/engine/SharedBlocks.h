@@ -92,6 +92,13 @@ struct AdsrEnvelope
     float process (bool gate, float attackMs, float holdMs, float decayMs, float sustainPercent, float releaseMs,
                    double sampleRate) noexcept;
 
+    // The same step with the times taken from `times` (attackMs(), holdMs(), decayMs(),
+    // sustainPercent(), releaseMs()), each asked for only when this sample's stage uses it: the
+    // envelope modulators hand over their parameters this way, so a sample in Attack or Release
+    // reads two of the five.
+    template <typename Times>
+    float step (bool gate, const Times& times, double sampleRate) noexcept;
+
     void reset() noexcept { *this = {}; }
 
     // The one-pole coefficients of the attack, decay and release times, each kept until its time
@@ -112,48 +119,66 @@ struct AdsrEnvelope
 };
 
 // Inline: the envelope modulators run it twice every sample.
-inline float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, float decayMs, float sustainPercent,
-                                   float releaseMs, double sampleRate) noexcept
+//
+// A gate that follows a noisy input flips at random, and the envelope then moves between Attack
+// and Release from one sample to the next. Those two stages are therefore stepped without a
+// branch on the gate or on which of the two runs (both results are formed and one kept); only
+// leaving them, and the other stages, take a branch.
+template <typename Times>
+inline float AdsrEnvelope::step (bool gate, const Times& times, double sampleRate) noexcept
 {
-    const float sustain = std::clamp (sustainPercent, 0.0f, 100.0f) / 100.0f;
-
-    if (gate && ! lastGate)
-    {
-        stage = adsrAttack;
-        holdElapsedMs = 0.0f;
-    }
-    else if (! gate && lastGate && stage != adsrIdle)
-    {
-        stage = adsrRelease;
-    }
-
+    const bool rising = gate & ! lastGate;
+    const bool falling = ! gate & lastGate & (stage != adsrIdle);
+    stage = rising ? (int32_t) adsrAttack : (falling ? (int32_t) adsrRelease : stage);
+    holdElapsedMs = rising ? 0.0f : holdElapsedMs;
     lastGate = gate;
+
+    if (stage == adsrAttack || stage == adsrRelease)
+    {
+        const bool attacking = stage == adsrAttack;
+        const float attackMs = times.attackMs();
+        const float releaseMs = times.releaseMs();
+        const int which = attacking ? 0 : 2;
+        const float c = stageCoefficient (which, attacking ? attackMs : releaseMs, sampleRate);
+        const float attackLevel = c * level + (1.0f - c) * 1.0f;
+        const float releaseLevel = c * level;
+        level = attacking ? attackLevel : releaseLevel;
+
+        if ((attacking & (level >= 0.999f)) | (! attacking & (level <= 0.0005f)))
+        {
+            if (attacking)
+            {
+                stage = times.holdMs() > 0.5f ? adsrHold : adsrDecay;
+                holdElapsedMs = 0.0f;
+            }
+            else
+            {
+                stage = adsrIdle;
+                level = 0.0f;
+            }
+        }
+
+        return std::clamp (level, 0.0f, 1.0f);
+    }
 
     switch (stage)
     {
-        case adsrAttack:
-        {
-            const float c = stageCoefficient (0, attackMs, sampleRate);
-            level = c * level + (1.0f - c) * 1.0f;
-
-            if (level >= 0.999f)
-            {
-                stage = holdMs > 0.5f ? adsrHold : adsrDecay;
-                holdElapsedMs = 0.0f;
-            }
-            break;
-        }
-
         case adsrHold:
+        {
+            const float holdMs = times.holdMs();
+            const float sustain = std::clamp (times.sustainPercent(), 0.0f, 100.0f) / 100.0f;
             level = 1.0f;
             holdElapsedMs += (float) (1000.0 / sampleRate);
 
             if (holdElapsedMs >= holdMs)
                 stage = sustain + 0.001f >= 1.0f ? adsrSustain : adsrDecay;
             break;
+        }
 
         case adsrDecay:
         {
+            const float decayMs = times.decayMs();
+            const float sustain = std::clamp (times.sustainPercent(), 0.0f, 100.0f) / 100.0f;
             const float c = stageCoefficient (1, decayMs, sampleRate);
             level = c * level + (1.0f - c) * sustain;
 
@@ -163,21 +188,8 @@ inline float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, flo
         }
 
         case adsrSustain:
-            level = sustain;
+            level = std::clamp (times.sustainPercent(), 0.0f, 100.0f) / 100.0f;
             break;
-
-        case adsrRelease:
-        {
-            const float c = stageCoefficient (2, releaseMs, sampleRate);
-            level = c * level;
-
-            if (level <= 0.0005f)
-            {
-                stage = adsrIdle;
-                level = 0.0f;
-            }
-            break;
-        }
 
         case adsrIdle:
         default:
@@ -189,6 +201,23 @@ inline float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, flo
     return std::clamp (level, 0.0f, 1.0f);
 }
 
+// Five times given as values.
+struct AdsrTimeValues
+{
+    float attack, hold, decay, sustain, release;
+
+    float attackMs() const noexcept { return attack; }
+    float holdMs() const noexcept { return hold; }
+    float decayMs() const noexcept { return decay; }
+    float sustainPercent() const noexcept { return sustain; }
+    float releaseMs() const noexcept { return release; }
+};
+
+inline float AdsrEnvelope::process (bool gate, float attackMs, float holdMs, float decayMs, float sustainPercent,
+                                   float releaseMs, double sampleRate) noexcept
+{
+    return step (gate, AdsrTimeValues { attackMs, holdMs, decayMs, sustainPercent, releaseMs }, sampleRate);
+}
 
 //==============================================================================
 // One sine cycle in 2048 steps plus the closing entry: entry i is sin(i * 2 pi / 2048).

@@ -156,6 +156,36 @@ TEST_F (ModulatorTest, LfoPolarityAmountAndPeriod)
     EXPECT_NEAR (engine.lfoStates[0].phase, 0.5f, 1.0e-3f);
 }
 
+// The LFO's phase step and the song position's step follow a rate or tempo change on the very
+// next sample.
+TEST_F (ModulatorTest, PhaseAndSongPositionFollowRateAndTempoChanges)
+{
+    set ("lfo1Rate", 10.0f);
+    engine.isPlaying = true;
+    engine.bpm = 120.0;
+    engine.ppqPosition = 0.0;
+
+    for (int i = 0; i < 1200; ++i)
+        step (0.0f);
+    EXPECT_NEAR (engine.lfoStates[0].phase, 0.25f, 1.0e-4f);
+    EXPECT_NEAR (engine.ppqPosition, 0.05, 1.0e-9);
+
+    set ("lfo1Rate", 5.0f);
+    engine.bpm = 60.0;
+    for (int i = 0; i < 1200; ++i)
+        step (0.0f);
+    EXPECT_NEAR (engine.lfoStates[0].phase, 0.375f, 1.0e-4f);
+    EXPECT_NEAR (engine.ppqPosition, 0.075, 1.0e-9);
+
+    // Back to the first values: no stale step either way.
+    set ("lfo1Rate", 10.0f);
+    engine.bpm = 120.0;
+    for (int i = 0; i < 1200; ++i)
+        step (0.0f);
+    EXPECT_NEAR (engine.lfoStates[0].phase, 0.625f, 1.0e-4f);
+    EXPECT_NEAR (engine.ppqPosition, 0.125, 1.0e-9);
+}
+
 TEST_F (ModulatorTest, OneShotLfoRunsOneCycleAfterEachNote)
 {
     set ("lfo2Rate", 20.0f);
