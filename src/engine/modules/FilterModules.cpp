@@ -69,6 +69,21 @@ float mixFraction (float percent) noexcept
     return percent < 0.0f ? 0.0f : std::min (percent, 100.0f) * 0.01f;
 }
 
+// The types whose sound depends on the slope or width choice.
+bool usesWidth (int filterType) noexcept
+{
+    switch ((FilterType) filterType)
+    {
+        case FilterType::lowpass:
+        case FilterType::highpass:
+        case FilterType::bandpass:
+        case FilterType::peak:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int stackStages (const SlotParameterCache& parameters) noexcept
 {
     return std::clamp (parameters.getInt (SlotValue::stack), 1, FilterFamilyState::maxStages);
@@ -158,8 +173,12 @@ float processFilterKind (ModuleEngine& engine, int slot, int channel, float x) n
                                               std::clamp (parameters.get (SlotValue::filterCutoff), 20.0f, 20000.0f));
     settings.reso = engine.applyModulation (slot, kFilterResoRow,
                                             std::clamp (parameters.get (SlotValue::filterReso), 0.0f, 1.0f));
-    settings.width = std::clamp (parameters.getInt (SlotValue::filterSlope), 0, 3);
-    settings.count = filterPartialCount (parameters.getInt (SlotValue::filterRange));
+    // The slope or width and the range are read only by the types that use them: every read is a
+    // load from the parameter's own record, twice per sample.
+    if (usesWidth (settings.type))
+        settings.width = std::clamp (parameters.getInt (SlotValue::filterSlope), 0, 3);
+    if (sectionBankOf (settings.type) != SectionBank::none)
+        settings.count = filterPartialCount (parameters.getInt (SlotValue::filterRange));
     settings.drive = engine.applyModulation (slot, kFilterDriveRow, parameters.get (SlotValue::filterDrive));
 
     // A chorus is applied once, not stacked.

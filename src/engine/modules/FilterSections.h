@@ -358,6 +358,11 @@ struct FilterDesignCache
     PhaserDesignCache phaser;
     HarmonicResonatorDesignCache harmonic;
     FormantDesignCache formant;
+
+    // The formant vowel and the chorus rate of the cutoff, kept while the cutoff holds (each is a
+    // logarithm otherwise taken every sample).
+    DesignInputs<1> vowelCutoff, chorusCutoff;
+    float vowel = 0.0f, chorusRate = 0.0f;
 };
 
 //==============================================================================
