@@ -548,21 +548,6 @@ const FormantDesign& FormantDesignCache::get (float vowel, float reso, double sa
 }
 
 //==============================================================================
-SectionBank sectionBankOf (int filterType) noexcept
-{
-    using Thudvane::FilterType;
-    switch ((FilterType) filterType)
-    {
-        case FilterType::combPlus:
-        case FilterType::combMinus:    return SectionBank::comb;
-        case FilterType::flangerPlus:
-        case FilterType::flangerMinus: return SectionBank::flanger;
-        case FilterType::phaserPlus:
-        case FilterType::phaserMinus:  return SectionBank::phaser;
-        default:                       return SectionBank::none;
-    }
-}
-
 float standardSectionTick (FilterSectionState& section, const SectionBanks& banks, ChorusState* chorus,
                            float chorusPhaseOffset, const StandardSectionSettings& settings,
                            FilterDesignCache& designs, float x, double sampleRate) noexcept
