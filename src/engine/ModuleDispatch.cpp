@@ -36,9 +36,20 @@ float ModuleEngine::processSlotChannel (int slot, int channel, float x) noexcept
     return moduleTail (x, processed, wetFactor (slot));
 }
 
+// The slot walk calls this for channel 0 and then channel 1 of a slot within one sample, so the
+// kinds with a paired form read their parameters and check their designs once for both channels.
 float ModuleEngine::processSlotPair (int slot, int kind, int utilKind, float wet, int channel, float x) noexcept
 {
-    return moduleTail (x, runChannelModule (slot, kind, utilKind, channel, x), wet);
+    float processed;
+
+    switch ((ModuleKind) kind)
+    {
+        case ModuleKind::filter: processed = processFilterKindPaired (*this, slot, channel, x); break;
+        case ModuleKind::eq:     processed = processEqKindPaired (*this, slot, channel, x); break;
+        default:                 processed = runChannelModule (slot, kind, utilKind, channel, x); break;
+    }
+
+    return moduleTail (x, processed, wet);
 }
 
 float ModuleEngine::runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept

@@ -7,6 +7,7 @@
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -55,6 +56,16 @@ float amountFactor (float percent) noexcept
 float stageCoefficient (float ms, double sampleRate) noexcept
 {
     return (float) std::exp (-1.0 / ((double) std::max (ms, 0.01f) * 0.001 * sampleRate));
+}
+
+uint32_t lowBitsOf (double v) noexcept { return (uint32_t) std::bit_cast<uint64_t> (v); }
+uint32_t highBitsOf (double v) noexcept { return (uint32_t) (std::bit_cast<uint64_t> (v) >> 32); }
+
+float stageCoefficient (StageCoefficientCache& cache, float ms, double sampleRate) noexcept
+{
+    if (cache.inputs.changed ({ std::bit_cast<uint32_t> (ms), lowBitsOf (sampleRate), highBitsOf (sampleRate) }))
+        cache.coefficient = stageCoefficient (ms, sampleRate);
+    return cache.coefficient;
 }
 
 uint32_t nextRandom (uint32_t& seed) noexcept
@@ -118,7 +129,9 @@ float autoFilterEnvelope (AutoFilterChannel& st, bool retrigger, bool noteTrigge
     }
     else
     {
-        const auto fall = (float) std::exp (-1.0 / (kGateFollowerFallMs * 0.001 * sampleRate));
+        if (st.gateFallRate.changed ({ lowBitsOf (sampleRate), highBitsOf (sampleRate) }))
+            st.gateFall = (float) std::exp (-1.0 / (kGateFollowerFallMs * 0.001 * sampleRate));
+        const float fall = st.gateFall;
         st.gateLevel = fall * st.gateLevel + (1.0f - fall) * a;
     }
     const float levelDb = 20.0f * std::log10 (std::max (st.gateLevel, 1.0e-6f));
@@ -175,7 +188,7 @@ float autoFilterEnvelope (AutoFilterChannel& st, bool retrigger, bool noteTrigge
     {
         case autoFilterAttack:
         {
-            const float c = stageCoefficient (attackMs, sampleRate);
+            const float c = stageCoefficient (st.attackCoefficient, attackMs, sampleRate);
             st.level = c * st.level + (1.0f - c) * peak;
             if (st.level >= peak - 0.001f)
                 st.stage = autoFilterDecay;
@@ -183,7 +196,7 @@ float autoFilterEnvelope (AutoFilterChannel& st, bool retrigger, bool noteTrigge
         }
         case autoFilterDecay:
         {
-            const float c = stageCoefficient (decayMs, sampleRate);
+            const float c = stageCoefficient (st.decayCoefficient, decayMs, sampleRate);
             st.level = c * st.level + (1.0f - c) * sustainLevel;
             if (st.level <= sustainLevel + 0.001f)
                 st.stage = autoFilterSustain;
@@ -193,7 +206,7 @@ float autoFilterEnvelope (AutoFilterChannel& st, bool retrigger, bool noteTrigge
             st.level = sustainLevel;
             break;
         case autoFilterRelease:
-            st.level *= stageCoefficient (releaseMs, sampleRate);
+            st.level *= stageCoefficient (st.releaseCoefficient, releaseMs, sampleRate);
             if (st.level <= 0.0005f)
             {
                 st.stage = autoFilterIdle;
@@ -264,11 +277,12 @@ float autoFilterTick (AutoFilterChannel& st, int type, int slope, float x, float
     if (type == 1) // Bandpass: the band output at a quality of the width times the resonance's
     {
         const float bandReso = std::sqrt (std::clamp ((kWidthScale[width] * q0 - 0.5f) / 19.5f, 0.0f, 1.0f));
-        y = svfTick (st.svf, svfBandpass, x, cutoffHz, bandReso, sampleRate);
+        y = svfTick (st.svf, st.svfDesign.get (cutoffHz, bandReso, sampleRate), svfBandpass, x);
     }
     else if (type == 3) // Peak: -18 dB at no resonance, flat at half, +18 dB at full
     {
-        y = peakingBiquadTick (st.peak, x, cutoffHz, (reso - 0.5f) * 36.0f, kWidthScale[width] * 1.4f, sampleRate);
+        y = biquadTick (st.peak, st.peakDesign.peaking (cutoffHz, (reso - 0.5f) * 36.0f, kWidthScale[width] * 1.4f, sampleRate),
+                       x);
     }
     else
     {
@@ -277,29 +291,30 @@ float autoFilterTick (AutoFilterChannel& st, int type, int slope, float x, float
         if (width == 0)
         {
             // 6 dB/oct: the one-pole alone; the state-variable memory stays as it is.
-            const float z = onePoleLowpass (st.onePole, x, cutoffHz, sampleRate);
+            const float z = onePoleTick (st.onePole, st.onePoleDesign.get (cutoffHz, sampleRate), x);
             y = highpass ? x - z : z;
         }
         else
         {
             const int output = highpass ? svfHighpass : svfLowpass;
-            y = svfTick (st.svf, output, x, cutoffHz, reso, sampleRate);
+            const auto& svf = st.svfDesign.get (cutoffHz, reso, sampleRate);
+            y = svfTick (st.svf, svf, output, x);
 
             if (width == 2)
             {
-                const float z = onePoleLowpass (st.onePole, y, cutoffHz, sampleRate);
+                const float z = onePoleTick (st.onePole, st.onePoleDesign.get (cutoffHz, sampleRate), y);
                 y = highpass ? y - z : z;
             }
             else if (width == 3)
             {
-                y = svfTick (st.svf2, output, y, cutoffHz, reso, sampleRate);
+                y = svfTick (st.svf2, svf, output, y);
             }
         }
     }
 
     if (fatnessPercent > 0.01f)
     {
-        const float low = onePoleLowpass (st.fatLowpass, x, std::min (cutoffHz, 300.0f), sampleRate);
+        const float low = onePoleTick (st.fatLowpass, st.fatnessDesign.get (std::min (cutoffHz, 300.0f), sampleRate), x);
         y += std::min (fatnessPercent, 100.0f) * 0.01f * 0.5f * low;
     }
 

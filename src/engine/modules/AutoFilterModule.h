@@ -27,6 +27,14 @@ enum AutoFilterEnvStage : int32_t
     autoFilterRelease
 };
 
+// An envelope coefficient of a time and the sample rate, remade only when either changes in any
+// bit (the exponential would otherwise run every sample of a stage).
+struct StageCoefficientCache
+{
+    DesignInputs<3> inputs;
+    float coefficient = 0.0f;
+};
+
 // The running state of one channel.
 struct AutoFilterChannel
 {
@@ -42,6 +50,15 @@ struct AutoFilterChannel
     float lfoHeld = 0.0f;        // the Random wave's current step, -1..1
     int32_t delayCounter = 0;    // samples left before a delayed attack
     float gateLevel = 0.0f;      // the level follower the envelope gate listens to
+
+    // Coefficients kept between samples, each keyed on its exact inputs: the output is the same
+    // as designing them every sample.
+    StageCoefficientCache attackCoefficient, decayCoefficient, releaseCoefficient;
+    DesignInputs<2> gateFallRate;
+    float gateFall = 0.0f;
+    SvfDesignCache svfDesign;
+    OnePoleDesignCache onePoleDesign, fatnessDesign;
+    BiquadDesignCache peakDesign;
 
     // The Random wave's generator: set at construction and never reset, so the sequence runs on.
     uint32_t randomSeed = 0;

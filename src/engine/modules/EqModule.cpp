@@ -162,12 +162,14 @@ EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int b, bool
     return s;
 }
 
-float processEqKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+namespace
+{
+// Reads this sample's parameters of the slot and designs the running bands (each only when its
+// settings changed).
+void makeEqPlan (ModuleEngine& engine, int slot, EqChannelPlan& plan) noexcept
 {
     const auto& cache = engine.slotParameters[slot];
     auto& eq = engine.slots[slot].eq;
-
-    eq.eqAnalyserRings[0][channel].push (x);
 
     const bool easyMode = cache.getInt (SlotValue::eqMode) > 0;
     const int bandCount = easyMode ? 3 : std::clamp (cache.getInt (SlotValue::eqBandCount), 0, kEqMaxBands);
@@ -175,40 +177,61 @@ float processEqKind (ModuleEngine& engine, int slot, int channel, float x) noexc
     const float frequencyFactor = eq.frequencyFactor.get (
         engine.applyModulation (slot, kFreqOffsetRow, cache.get (SlotValue::eqFreqOffset)), semitonesToFactor);
 
-    float y = x;
+    plan.running = 0;
+    plan.passes = 0;
 
     if (bandCount > 0)
     {
-        // The running bands' designs, made once for this call and used by every pass.
-        const EqBandDesign* designs[kEqMaxBands];
-        int bands[kEqMaxBands];
-        int running = 0;
-
         for (int b = 0; b < bandCount; ++b)
         {
             if (cache.isOn (SlotValue::eqBypass + b))
                 continue; // a bypassed band keeps its memory untouched
 
-            designs[running] = &designFor (eq, b, eqBandSettings (engine, slot, b, easyMode, drive, frequencyFactor),
-                                           engine.sampleRate);
-            bands[running++] = b;
+            plan.designs[plan.running] = &designFor (
+                eq, b, eqBandSettings (engine, slot, b, easyMode, drive, frequencyFactor), engine.sampleRate);
+            plan.bands[plan.running++] = b;
         }
 
-        const int passes = std::clamp (cache.getInt (SlotValue::stack), 1, kEqMaxPasses);
-
-        for (int pass = 0; pass < passes; ++pass)
-        {
-            auto& passMemory = eq.memory[pass][channel];
-            for (int i = 0; i < running; ++i)
-                y = runBand (*designs[i], passMemory[bands[i]], y);
-        }
-
-        eq.usedPasses = std::max (eq.usedPasses, passes);
+        plan.passes = std::clamp (cache.getInt (SlotValue::stack), 1, kEqMaxPasses);
+        eq.usedPasses = std::max (eq.usedPasses, plan.passes);
         eq.usedBands = std::max (eq.usedBands, bandCount);
     }
 
-    y *= eq.outputGain.get (engine.applyModulation (slot, kOutputGainRow, cache.get (SlotValue::eqGainOut)), decibelsToGain);
+    plan.outputGain = eq.outputGain.get (engine.applyModulation (slot, kOutputGainRow, cache.get (SlotValue::eqGainOut)),
+                                         decibelsToGain);
+}
+
+float runEqPlan (EqState& eq, const EqChannelPlan& plan, int channel, float x) noexcept
+{
+    eq.eqAnalyserRings[0][channel].push (x);
+
+    float y = x;
+
+    for (int pass = 0; pass < plan.passes; ++pass)
+    {
+        auto& passMemory = eq.memory[pass][channel];
+        for (int i = 0; i < plan.running; ++i)
+            y = runBand (*plan.designs[i], passMemory[plan.bands[i]], y);
+    }
+
+    y *= plan.outputGain;
 
     eq.eqAnalyserRings[1][channel].push (y);
     return y;
+}
+} // namespace
+
+float processEqKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    EqChannelPlan plan;
+    makeEqPlan (engine, slot, plan);
+    return runEqPlan (engine.slots[slot].eq, plan, channel, x);
+}
+
+float processEqKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    auto& eq = engine.slots[slot].eq;
+    if (channel == 0)
+        makeEqPlan (engine, slot, eq.pairPlan);
+    return runEqPlan (eq, eq.pairPlan, channel, x);
 }

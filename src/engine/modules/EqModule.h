@@ -27,6 +27,17 @@ struct EqBandMemory
     float onePole = 0.0f;                   // odd-order Low pass and High pass
 };
 
+// What one channel's call runs: the designs of the running bands in order, the passes and the
+// output gain, all from this sample's parameters.
+struct EqChannelPlan
+{
+    const EqBandDesign* designs[kEqMaxBands] = {};
+    int bands[kEqMaxBands] = {};
+    int running = 0;
+    int passes = 0;
+    float outputGain = 1.0f;
+};
+
 struct EqState
 {
     void prepare (double sampleRate);
@@ -48,6 +59,10 @@ struct EqState
 
     CachedValue frequencyFactor, outputGain;
 
+    // The plan the left channel of the slot walk made, which the right channel of the same sample
+    // runs again (see processEqKindPaired).
+    EqChannelPlan pairPlan;
+
     // How many passes and bands have run since the last clear: memory beyond them is zero.
     int usedPasses = 0;
     int usedBands = 0;
@@ -61,3 +76,8 @@ EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int bandInd
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processEqKind (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+
+// The same for the slot walk, which runs channel 0 and then channel 1 of a slot within one sample:
+// channel 0 reads the parameters and makes the plan, channel 1 runs that plan, so both channels
+// see the same values and the band settings are read and compared once per sample.
+float processEqKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept;

@@ -69,6 +69,21 @@ float mixFraction (float percent) noexcept
     return percent < 0.0f ? 0.0f : std::min (percent, 100.0f) * 0.01f;
 }
 
+// The types whose sound depends on the slope or width choice.
+bool usesWidth (int filterType) noexcept
+{
+    switch ((FilterType) filterType)
+    {
+        case FilterType::lowpass:
+        case FilterType::highpass:
+        case FilterType::bandpass:
+        case FilterType::peak:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int stackStages (const SlotParameterCache& parameters) noexcept
 {
     return std::clamp (parameters.getInt (SlotValue::stack), 1, FilterFamilyState::maxStages);
@@ -147,31 +162,61 @@ SectionBanks FilterFamilyState::dualFilterBanks (int channel, int stage, int fil
 }
 
 //==============================================================================
-float processFilterKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+namespace
 {
-    auto& family = engine.slots[slot].filters;
+// This sample's settings of the Filter kind, and how many stages run.
+int readFilterKindSettings (const ModuleEngine& engine, int slot, StandardSectionSettings& settings) noexcept
+{
     const auto& parameters = engine.slotParameters[slot];
 
-    StandardSectionSettings settings;
     settings.type = std::clamp (parameters.getInt (SlotValue::filterType), 0, (int) FilterType::flangerMinus);
     settings.cutoff = engine.applyModulation (slot, kFilterCutoffRow,
                                               std::clamp (parameters.get (SlotValue::filterCutoff), 20.0f, 20000.0f));
     settings.reso = engine.applyModulation (slot, kFilterResoRow,
                                             std::clamp (parameters.get (SlotValue::filterReso), 0.0f, 1.0f));
-    settings.width = std::clamp (parameters.getInt (SlotValue::filterSlope), 0, 3);
-    settings.count = filterPartialCount (parameters.getInt (SlotValue::filterRange));
+
+    // The slope or width and the range are read only by the types that use them: every read is a
+    // load from the parameter's own record.
+    if (usesWidth (settings.type))
+        settings.width = std::clamp (parameters.getInt (SlotValue::filterSlope), 0, 3);
+    if (sectionBankOf (settings.type) != SectionBank::none)
+        settings.count = filterPartialCount (parameters.getInt (SlotValue::filterRange));
     settings.drive = engine.applyModulation (slot, kFilterDriveRow, parameters.get (SlotValue::filterDrive));
 
     // A chorus is applied once, not stacked.
-    const int stages = settings.type == (int) FilterType::chorus ? 1 : stackStages (parameters);
+    return settings.type == (int) FilterType::chorus ? 1 : stackStages (parameters);
+}
 
+float runFilterKind (FilterFamilyState& family, const StandardSectionSettings& settings, int stages, int channel,
+                     float x, double sampleRate) noexcept
+{
     for (int stage = 0; stage < stages; ++stage)
         x = standardSectionTick (family.filterKindSection (channel, stage),
                                  family.filterKindBanks (channel, stage, settings.type),
                                  &family.filterKindChorus[channel], chorusPhaseOffset (channel), settings,
-                                 family.filterKindDesigns, x, engine.sampleRate);
+                                 family.filterKindDesigns, x, sampleRate);
 
     return x;
+}
+} // namespace
+
+float processFilterKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    StandardSectionSettings settings;
+    const int stages = readFilterKindSettings (engine, slot, settings);
+    return runFilterKind (engine.slots[slot].filters, settings, stages, channel, x, engine.sampleRate);
+}
+
+float processFilterKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    auto& family = engine.slots[slot].filters;
+    if (channel == 0)
+    {
+        family.filterKindPairSettings = {};
+        family.filterKindPairStages = readFilterKindSettings (engine, slot, family.filterKindPairSettings);
+    }
+    return runFilterKind (family, family.filterKindPairSettings, family.filterKindPairStages, channel, x,
+                          engine.sampleRate);
 }
 
 float processDualFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept

@@ -67,6 +67,11 @@ struct FilterFamilyState
     ChorusState filterKindChorus[numChannels];
     FilterDesignCache filterKindDesigns;
 
+    // The Filter kind's settings and stage count as channel 0 of the slot walk read them, which
+    // channel 1 of the same sample runs again (see processFilterKindPaired).
+    StandardSectionSettings filterKindPairSettings;
+    int filterKindPairStages = 1;
+
     // Dual Filter: filters A and B of every channel and stack stage, each with its own chorus.
     Stamped<FilterSectionState> dualFilterSections[numChannels][maxStages][2];
     ChorusState dualFilterChorus[numChannels][maxStages][2];
@@ -86,6 +91,10 @@ private:
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processFilterKind (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+
+// The same for the slot walk, which runs channel 0 and then channel 1 of a slot within one sample:
+// channel 0 reads the parameters, channel 1 runs with what it read.
+float processFilterKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processDualFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept;

@@ -32,6 +32,20 @@ uint32_t highBitsOf (double v) noexcept { return (uint32_t) (std::bit_cast<uint6
 
 float pickSign (bool positive, float v) noexcept { return positive ? v : -v; }
 
+float cachedVowel (FilterDesignCache& designs, float cutoff) noexcept
+{
+    if (designs.vowelCutoff.changed ({ bitsOf (cutoff) }))
+        designs.vowel = formantVowelFromCutoff (cutoff);
+    return designs.vowel;
+}
+
+float cachedChorusRate (FilterDesignCache& designs, float cutoff) noexcept
+{
+    if (designs.chorusCutoff.changed ({ bitsOf (cutoff) }))
+        designs.chorusRate = chorusRateFromCutoff (cutoff);
+    return designs.chorusRate;
+}
+
 // Advances the sample-and-hold's random hold and returns the cutoff it gives this sample.
 float sampleHoldCutoff (SampleHoldFilterState& state, float cutoff, float rateHz, double sampleRate) noexcept
 {
@@ -444,11 +458,13 @@ float delayResonatorTick (DelayResonatorState& state, float x, float cutoff, flo
     if (i >= length)
         i -= length;
 
-    const float tap = (1.0f - frac) * state.line[(size_t) i] + frac * state.line[(size_t) ((i + 1) % length)];
+    // i and the write index lie within the line, so stepping past the end wraps to 0 (no division).
+    const int next = i + 1 < length ? i + 1 : 0;
+    const float tap = (1.0f - frac) * state.line[(size_t) i] + frac * state.line[(size_t) next];
     const float y = guarded (x + std::clamp (feedback, -0.97f, 0.97f) * tap);
 
     state.line.write ((size_t) state.writeIndex, y);
-    state.writeIndex = (state.writeIndex + 1) % length;
+    state.writeIndex = state.writeIndex + 1 < length ? state.writeIndex + 1 : 0;
     return y;
 }
 
@@ -532,21 +548,6 @@ const FormantDesign& FormantDesignCache::get (float vowel, float reso, double sa
 }
 
 //==============================================================================
-SectionBank sectionBankOf (int filterType) noexcept
-{
-    using Thudvane::FilterType;
-    switch ((FilterType) filterType)
-    {
-        case FilterType::combPlus:
-        case FilterType::combMinus:    return SectionBank::comb;
-        case FilterType::flangerPlus:
-        case FilterType::flangerMinus: return SectionBank::flanger;
-        case FilterType::phaserPlus:
-        case FilterType::phaserMinus:  return SectionBank::phaser;
-        default:                       return SectionBank::none;
-    }
-}
-
 float standardSectionTick (FilterSectionState& section, const SectionBanks& banks, ChorusState* chorus,
                            float chorusPhaseOffset, const StandardSectionSettings& settings,
                            FilterDesignCache& designs, float x, double sampleRate) noexcept
@@ -634,7 +635,7 @@ float standardSectionTick (FilterSectionState& section, const SectionBanks& bank
             break;
 
         case FilterType::formant:
-            y = formantTick (section.formant, designs.formant.get (formantVowelFromCutoff (cutoff), reso, sampleRate),
+            y = formantTick (section.formant, designs.formant.get (cachedVowel (designs, cutoff), reso, sampleRate),
                              x);
             break;
 
@@ -664,7 +665,7 @@ float standardSectionTick (FilterSectionState& section, const SectionBanks& bank
 
         case FilterType::chorus:
             if (chorus != nullptr)
-                y = processChorusVoice (*chorus, x, chorusRateFromCutoff (cutoff), 100.0f * reso, 100.0f,
+                y = processChorusVoice (*chorus, x, cachedChorusRate (designs, cutoff), 100.0f * reso, 100.0f,
                                         chorusPhaseOffset, sampleRate);
             break;
 
@@ -811,7 +812,7 @@ float phatFilterTick (PhatFilterStageState& state, int type, int count, float x,
             break;
 
         case PhatFilterType::formant:
-            y = formantTick (state.formant, designs.formant.get (formantVowelFromCutoff (cutoff), rc, sampleRate), x);
+            y = formantTick (state.formant, designs.formant.get (cachedVowel (designs, cutoff), rc, sampleRate), x);
             break;
 
         case PhatFilterType::am:
@@ -837,7 +838,7 @@ float phatFilterTick (PhatFilterStageState& state, int type, int count, float x,
             break;
 
         case PhatFilterType::chorus:
-            y = processChorusVoice (state.chorus, x, chorusRateFromCutoff (cutoff), 100.0f * rc, 100.0f, 0.0f,
+            y = processChorusVoice (state.chorus, x, cachedChorusRate (designs, cutoff), 100.0f * rc, 100.0f, 0.0f,
                                     sampleRate);
             break;
 

@@ -2,6 +2,7 @@
 
 #include "engine/DspBuffer.h"
 #include "engine/SharedBlocks.h"
+#include "parameters/ModuleTypes.h"
 
 #include <array>
 #include <bit>
@@ -358,6 +359,11 @@ struct FilterDesignCache
     PhaserDesignCache phaser;
     HarmonicResonatorDesignCache harmonic;
     FormantDesignCache formant;
+
+    // The formant vowel and the chorus rate of the cutoff, kept while the cutoff holds (each is a
+    // logarithm otherwise taken every sample).
+    DesignInputs<1> vowelCutoff, chorusCutoff;
+    float vowel = 0.0f, chorusRate = 0.0f;
 };
 
 //==============================================================================
@@ -376,7 +382,22 @@ struct StandardSectionSettings
 
 // Which of the note-cleared records a type runs on.
 enum class SectionBank { none, comb, flanger, phaser };
-SectionBank sectionBankOf (int filterType) noexcept;
+
+// Inline: the Filter kind asks for every stage of both channels every sample.
+inline SectionBank sectionBankOf (int filterType) noexcept
+{
+    using Thudvane::FilterType;
+    switch ((FilterType) filterType)
+    {
+        case FilterType::combPlus:
+        case FilterType::combMinus:    return SectionBank::comb;
+        case FilterType::flangerPlus:
+        case FilterType::flangerMinus: return SectionBank::flanger;
+        case FilterType::phaserPlus:
+        case FilterType::phaserMinus:  return SectionBank::phaser;
+        default:                       return SectionBank::none;
+    }
+}
 
 // The note-cleared record of the section's type (only the one sectionBankOf names must be set).
 struct SectionBanks

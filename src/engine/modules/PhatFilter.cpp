@@ -68,13 +68,14 @@ float phatBandpassTick (PhatBandpassState& state, float x, bool on, int type, fl
     const float lowEdgeHz = std::min (lowHz, highHz);
     const float highEdgeHz = std::max (lowHz, highHz);
 
-    const float highPassed = svfTick (state.lowEdge, svfHighpass, x, lowEdgeHz, edgeResonance (character, lowRes),
-                                      sampleRate);
-    float y = svfTick (state.highEdge, svfLowpass, highPassed, highEdgeHz, edgeResonance (character, highRes),
-                       sampleRate);
+    const float highPassed = svfTick (
+        state.lowEdge, state.lowEdgeDesign.get (lowEdgeHz, edgeResonance (character, lowRes), sampleRate), svfHighpass, x);
+    float y = svfTick (state.highEdge,
+                       state.highEdgeDesign.get (highEdgeHz, edgeResonance (character, highRes), sampleRate), svfLowpass,
+                       highPassed);
 
     if (type == 2)
-        y += 0.18f * onePoleLowpass (state.fatLowpass, x, lowEdgeHz, sampleRate);
+        y += 0.18f * onePoleTick (state.fatLowpass, state.fatDesign.get (lowEdgeHz, sampleRate), x);
 
     const float m = std::clamp (mix, 0.0f, 1.0f);
     return guarded (x + (y - x) * m);
@@ -95,7 +96,9 @@ float phatDistortionTick (PhatDistortionStageState& state, int type, float x, fl
     {
         case PhatDistType::saturator:
         {
-            const float saturated = saturatorCore (gain, std::tanh (gain), x);
+            if (state.saturatorGain.changed ({ std::bit_cast<uint32_t> (gain) }))
+                state.tanhOfSaturatorGain = std::tanh (gain);
+            const float saturated = saturatorCore (gain, state.tanhOfSaturatorGain, x);
             y = 0.5f * saturated + 0.5f * toneSmootherTick (state.saturatorSmoother, saturated);
             break;
         }

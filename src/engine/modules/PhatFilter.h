@@ -16,6 +16,10 @@ struct PhatBandpassState
     SvfState lowEdge;
     SvfState highEdge;
     float fatLowpass = 0.0f;
+
+    // The edges' and the Fat low-pass's coefficients, redesigned only when their inputs change.
+    SvfDesignCache lowEdgeDesign, highEdgeDesign;
+    OnePoleDesignCache fatDesign;
 };
 
 struct PhatDistortionStageState
@@ -27,6 +31,10 @@ struct PhatDistortionStageState
     DelayResonatorState line;
     HarmonicResonatorState harmonic;
     HarmonicResonatorDesignCache harmonicDesign;   // redesigned only when its settings change
+
+    // The Saturator's normalisation tanh (gain), kept while the amount holds.
+    DesignInputs<1> saturatorGain;
+    float tanhOfSaturatorGain = 1.0f;
 
     void prepare (double sampleRate) { line.prepare (sampleRate); }
     void reset() noexcept;
