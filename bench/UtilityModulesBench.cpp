@@ -81,8 +81,7 @@ const Bench::Registration utilities ("utility modules", []
             }
         });
 
-        static volatile float keep;
-        keep = sink;
+        Bench::keepValue (sink);
 
         const auto label = juce::String (c.name) + " at defaults (stereo sample, dispatch included)";
         Bench::printCost (label.toRawUTF8(), seconds, unit);

@@ -120,7 +120,7 @@ TEST (EngineFrame, PreparingTwiceEqualsPreparingOnce)
     EXPECT_EQ (a.captureLength[0].load(), b.captureLength[0].load());
     EXPECT_EQ (0, std::memcmp (a.captureL.data(), b.captureL.data(), a.captureL.size() * sizeof (float)));
     for (int ring = 0; ring < 4; ++ring)
-        EXPECT_EQ (0, std::memcmp (a.modulatorRings[ring].samples, b.modulatorRings[ring].samples, sizeof (a.modulatorRings[ring].samples)));
+        EXPECT_EQ (0, std::memcmp (a.modulatorRings[ring].samples, b.modulatorRings[ring].samples, ScopeRing::size * sizeof (float)));
     EXPECT_EQ (a.outputPeak[0].load(), b.outputPeak[0].load());
     EXPECT_EQ (a.limiterGain[1], b.limiterGain[1]);
 }

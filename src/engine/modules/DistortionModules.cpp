@@ -1,5 +1,6 @@
 #include "DistortionModules.h"
 
+#include "SampleMath.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
 
@@ -56,10 +57,7 @@ float decibelsToGain (float db) noexcept
     return std::pow (10.0f, 0.05f * db);
 }
 
-float finiteOrZero (float value) noexcept
-{
-    return std::isfinite (value) ? value : 0.0f;
-}
+using SampleMath::finiteOrZero;
 
 uint32_t bitsOf (float v) noexcept { return std::bit_cast<uint32_t> (v); }
 uint32_t lowBitsOf (double v) noexcept { return (uint32_t) std::bit_cast<uint64_t> (v); }

@@ -23,27 +23,13 @@ constexpr int kDriveRow = 126;
 constexpr int kFreqOffsetRow = 127;
 constexpr int kOutputGainRow = 128;
 
-// Direct Form I; the state keeps y as computed, the sample passed on is guarded. The history terms
-// are summed apart from the input term, so in the long series of a band chain and its passes each
-// section adds only one multiply and one add to the wait of the next.
-float sectionTick (BiquadHistory& h, const EqSection& c, float x) noexcept
-{
-    const float history = (c.b1 * h.x1 + c.b2 * h.x2) - (c.a1 * h.y1 + c.a2 * h.y2);
-    const float y = c.b0 * x + history;
-    h.x2 = h.x1;
-    h.x1 = x;
-    h.y2 = h.y1;
-    h.y1 = y;
-    return finiteOrZero (y);
-}
-
 float runBand (const EqBandDesign& design, EqBandMemory& memory, float y) noexcept
 {
     if (design.hasPeak)
-        y = sectionTick (memory.bellPeak, design.peak, y);
+        y = biquadTick (memory.bellPeak, design.peak, y);
 
     for (int i = 0; i < design.sectionCount; ++i)
-        y = sectionTick (memory.sections[i], design.sections[i], y);
+        y = biquadTick (memory.sections[i], design.sections[i], y);
 
     if (design.onePole != EqOnePole::none)
     {

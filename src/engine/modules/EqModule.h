@@ -22,8 +22,8 @@ class ModuleEngine;
 // The filter memory of one band for one channel and pass.
 struct EqBandMemory
 {
-    BiquadHistory sections[kEqMaxSections]; // the band's cascade; bands of different types share it
-    BiquadHistory bellPeak;                 // the Bell's peaking section
+    BiquadState sections[kEqMaxSections]; // the band's cascade; bands of different types share it
+    BiquadState bellPeak;                 // the Bell's peaking section
     float onePole = 0.0f;                   // odd-order Low pass and High pass
 };
 

@@ -31,12 +31,12 @@ double limitToAudioRange (double hz) noexcept
     return hz < 20.0 ? 20.0 : std::min (hz, 20000.0);
 }
 
-EqSection normalised (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
+BiquadCoefficients normalised (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
 {
     return { (float) (b0 / a0), (float) (b1 / a0), (float) (b2 / a0), (float) (a1 / a0), (float) (a2 / a0) };
 }
 
-EqSection peakingSection (double hz, double gainDb, double q, double sampleRate) noexcept
+BiquadCoefficients peakingSection (double hz, double gainDb, double q, double sampleRate) noexcept
 {
     const double w0 = 2.0 * kPi * effectiveHz (hz, sampleRate) / sampleRate;
     const double alpha = std::sin (w0) / bandwidthDenominator (q);
@@ -46,7 +46,7 @@ EqSection peakingSection (double hz, double gainDb, double q, double sampleRate)
 }
 
 // A low-pass or high-pass section whose alpha is sin (w0) / alphaDivisor.
-EqSection passSection (bool highPass, double hz, double alphaDivisor, double sampleRate) noexcept
+BiquadCoefficients passSection (bool highPass, double hz, double alphaDivisor, double sampleRate) noexcept
 {
     const double w0 = 2.0 * kPi * effectiveHz (hz, sampleRate) / sampleRate;
     const double alpha = std::sin (w0) / alphaDivisor;
@@ -60,7 +60,7 @@ EqSection passSection (bool highPass, double hz, double alphaDivisor, double sam
 
 // Section i of an n-section Butterworth shelf with per-section gain factor v: a low shelf has the
 // gain v^(2n) at 0 Hz and unity at fs/2, a high shelf the reverse.
-EqSection shelfSection (bool highShelf, double hz, int i, int n, double v, double sampleRate) noexcept
+BiquadCoefficients shelfSection (bool highShelf, double hz, int i, int n, double v, double sampleRate) noexcept
 {
     const double k = std::tan (kPi * effectiveHz (hz, sampleRate) / sampleRate);
     const double s = 2.0 * std::sin ((2.0 * i + 1.0) * kPi / (4.0 * n));
@@ -162,7 +162,7 @@ void designMResonator (EqBandDesign& d, const EqBandSettings& s, int n, double s
     d.sectionCount = count;
 }
 
-double sectionMagnitudeDb (const EqSection& c, std::complex<double> z1, std::complex<double> z2) noexcept
+double sectionMagnitudeDb (const BiquadCoefficients& c, std::complex<double> z1, std::complex<double> z2) noexcept
 {
     const double numerator = std::abs ((double) c.b0 + (double) c.b1 * z1 + (double) c.b2 * z2);
     const double denominator = std::max (std::abs (1.0 + (double) c.a1 * z1 + (double) c.a2 * z2), 1.0e-30);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Biquad.h"
+
 #include <cstdint>
 
 // The EQ's band designs and the response functions the EQ views draw with. Everything here is a
@@ -11,12 +13,7 @@ inline constexpr int kEqMaxPasses = 16;
 inline constexpr int kEqMaxSections = 16;   // cascade sections of one band, besides the Bell's peaking section
 inline constexpr int kEqMaxPartials = 16;   // M-Resonator peaks the module runs
 
-// One second-order section's coefficients, divided by a0 (Direct Form I:
-// y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2).
-struct EqSection
-{
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-};
+// A band's second-order sections are BiquadCoefficients (Biquad.h).
 
 // Everything a band's design depends on besides the sample rate, as the module derives it from the
 // band's parameters: the band type (EqBandType), the frequency after the frequency offset and the
@@ -48,9 +45,9 @@ enum class EqOnePole : int32_t
 struct EqBandDesign
 {
     bool hasPeak = false;
-    EqSection peak;
+    BiquadCoefficients peak;
     int32_t sectionCount = 0;
-    EqSection sections[kEqMaxSections];
+    BiquadCoefficients sections[kEqMaxSections];
     EqOnePole onePole = EqOnePole::none;
     float onePoleCoefficient = 0.0f;   // z = (1 - a) x + a z
 };

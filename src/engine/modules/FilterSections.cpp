@@ -307,19 +307,6 @@ float onePoleTick (float& z, float a, float x) noexcept
     return y;
 }
 
-float biquadTick (BiquadState& state, const BiquadCoefficients& c, float x) noexcept
-{
-    // The history terms are summed apart from the input term, so in a chain of sections (a comb
-    // bank, a phaser, a stack) each section adds one multiply and one add to the next one's wait.
-    const float history = (c.b1 * state.x1 + c.b2 * state.x2) - (c.a1 * state.y1 + c.a2 * state.y2);
-    const float y = c.b0 * x + history;
-    state.x2 = state.x1;
-    state.x1 = x;
-    state.y2 = state.y1;
-    state.y1 = y;
-    return guarded (y);
-}
-
 float applyDrive (const DriveDesign& drive, float y) noexcept
 {
     const float d = drive.amount;

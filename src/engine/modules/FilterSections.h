@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Biquad.h"
 #include "engine/DspBuffer.h"
 #include "engine/SharedBlocks.h"
 #include "parameters/ModuleTypes.h"
@@ -68,12 +69,6 @@ float effectiveFrequency (float hz, double sampleRate) noexcept;
 // Q0 = 0.5 + 19.5 * reso^2, the resonance of most sections (0.5 to 20 for reso 0 to 1).
 inline float baseQuality (float reso) noexcept { return 0.5f + 19.5f * reso * reso; }
 
-// An infinite or NaN value (all exponent bits set) becomes 0, so one bad sample cannot spread.
-inline float guarded (float value) noexcept
-{
-    return (std::bit_cast<uint32_t> (value) & 0x7f800000u) == 0x7f800000u ? 0.0f : value;
-}
-
 // The Formant type's vowel position from a frequency control: 20 Hz gives the first vowel,
 // 20 kHz the last.
 float formantVowelFromCutoff (float cutoffHz) noexcept;
@@ -90,11 +85,6 @@ void formantFrequencies (float vowel, float& f1, float& f2, float& f3) noexcept;
 struct SvfState
 {
     float ic1 = 0.0f, ic2 = 0.0f;
-};
-
-struct BiquadState
-{
-    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
 };
 
 struct DelayResonatorState
@@ -178,11 +168,6 @@ size_t filterLineLength (double sampleRate) noexcept;
 //==============================================================================
 // Designs
 
-struct BiquadCoefficients
-{
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-};
-
 struct SvfCoefficients
 {
     float k = 2.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
@@ -236,7 +221,6 @@ enum SvfMode : int { svfThrough = 0, svfLowpass = 1, svfHighpass = 2, svfBandpas
 
 float svfTick (SvfState& state, const SvfCoefficients& c, int mode, float x) noexcept;
 float onePoleTick (float& z, float a, float x) noexcept;
-float biquadTick (BiquadState& state, const BiquadCoefficients& c, float x) noexcept;   // output guarded
 float applyDrive (const DriveDesign& drive, float y) noexcept;
 float peakBankTick (PeakBankState& state, const PeakBankDesign& design, float x) noexcept;
 float phaserTick (PhaserChainState& state, const PhaserDesign& design, bool positive, float x) noexcept;

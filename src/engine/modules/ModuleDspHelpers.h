@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterSections.h"
+#include "SampleMath.h"
 #include "engine/DspBuffer.h"
 #include "engine/PatchModel.h"
 
@@ -91,8 +92,5 @@ inline float clampFinite (float x, float lo, float hi) noexcept
     return std::isfinite (x) ? std::clamp (x, lo, hi) : lo;
 }
 
-inline float finiteOrZero (float x) noexcept
-{
-    return std::isfinite (x) ? x : 0.0f;
-}
+using SampleMath::finiteOrZero;
 } // namespace ModuleDsp

@@ -1,5 +1,6 @@
 #include "SimpleUtilities.h"
 
+#include "SampleMath.h"
 #include "engine/ModuleEngine.h"
 
 #include <cmath>
@@ -20,15 +21,8 @@ constexpr int kGroupOutGainRow = 137;
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr int32_t kMaxVolumeShaperPeriod = 1 << 24;
 
-float decibelsToGain (float decibels) noexcept
-{
-    return std::pow (10.0f, decibels / 20.0f);
-}
-
-float finiteOrZero (float value) noexcept
-{
-    return std::isfinite (value) ? value : 0.0f;
-}
+using SampleMath::decibelsToGain;
+using SampleMath::finiteOrZero;
 
 // Butterworth (Q 0.707) low-pass and high-pass at one frequency, cookbook forms normalised by a0.
 CrossoverCoefficients designCrossover (float frequencyHz, double sampleRate) noexcept
@@ -49,7 +43,7 @@ CrossoverCoefficients designCrossover (float frequencyHz, double sampleRate) noe
 }
 
 // Direct Form I with b2 = b0; a non-finite output is stored and returned as 0.
-float runBiquad (BiquadHistory& h, float x, float b0, float b1, float a1, float a2) noexcept
+float runBiquad (BiquadState& h, float x, float b0, float b1, float a1, float a2) noexcept
 {
     const float y = finiteOrZero (b0 * x + b1 * h.x1 + b0 * h.x2 - a1 * h.y1 - a2 * h.y2);
     h.x2 = h.x1;
@@ -59,12 +53,12 @@ float runBiquad (BiquadHistory& h, float x, float b0, float b1, float a1, float 
     return y;
 }
 
-float lowPass (BiquadHistory& h, const CrossoverCoefficients& c, float x) noexcept
+float lowPass (BiquadState& h, const CrossoverCoefficients& c, float x) noexcept
 {
     return runBiquad (h, x, c.lowB0, c.lowB1, c.a1, c.a2);
 }
 
-float highPass (BiquadHistory& h, const CrossoverCoefficients& c, float x) noexcept
+float highPass (BiquadState& h, const CrossoverCoefficients& c, float x) noexcept
 {
     return runBiquad (h, x, c.highB0, c.highB1, c.a1, c.a2);
 }

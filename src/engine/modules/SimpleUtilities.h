@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Biquad.h"
 #include "CachedValue.h"
 #include "engine/ScopeRing.h"
 
@@ -29,11 +30,6 @@ struct DcFilterState
     float lastOutput = 0.0f;
 };
 
-// One Direct Form I biquad's history.
-struct BiquadHistory
-{
-    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
-};
 
 // The coefficients of a Butterworth low-pass and high-pass pair at one frequency (a1, a2 shared).
 struct CrossoverCoefficients
@@ -44,10 +40,10 @@ struct CrossoverCoefficients
 // The three-band splitter shared by the Band Split module and the multiband compressor.
 struct BandSplitState
 {
-    BiquadHistory lowPassLow;   // low-pass at the low split
-    BiquadHistory highPassLow;  // high-pass at the low split
-    BiquadHistory lowPassHigh;  // low-pass at the high split, fed by highPassLow
-    BiquadHistory highPassHigh; // high-pass at the high split
+    BiquadState lowPassLow;   // low-pass at the low split
+    BiquadState highPassLow;  // high-pass at the low split
+    BiquadState lowPassHigh;  // low-pass at the high split, fed by highPassLow
+    BiquadState highPassHigh; // high-pass at the high split
 
     // Coefficients of the last design and what they were designed for: a pure function of the
     // two frequencies and the rate, so keeping them across a reset changes nothing.

@@ -134,7 +134,7 @@ TEST_F (EqTest, BellAndShelfFigures)
     EqBandDesign six, twelve;
     designEqBand (six, { 1, 300.0f, 6.0f, 0.0f, 0, 0, 0.0f, 0.0f }, fs);
     designEqBand (twelve, { 1, 300.0f, 6.0f, 0.0f, 1, 0, 0.0f, 0.0f }, fs);
-    EXPECT_EQ (std::memcmp (&six.sections[0], &twelve.sections[0], sizeof (EqSection)), 0);
+    EXPECT_EQ (std::memcmp (&six.sections[0], &twelve.sections[0], sizeof (BiquadCoefficients)), 0);
     designEqBand (design, { 1, 300.0f, 6.0f, 0.0f, 15, 0, 0.0f, 0.0f }, fs);
     EXPECT_EQ (design.sectionCount, 8);
 }
@@ -186,8 +186,8 @@ TEST_F (EqTest, CutsRunTheirSlopesThroughTheModule)
     // At 24 dB/oct the second section has Q 1/sqrt 2 whatever the band's Q.
     designEqBand (resonant, { 3, 1000.0f, 0.0f, 10.0f, 3, 0, 0.0f, 0.0f }, sampleRate);
     designEqBand (gentle, { 3, 1000.0f, 0.0f, 0.5f, 3, 0, 0.0f, 0.0f }, sampleRate);
-    EXPECT_EQ (std::memcmp (&resonant.sections[1], &gentle.sections[1], sizeof (EqSection)), 0);
-    EXPECT_NE (std::memcmp (&resonant.sections[0], &gentle.sections[0], sizeof (EqSection)), 0);
+    EXPECT_EQ (std::memcmp (&resonant.sections[1], &gentle.sections[1], sizeof (BiquadCoefficients)), 0);
+    EXPECT_NE (std::memcmp (&resonant.sections[0], &gentle.sections[0], sizeof (BiquadCoefficients)), 0);
 }
 
 TEST_F (EqTest, StackRepeatsTheChainWithItsOwnMemory)
