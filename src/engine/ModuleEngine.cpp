@@ -93,7 +93,7 @@ ModuleEngine::~ModuleEngine() = default;
 void ModuleEngine::bindHotPointers() noexcept
 {
     for (int s = 0; s < numSlots; ++s)
-        kindValues[s] = slotParameters[s].values[SlotValue::kind];
+        kindValues[s] = &slotParameters[s].values[SlotValue::kind];
 }
 
 void ModuleEngine::updateRateCoefficients() noexcept

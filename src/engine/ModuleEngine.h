@@ -109,6 +109,13 @@ public:
     bool isPlaying = false;
 
     SlotParameterCache slotParameters[numSlots];
+
+    // The live values of every slot parameter the engine reads, slot by slot in entry order, which
+    // slotParameters points into. The processor's parameter listener stores each change here the
+    // moment the parameter changes, exactly as the parameter state's own raw value is kept; read
+    // from one compact block, a sample's parameter reads stay in cache instead of touching a
+    // separate heap object for every value of every slot.
+    std::atomic<float> slotValueStore[numSlots][SlotParameterCache::numValues] {};
     SlotDsp slots[numSlots];
 
     // Global parameter bindings (filled once by the processor).

@@ -98,10 +98,10 @@ struct SlotParameterCache
     static constexpr int firstDestination = numValues;    // entry 397 + row
     static constexpr int numEntries = numValues + numDestinations;
 
-    std::atomic<float>* values[numValues] = {};
+    std::atomic<float>* values = nullptr;   // numValues live values in entry order
     juce::RangedAudioParameter* destinations[numDestinations] = {};
 
-    float get (int entry) const noexcept { return values[entry]->load (std::memory_order_relaxed); }
+    float get (int entry) const noexcept { return values[entry].load (std::memory_order_relaxed); }
     int getInt (int entry) const noexcept { return (int) get (entry); }
     bool isOn (int entry) const noexcept { return get (entry) > 0.5f; }
 };

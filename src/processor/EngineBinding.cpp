@@ -48,6 +48,23 @@ const SlotBindingOffsets& slotBindingOffsets()
     return offsets;
 }
 
+// The inverse of SlotBindingOffsets::values: the cache entry of each parameter of a slot's block,
+// -1 for the one the engine does not read.
+const std::array<int, Thudvane::kParamsPerSlot>& slotEntryOfOffset()
+{
+    static const auto entries = []
+    {
+        std::array<int, Thudvane::kParamsPerSlot> result;
+        result.fill (-1);
+        const auto& offsets = slotBindingOffsets();
+        for (int entry = 0; entry < SlotParameterCache::numValues; ++entry)
+            result[(size_t) offsets.values[entry]] = entry;
+        return result;
+    }();
+
+    return entries;
+}
+
 template <size_t N>
 void bindEach (std::atomic<float>* (&pointers)[N], juce::AudioProcessorValueTreeState& state,
                const juce::String& prefix, const char* field, int firstNumber)
@@ -62,6 +79,9 @@ void ThudvaneAudioProcessor::bindEngineParameters (ModuleEngine& engine, juce::A
     const auto& offsets = slotBindingOffsets();
     const auto& parameters = state.processor.getParameters();
 
+    // Built here, so the first parameter change on the audio thread finds it ready.
+    slotEntryOfOffset();
+
     auto slotParameter = [&] (int slot, int offset)
     {
         jassert (offset >= 0);
@@ -73,7 +93,10 @@ void ThudvaneAudioProcessor::bindEngineParameters (ModuleEngine& engine, juce::A
         auto& cache = engine.slotParameters[slot];
 
         for (int entry = 0; entry < SlotParameterCache::numValues; ++entry)
-            cache.values[entry] = state.getRawParameterValue (slotParameter (slot, offsets.values[entry])->paramID);
+            engine.slotValueStore[slot][entry].store (
+                state.getRawParameterValue (slotParameter (slot, offsets.values[entry])->paramID)->load());
+
+        cache.values = engine.slotValueStore[slot];
 
         for (int row = 0; row < Thudvane::kModDestinationCount; ++row)
             cache.destinations[row] = slotParameter (slot, offsets.destinations[row]);
@@ -115,4 +138,30 @@ void ThudvaneAudioProcessor::bindEngineParameters (ModuleEngine& engine, juce::A
     engine.masterMono = state.getRawParameterValue ("masterMono");
     engine.mix = state.getRawParameterValue ("mix");
     engine.midiMode = state.getRawParameterValue ("midiMode");
+}
+
+void ThudvaneAudioProcessor::storeSlotValue (int parameterIndex) noexcept
+{
+    const int slot = parameterIndex / Thudvane::kParamsPerSlot;
+    if ((unsigned int) slot >= (unsigned int) ModuleEngine::numSlots)
+        return;
+
+    const int entry = slotEntryOfOffset()[(size_t) (parameterIndex % Thudvane::kParamsPerSlot)];
+    if (entry < 0)
+        return;
+
+    // The same value the parameter state keeps as its raw value: the parameter's own value,
+    // denormalised through its range.
+    const auto* parameter = static_cast<const juce::RangedAudioParameter*> (getParameters().getUnchecked (parameterIndex));
+    engine.slotValueStore[slot][entry].store (parameter->convertFrom0to1 (parameter->getValue()), std::memory_order_relaxed);
+}
+
+std::atomic<float>* ThudvaneAudioProcessor::engineSlotValue (int slot, const juce::String& name)
+{
+    const int offset = Thudvane::slotParameterOffset (name);
+    if ((unsigned int) slot >= (unsigned int) ModuleEngine::numSlots || offset < 0)
+        return nullptr;
+
+    const int entry = slotEntryOfOffset()[(size_t) offset];
+    return entry >= 0 ? &engine.slotValueStore[slot][entry] : nullptr;
 }

@@ -33,6 +33,11 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     static void bindEngineParameters (ModuleEngine& engine, juce::AudioProcessorValueTreeState& state);
+    // Keeps the engine's copy of a slot parameter's value current; called for every change.
+    void storeSlotValue (int parameterIndex) noexcept;
+    // The engine's copy of a slot parameter's value, or nullptr for a name the engine does not
+    // read. Tools and tests write it to hand the engine a value the parameter itself would not take.
+    std::atomic<float>* engineSlotValue (int slot, const juce::String& name);
 
     //==============================================================================
     const juce::String getName() const override;

@@ -59,6 +59,7 @@ juce::String ThudvaneAudioProcessor::makeGestureTransactionName (const juce::Aud
 
 void ThudvaneAudioProcessor::parameterValueChanged (int parameterIndex, float)
 {
+    storeSlotValue (parameterIndex);
     lastChangedParameterIndex.exchange (parameterIndex);
     parameterChangedFlag.exchange (true);
 }

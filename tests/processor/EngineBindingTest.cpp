@@ -9,9 +9,27 @@ namespace
 class EngineBindingTest : public ProcessorTest
 {
 protected:
-    std::atomic<float>* raw (int slot, const juce::String& name) const
+    std::atomic<float>* engineValue (int slot, const juce::String& name) const
     {
-        return processor->apvts.getRawParameterValue (slotParamId (slot, name));
+        return processor->engineSlotValue (slot, name);
+    }
+
+    // Every slot parameter the engine reads, with the engine's copy and the parameter state's
+    // raw value side by side.
+    void expectEngineSeesEveryValue (const char* when) const
+    {
+        for (auto* p : processor->getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            const int slot = p->getParameterIndex() / Thudvane::kParamsPerSlot;
+            if (slot >= Thudvane::kNumSlots)
+                break;
+
+            const auto name = ranged->paramID.fromFirstOccurrenceOf ("_", false, false);
+            if (auto* value = engineValue (slot, name))
+                ASSERT_EQ (value->load(), processor->apvts.getRawParameterValue (ranged->paramID)->load())
+                    << when << ": " << ranged->paramID;
+        }
     }
 };
 } // namespace
@@ -31,7 +49,7 @@ TEST_F (EngineBindingTest, ValueEntriesFollowTheEngineOrderForEverySlot)
 
     for (int slot : { 0, 17, 63 })
         for (const auto& e : entries)
-            EXPECT_EQ (processor->engine.slotParameters[slot].values[e.entry], raw (slot, e.name))
+            EXPECT_EQ (&processor->engine.slotParameters[slot].values[e.entry], engineValue (slot, e.name))
                 << "slot " << slot << " entry " << e.entry;
 }
 
@@ -43,15 +61,9 @@ TEST_F (EngineBindingTest, EveryEntryIsBoundToItsOwnSlotOnly)
     {
         const auto& cache = processor->engine.slotParameters[slot];
         const juce::String prefix = "m" + juce::String (slot) + "_";
-        std::set<std::atomic<float>*> distinct;
-
-        for (auto* value : cache.values)
-        {
-            ASSERT_NE (value, nullptr);
-            distinct.insert (value);
-        }
-        // 398 parameters minus the PhatFilter's editor-only band-pass link.
-        EXPECT_EQ ((int) distinct.size(), SlotParameterCache::numValues);
+        // The slot's own row of live values (which value sits where is checked against the
+        // parameters themselves above and below).
+        ASSERT_EQ (cache.values, processor->engine.slotValueStore[slot]);
 
         for (int row = 0; row < Thudvane::kModDestinationCount; ++row)
         {
@@ -64,8 +76,28 @@ TEST_F (EngineBindingTest, EveryEntryIsBoundToItsOwnSlotOnly)
     }
 
     juce::ignoreUnused (params);
-    EXPECT_EQ (processor->engine.slotParameters[5].values[SlotValue::wet], raw (5, "wet"));
+    EXPECT_EQ (&processor->engine.slotParameters[5].values[SlotValue::wet], engineValue (5, "wet"));
     EXPECT_EQ (processor->engine.slotParameters[5].destinations[189], param ("m5_wet"));
+}
+
+TEST_F (EngineBindingTest, TheEngineSeesEveryChangeOfEverySlotParameter)
+{
+    expectEngineSeesEveryValue ("after construction");
+
+    // Every slot parameter moved, through the host's path.
+    juce::Random random (7);
+    for (auto* p : processor->getParameters())
+        if (p->getParameterIndex() < Thudvane::kNumSlots * Thudvane::kParamsPerSlot)
+            p->setValueNotifyingHost (random.nextFloat());
+    expectEngineSeesEveryValue ("after host changes");
+
+    // A state restore sets each parameter through the parameter state.
+    const auto saved = processor->apvts.copyState();
+    for (auto* p : processor->getParameters())
+        if (p->getParameterIndex() < Thudvane::kNumSlots * Thudvane::kParamsPerSlot)
+            p->setValueNotifyingHost (p->getDefaultValue());
+    processor->apvts.replaceState (saved);
+    expectEngineSeesEveryValue ("after a restore");
 }
 
 TEST_F (EngineBindingTest, GlobalPointersLeadToTheirParameters)

@@ -27,8 +27,8 @@ protected:
         for (auto* p : processor().getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
                 if (ranged->paramID.startsWith (slotPrefix()))
-                    processor().apvts.getRawParameterValue (ranged->paramID)
-                        ->store (ranged->convertFrom0to1 (ranged->getDefaultValue()));
+                    if (auto* value = processor().engineSlotValue (slot, ranged->paramID.substring (slotPrefix().length())))
+                        value->store (ranged->convertFrom0to1 (ranged->getDefaultValue()));
 
         for (auto& offset : engine().modulationOffsets[slot])
             offset.store (0.0f);
@@ -57,7 +57,7 @@ public:
 
     static void set (const char* name, float value)
     {
-        processor().apvts.getRawParameterValue (slotParamId (slot, name))->store (value);
+        processor().engineSlotValue (slot, name)->store (value);
     }
 
     // Runs a per-channel module over a signal on one channel.

@@ -29,7 +29,7 @@ struct StereoSlotHarness
 
     void set (const char* name, float value)
     {
-        processor->apvts.getRawParameterValue (slotParamId (slot, name))->store (value);
+        processor->engineSlotValue (slot, name)->store (value);
     }
 
     std::pair<float, float> stereo (float left, float right)
