@@ -160,30 +160,26 @@ TEST_F (ModulatorTest, LfoPolarityAmountAndPeriod)
 // next sample.
 TEST_F (ModulatorTest, PhaseAndSongPositionFollowRateAndTempoChanges)
 {
-    set ("lfo1Rate", 10.0f);
     engine.isPlaying = true;
-    engine.bpm = 120.0;
     engine.ppqPosition = 0.0;
 
-    for (int i = 0; i < 1200; ++i)
-        step (0.0f);
-    EXPECT_NEAR (engine.lfoStates[0].phase, 0.25f, 1.0e-4f);
-    EXPECT_NEAR (engine.ppqPosition, 0.05, 1.0e-9);
+    // Each step runs 1200 samples (25 ms); the last one returns to the first values, so a stale
+    // step would show either way.
+    const struct { float rateHz; double bpm; float phase; double ppq; } steps[] = {
+        { 10.0f, 120.0, 0.25f, 0.05 },
+        { 5.0f, 60.0, 0.375f, 0.075 },
+        { 10.0f, 120.0, 0.625f, 0.125 },
+    };
 
-    set ("lfo1Rate", 5.0f);
-    engine.bpm = 60.0;
-    for (int i = 0; i < 1200; ++i)
-        step (0.0f);
-    EXPECT_NEAR (engine.lfoStates[0].phase, 0.375f, 1.0e-4f);
-    EXPECT_NEAR (engine.ppqPosition, 0.075, 1.0e-9);
-
-    // Back to the first values: no stale step either way.
-    set ("lfo1Rate", 10.0f);
-    engine.bpm = 120.0;
-    for (int i = 0; i < 1200; ++i)
-        step (0.0f);
-    EXPECT_NEAR (engine.lfoStates[0].phase, 0.625f, 1.0e-4f);
-    EXPECT_NEAR (engine.ppqPosition, 0.125, 1.0e-9);
+    for (const auto& s : steps)
+    {
+        set ("lfo1Rate", s.rateHz);
+        engine.bpm = s.bpm;
+        for (int i = 0; i < 1200; ++i)
+            step (0.0f);
+        EXPECT_NEAR (engine.lfoStates[0].phase, s.phase, 1.0e-4f) << s.rateHz;
+        EXPECT_NEAR (engine.ppqPosition, s.ppq, 1.0e-9) << s.bpm;
+    }
 }
 
 TEST_F (ModulatorTest, OneShotLfoRunsOneCycleAfterEachNote)
