@@ -217,11 +217,6 @@ FollowerCoefficients ottFollowerCoefficients (DynamicsFamilyState& dyn, float ti
 } // namespace
 
 //==============================================================================
-float followerCoefficient (float timeMs, double sampleRate) noexcept
-{
-    return (float) std::exp (-1.0 / ((double) std::max (0.01f, timeMs) * sampleRate * 0.001));
-}
-
 void OttBand::reset() noexcept
 {
     downEnvelope = 0.0f;

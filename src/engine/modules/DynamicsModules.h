@@ -2,6 +2,7 @@
 
 #include "CachedValue.h"
 #include "DisplayFloat.h"
+#include "SampleMath.h"
 #include "SimpleUtilities.h"
 #include "engine/ScopeRing.h"
 
@@ -27,9 +28,8 @@ class ModuleEngine;
 // - `compInRings[ch]`, `compOutRings[ch]`: the Advanced Compressor's input and output, one entry
 //   per sample in both modes (ScopeRing rules).
 
-// The level followers' one-pole coefficient for a time in milliseconds: exp (-1 / (t fs / 1000)),
-// with t at least 0.01 ms. A follower moves as v = c v + (1 - c) target.
-float followerCoefficient (float timeMs, double sampleRate) noexcept;
+// The level followers' one-pole coefficient (SampleMath.h).
+using SampleMath::followerCoefficient;
 
 struct FollowerCoefficients
 {

@@ -1,5 +1,6 @@
 #include "PhatFilter.h"
 
+#include "SampleMath.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 namespace
 {
+using SampleMath::followerCoefficient;
 using Thudvane::PhatDistType;
 
 // The edge resonance that gives an edge the quality `character` times the usual 0.5 + 19.5 r^2,
@@ -17,12 +19,6 @@ float edgeResonance (float character, float res) noexcept
 {
     const float r = std::clamp (res, 0.0f, 1.0f);
     return std::sqrt (std::clamp ((character * baseQuality (r) - 0.5f) / 19.5f, 0.0f, 1.0f));
-}
-
-// Follower coefficient of a time in ms.
-float followerCoefficient (float ms, double sampleRate) noexcept
-{
-    return (float) std::exp (-1.0 / ((double) std::max (0.01f, ms) * sampleRate * 0.001));
 }
 } // namespace
 
