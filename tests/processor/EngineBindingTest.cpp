@@ -27,8 +27,10 @@ protected:
 
             const auto name = ranged->paramID.fromFirstOccurrenceOf ("_", false, false);
             if (auto* value = engineValue (slot, name))
+            {
                 ASSERT_EQ (value->load(), processor->apvts.getRawParameterValue (ranged->paramID)->load())
                     << when << ": " << ranged->paramID;
+            }
         }
     }
 };
@@ -55,8 +57,6 @@ TEST_F (EngineBindingTest, ValueEntriesFollowTheEngineOrderForEverySlot)
 
 TEST_F (EngineBindingTest, EveryEntryIsBoundToItsOwnSlotOnly)
 {
-    const auto& params = processor->getParameters();
-
     for (int slot = 0; slot < Thudvane::kNumSlots; ++slot)
     {
         const auto& cache = processor->engine.slotParameters[slot];
@@ -75,7 +75,6 @@ TEST_F (EngineBindingTest, EveryEntryIsBoundToItsOwnSlotOnly)
         }
     }
 
-    juce::ignoreUnused (params);
     EXPECT_EQ (&processor->engine.slotParameters[5].values[SlotValue::wet], engineValue (5, "wet"));
     EXPECT_EQ (processor->engine.slotParameters[5].destinations[189], param ("m5_wet"));
 }
