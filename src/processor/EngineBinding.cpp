@@ -142,9 +142,11 @@ void ThudvaneAudioProcessor::bindEngineParameters (ModuleEngine& engine, juce::A
 
 void ThudvaneAudioProcessor::storeSlotValue (int parameterIndex) noexcept
 {
-    const int slot = parameterIndex / Thudvane::kParamsPerSlot;
-    if ((unsigned int) slot >= (unsigned int) ModuleEngine::numSlots)
+    // The globals follow the slot blocks; the engine reads them from the parameter state.
+    if ((unsigned int) parameterIndex >= (unsigned int) (ModuleEngine::numSlots * Thudvane::kParamsPerSlot))
         return;
+
+    const int slot = parameterIndex / Thudvane::kParamsPerSlot;
 
     const int entry = slotEntryOfOffset()[(size_t) (parameterIndex % Thudvane::kParamsPerSlot)];
     if (entry < 0)
