@@ -8,6 +8,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth fonts-dejavu-core
 )
 
 sudo_cmd=()

@@ -11,4 +11,10 @@ jobs="${THUDVANE_JOBS:-$(nproc)}"
 
 cmake --preset default
 cmake --build --preset default --parallel "$jobs"
-ctest --preset default --parallel "$jobs" "$@"
+# The view tests open real windows (menus, alerts, the hosted editor): without a display they run
+# on a virtual one.
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
+    xvfb-run -a -s "-screen 0 1920x1200x24" ctest --preset default --parallel "$jobs" "$@"
+else
+    ctest --preset default --parallel "$jobs" "$@"
+fi

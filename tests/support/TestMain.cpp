@@ -1,4 +1,5 @@
 #include "processor/AppDataFolder.h"
+#include "support/XErrorHandler.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -10,6 +11,7 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
 
     juce::ScopedJuceInitialiser_GUI juce;
+    Thudvane::Testing::ignoreXErrors();
 
     const auto appData = juce::File::createTempFile ("thudvane-tests");
     appData.createDirectory();

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "BenchSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+// The views' yardsticks. A view's frame is the time to paint it whole into an image of its size;
+// its baseline is a plain component of the same size holding the same number of default rotary
+// sliders and labels, painted the same way in the same run. Analysis views measure against one
+// bare order-12 frequency-only FFT.
+namespace Bench
+{
+inline double paintSeconds (juce::Component& component, int runs = 15)
+{
+    juce::Image image (juce::Image::ARGB, std::max (1, component.getWidth()), std::max (1, component.getHeight()), true);
+    return bestOf (runs, [&]
+    {
+        juce::Graphics g (image);
+        component.paintEntireComponent (g, true);
+    });
+}
+
+// A plain component with sliders and labels spread over a grid of its area.
+class UiBaselineComponent final : public juce::Component
+{
+public:
+    UiBaselineComponent (int width, int height, int numSliders, int numLabels)
+    {
+        for (int i = 0; i < numSliders; ++i)
+        {
+            auto& s = *sliders.emplace_back (std::make_unique<juce::Slider>());
+            s.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+            s.setValue ((double) (i % 10) / 10.0, juce::dontSendNotification);
+            addAndMakeVisible (s);
+        }
+
+        for (int i = 0; i < numLabels; ++i)
+        {
+            auto& l = *labels.emplace_back (std::make_unique<juce::Label> (juce::String(), "Label " + juce::String (i)));
+            addAndMakeVisible (l);
+        }
+
+        setSize (width, height);
+    }
+
+    void resized() override
+    {
+        const int count = (int) (sliders.size() + labels.size());
+        if (count == 0)
+            return;
+
+        const double aspect = (double) getWidth() / std::max (1, getHeight());
+        const int cols = std::max (1, (int) std::ceil (std::sqrt ((double) count * aspect)));
+        const int rows = (count + cols - 1) / cols;
+        const int cw = getWidth() / cols, ch = getHeight() / std::max (1, rows);
+
+        int index = 0;
+        for (auto& s : sliders)
+            s->setBounds ((index % cols) * cw, (index / cols) * ch, cw, ch), ++index;
+        for (auto& l : labels)
+            l->setBounds ((index % cols) * cw, (index / cols) * ch, cw, std::min (ch, 20)), ++index;
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+private:
+    std::vector<std::unique_ptr<juce::Slider>> sliders;
+    std::vector<std::unique_ptr<juce::Label>> labels;
+};
+
+inline double uiBaselineSeconds (int width, int height, int numSliders, int numLabels, int runs = 15)
+{
+    UiBaselineComponent baseline (width, height, numSliders, numLabels);
+    return paintSeconds (baseline, runs);
+}
+
+// Counts a component tree's sliders and labels, for a baseline of the same make-up.
+inline void countControls (juce::Component& root, int& sliders, int& labels)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (dynamic_cast<juce::Slider*> (child) != nullptr)
+            ++sliders;
+        else if (dynamic_cast<juce::Label*> (child) != nullptr)
+            ++labels;
+        countControls (*child, sliders, labels);
+    }
+}
+
+// Paints a view and its same-run baseline and prints the ratio against the goal.
+inline void printViewFrame (const char* what, juce::Component& view, double goal = 2.0, int runs = 15)
+{
+    int sliders = 0, labels = 0;
+    countControls (view, sliders, labels);
+    const double baseline = uiBaselineSeconds (view.getWidth(), view.getHeight(), sliders, labels, runs);
+    const double measured = paintSeconds (view, runs);
+    printRatio (what, measured, baseline, goal);
+}
+
+// One bare order-12 frequency-only transform, in seconds.
+inline double fftUnitSeconds (int runs = 200)
+{
+    juce::dsp::FFT fft (12);
+    std::vector<float> data (8192);
+    for (size_t i = 0; i < 4096; ++i)
+        data[i] = std::sin ((float) i * 0.05f);
+
+    std::vector<float> work (8192);
+    return bestOf (runs, [&]
+    {
+        std::copy (data.begin(), data.end(), work.begin());
+        fft.performFrequencyOnlyForwardTransform (work.data());
+        keepValue (work[10]);
+    });
+}
+} // namespace Bench
