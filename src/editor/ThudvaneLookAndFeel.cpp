@@ -327,6 +327,7 @@ void ThudvaneLookAndFeel::drawPillSwitch (juce::Graphics& g, juce::Rectangle<int
 juce::String ThudvaneLookAndFeel::bipolarBarLabel (double value)
 {
     const auto rounded = std::isfinite (value) ? (long long) std::llround (value) : 0LL;
-    return (value > 0.0 ? "+" : "") + juce::String (rounded) + "%";
+    // The sign follows the number shown: a value that rounds to 0 reads "0%" from either side.
+    return (rounded > 0 ? "+" : "") + juce::String (rounded) + "%";
 }
 } // namespace Thudvane

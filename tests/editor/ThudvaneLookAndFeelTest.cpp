@@ -177,7 +177,7 @@ TEST_F (LookAndFeelTest, BipolarBarGrowsFromZeroWithASignedLabel)
     };
 
     for (const auto& c : { Case { 37.6, "+38%" }, Case { -12.4, "-12%" }, Case { 0.0, "0%" },
-                           Case { -0.4, "0%" }, Case { 100.0, "+100%" }, Case { -99.5, "-100%" } })
+                           Case { -0.4, "0%" }, Case { 0.3, "0%" }, Case { 100.0, "+100%" }, Case { -99.5, "-100%" } })
         EXPECT_EQ (ThudvaneLookAndFeel::bipolarBarLabel (c.value), c.label) << c.value;
 
     makeSlider (juce::Slider::LinearHorizontal, 200, 24, -100.0, 100.0);
