@@ -42,14 +42,14 @@ void measure (ThudvaneAudioProcessor& processor, Thudvane::UiHost& host, int slo
     overlay.setSize (width, height);
     overlay.attachToSlot (slot);
 
-    // Half the knobs modulated, as while an LFO runs: rings drawn, values in the modulation colour.
+    // Half the knobs modulated and standing still: rings drawn, values in the modulation colour.
     for (int row = 0; row < overlay.getNumRows(); row += 2)
         if (const int destination = overlay.getRowSpec (row).modDestRow; destination >= 0)
             processor.engine.modulationOffsets[slot][destination].store (0.3f);
 
     Bench::printViewFrame (what, overlay);
 
-    // While the panel is dragged every frame redraws the backdrop too.
+    // While the panel is dragged it moves every frame.
     const auto grip = overlay.titleBarBounds().getCentre().toFloat();
     overlay.mouseDown (mouseEvent (overlay, grip));
     int step = 0;
@@ -65,6 +65,19 @@ void measure (ThudvaneAudioProcessor& processor, Thudvane::UiHost& host, int slo
     Bench::countControls (overlay, sliders, labels);
     const double baseline = Bench::uiBaselineSeconds (width, height, sliders, labels);
     Bench::printRatio ((juce::String ("  while dragged: ") + what).toRawUTF8(), dragged, baseline, 2.0);
+
+    // Every modulated knob moving each frame, as under a fast LFO: their rings and values redraw.
+    int flip = 0;
+    const double moving = Bench::bestOf (15, [&]
+    {
+        const float m = (++flip % 2) != 0 ? 0.3f : -0.3f;
+        for (int row = 0; row < overlay.getNumRows(); ++row)
+            if (const int destination = overlay.getRowSpec (row).modDestRow; destination >= 0)
+                processor.engine.modulationOffsets[slot][destination].store (m);
+        juce::Graphics g (image);
+        overlay.paintEntireComponent (g, true);
+    });
+    Bench::printRatio ((juce::String ("  every knob modulated, moving: ") + what).toRawUTF8(), moving, baseline, 2.0);
 
     // Opening, resizing or renaming draws the panel's body afresh once; shown for reference.
     int grow = 0;

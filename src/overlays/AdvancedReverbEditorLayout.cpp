@@ -10,20 +10,6 @@ namespace Thudvane
 namespace
 {
 constexpr int graphicHeight = 84;
-
-// Section heights from the share of the room below the graphic, in single precision, truncated.
-int share (float fraction, int room)
-{
-    return std::max ((int) (fraction * (float) room), 0);
-}
-
-// A cell of `count` equal columns across the section's inner width.
-juce::Rectangle<int> sectionCell (juce::Rectangle<int> content, juce::Rectangle<int> section, int column, int count)
-{
-    const int innerWidth = std::max (content.getWidth() - 20, 0);
-    const int width = innerWidth / count;
-    return { content.getX() + 10 + column * width, section.getY() + 32, width, std::max (section.getHeight() - 42, 0) };
-}
 } // namespace
 
 const OverlayFrameSpec& advancedReverbFrameSpec()
@@ -71,8 +57,8 @@ const std::array<OverlayPillSpec, 1> advancedReverbPills { {
 AdvancedReverbSections advancedReverbSections (juce::Rectangle<int> content)
 {
     const int room = std::max (content.getHeight() - 114, -20);
-    const int h1 = share (0.36f, room);
-    const int h2 = share (0.30f, room);
+    const int h1 = overlaySectionHeight (0.36f, room);
+    const int h2 = overlaySectionHeight (0.30f, room);
     const int h3 = std::max (room - h1 - h2, 0);
 
     const int x = content.getX(), y = content.getY(), w = content.getWidth();
@@ -86,11 +72,11 @@ juce::Rectangle<int> advancedReverbCellBounds (juce::Rectangle<int> content, int
 {
     const auto sections = advancedReverbSections (content);
     if (row >= 0 && row <= 3)
-        return sectionCell (content, sections.space, row, 4);
+        return overlaySectionCell (sections.space, row, 4);
     if (row >= 4 && row <= 6)
-        return sectionCell (content, sections.colour, row - 4, 3);
+        return overlaySectionCell (sections.colour, row - 4, 3);
     if (row >= 7 && row <= 9)
-        return sectionCell (content, sections.output, row - 7, 3);
+        return overlaySectionCell (sections.output, row - 7, 3);
     return {};
 }
 

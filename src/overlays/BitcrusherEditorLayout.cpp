@@ -6,20 +6,6 @@
 
 namespace Thudvane
 {
-namespace
-{
-int share (float fraction, int room)
-{
-    return std::max ((int) (fraction * (float) room), 0);
-}
-
-// Cell `column` of `count` across the inner width, in a section line starting `top` px down.
-juce::Rectangle<int> sectionCell (juce::Rectangle<int> content, int top, int height, int column, int count)
-{
-    const int width = std::max (content.getWidth() - 20, 0) / count;
-    return { content.getX() + 10 + column * width, top, width, height };
-}
-} // namespace
 
 const OverlayFrameSpec& bitcrusherFrameSpec()
 {
@@ -76,9 +62,9 @@ const std::array<OverlayPillSpec, 4> bitcrusherPills { {
 BitcrusherSections bitcrusherSections (juce::Rectangle<int> content)
 {
     const int room = std::max (content.getHeight(), 0) - 30;
-    const int h1 = share (0.18f, room);
-    const int h2 = share (0.34f, room);
-    const int h3 = share (0.22f, room);
+    const int h1 = overlaySectionHeight (0.18f, room);
+    const int h2 = overlaySectionHeight (0.34f, room);
+    const int h3 = overlaySectionHeight (0.22f, room);
     const int h4 = std::max (room - h1 - h2 - h3, 0);
 
     const int x = content.getX(), y = content.getY(), w = content.getWidth();
@@ -91,23 +77,24 @@ BitcrusherSections bitcrusherSections (juce::Rectangle<int> content)
 juce::Rectangle<int> bitcrusherCellBounds (juce::Rectangle<int> content, int row)
 {
     const auto s = bitcrusherSections (content);
-    const auto cellHeight = [] (juce::Rectangle<int> section) { return std::max (section.getHeight() - 42, 0); };
 
     if (row >= 0 && row <= 2)
-        return sectionCell (content, s.quantizer.getY() + 32, cellHeight (s.quantizer), row, 3);
+        return overlaySectionCell (s.quantizer, row, 3);
 
     if (row >= 3 && row <= 8)
     {
+        // Two lines of three, each half the section's cell height.
+        const auto cell = overlaySectionCell (s.resampler, (row - 3) % 3, 3);
         const int line = row <= 5 ? 0 : 1;
-        const int lineHeight = cellHeight (s.resampler) / 2;
-        return sectionCell (content, s.resampler.getY() + 32 + line * lineHeight, lineHeight, (row - 3) % 3, 3);
+        const int lineHeight = cell.getHeight() / 2;
+        return cell.withY (cell.getY() + line * lineHeight).withHeight (lineHeight);
     }
 
     if (row >= 9 && row <= 12)
-        return sectionCell (content, s.filter.getY() + 32, cellHeight (s.filter), row - 9, 4);
+        return overlaySectionCell (s.filter, row - 9, 4);
 
     if (row >= 13 && row <= 15)
-        return sectionCell (content, s.master.getY() + 32, cellHeight (s.master), row - 13, 3);
+        return overlaySectionCell (s.master, row - 13, 3);
 
     return {};
 }

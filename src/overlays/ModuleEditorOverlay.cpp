@@ -14,9 +14,6 @@ namespace Thudvane
 {
 namespace
 {
-const juce::Identifier visibleKnobProperty { "tvVisibleKnob" };
-const juce::Identifier modOffsetProperty { "tvModOffset" };
-
 // The glow around a hovered knob reaches this far past the knob's bounds.
 constexpr int dropGlowReach = 20;
 
@@ -29,6 +26,68 @@ int roundedChoice (const std::atomic<float>* value)
     return value != nullptr ? juce::roundToInt (value->load (std::memory_order_relaxed)) : -1;
 }
 } // namespace
+
+//==============================================================================
+// A knob or pill that keeps its drawing as an image while nothing it is drawn from changes: its
+// size, the screen's pixel scale, its position in its range, its modulation ring, its colour, its
+// enabled and hover state. Knobs that stand still are then redrawn (under a drag, a glow or a
+// value beside them) by copying them.
+class ModuleEditorOverlay::Knob final : public juce::Slider
+{
+public:
+    Knob() : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox) {}
+
+    void paint (juce::Graphics& g) override
+    {
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const int width = juce::roundToInt ((float) getWidth() * scale);
+        const int height = juce::roundToInt ((float) getHeight() * scale);
+        if (width <= 0 || height <= 0)
+            return;
+
+        const auto* offset = getProperties().getVarPointer (ControlProperties::modOffset);
+        const Look look { width, height, scale, valueToProportionOfLength (getValue()),
+                          offset != nullptr ? (double) *offset : 0.0, findColour (juce::Slider::thumbColourId),
+                          isEnabled(), isMouseOverOrDragging() };
+
+        // A knob that has just changed is drawn directly: it may well change again at the next
+        // frame. Once it is drawn again unchanged, it is kept.
+        if (! (look == drawn))
+        {
+            drawn = look;
+            image = {};
+            juce::Slider::paint (g);
+            return;
+        }
+
+        if (image.isNull())
+        {
+            image = juce::Image (juce::Image::ARGB, width, height, true);
+            juce::Graphics imageGraphics (image);
+            imageGraphics.addTransform (juce::AffineTransform::scale (scale));
+            juce::Slider::paint (imageGraphics);
+        }
+
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+    }
+
+    void releaseImage() { image = {}; }
+
+private:
+    struct Look
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        double proportion = 0.0, modOffset = 0.0;
+        juce::Colour colour;
+        bool enabled = false, hovered = false;
+        bool operator== (const Look&) const = default;
+    };
+
+    juce::Image image;
+    Look drawn;
+};
 
 ModuleEditorOverlay::ModuleEditorOverlay (ThudvaneAudioProcessor& p, UiHost& host, const OverlayFrameSpec& frameSpec,
                                           std::span<const OverlayKnobSpec> knobTable,
@@ -43,7 +102,7 @@ ModuleEditorOverlay::ModuleEditorOverlay (ThudvaneAudioProcessor& p, UiHost& hos
       labelFont (frameSpec.labelFontHeight, juce::Font::bold),
       valueFont (frameSpec.valueFontHeight, juce::Font::bold)
 {
-    for (auto* layer : { &panelBody, &liveLayer })
+    for (auto* layer : { &panelBody, &leftStrip, &rightStrip, &liveLayer })
     {
         layer->setInterceptsMouseClicks (false, false);
         addChildComponent (*layer);
@@ -52,8 +111,7 @@ ModuleEditorOverlay::ModuleEditorOverlay (ThudvaneAudioProcessor& p, UiHost& hos
     knobs.reserve (table.size());
     for (size_t row = 0; row < table.size(); ++row)
     {
-        auto& knob = *knobs.emplace_back (std::make_unique<juce::Slider> (juce::Slider::RotaryVerticalDrag,
-                                                                          juce::Slider::NoTextBox));
+        auto& knob = *knobs.emplace_back (std::make_unique<Knob>());
         knob.setLookAndFeel (&lookAndFeel);
         knob.setColour (juce::Slider::thumbColourId, frame.knobColour);
 
@@ -61,7 +119,7 @@ ModuleEditorOverlay::ModuleEditorOverlay (ThudvaneAudioProcessor& p, UiHost& hos
         if (pill != pills.end())
             makePillSwitch (knob, pill->offText, pill->onText);
         else
-            knob.getProperties().set (visibleKnobProperty, true);
+            knob.getProperties().set (ControlProperties::visibleKnob, true);
 
         knob.addMouseListener (this, false);
         addChildComponent (knob);
@@ -122,12 +180,13 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
     takeReadings();
 
     resized();
-    panelBody.invalidate();
-    panelBody.setVisible (true);
-    liveLayer.setVisible (true);
+    for (auto* layer : { &panelBody, &leftStrip, &rightStrip, &liveLayer })
+    {
+        layer->invalidate();
+        layer->setVisible (true);
+    }
     setVisible (true);
-    toFront (true);
-    grabKeyboardFocus();
+    toFront (true); // and takes the keyboard focus, once on screen
     repaint();
 }
 
@@ -139,6 +198,7 @@ void ModuleEditorOverlay::closeOverlay()
         knobAttachments[row].reset();
         bindings[row] = {};
         knobs[row]->setVisible (false);
+        knobs[row]->releaseImage();
     }
 
     kindValue = utilKindValue = dynKindValue = nullptr;
@@ -148,9 +208,11 @@ void ModuleEditorOverlay::closeOverlay()
     hoveredDropRow = -1;
 
     // A closed editor keeps no image of its panel.
-    panelBody.setVisible (false);
-    panelBody.invalidate();
-    liveLayer.setVisible (false);
+    for (auto* layer : { &panelBody, &leftStrip, &rightStrip, &liveLayer })
+    {
+        layer->setVisible (false);
+        layer->invalidate();
+    }
     setVisible (false);
 }
 
@@ -173,6 +235,11 @@ juce::Rectangle<int> ModuleEditorOverlay::titleBarBounds() const
 juce::Rectangle<int> ModuleEditorOverlay::contentBounds() const
 {
     return overlayContentBounds (panelBounds(), frame);
+}
+
+juce::Slider& ModuleEditorOverlay::getKnob (int row)
+{
+    return *knobs[(size_t) row];
 }
 
 bool ModuleEditorOverlay::isPillRow (int row) const
@@ -242,15 +309,15 @@ juce::Colour ModuleEditorOverlay::valueColourForRow (int row) const
 }
 
 //==============================================================================
-ModuleEditorOverlay::Layer::Layer (bool cacheAsImage, std::function<void (juce::Graphics&)> painterToUse)
-    : cached (cacheAsImage), painter (std::move (painterToUse))
+ModuleEditorOverlay::Layer::Layer (LayerKind layerKind, std::function<void (juce::Graphics&)> painterToUse)
+    : kind (layerKind), painter (std::move (painterToUse))
 {
-    setOpaque (cached);
+    setOpaque (kind == LayerKind::cachedOpaque);
 }
 
 void ModuleEditorOverlay::Layer::paint (juce::Graphics& g)
 {
-    if (! cached)
+    if (kind == LayerKind::live)
     {
         painter (g);
         return;
@@ -264,7 +331,8 @@ void ModuleEditorOverlay::Layer::paint (juce::Graphics& g)
 
     if (! imageValid || scale != imageScale || image.getWidth() != width || image.getHeight() != height)
     {
-        image = juce::Image (juce::Image::RGB, width, height, false);
+        const bool opaque = kind == LayerKind::cachedOpaque;
+        image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, width, height, ! opaque);
         juce::Graphics imageGraphics (image);
         imageGraphics.addTransform (juce::AffineTransform::scale (scale));
         painter (imageGraphics);
@@ -286,6 +354,8 @@ void ModuleEditorOverlay::Layer::invalidate()
 void ModuleEditorOverlay::resized()
 {
     panelBody.setBounds (panelBodyBounds());
+    leftStrip.setBounds (cornerStripBounds (false));
+    rightStrip.setBounds (cornerStripBounds (true));
     liveLayer.setBounds (getLocalBounds());
 
     if (slot < 0)
@@ -303,14 +373,43 @@ juce::Rectangle<int> ModuleEditorOverlay::panelBodyBounds() const
                 .withTrimmedRight (std::min (panelCorner, std::max (panel.getWidth() - panelCorner, 0)));
 }
 
+juce::Rectangle<int> ModuleEditorOverlay::cornerStripBounds (bool right) const
+{
+    // From the panel's edge to its body, one pixel wider and taller than the panel each way for
+    // the outline's outer half.
+    const auto panel = panelBounds();
+    const auto body = panelBodyBounds();
+    const int left = right ? body.getRight() : panel.getX() - 1;
+    const int width = right ? panel.getRight() + 1 - body.getRight() : body.getX() - left;
+    return { left, panel.getY() - 1, width, panel.getHeight() + 2 };
+}
+
 void ModuleEditorOverlay::paint (juce::Graphics& g)
 {
     if (slot < 0)
         return;
 
-    // The panel's body is painted by its own opaque layer; around it, the dim and the strips
-    // with the panel's rounded corners.
-    g.excludeClipRegion (panelBodyBounds());
+    // The panel's body and corner strips are layers of their own; around them, the dim, and the
+    // outer half of the outline along the body's top and bottom edges.
+    const auto body = panelBodyBounds();
+    g.excludeClipRegion (body);
+    g.excludeClipRegion (leftStrip.getBounds());
+    g.excludeClipRegion (rightStrip.getBounds());
+    g.fillAll (juce::Colours::black.withAlpha (0.65f));
+
+    const float halfLine = 0.7f;
+    const auto panel = panelBounds();
+    g.setColour (frame.outlineColour.withAlpha (0.8f));
+    g.fillRect (juce::Rectangle<float> ((float) body.getX(), (float) panel.getY() - halfLine, (float) body.getWidth(), halfLine));
+    g.fillRect (juce::Rectangle<float> ((float) body.getX(), (float) panel.getBottom(), (float) body.getWidth(), halfLine));
+}
+
+void ModuleEditorOverlay::paintCornerStrip (juce::Graphics& g, const juce::Component& strip)
+{
+    if (slot < 0)
+        return;
+
+    g.setOrigin (-strip.getPosition());
     g.fillAll (juce::Colours::black.withAlpha (0.65f));
     paintPanelShape (g, panelBounds());
 }
@@ -404,7 +503,7 @@ void ModuleEditorOverlay::paintRowValue (juce::Graphics& g, juce::Rectangle<int>
         double offset = 0.0;
         if (auto* parameter = rowParameter (row); parameter != nullptr && m != 0.0f)
             offset = overlayModulationOffset (parameter->getValue(), m);
-        knobs[(size_t) row]->getProperties().set (modOffsetProperty, offset);
+        knobs[(size_t) row]->getProperties().set (ControlProperties::modOffset, offset);
     }
 
     g.setColour (m != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row));

@@ -26,11 +26,12 @@ namespace Thudvane
 // editor, hidden, and opens it with attachToSlot; only the editor itself closes again.
 //
 // A derived editor gives its frame constants, knob table and pills to the constructor and places
-// and paints through the hooks below. The panel's body (all of it but the two strips that hold its
-// rounded corners) is an opaque layer kept as an image: title, caption, close box, sections,
-// labels and value boxes are drawn into it only when the size or the title changes, and a drag
-// just moves it. The dim and the corner strips are painted around it, the values and anything
-// else that follows them live above it, and the knobs lie above all. The frame repaints
+// and paints through the hooks below. The panel is kept as images: its body (all of it but the two
+// strips that hold its rounded corners) as one opaque layer with the title, caption, close box,
+// sections, labels and value boxes, drawn only when the size or the title changes, and the two
+// corner strips beside it; a drag just moves them. The dim is painted around them, the values and
+// anything else that follows them live above them, and the knobs lie above all, each kept as an
+// image of itself until its value, modulation ring, size or look changes. The frame repaints
 // nothing on an idle tick: each tick compares every row's value and modulation (and the title)
 // with what was last painted and repaints only the cells that changed. An editor closes itself on
 // the tick after its slot's module kind (or, for Utility and Dynamics slots, the sub-kind)
@@ -76,7 +77,7 @@ public:
     int getNumRows() const noexcept { return (int) table.size(); }
     const OverlayKnobSpec& getRowSpec (int row) const { return table[(size_t) row]; }
     bool isPillRow (int row) const;
-    juce::Slider& getKnob (int row) { return *knobs[(size_t) row]; }
+    juce::Slider& getKnob (int row);
     juce::Slider* getHoveredDropKnob() const noexcept { return hoveredDropKnob; }
     int getHoveredDropRow() const noexcept { return hoveredDropRow; }
 
@@ -173,6 +174,8 @@ private:
     void routeKnobPress (int row, int numberOfClicks);
     void togglePill (int row);
     juce::Rectangle<int> panelBodyBounds() const;
+    juce::Rectangle<int> cornerStripBounds (bool right) const;
+    void paintCornerStrip (juce::Graphics&, const juce::Component& strip);
     void paintPanelShape (juce::Graphics&, juce::Rectangle<int> panel);
     void paintPanelBody (juce::Graphics&);
     void paintLive (juce::Graphics&);
@@ -181,17 +184,24 @@ private:
     void paintRowValue (juce::Graphics&, juce::Rectangle<int> cell, int row);
 
     // A layer of the editor that draws through a function of the editor's and takes no clicks. A
-    // cached layer keeps what it drew as an opaque image at the screen's pixel scale and draws it
-    // again until it is invalidated or its size or scale changes; moving it redraws nothing.
+    // cached layer keeps what it drew as an image at the screen's pixel scale and draws it again
+    // until it is invalidated or its size or scale changes; moving it redraws nothing.
+    enum class LayerKind
+    {
+        live,
+        cachedOpaque,
+        cachedTranslucent
+    };
+
     class Layer final : public juce::Component
     {
     public:
-        Layer (bool cached, std::function<void (juce::Graphics&)> painterToUse);
+        Layer (LayerKind kind, std::function<void (juce::Graphics&)> painterToUse);
         void paint (juce::Graphics& g) override;
         void invalidate();
 
     private:
-        const bool cached;
+        const LayerKind kind;
         std::function<void (juce::Graphics&)> painter;
         juce::Image image;
         float imageScale = 0.0f;
@@ -214,15 +224,18 @@ private:
     // The look-and-feel outlives every slider that uses it.
     ThudvaneLookAndFeel lookAndFeel;
 
-    Layer panelBody { true, [this] (juce::Graphics& g) { paintPanelBody (g); } };
-    Layer liveLayer { false, [this] (juce::Graphics& g) { paintLive (g); } };
+    Layer panelBody { LayerKind::cachedOpaque, [this] (juce::Graphics& g) { paintPanelBody (g); } };
+    Layer leftStrip { LayerKind::cachedTranslucent, [this] (juce::Graphics& g) { paintCornerStrip (g, leftStrip); } };
+    Layer rightStrip { LayerKind::cachedTranslucent, [this] (juce::Graphics& g) { paintCornerStrip (g, rightStrip); } };
+    Layer liveLayer { LayerKind::live, [this] (juce::Graphics& g) { paintLive (g); } };
 
     int slot = -1;
     int clickCounter = 0;
     juce::Slider* hoveredDropKnob = nullptr;
     int hoveredDropRow = -1;
 
-    std::vector<std::unique_ptr<juce::Slider>> knobs;
+    class Knob;
+    std::vector<std::unique_ptr<Knob>> knobs;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> knobAttachments;
 
     // Resolved when attached, so that paints and ticks look nothing up by ID.

@@ -62,6 +62,17 @@ juce::Rectangle<int> overlayValueBoxBounds (juce::Rectangle<int> cell, const Ove
              std::max (label.getWidth() - 2 * inset, 0), boxHeight };
 }
 
+int overlaySectionHeight (float fraction, int room)
+{
+    return std::max ((int) (fraction * (float) room), 0);
+}
+
+juce::Rectangle<int> overlaySectionCell (juce::Rectangle<int> section, int column, int columns)
+{
+    const int width = std::max (section.getWidth() - 20, 0) / columns;
+    return { section.getX() + 10 + column * width, section.getY() + 32, width, std::max (section.getHeight() - 42, 0) };
+}
+
 juce::Rectangle<int> overlayPillInKnobPlace (juce::Rectangle<int> knobPlace, int maxHeight)
 {
     const int kh = knobPlace.getHeight();

@@ -63,6 +63,14 @@ juce::Rectangle<int> overlayCaptionBounds (juce::Rectangle<int> panel, const Ove
 juce::Rectangle<int> overlayLabelBounds (juce::Rectangle<int> cell, const OverlayFrameSpec&);
 juce::Rectangle<int> overlayValueBoxBounds (juce::Rectangle<int> cell, const OverlayFrameSpec&);
 
+// Sectioned layouts: a section's share of the room, fraction x room in single precision,
+// truncated and not below 0.
+int overlaySectionHeight (float fraction, int room);
+
+// Cell `column` of `columns` equal cells across a section: 10 px in from its sides, from 32 px
+// below its top (under its header) to 10 px above its bottom.
+juce::Rectangle<int> overlaySectionCell (juce::Rectangle<int> section, int column, int columns);
+
 // A pill in a knob's place: as wide as the knob, at most maxHeight high, centred vertically.
 juce::Rectangle<int> overlayPillInKnobPlace (juce::Rectangle<int> knobPlace, int maxHeight = 24);
 

@@ -329,7 +329,7 @@ TEST_F (ModuleEditorOverlayTest, AModulatedKnobShowsItsRingAndTheReachedValueInT
         offsets[row].store (c.m);
         (void) Testing::paintToImage (*overlay);
 
-        EXPECT_NEAR ((double) overlay->getKnob (1).getProperties()["tvModOffset"], c.ring, 1.0e-6);
+        EXPECT_NEAR ((double) overlay->getKnob (1).getProperties()[ControlProperties::modOffset], c.ring, 1.0e-6);
         EXPECT_EQ (overlay->valueTextForRow (1), c.text);
         EXPECT_EQ (overlay->valueColourForRow (1), c.modulated ? ThudvaneTheme::modulation : ThudvaneTheme::grey);
     }
@@ -347,9 +347,9 @@ TEST_F (ModuleEditorOverlayTest, KnobsWithoutAModulationRowNeverGetARing)
         processor.engine.modulationOffsets[slot][destination].store (0.3f);
     (void) Testing::paintToImage (*overlay);
 
-    EXPECT_FALSE (overlay->getKnob (AdvancedReverbRows::mode).getProperties().contains ("tvModOffset"));
-    EXPECT_FALSE (overlay->getKnob (AdvancedReverbRows::trigger).getProperties().contains ("tvModOffset"));
-    EXPECT_TRUE (overlay->getKnob (AdvancedReverbRows::size).getProperties().contains ("tvModOffset"));
+    EXPECT_FALSE (overlay->getKnob (AdvancedReverbRows::mode).getProperties().contains (ControlProperties::modOffset));
+    EXPECT_FALSE (overlay->getKnob (AdvancedReverbRows::trigger).getProperties().contains (ControlProperties::modOffset));
+    EXPECT_TRUE (overlay->getKnob (AdvancedReverbRows::size).getProperties().contains (ControlProperties::modOffset));
     EXPECT_EQ (overlay->valueColourForRow (AdvancedReverbRows::mode), ThudvaneTheme::grey);
 
     for (int destination = 0; destination < ModuleEngine::numModDestinations; ++destination)
