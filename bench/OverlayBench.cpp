@@ -64,7 +64,7 @@ void measure (ThudvaneAudioProcessor& processor, Thudvane::UiHost& host, int slo
     int sliders = 0, labels = 0;
     Bench::countControls (overlay, sliders, labels);
     const double baseline = Bench::uiBaselineSeconds (width, height, sliders, labels);
-    Bench::printRatio ((juce::String ("  while dragged: ") + what).toRawUTF8(), dragged, baseline, 2.0);
+    Bench::printRatio ("  the same while its panel is dragged", dragged, baseline, 2.0);
 
     // Every modulated knob moving each frame, as under a fast LFO: their rings and values redraw.
     int flip = 0;
@@ -77,7 +77,7 @@ void measure (ThudvaneAudioProcessor& processor, Thudvane::UiHost& host, int slo
         juce::Graphics g (image);
         overlay.paintEntireComponent (g, true);
     });
-    Bench::printRatio ((juce::String ("  every knob modulated, moving: ") + what).toRawUTF8(), moving, baseline, 2.0);
+    Bench::printRatio ("  the same with every modulated knob moving", moving, baseline, 2.0);
 
     // Opening, resizing or renaming draws the panel's body afresh once; shown for reference.
     int grow = 0;
@@ -88,7 +88,7 @@ void measure (ThudvaneAudioProcessor& processor, Thudvane::UiHost& host, int slo
         overlay.paintEntireComponent (g, true);
     });
     std::printf ("%-58s %10.3f ms  ratio %6.2f  (once per open, resize or rename; no goal)\n",
-                 (juce::String ("  panel redrawn: ") + what).toRawUTF8(), redrawn * 1000.0, redrawn / baseline);
+                 "  the same with its panel drawn afresh", redrawn * 1000.0, redrawn / baseline);
 
     for (int row = 0; row < overlay.getNumRows(); ++row)
         if (const int destination = overlay.getRowSpec (row).modDestRow; destination >= 0)

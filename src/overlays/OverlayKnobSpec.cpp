@@ -1,6 +1,6 @@
 #include "overlays/OverlayKnobSpec.h"
 
-#include "parameters/ModDestination.h"
+#include "canvas/knobs/KnobSpecTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,7 +8,7 @@ namespace Thudvane
 {
 OverlayKnobSpec modulatableKnob (const char* idSuffix, const char* label, const char* unitSuffix)
 {
-    const int row = findModDestinationRow (idSuffix);
+    const int row = modulationRowFor (idSuffix);
     jassert (row >= 0); // a knob table names a parameter the modulation table has no row for
     return { idSuffix, label, unitSuffix, row };
 }

@@ -1,7 +1,5 @@
 #include "ModDestination.h"
 
-#include <cstring>
-
 namespace Thudvane
 {
 
@@ -197,17 +195,5 @@ const ModDestination kModDestinations[kModDestinationCount] = {
     { 4, 18, "PhatFilter Dist 3 Reso Range", "utilDonkeyDist3Range" }, // 188
     { -1, -1, "Mix (dry/wet)", "wet" }, // 189
 };
-
-int findModDestinationRow (const char* parameterName) noexcept
-{
-    if (parameterName == nullptr)
-        return -1;
-
-    for (int row = 0; row < kModDestinationCount; ++row)
-        if (std::strcmp (kModDestinations[row].parameterName, parameterName) == 0)
-            return row;
-
-    return -1;
-}
 
 } // namespace Thudvane

@@ -18,8 +18,4 @@ inline constexpr int kModDestinationCount = 190;
 
 extern const ModDestination kModDestinations[kModDestinationCount];
 
-// The row that modulates the slot parameter of that name, or -1 when no row does. Views name a
-// control's row through this instead of repeating row numbers.
-int findModDestinationRow (const char* parameterName) noexcept;
-
 } // namespace Thudvane

@@ -363,8 +363,6 @@ TEST (OverlayKnobTables, RowsNameExistingParametersAndTheirOwnModulationRows)
     EXPECT_EQ (advancedReverbKnobTable[1].modDestRow, 138);
     EXPECT_EQ (bitcrusherKnobTable[0].modDestRow, 154);
     EXPECT_EQ (bitcrusherKnobTable[15].modDestRow, 163);
-    EXPECT_EQ (findModDestinationRow ("utilCrushDcShift"), -1);
-    EXPECT_EQ (findModDestinationRow (nullptr), -1);
 }
 } // namespace
 } // namespace Thudvane
