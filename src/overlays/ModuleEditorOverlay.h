@@ -22,8 +22,8 @@ namespace Thudvane
 // moves, title, caption and close box, one slider per knob-table row bound to the open slot's
 // parameter, pills, the knob click rule (double click resets, triple click types a value),
 // modulation rings and modulated value texts, modulation sources dropped onto knobs, and closing
-// by Escape, the close box or a press outside the panel. The editor builds one instance of each
-// editor, hidden, and opens it with attachToSlot; only the editor itself closes again.
+// by Escape, the close box or a press outside the panel. The editor window builds one instance of
+// each editor, hidden, and opens it with attachToSlot; an editor only ever closes itself.
 //
 // A derived editor gives its frame constants, knob table and pills to the constructor and places
 // and paints through the hooks below. The panel is kept as images: its body (all of it but the two
@@ -110,7 +110,8 @@ protected:
     virtual juce::Rectangle<int> controlBounds (juce::Rectangle<int> content, int row) const = 0;
 
     // Drawn into the panel's body after the title, caption and close box and before the knob labels:
-    // sections, dividers, the frames of graphics. Nothing here may follow a parameter value.
+    // sections, dividers, the frames of graphics. Nothing here may follow a parameter value, and
+    // nothing lies in the 10 px strips at the panel's left and right edges (they hold its corners).
     virtual void paintStaticContent (juce::Graphics&, juce::Rectangle<int> content) { (void) content; }
 
     // Drawn live, before the value texts and under the knobs: whatever follows the values (a
