@@ -105,6 +105,7 @@ public:
     // Host context.
     double sampleRate = 44100.0;
     double bpm = 120.0;
+    std::atomic<double> displayBpm { 120.0 };  // bpm as the views read it, stored with it each block
     double ppqPosition = 0.0;  // quarter notes; advanced every sample while playing
     bool isPlaying = false;
 
