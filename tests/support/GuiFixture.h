@@ -88,6 +88,10 @@ inline const juce::ValueTree& pristineState()
 inline void resetProcessor (ThudvaneAudioProcessor& processor)
 {
     const auto& state = pristineState();
+
+    // Values set since the last flush are not yet in the parameter tree; a restore that compares
+    // against the tree would leave them standing, for a later flush to record in the next test.
+    (void) processor.apvts.copyState();
     processor.restoreStateTree (state, false, false);
     processor.pinsTree.removeAllChildren (nullptr);
     processor.isMouseButtonDown = [] { return false; };
