@@ -33,7 +33,7 @@ TEST (SafeXml, RefusesWhatJuceMustNeverRead)
         "< a/>",
         "<a><![CDATA[ x </a>",
         "<a></a",
-        "\xff\xfe<\0a\0/\0>\0",            // UTF-16
+        std::string ("\xff\xfe<\0a\0/\0>\0", 10),   // UTF-16
         "",
     };
 
