@@ -146,6 +146,13 @@ void measureDualFilter (ThudvaneAudioProcessor& processor, Thudvane::UiHost& hos
         setParameter (processor, slot, "dualFilterACutoff", (++frame % 2) != 0 ? 61.0f : 60.0f);
     }), baseline, 2.0);
 
+    // For comparison: the same knob turned with an Allpass for A, whose curve costs next to nothing.
+    setParameter (processor, slot, "dualFilterAType", (float) Thudvane::DualFilterType::allpass);
+    Bench::printRatio ("  the frame after A's cutoff (Allpass) moves", frameSeconds (overlay, [&]
+    {
+        setParameter (processor, slot, "dualFilterACutoff", (++frame % 2) != 0 ? 61.0f : 60.0f);
+    }), baseline, 2.0);
+
     // A type change redraws the captions in the panel's body once; shown for reference.
     const double typeChange = frameSeconds (overlay, [&]
     {

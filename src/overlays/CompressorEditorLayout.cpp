@@ -205,6 +205,11 @@ juce::Point<float> compressorOperatingPoint (juce::Rectangle<int> box, float env
 }
 
 //==============================================================================
+int ringWritePosition (const ScopeRing& ring)
+{
+    return ring.writeIndex.load (std::memory_order_relaxed);
+}
+
 std::vector<juce::Point<float>> ringTracePoints (const ScopeRing& ring, juce::Rectangle<int> box)
 {
     std::vector<juce::Point<float>> points;
@@ -218,7 +223,7 @@ std::vector<juce::Point<float>> ringTracePoints (const ScopeRing& ring, juce::Re
     points.reserve ((size_t) (2 * std::min (width, n)));
 
     // Read once: the audio thread may move on while the trace is taken.
-    const int writeIndex = ring.writeIndex.load (std::memory_order_relaxed);
+    const int writeIndex = ringWritePosition (ring);
 
     // The lowest and highest sample of the column being gathered.
     int column = -1;

@@ -73,6 +73,9 @@ juce::Point<float> compressorOperatingPoint (juce::Rectangle<int> box, float env
 // samples outside -1 to 1 are drawn at the limit, non-finite ones as 0.
 std::vector<juce::Point<float>> ringTracePoints (const ScopeRing& ring, juce::Rectangle<int> box);
 
+// Where the engine writes a ring's next sample; a trace is out of date once it moved.
+int ringWritePosition (const ScopeRing& ring);
+
 // The trace drawn as one upright stroke per pixel column, from the column's lowest to its highest
 // point and on to where the trace enters the next column, lineWidth thick: what the line between
 // those points covers, at the cost of a small rectangle per column (far cheaper to fill than the

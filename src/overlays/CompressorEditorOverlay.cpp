@@ -84,7 +84,7 @@ void CompressorEditorOverlay::rowsBound()
         auto& scope = scopes[output ? 1 : 0];
         scope.writeIndex = { -1, -1 };
         for (int channel = 0; channel < 2; ++channel)
-            tickedWriteIndex[output ? 1 : 0][(size_t) channel] = ring (output, channel).writeIndex.load (std::memory_order_relaxed);
+            tickedWriteIndex[output ? 1 : 0][(size_t) channel] = ringWritePosition (ring (output, channel));
     }
     tickedEnvelope = detectorEnvelope();
     curveValid = false;
@@ -111,7 +111,7 @@ void CompressorEditorOverlay::tickWhileOpen()
         bool moved = false;
         for (int channel = 0; channel < 2; ++channel)
         {
-            const int index = ring (output, channel).writeIndex.load (std::memory_order_relaxed);
+            const int index = ringWritePosition (ring (output, channel));
             moved = moved || index != ticked[(size_t) channel];
             ticked[(size_t) channel] = index;
         }
@@ -183,7 +183,7 @@ void CompressorEditorOverlay::paintScope (juce::Graphics& g, juce::Rectangle<int
     for (int channel = 0; channel < 2; ++channel)
     {
         const auto& source = ring (output, channel);
-        const int index = source.writeIndex.load (std::memory_order_relaxed);
+        const int index = ringWritePosition (source);
         auto& strokes = scope.strokes[(size_t) channel];
 
         if (index != scope.writeIndex[(size_t) channel] || box != scope.box)
