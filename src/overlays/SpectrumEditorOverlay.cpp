@@ -2,6 +2,7 @@
 
 #include "editor/ThudvaneTheme.h"
 #include "overlays/AnalysisControls.h"
+#include "overlays/OverlayFramePainting.h"
 #include "overlays/ScopePanelLayout.h"
 #include "overlays/SpectrumEditorLayout.h"
 #include "overlays/SpectrumListen.h"
@@ -115,15 +116,7 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
 
     drawAnalysisStepper (g, gainButtonsBounds(), spectrumSpanLabel (spectrumGainStep));
 
-    const auto box = closeBoxBounds();
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    g.fillRoundedRectangle (box.toFloat(), frame.closeBoxCorner);
-
-    const auto near = (float) frame.closeCrossInset, far = (float) (frame.closeBoxSize - frame.closeCrossInset);
-    const auto x = (float) box.getX(), y = (float) box.getY();
-    g.setColour (ThudvaneTheme::textPrimary);
-    g.drawLine (x + near, y + near, x + far, y + far, frame.closeCrossThickness);
-    g.drawLine (x + far, y + near, x + near, y + far, frame.closeCrossThickness);
+    drawOverlayCloseBox (g, closeBoxBounds(), frame);
 }
 
 void SpectrumEditorOverlay::paintSpectrumLayer (juce::Graphics& g)

@@ -22,6 +22,20 @@ size_t loudestBin (const float* levels)
     return (size_t) (std::max_element (levels + 1, levels + spectrumBinCount) - levels);
 }
 
+// One view over its own ring: a tick analyses when it may and folds the levels in.
+struct OneView
+{
+    ScopeRing ring;
+    SpectrumSource source { ring };
+    SpectrumViewState state;
+
+    bool tick (double nowMs = 0.0)
+    {
+        source.update (state.takenGeneration);
+        return spectrumFold (state, source, nowMs);
+    }
+};
+
 TEST (SpectrumSource, ASineInTheRingPeaksAtItsBin)
 {
     struct Case
@@ -105,33 +119,28 @@ TEST (SpectrumSource, AnalysesOnlyWhenTheRingMovedAndOncePerRoundOfItsViews)
 
 TEST (SpectrumViewState, SmoothsTowardsTheLevelsAndSettles)
 {
-    ScopeRing ring;
-    pushSine (ring, 1000.0, 44100.0, 4096);
-    SpectrumSource source (ring);
-    SpectrumViewState s;
+    OneView view;
+    pushSine (view.ring, 1000.0, 44100.0, 4096);
 
-    source.update (s.takenGeneration);
-    EXPECT_TRUE (spectrumFold (s, source, 0.0));
-    const float level = source.getLevelsDb()[93];
-    EXPECT_NEAR (s.smoothedDb[93], -100.0f + (level + 100.0f) * 0.35f, 1.0e-3f);
+    EXPECT_TRUE (view.tick());
+    const float level = view.source.getLevelsDb()[93];
+    EXPECT_NEAR (view.state.smoothedDb[93], -100.0f + (level + 100.0f) * 0.35f, 1.0e-3f);
 
     // The ring stands still: the curve keeps easing, then stops and reports no change.
     int ticks = 1;
-    while (spectrumFold (s, source, 0.0))
+    while (view.tick())
         ASSERT_LT (++ticks, 200);
-    EXPECT_NEAR (s.smoothedDb[93], level, 1.0e-3f);
-    EXPECT_TRUE (s.settled);
-    EXPECT_FALSE (spectrumFold (s, source, 0.0));
+    EXPECT_NEAR (view.state.smoothedDb[93], level, 1.0e-3f);
+    EXPECT_TRUE (view.state.settled);
+    EXPECT_FALSE (view.tick());
 }
 
 TEST (SpectrumViewState, FreezeAndPeakStatesOverTime)
 {
-    ScopeRing ring;
-    pushSine (ring, 1000.0, 44100.0, 4096);
-    SpectrumSource source (ring);
-    SpectrumViewState s;
-    source.update (s.takenGeneration);
-    spectrumFold (s, source, 0.0);
+    OneView view;
+    pushSine (view.ring, 1000.0, 44100.0, 4096);
+    view.tick();
+    auto& s = view.state;
 
     enum class Step
     {
@@ -175,7 +184,7 @@ TEST (SpectrumViewState, FreezeAndPeakStatesOverTime)
         else if (c.step == Step::peak)
             spectrumPeakToggle (s, c.at);
         else
-            spectrumFold (s, source, c.at);
+            view.tick (c.at);
 
         EXPECT_EQ (s.held, c.held);
         EXPECT_EQ (s.heldIsPeak, c.heldIsPeak);
@@ -186,29 +195,26 @@ TEST (SpectrumViewState, FreezeAndPeakStatesOverTime)
 
 TEST (SpectrumViewState, TheFrozenCurveIsTheSmoothedOneAndThePeakTheLoudestLevelMeasured)
 {
-    ScopeRing ring;
-    SpectrumSource source (ring);
-    SpectrumViewState s;
+    OneView view;
+    auto& s = view.state;
 
-    pushSine (ring, 1000.0, 44100.0, 4096, 0.1f);
-    source.update (s.takenGeneration);
-    spectrumFold (s, source, 0.0);
+    pushSine (view.ring, 1000.0, 44100.0, 4096, 0.1f);
+    view.tick();
     spectrumFreezeToggle (s);
     EXPECT_EQ (s.heldDb, s.smoothedDb);
 
     spectrumPeakToggle (s, 0.0);
     EXPECT_FLOAT_EQ (s.peakDb[93], spectrumFloorDb);
-    const float quiet = source.getLevelsDb()[93];
+    const float quiet = view.source.getLevelsDb()[93];
 
-    pushSine (ring, 1000.0, 44100.0, 4096, 1.0f);
-    source.update (s.takenGeneration);
-    spectrumFold (s, source, 100.0);
-    const float loud = source.getLevelsDb()[93];
+    // A whole turn of the ring (the write position back where it was) is still new audio.
+    pushSine (view.ring, 1000.0, 44100.0, 4096, 1.0f);
+    view.tick (100.0);
+    const float loud = view.source.getLevelsDb()[93];
     EXPECT_GT (loud, quiet + 15.0f);
 
-    pushSine (ring, 1000.0, 44100.0, 4096, 0.1f);
-    source.update (s.takenGeneration);
-    spectrumFold (s, source, 3000.0);
+    pushSine (view.ring, 1000.0, 44100.0, 4096, 0.1f);
+    view.tick (3000.0);
     EXPECT_TRUE (s.held && s.heldIsPeak);
     EXPECT_FLOAT_EQ (s.heldDb[93], loud);
 }

@@ -6,6 +6,7 @@
 #include "overlays/AnalysisViewFixture.h"
 #include "overlays/ScopePanel.h"
 #include "overlays/ScopePanelLayout.h"
+#include "overlays/SpectrumAxis.h"
 #include "overlays/SpectrumEditorOverlay.h"
 
 namespace Thudvane
@@ -85,6 +86,36 @@ TEST_F (SpectrumEditorOverlayTest, PaintsTheDimAndPanelOnlyWhileOpen)
     EXPECT_TRUE (Testing::nearColour (image.getPixelAt (10, 10), juce::Colours::black.withAlpha (0.65f)));
     const auto panelPoint = overlay->panelBounds().getBottomLeft() + juce::Point<int> (8, -8);  // below the spectrum
     EXPECT_TRUE (Testing::nearColour (image.getPixelAt (panelPoint.x, panelPoint.y), ThudvaneTheme::background.brighter (0.04f)));
+}
+
+TEST_F (SpectrumEditorOverlayTest, TheListenBandShowsAsABandPassInVioletAndAsANotchInTheDangerColour)
+{
+    auto overlay = openOverlay();
+    overlay->timerCallback();
+    const auto area = overlay->spectrumBounds();
+    const auto axis = makeSpectrumAxis (area, 0.0, 0);
+    const auto field = ThudvaneTheme::background.brighter (0.04f).overlaidWith (juce::Colours::black.withAlpha (0.3f));
+
+    // Left of the centre line, inside the band, clear of the readout (right of the line) and of
+    // the silent curve along the bottom.
+    const int x = juce::roundToInt (axis.frequencyToX (700.0f));
+    const int y = area.getCentreY();
+
+    const std::pair<float, juce::Colour> cases[] = { { 0.0f, ThudvaneTheme::violet }, { -0.1f, ThudvaneTheme::danger } };
+    for (const auto& [q, colour] : cases)
+    {
+        SCOPED_TRACE (q);
+        engine().listenActive = true;
+        engine().listenFrequency = 1000.0f;
+        engine().listenQ = q;
+        const auto image = Testing::paintToImage (*overlay);
+        EXPECT_TRUE (Testing::nearColour (image.getPixelAt (x, y), field.overlaidWith (colour.withAlpha (0.16f))))
+            << juce::String::toHexString ((int) Testing::argb (image.getPixelAt (x, y)));
+    }
+
+    engine().listenActive = false;
+    const auto image = Testing::paintToImage (*overlay);
+    EXPECT_TRUE (Testing::nearColour (image.getPixelAt (x, y), field));
 }
 
 TEST_F (SpectrumEditorOverlayTest, SpanButtonsStopAtZeroAndFourAndTheStepOutlivesAClose)
