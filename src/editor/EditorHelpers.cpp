@@ -133,7 +133,8 @@ void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds)
 }
 
 void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
-                           const juce::String& parameterId, const juce::String& label, bool isFrequency)
+                           const juce::String& parameterId, const juce::String& label, bool isFrequency,
+                           std::function<void (float normalisedValue)> writeValue)
 {
     auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (parameterId));
     if (parameter == nullptr)
@@ -150,7 +151,7 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
     request.submitOnReturn = { "val" };
     request.submitResult = 1;
 
-    host.showDialog (owner, std::move (request), [parameter, initialText, isFrequency] (const DialogAnswer& answer)
+    host.showDialog (owner, std::move (request), [parameter, initialText, isFrequency, write = std::move (writeValue)] (const DialogAnswer& answer)
     {
         if (answer.result != 1)
             return;
@@ -171,7 +172,11 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
                 return;
         }
 
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        const float normalised = parameter->convertTo0to1 (value);
+        if (write)
+            write (normalised);
+        else
+            parameter->setValueNotifyingHost (normalised);
     });
 }
 

@@ -31,9 +31,12 @@ void routeKnobClick (juce::Component& knob, int& clickCounter, int numberOfClick
 void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds);
 
 // The "Enter value" dialog for a float parameter, through the window seam. Text that starts with no
-// number (and, for a frequency, is no note name) leaves the parameter as it was.
+// number (and, for a frequency, is no note name) leaves the parameter as it was. An accepted value
+// goes to writeValue (normalised) when it is given, else straight to the parameter, notifying the
+// host; a view whose edits move other parameters with them writes through its own path.
 void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
-                           const juce::String& parameterId, const juce::String& label, bool isFrequency);
+                           const juce::String& parameterId, const juce::String& label, bool isFrequency,
+                           std::function<void (float normalisedValue)> writeValue = {});
 
 // A note name ("A4", "C#3", "Bb2", "C" for C4) in Hz, A4 = 440; -1 when the text is no note.
 float parseNoteToHz (const juce::String& text);

@@ -162,7 +162,7 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
         knobAttachments[row].reset();
         bindings[row] = { state.getParameter (id), state.getRawParameterValue (id) };
 
-        if (bindings[row].parameter != nullptr)
+        if (bindings[row].parameter != nullptr && ! bindsRowItself ((int) row))
             knobAttachments[row] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, knob);
 
         // The attachment turns the slider's own double-click return on; the click rule replaces it.
@@ -175,6 +175,7 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
     dynKindValue = state.getRawParameterValue (slotParamId (slot, "dynKind"));
     attachedKind = roundedChoice (kindValue);
     attachedSubKind = currentSubKind (attachedKind);
+    slotAttached();
 
     refreshTitle (true);
     takeReadings();
@@ -192,6 +193,7 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
 
 void ModuleEditorOverlay::closeOverlay()
 {
+    slotDetached();
     slot = -1;
     for (size_t row = 0; row < table.size(); ++row)
     {
@@ -305,7 +307,8 @@ juce::String ModuleEditorOverlay::valueTextForRow (int row) const
 
 juce::Colour ModuleEditorOverlay::valueColourForRow (int row) const
 {
-    return rowModulation (row) != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row);
+    const auto colour = rowModulation (row) != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row);
+    return colour.withMultipliedAlpha (rowAlpha (row));
 }
 
 //==============================================================================
@@ -481,7 +484,7 @@ void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> pa
 
 void ModuleEditorOverlay::paintRowLabel (juce::Graphics& g, juce::Rectangle<int> cell, int row)
 {
-    g.setColour (ThudvaneTheme::textSecondary);
+    g.setColour (ThudvaneTheme::textSecondary.withMultipliedAlpha (rowAlpha (row)));
     g.setFont (labelFont);
     g.drawFittedText (table[(size_t) row].label, overlayLabelBounds (cell, frame), juce::Justification::centred, 1);
 
@@ -506,7 +509,7 @@ void ModuleEditorOverlay::paintRowValue (juce::Graphics& g, juce::Rectangle<int>
         knobs[(size_t) row]->getProperties().set (ControlProperties::modOffset, offset);
     }
 
-    g.setColour (m != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row));
+    g.setColour (valueColourForRow (row));
     g.drawFittedText (rowValueText (row), overlayValueBoxBounds (cell, frame), juce::Justification::centred, 1);
 }
 
@@ -588,12 +591,25 @@ void ModuleEditorOverlay::routeKnobPress (int row, int numberOfClicks)
 
     routeKnobClick (
         *knobs[(size_t) row], clickCounter, numberOfClicks,
-        [this, parameterId, label] { showParamValueDialog (uiHost, *this, processor.apvts, parameterId, label, false); },
-        [parameter]
+        [this, row, parameterId, label, parameter]
+        {
+            showParamValueDialog (uiHost, *this, processor.apvts, parameterId, label, false,
+                                  [this, row, parameter] (float normalised)
+                                  {
+                                      if (parameter != nullptr)
+                                          writeRowByUser (row, *parameter, normalised);
+                                  });
+        },
+        [this, row, parameter]
         {
             if (parameter != nullptr)
-                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+                writeRowByUser (row, *parameter, parameter->getDefaultValue());
         });
+}
+
+void ModuleEditorOverlay::writeRowByUser (int, juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    parameter.setValueNotifyingHost (normalisedValue);
 }
 
 void ModuleEditorOverlay::togglePill (int row)
@@ -727,6 +743,12 @@ void ModuleEditorOverlay::repaintFromTick (juce::Rectangle<int> area)
 
     tickRepaintArea.addWithoutMerging (area);
     repaint (area);
+}
+
+void ModuleEditorOverlay::redrawPanelFromTick()
+{
+    panelBody.invalidate();
+    repaintFromTick (panelBody.getBounds());
 }
 
 void ModuleEditorOverlay::timerCallback()

@@ -137,6 +137,29 @@ protected:
     // Runs on each tick while open, after the kind check and before the change check.
     virtual void tickWhileOpen() {}
 
+    // Rows the editor binds itself (in slotAttached, an ordered choice say) get no slider attachment
+    // from the frame; their parameter is still resolved for rowParameter and rawValue.
+    virtual bool bindsRowItself (int row) const { (void) row; return false; }
+
+    // attachToSlot runs slotAttached once the frame's bindings are made and before anything is
+    // painted; closeOverlay runs slotDetached before it hides the knobs. An editor makes and drops
+    // its own bindings, and resolves whatever else it reads, here.
+    virtual void slotAttached() {}
+    virtual void slotDetached() {}
+
+    // How opaque a row's label and value text are drawn: an editor dims the controls it disables.
+    // The labels live in the panel's image, so an editor whose dimming changes calls
+    // redrawPanelFromTick.
+    virtual float rowAlpha (int row) const { (void) row; return 1.0f; }
+    void redrawPanelFromTick();
+
+    // A value the user gives a row outside a drag (a reset to its default, a typed value),
+    // normalised. An editor whose edits carry other parameters with them writes those here too.
+    virtual void writeRowByUser (int row, juce::RangedAudioParameter& parameter, float normalisedValue);
+
+    // Whether the bound slot is locked against edits of its patch (modulation drops, swaps).
+    bool slotIsLocked() const;
+
     // For derived paints and ticks: the row's parameter (null when missing), its raw value in its
     // own units (0 when missing), the modulation reaching it, and the value that modulation
     // reaches.
@@ -210,7 +233,6 @@ private:
     };
     int dropRowAt (juce::Point<int> position) const;
     void setDropHover (int row);
-    bool slotIsLocked() const;
     int currentSubKind (int kind) const;
     bool kindChangedSinceAttach() const;
     void refreshTitle (bool mayWait);

@@ -259,6 +259,29 @@ TEST_F (EditorHelpersTest, ValueDialogWritesNumbersAndNotesAndIgnoresTheRest)
     }
 }
 
+TEST_F (EditorHelpersTest, ValueDialogHandsAnAcceptedValueToTheGivenWriterInstead)
+{
+    const auto cutoff = slotParamId (0, "filterCutoff");
+    setParam (cutoff, 1000.0f);
+
+    std::vector<float> written;
+    const auto answer = [&] (int result, const char* typed)
+    {
+        uiHost.clear();
+        showParamValueDialog (uiHost, owner, processor.apvts, cutoff, "Cutoff", true,
+                              [&written] (float normalised) { written.push_back (normalised); });
+        uiHost.answerDialog (result, { { "val", typed } });
+    };
+
+    answer (1, "A4");
+    answer (0, "440");  // cancelled
+    answer (1, "loud"); // no value
+
+    ASSERT_EQ (written.size(), 1u);
+    EXPECT_FLOAT_EQ (written[0], param (cutoff)->convertTo0to1 (440.0f));
+    EXPECT_EQ (rawValue (cutoff), 1000.0f); // the writer decides what is written
+}
+
 TEST_F (EditorHelpersTest, PillSwitchTakesNoClicksAndCarriesItsCaptions)
 {
     juce::Slider slider;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+
+// The order in which the type selectors of 21 items step through their choices: related types sit
+// together, while the stored item index, which saved states depend on, stays as it was. Entry i is
+// the choice index shown at position i. Knobs, item menus and the module editors all use these
+// tables.
+namespace Thudvane::ChoiceDisplayOrder
+{
+inline constexpr int length = 21;
+
+using Order = std::array<int, length>;
+
+// "utilDonkeyFilterType" (the PhatFilter's type): Lowpass, Highpass, Bandpass, Notch, Peak,
+// Allpass, Diode LP, Formant, Resonator, Resonator Even, Resonator Odd, Chorus, AM, S&H, RingMod,
+// Comb+, Comb-, Flanger+, Flanger-, Phaser+, Phaser-.
+inline constexpr Order phatFilterType { 0, 2, 1, 3, 4, 8, 12, 10, 9, 19, 20, 17, 11, 18, 7, 5, 6, 15, 16, 13, 14 };
+
+// "utilDonkeyDist1Type" .. "utilDonkeyDist3Type" (the PhatFilter's distortion stages): Soft, Scream,
+// Tube, Saturator, Diode, Hard, Clip Distortion, Rectify, Grit, Fold, Wavewrap, Squared, Warble,
+// Dirt, Bitcrusher, Decimator, Zero Square, Resonator, Resonator Even, Resonator Odd, Waveshape.
+inline constexpr Order phatDistType { 0, 8, 7, 14, 10, 1, 15, 9, 5, 2, 3, 4, 17, 11, 6, 16, 13, 18, 19, 20, 12 };
+
+constexpr bool isPermutation (const Order& order)
+{
+    std::array<bool, length> seen {};
+    for (int choice : order)
+    {
+        if (choice < 0 || choice >= length || seen[(size_t) choice])
+            return false;
+        seen[(size_t) choice] = true;
+    }
+    return true;
+}
+
+static_assert (isPermutation (phatFilterType) && isPermutation (phatDistType));
+} // namespace Thudvane::ChoiceDisplayOrder
