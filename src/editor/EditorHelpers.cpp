@@ -173,10 +173,12 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
                 return;
         }
 
+        // Snapped and clamped to the parameter's range before anyone writes it.
+        const float normalised = parameter->convertTo0to1 (value);
         if (writeValue)
-            writeValue (value);
+            writeValue (parameter->convertFrom0to1 (normalised));
         else
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            parameter->setValueNotifyingHost (normalised);
     });
 }
 

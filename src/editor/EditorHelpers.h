@@ -32,7 +32,7 @@ void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds);
 
 // The "Enter value" dialog for a float parameter, through the window seam. Text that starts with no
 // number (and, for a frequency, is no note name) leaves the parameter as it was. An accepted value
-// (in the parameter's own units) goes to writeValue when one is given, which then writes it as its
+// (in the parameter's own units, snapped and clamped to its range) goes to writeValue when one is given, which then writes it as its
 // view's edit requires; otherwise the parameter is set to it.
 void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
                            const juce::String& parameterId, const juce::String& label, bool isFrequency,

@@ -322,7 +322,8 @@ juce::String ModuleEditorOverlay::valueTextForRow (int row) const
 
 juce::Colour ModuleEditorOverlay::valueColourForRow (int row) const
 {
-    return rowModulation (row) != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row);
+    const auto colour = rowModulation (row) != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row);
+    return colour.withMultipliedAlpha (rowAlpha (row));
 }
 
 //==============================================================================
@@ -498,7 +499,7 @@ void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> pa
 
 void ModuleEditorOverlay::paintRowLabel (juce::Graphics& g, juce::Rectangle<int> cell, int row)
 {
-    g.setColour (rowLabelColour (row));
+    g.setColour (rowLabelColour (row).withMultipliedAlpha (rowAlpha (row)));
     g.setFont (labelFont);
     g.drawFittedText (rowLabel (row), overlayLabelBounds (cell, frame), juce::Justification::centred, 1);
 
@@ -523,7 +524,7 @@ void ModuleEditorOverlay::paintRowValue (juce::Graphics& g, juce::Rectangle<int>
         knobs[(size_t) row]->getProperties().set (ControlProperties::modOffset, offset);
     }
 
-    g.setColour (m != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row));
+    g.setColour (valueColourForRow (row));
     g.drawFittedText (rowValueText (row), overlayValueBoxBounds (cell, frame), juce::Justification::centred, 1);
 }
 
@@ -615,14 +616,25 @@ void ModuleEditorOverlay::routeKnobPress (int row, int numberOfClicks)
         });
 }
 
-void ModuleEditorOverlay::resetRowToDefault (int, juce::RangedAudioParameter& parameter)
+void ModuleEditorOverlay::resetRowToDefault (int row, juce::RangedAudioParameter& parameter)
 {
-    parameter.setValueNotifyingHost (parameter.getDefaultValue());
+    writeRowByUser (row, parameter, parameter.getDefaultValue());
 }
 
-void ModuleEditorOverlay::showRowValueDialog (int, const juce::String& parameterId, const juce::String& label)
+void ModuleEditorOverlay::showRowValueDialog (int row, const juce::String& parameterId, const juce::String& label)
 {
-    showParamValueDialog (uiHost, *this, processor.apvts, parameterId, label, false);
+    auto* parameter = rowParameter (row);
+    showParamValueDialog (uiHost, *this, processor.apvts, parameterId, label, false,
+                          [safeThis = juce::Component::SafePointer<ModuleEditorOverlay> (this), row, parameter] (float value)
+                          {
+                              if (safeThis != nullptr && parameter != nullptr)
+                                  safeThis->writeRowByUser (row, *parameter, parameter->convertTo0to1 (value));
+                          });
+}
+
+void ModuleEditorOverlay::writeRowByUser (int, juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    parameter.setValueNotifyingHost (normalisedValue);
 }
 
 void ModuleEditorOverlay::togglePill (int row)
@@ -756,6 +768,12 @@ void ModuleEditorOverlay::repaintFromTick (juce::Rectangle<int> area)
 
     tickRepaintArea.addWithoutMerging (area);
     repaint (area);
+}
+
+void ModuleEditorOverlay::redrawPanelFromTick()
+{
+    staticContentChanged();
+    repaintFromTick (panelBody.getBounds());
 }
 
 void ModuleEditorOverlay::timerCallback()

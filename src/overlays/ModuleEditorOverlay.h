@@ -170,6 +170,21 @@ protected:
     // next paint, for editors whose static content follows a mode or type.
     void staticContentChanged();
 
+    // How opaque a row's label and value text are drawn: an editor dims the controls it disables.
+    // The labels live in the panel's image, so an editor whose dimming changes calls
+    // redrawPanelFromTick.
+    virtual float rowAlpha (int row) const { (void) row; return 1.0f; }
+
+    // staticContentChanged, and a repaint of the panel requested from the tick.
+    void redrawPanelFromTick();
+
+    // A value the user gives a row outside a drag (a reset to its default, a typed value),
+    // normalised. An editor whose edits carry other parameters with them writes those here too.
+    virtual void writeRowByUser (int row, juce::RangedAudioParameter& parameter, float normalisedValue);
+
+    // Whether the bound slot is locked against edits of its patch (modulation drops, swaps).
+    bool slotIsLocked() const;
+
     // For derived paints and ticks: the row's parameter (null when missing), its raw value in its
     // own units (0 when missing), the modulation reaching it, and the value that modulation
     // reaches.
@@ -243,7 +258,6 @@ private:
     };
     int dropRowAt (juce::Point<int> position) const;
     void setDropHover (int row);
-    bool slotIsLocked() const;
     int currentSubKind (int kind) const;
     bool kindChangedSinceAttach() const;
     void refreshTitle (bool mayWait);
