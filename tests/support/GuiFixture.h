@@ -88,6 +88,10 @@ inline const juce::ValueTree& pristineState()
 inline void resetProcessor (ThudvaneAudioProcessor& processor)
 {
     const auto& state = pristineState();
+
+    // Values set since the parameter state last copied them into its tree would survive the
+    // restore (the tree would not change); copy them in first.
+    (void) processor.apvts.copyState();
     processor.restoreStateTree (state, false, false);
     processor.pinsTree.removeAllChildren (nullptr);
     processor.isMouseButtonDown = [] { return false; };
