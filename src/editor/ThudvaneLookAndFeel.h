@@ -2,13 +2,28 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace Thudvane
 {
+// The component properties the look-and-feel reads; views set them on their sliders.
+namespace ControlProperties
+{
+inline const juce::Identifier visibleKnob { "tvVisibleKnob" };
+inline const juce::Identifier modOffset { "tvModOffset" };
+inline const juce::Identifier pillSwitch { "tvPillSwitch" };
+inline const juce::Identifier pillOff { "tvPillOff" };
+inline const juce::Identifier pillOn { "tvPillOn" };
+inline const juce::Identifier bipolarBar { "tvBipolarBar" };
+} // namespace ControlProperties
+
 // The editor's one drawing style. What varies per control rides on component properties the views
 // set: "tvVisibleKnob" (a rotary slider draws as the theme knob; without it, nothing),
 // "tvModOffset" (the modulation offset drawn as a dot on the arc or a line on a fader),
 // "tvPillSwitch" with "tvPillOff"/"tvPillOn" (a two-state pill) and "tvBipolarBar" (a bar growing
-// from the position of value 0). The style itself keeps no state.
+// from the position of value 0). A missing or non-finite "tvModOffset" counts as 0. The style keeps
+// no per-control state; it only remembers the outlines of the last few knob tracks it stroked, as
+// every knob of a view usually has the same size.
 class ThudvaneLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -26,9 +41,26 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
-    // The two-state pill that pill-switch sliders draw as.
+    // The two-state pill that pill-switch sliders draw as: on in the accent, off in faint white.
     void drawPillSwitch (juce::Graphics&, juce::Rectangle<int> area, bool isOn, const juce::String& offText,
                          const juce::String& onText, juce::Colour accent);
+
+    // The label of a bipolar bar: "+38%", "-12%", "0%".
+    static juce::String bipolarBarLabel (double value);
+
+private:
+    // The knob track's stroke outline for a knob area at the origin, made once per size, angles and
+    // display scale.
+    struct StrokedTrack
+    {
+        int width = 0, height = 0;
+        float startAngle = 0.0f, endAngle = 0.0f, scale = 0.0f;
+        juce::Path outline;
+    };
+
+    const juce::Path& strokedTrack (int width, int height, float startAngle, float endAngle, float scale);
+
+    std::vector<StrokedTrack> trackCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThudvaneLookAndFeel)
 };

@@ -31,6 +31,21 @@ int slotOfParameterId (const juce::String& id)
 
     return value >= 0 && value < ThudvaneAudioProcessor::numSlots ? (int) value : -1;
 }
+
+// Gives the open transaction the name of the last changed parameter when a change is pending and
+// the transaction has none yet; the pending flag is consumed either way.
+void nameOpenTransactionAfterLastChange (ThudvaneAudioProcessor& processor)
+{
+    auto& undoManager = processor.undoManager;
+    if (processor.parameterChangedFlag.exchange (false) && undoManager.getCurrentTransactionName().isEmpty())
+    {
+        const int index = processor.lastChangedParameterIndex.load();
+        const auto& parameters = processor.getParameters();
+
+        if ((unsigned int) index < (unsigned int) parameters.size())
+            undoManager.setCurrentTransactionName (processor.makeGestureTransactionName (parameters[index]));
+    }
+}
 } // namespace
 
 juce::String ThudvaneAudioProcessor::makeGestureTransactionName (const juce::AudioProcessorParameter* parameter)
@@ -104,15 +119,7 @@ void ThudvaneAudioProcessor::closePendingTransaction()
     if (undoManager.getNumActionsInCurrentTransaction() == 0)
         return;
 
-    if (parameterChangedFlag.exchange (false) && undoManager.getCurrentTransactionName().isEmpty())
-    {
-        const int index = lastChangedParameterIndex.load();
-        const auto& parameters = getParameters();
-
-        if ((unsigned int) index < (unsigned int) parameters.size())
-            undoManager.setCurrentTransactionName (makeGestureTransactionName (parameters[index]));
-    }
-
+    nameOpenTransactionAfterLastChange (*this);
     undoManager.beginNewTransaction();
 }
 
@@ -133,6 +140,12 @@ bool ThudvaneAudioProcessor::redo()
 void ThudvaneAudioProcessor::beginTransaction (const juce::String& name)
 {
     const juce::ScopedLock patch (patchLock);
+
+    // Views open their named edits at mouse-down, when the commit step would still wait. Parameter
+    // changes already recorded without a name get theirs first, as the commit step would give them.
+    if (undoManager.getNumActionsInCurrentTransaction() > 0)
+        nameOpenTransactionAfterLastChange (*this);
+
     undoManager.beginNewTransaction (name);
 }
 

@@ -161,3 +161,34 @@ TEST_F (UndoTransactionsTest, ProcessorClosesHostAutomationWithoutAnEditor)
     EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
     EXPECT_EQ (undo().getUndoDescription(), "Mix (dry/wet, %)");
 }
+
+TEST_F (UndoTransactionsTest, NamedEditNamesThePendingChangesFirstEvenWithAButtonHeld)
+{
+    const juce::Identifier macroName0 (juce::String (Thudvane::LayoutKeys::macroName) + "0");
+
+    automate ("mix", 40.0f);
+    mouseDown = true; // a view opens its edit at mouse-down
+    processor->beginTransaction ("Rename macro");
+    processor->setLayoutProperty (macroName0, "Wobble", true);
+    mouseDown = false;
+    processor->closePendingTransaction();
+
+    const auto names = undo().getUndoDescriptions();
+    ASSERT_EQ (names.size(), 2);
+    EXPECT_EQ (names[0], "Rename macro");
+    EXPECT_EQ (names[1], "Mix (dry/wet, %)");
+    EXPECT_FALSE (processor->parameterChangedFlag.load());
+
+    // Pending changes in a transaction that has a name keep it; with nothing recorded the named
+    // edit just names the empty transaction.
+    undo().beginNewTransaction ("Add module");
+    automate ("m0_filterReso", 0.5f);
+    processor->beginTransaction ("Set modulation range");
+    processor->beginTransaction ("Rename X-Y axis");
+    processor->setLayoutProperty (macroName0, "Drift", true);
+    processor->closePendingTransaction();
+
+    EXPECT_EQ (undo().getUndoDescriptions()[0], "Rename X-Y axis");
+    EXPECT_EQ (undo().getUndoDescriptions()[1], "Add module");
+    EXPECT_EQ (undo().getUndoDescriptions().size(), 4);
+}

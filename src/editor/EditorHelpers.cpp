@@ -1,0 +1,281 @@
+#include "editor/EditorHelpers.h"
+
+#include "editor/ThudvaneLookAndFeel.h"
+#include "editor/ThudvaneTheme.h"
+#include "editor/UiClock.h"
+
+#include <cmath>
+
+namespace Thudvane
+{
+namespace
+{
+// A double and a triple click are told apart by waiting this long after the second click.
+constexpr int kDoubleClickWaitMs = 380;
+
+// Whether text begins with a number the way a person types one: an optional sign, then a digit or
+// a decimal point followed by a digit. Anything else is not a value.
+bool startsWithNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    if (*p == '.')
+        ++p;
+
+    return p.isDigit();
+}
+} // namespace
+
+void makePillSwitch (juce::Slider& slider, const juce::String& offText, const juce::String& onText)
+{
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setInterceptsMouseClicks (false, false);
+
+    auto& properties = slider.getProperties();
+    properties.set (ControlProperties::pillSwitch, true);
+    properties.set (ControlProperties::pillOff, offText);
+    properties.set (ControlProperties::pillOn, onText);
+}
+
+void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, juce::Colour accent)
+{
+    constexpr float corner = 9.0f;
+    constexpr int header = 28;
+    const auto box = area.toFloat();
+    const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const auto white = juce::Colours::white;
+
+    g.setColour (white.withAlpha (0.035f));
+    g.fillRoundedRectangle (box, corner);
+
+    {
+        // The header band: rounded at the top, square where it meets the body.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (x, y, w, header);
+        g.setColour (white.withAlpha (0.03f));
+        g.fillRoundedRectangle (box, corner);
+        g.fillRect (x, y + header / 2, w, header / 2);
+    }
+
+    g.setColour (white.withAlpha (0.08f));
+    g.drawRoundedRectangle ((float) x + 0.5f, (float) y + 0.5f, (float) std::max (w - 1, 0), (float) std::max (h - 1, 0),
+                            corner, 1.0f);
+
+    g.setColour (accent.withAlpha (0.28f));
+    g.drawHorizontalLine (y + header, (float) x + 10.0f, (float) (x + w) - 10.0f);
+
+    g.setColour (accent);
+    g.fillRoundedRectangle ((float) x + 9.0f, (float) y + 8.0f, 3.0f, 13.0f, 1.5f);
+
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    g.drawText (title, x + 19, y + 6, std::max (w - 19, 0), 18, juce::Justification::centredLeft, true);
+}
+
+juce::String formatNumberTrimmed (double value, int decimals)
+{
+    auto text = decimals > 0 ? juce::String (value, decimals) : juce::String (value);
+
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+
+    // A small negative value rounds to "-0", which reads as a different number.
+    if (text.isEmpty() || text == "-0")
+        return "0";
+
+    return text;
+}
+
+void routeKnobClick (juce::Component& knob, int& clickCounter, int numberOfClicks,
+                     std::function<void()> onTripleClick, std::function<void()> onDoubleClick)
+{
+    if (numberOfClicks >= 3)
+    {
+        ++clickCounter;
+        if (onTripleClick)
+            onTripleClick();
+        return;
+    }
+
+    if (numberOfClicks != 2)
+        return;
+
+    const int clickNumber = ++clickCounter;
+    juce::WeakReference<juce::Component> weakKnob (&knob);
+
+    // The counter belongs to the view that owns the knob: it is only read while the knob lives.
+    UiClock::callAfterDelay (kDoubleClickWaitMs, [weakKnob, &clickCounter, clickNumber, action = std::move (onDoubleClick)]
+    {
+        if (weakKnob.get() != nullptr && clickCounter == clickNumber && action)
+            action();
+    });
+}
+
+void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds)
+{
+    const float cx = (float) (knobBounds.getX() + knobBounds.getWidth() / 2);
+    const float cy = (float) (knobBounds.getY() + knobBounds.getHeight() / 2);
+    const float r = (float) std::min (knobBounds.getWidth(), knobBounds.getHeight()) * 0.5f;
+
+    // Overlapping translucent discs: denser towards the knob.
+    g.setColour (ThudvaneTheme::modulation.withAlpha (0.09f));
+    for (const float grow : { 17.0f, 13.6f, 10.2f, 6.8f, 3.4f })
+    {
+        const float radius = r + grow;
+        g.fillEllipse (cx - radius, cy - radius, radius * 2.0f, radius * 2.0f);
+    }
+
+    const float ring = std::max (0.0f, 2.0f * r + 4.0f);
+    g.setColour (ThudvaneTheme::modulation.withAlpha (0.8f));
+    g.drawEllipse (cx - r - 2.0f, cy - r - 2.0f, ring, ring, 1.4f);
+}
+
+void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
+                           const juce::String& parameterId, const juce::String& label, bool isFrequency)
+{
+    auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (parameterId));
+    if (parameter == nullptr)
+        return;
+
+    const float current = parameter->get();
+    const auto initialText = formatNumberTrimmed (current, std::abs (current) < 10.0f ? 2 : 0);
+
+    DialogRequest request;
+    request.title = "Enter value";
+    request.message = isFrequency ? label + "  (Hz, or a note like C4)" : label;
+    request.textFields.push_back ({ "val", initialText, {}, false });
+    request.addConfirmAndCancel ("OK");
+    request.submitOnReturn = { "val" };
+    request.submitResult = 1;
+
+    host.showDialog (owner, std::move (request), [parameter, initialText, isFrequency] (const DialogAnswer& answer)
+    {
+        if (answer.result != 1)
+            return;
+
+        const auto text = answer.text ("val").trim();
+        if (text.isEmpty() || text == initialText)
+            return;
+
+        float value = isFrequency ? parseNoteToHz (text) : -1.0f;
+        if (value <= 0.0f)
+        {
+            // Text that is neither a note nor a number is a mistake, not a request for 0.
+            if (! startsWithNumber (text))
+                return;
+
+            value = text.getFloatValue();
+            if (! std::isfinite (value))
+                return;
+        }
+
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    });
+}
+
+float parseNoteToHz (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return -1.0f;
+
+    static constexpr int semitonesFromA[] = { 9, 11, 0, 2, 4, 5, 7 }; // A B C D E F G
+    const auto letter = juce::CharacterFunctions::toUpperCase (trimmed[0]);
+    if (letter < 'A' || letter > 'G')
+        return -1.0f;
+
+    int semitone = semitonesFromA[letter - 'A'];
+    int octaveStart = 1;
+
+    if (trimmed.length() >= 2)
+    {
+        const auto accidental = trimmed[1];
+        if (accidental == '#')
+            ++semitone, octaveStart = 2;
+        else if (accidental == 'b' || accidental == 'B')
+            --semitone, octaveStart = 2;
+    }
+
+    const auto octaveText = trimmed.substring (octaveStart).trim();
+    int note = 60 + semitone;
+
+    if (octaveText.isNotEmpty())
+    {
+        // An octave is an optional minus sign and a few digits, nothing else.
+        const auto digits = octaveText.startsWithChar ('-') ? octaveText.substring (1) : octaveText;
+        if (digits.isEmpty() || digits.length() > 3 || ! digits.containsOnly ("0123456789"))
+            return -1.0f;
+
+        const int octave = octaveText.getIntValue();
+        note = 12 * (octave + 1) + semitone;
+    }
+
+    if (note < 0 || note > 127)
+        return -1.0f;
+
+    return 440.0f * std::pow (2.0f, (float) (note - 69) / 12.0f);
+}
+
+//==============================================================================
+namespace
+{
+juce::RangedAudioParameter& requireParameter (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    auto* parameter = state.getParameter (id);
+    jassert (parameter != nullptr); // the views pass IDs of their own layout
+    return *parameter;
+}
+} // namespace
+
+OrderedChoiceAttachment::OrderedChoiceAttachment (juce::AudioProcessorValueTreeState& state,
+                                                  const juce::String& parameterId, juce::Slider& sliderToUse,
+                                                  const int* orderTable, int orderTableLength)
+    : slider (sliderToUse),
+      order (orderTable),
+      orderLength (std::max (0, orderTableLength)),
+      attachment (requireParameter (state, parameterId), [this] (float value) { parameterChanged (value); },
+                  state.undoManager)
+{
+    slider.setRange (0.0, (double) std::max (0, orderLength - 1), 1.0);
+    slider.setDoubleClickReturnValue (false, 0.0);
+    slider.onValueChange = [this] { sliderChanged(); };
+    attachment.sendInitialUpdate();
+}
+
+OrderedChoiceAttachment::~OrderedChoiceAttachment()
+{
+    // The slider outlives the attachment; its callback must not reach a dead one.
+    slider.onValueChange = nullptr;
+}
+
+void OrderedChoiceAttachment::parameterChanged (float newValue)
+{
+    const auto choice = (long) std::lround (newValue);
+    int position = 0;
+
+    for (int i = 0; i < orderLength; ++i)
+    {
+        if (order[i] == choice)
+        {
+            position = i;
+            break;
+        }
+    }
+
+    slider.setValue ((double) position, juce::dontSendNotification);
+}
+
+void OrderedChoiceAttachment::sliderChanged()
+{
+    if (orderLength <= 0)
+        return;
+
+    const int position = juce::jlimit (0, orderLength - 1, (int) slider.getValue());
+    attachment.setValueAsCompleteGesture ((float) order[position]);
+
+    if (onChange)
+        onChange();
+}
+} // namespace Thudvane

@@ -1,0 +1,333 @@
+#include "editor/ThudvaneLookAndFeel.h"
+
+#include "editor/ThudvaneTheme.h"
+
+#include <cmath>
+
+namespace Thudvane
+{
+namespace
+{
+// The dark fills of controls and text fields, and of menus and dialogs; used nowhere else.
+const juce::Colour controlFill { 0xff1c1b19 };
+const juce::Colour menuFill { 0xff1a1918 };
+
+const juce::Colour white = juce::Colours::white;
+const juce::Colour black = juce::Colours::black;
+
+// The modulation offset a view left on the control, in proportional units; anything unusable is 0.
+double modOffsetOf (const juce::Component& component)
+{
+    const auto* value = component.getProperties().getVarPointer (ControlProperties::modOffset);
+    if (value == nullptr)
+        return 0.0;
+
+    const double offset = (double) *value;
+    return std::isfinite (offset) ? offset : 0.0;
+}
+
+juce::Point<float> pointOnArc (float cx, float cy, float radius, float angle)
+{
+    return { cx + radius * std::sin (angle), cy - radius * std::cos (angle) };
+}
+
+juce::Path arcPath (float cx, float cy, float radius, float fromAngle, float toAngle)
+{
+    juce::Path arc;
+    arc.addCentredArc (cx, cy, radius, radius, 0.0f, fromAngle, toAngle, true);
+    return arc;
+}
+
+juce::PathStrokeType arcStroke (float width)
+{
+    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+}
+
+// The knob's proportions, from the smaller side of its area.
+constexpr float kKnobDiameter = 0.72f;  // of the side
+constexpr float kArcRadius = 1.24f;     // of the knob radius
+constexpr float kTrackWidth = 0.055f;   // of the knob diameter
+
+// Tracks remembered at once: a view rarely has more knob sizes than this.
+constexpr size_t kTrackCacheSize = 8;
+
+void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
+{
+    g.fillEllipse (centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter);
+}
+
+juce::Rectangle<float> halfPixelInset (int width, int height)
+{
+    return { 0.5f, 0.5f, (float) std::max (0, width - 1), (float) std::max (0, height - 1) };
+}
+} // namespace
+
+ThudvaneLookAndFeel::ThudvaneLookAndFeel()
+{
+    setColour (juce::ResizableWindow::backgroundColourId, ThudvaneTheme::background);
+    setColour (juce::Slider::thumbColourId, ThudvaneTheme::accent);
+    setColour (juce::ComboBox::backgroundColourId, controlFill);
+    setColour (juce::ComboBox::outlineColourId, white.withAlpha (0.1f));
+    setColour (juce::ComboBox::textColourId, ThudvaneTheme::textPrimary);
+    setColour (juce::ComboBox::arrowColourId, ThudvaneTheme::textSecondary);
+    setColour (juce::TextButton::buttonColourId, controlFill);
+    setColour (juce::TextButton::buttonOnColourId, ThudvaneTheme::accent.withAlpha (0.35f));
+    setColour (juce::TextButton::textColourOffId, ThudvaneTheme::textPrimary);
+    setColour (juce::TextButton::textColourOnId, ThudvaneTheme::textPrimary);
+    setColour (juce::PopupMenu::backgroundColourId, menuFill);
+    setColour (juce::PopupMenu::textColourId, ThudvaneTheme::textPrimary);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, ThudvaneTheme::accent.withAlpha (0.22f));
+    setColour (juce::PopupMenu::highlightedTextColourId, ThudvaneTheme::textPrimary);
+    setColour (juce::TextEditor::backgroundColourId, controlFill);
+    setColour (juce::TextEditor::outlineColourId, white.withAlpha (0.1f));
+    setColour (juce::TextEditor::focusedOutlineColourId, ThudvaneTheme::accent.withAlpha (0.6f));
+    setColour (juce::TextEditor::textColourId, ThudvaneTheme::textPrimary);
+    setColour (juce::AlertWindow::backgroundColourId, menuFill);
+    setColour (juce::AlertWindow::textColourId, ThudvaneTheme::textPrimary);
+}
+
+//==============================================================================
+void ThudvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
+                                                const juce::Colour& backgroundColour,
+                                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto box = halfPixelInset (button.getWidth(), button.getHeight());
+    constexpr float corner = 5.0f;
+
+    g.setColour (button.getToggleState() ? button.findColour (juce::TextButton::buttonOnColourId) : backgroundColour);
+    g.fillRoundedRectangle (box, corner);
+
+    if (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown)
+    {
+        g.setColour (white.withAlpha (shouldDrawButtonAsDown ? 0.10f : 0.05f));
+        g.fillRoundedRectangle (box, corner);
+    }
+
+    g.setColour (white.withAlpha (shouldDrawButtonAsHighlighted ? 0.12f : 0.06f));
+    g.drawRoundedRectangle (box, corner, 1.0f);
+}
+
+void ThudvaneLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    const auto box = halfPixelInset (width, height);
+    g.setColour (findColour (juce::PopupMenu::backgroundColourId));
+    g.fillRoundedRectangle (box, 5.0f);
+    g.setColour (white.withAlpha (0.08f));
+    g.drawRoundedRectangle (box, 5.0f, 1.0f);
+}
+
+juce::Font ThudvaneLookAndFeel::getPopupMenuFont()
+{
+    return juce::Font (12.0f).withExtraKerningFactor (0.015f);
+}
+
+void ThudvaneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
+                                        int buttonW, int buttonH, juce::ComboBox& box)
+{
+    const auto area = halfPixelInset (width, height);
+    g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+    g.fillRoundedRectangle (area, 5.0f);
+    g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+    g.drawRoundedRectangle (area, 5.0f, 1.0f);
+
+    const float cx = (float) buttonX + (float) buttonW / 2.0f;
+    const float cy = (float) buttonY + (float) buttonH / 2.0f;
+    juce::Path arrow;
+    arrow.addTriangle (cx - 3.0f, cy - 1.5f, cx + 3.0f, cy - 1.5f, cx, cy + 2.0f);
+    g.setColour (box.findColour (juce::ComboBox::arrowColourId));
+    g.fillPath (arrow);
+}
+
+juce::Font ThudvaneLookAndFeel::getComboBoxFont (juce::ComboBox&)
+{
+    return juce::Font (12.0f).withExtraKerningFactor (0.015f);
+}
+
+//==============================================================================
+void ThudvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                            float minSliderPos, float maxSliderPos,
+                                            juce::Slider::SliderStyle style, juce::Slider& slider)
+{
+    const auto& properties = slider.getProperties();
+    const auto valueColour = slider.findColour (juce::Slider::thumbColourId);
+
+    if (properties.contains (ControlProperties::pillSwitch))
+    {
+        drawPillSwitch (g, { x, y, width, height }, slider.getValue() > 0.5,
+                        properties[ControlProperties::pillOff].toString(),
+                        properties[ControlProperties::pillOn].toString(), valueColour);
+        return;
+    }
+
+    if (properties.contains (ControlProperties::bipolarBar))
+    {
+        const float h2 = (float) height / 2.0f;
+        const float top = (float) y + (float) height / 4.0f;
+        const float corner = 0.4f * h2;
+
+        g.setColour (black.withAlpha (0.35f));
+        g.fillRoundedRectangle ((float) x, top, (float) width, h2, corner);
+
+        const float zero = slider.getPositionOfValue (0.0);
+        const float left = std::min (sliderPos, zero);
+        const float right = std::max (sliderPos, zero);
+        g.setColour (valueColour.withAlpha (0.85f));
+        g.fillRoundedRectangle (left, top, std::max (1.0f, right - left), h2, corner);
+
+        g.setColour (white.withAlpha (0.35f));
+        g.fillRect (zero - 0.75f, top - 2.0f, 1.5f, h2 + 4.0f);
+
+        g.setColour (white);
+        g.fillRoundedRectangle (sliderPos - 1.3f, top - 3.0f, 2.6f, h2 + 6.0f, 1.3f);
+
+        const auto label = bipolarBarLabel (slider.getValue());
+        g.setFont (juce::Font (10.0f, juce::Font::bold));
+        g.setColour (black.withAlpha (0.6f));
+        g.drawText (label, x, y + 1, width, height, juce::Justification::centred, true);
+        g.setColour (white);
+        g.drawText (label, x, y, width, height, juce::Justification::centred, true);
+        return;
+    }
+
+    if (style == juce::Slider::LinearVertical)
+    {
+        const float trackWidth = 0.42f * (float) width;
+        const float trackLeft = (float) x + ((float) width - trackWidth) / 2.0f;
+        const float trackHeight = (float) height;
+        const float bottom = (float) y + trackHeight;
+
+        g.setColour (black.withAlpha (0.35f));
+        g.fillRoundedRectangle (trackLeft, (float) y, trackWidth, trackHeight, 5.0f);
+
+        const float q = (float) juce::jlimit (0.0, 1.0, slider.valueToProportionOfLength (slider.getValue()));
+        const float fillHeight = q * trackHeight;
+        const float fillTop = bottom - fillHeight;
+
+        if (fillHeight > 1.5f)
+        {
+            g.setColour (valueColour);
+            g.fillRoundedRectangle (trackLeft, fillTop, trackWidth, bottom - fillTop, std::min (fillHeight / 2.0f, 5.0f));
+        }
+
+        g.setColour (white);
+        g.fillRoundedRectangle (trackLeft - 2.0f, fillTop - 1.3f, trackWidth + 4.0f, 2.6f, 0.8f);
+
+        const double offset = modOffsetOf (slider);
+        if (offset != 0.0)
+        {
+            const float m = (float) juce::jlimit (0.0, 1.0, (double) q + offset);
+            const float my = bottom - m * trackHeight;
+            g.setColour (ThudvaneTheme::modulation.withAlpha (0.35f));
+            g.fillRoundedRectangle (trackLeft - 3.5f, my - 2.5f, trackWidth + 7.0f, 5.0f, 2.5f);
+            g.setColour (ThudvaneTheme::modulation);
+            g.fillRoundedRectangle (trackLeft - 3.5f, my - 1.3f, trackWidth + 7.0f, 2.6f, 1.3f);
+        }
+        return;
+    }
+
+    LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+}
+
+void ThudvaneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                            float sliderPosProportional, float rotaryStartAngle,
+                                            float rotaryEndAngle, juce::Slider& slider)
+{
+    // Without the property the view draws the knob itself; the slider only takes the mouse.
+    if (! slider.getProperties().contains (ControlProperties::visibleKnob))
+        return;
+
+    const float cx = (float) x + (float) width / 2.0f;
+    const float cy = (float) y + (float) height / 2.0f;
+    const float d = kKnobDiameter * (float) std::min (width, height);
+    const float r = d / 2.0f;
+    const float arcRadius = kArcRadius * r;
+    const float valueAngle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+    const auto valueColour = slider.findColour (juce::Slider::thumbColourId);
+
+    g.setColour (black.withAlpha (0.3f));
+    g.fillEllipse (cx - r, cy - r + 0.03f * d, d, d);
+
+    g.setColour (white.withAlpha (0.16f));
+    g.fillPath (strokedTrack (width, height, rotaryStartAngle, rotaryEndAngle,
+                              g.getInternalContext().getPhysicalPixelScaleFactor()),
+                juce::AffineTransform::translation ((float) x, (float) y));
+
+    const auto valueArc = arcPath (cx, cy, arcRadius, rotaryStartAngle, valueAngle);
+    g.setColour (valueColour.withAlpha (0.4f));
+    g.strokePath (valueArc, arcStroke (0.13f * d));
+    g.setColour (valueColour);
+    g.strokePath (valueArc, arcStroke (0.06f * d));
+
+    g.setColour (juce::Colour (0xff232120));
+    g.fillEllipse (cx - r, cy - r, d, d);
+    g.setColour (white.withAlpha (0.1f));
+    g.drawEllipse (cx - r, cy - r, d, d, 1.0f);
+
+    g.setColour (white);
+    g.drawLine ({ pointOnArc (cx, cy, 0.2f * r, valueAngle), pointOnArc (cx, cy, 0.85f * r, valueAngle) }, 0.042f * d);
+
+    const double offset = modOffsetOf (slider);
+    if (offset != 0.0)
+    {
+        const float p = (float) juce::jlimit (0.0, 1.0, (double) sliderPosProportional + offset);
+        const auto dot = pointOnArc (cx, cy, arcRadius, rotaryStartAngle + p * (rotaryEndAngle - rotaryStartAngle));
+        g.setColour (ThudvaneTheme::modulation.withAlpha (0.35f));
+        fillCircle (g, dot, 0.26f * d);
+        g.setColour (ThudvaneTheme::modulation);
+        fillCircle (g, dot, 0.15f * d);
+    }
+}
+
+const juce::Path& ThudvaneLookAndFeel::strokedTrack (int width, int height, float startAngle, float endAngle, float scale)
+{
+    for (const auto& entry : trackCache)
+        if (entry.width == width && entry.height == height && entry.startAngle == startAngle
+            && entry.endAngle == endAngle && entry.scale == scale)
+            return entry.outline;
+
+    if (trackCache.size() >= kTrackCacheSize)
+        trackCache.erase (trackCache.begin());
+
+    const float d = kKnobDiameter * (float) std::min (width, height);
+    const float arcRadius = kArcRadius * d / 2.0f;
+    const auto arc = arcPath ((float) width / 2.0f, (float) height / 2.0f, arcRadius, startAngle, endAngle);
+
+    // As Graphics::strokePath would outline it at this scale.
+    StrokedTrack entry { width, height, startAngle, endAngle, scale, {} };
+    arcStroke (kTrackWidth * d).createStrokedPath (entry.outline, arc, {}, scale);
+    trackCache.push_back (std::move (entry));
+    return trackCache.back().outline;
+}
+
+//==============================================================================
+void ThudvaneLookAndFeel::drawPillSwitch (juce::Graphics& g, juce::Rectangle<int> area, bool isOn,
+                                          const juce::String& offText, const juce::String& onText, juce::Colour accent)
+{
+    const auto box = area.toFloat();
+    constexpr float corner = 4.0f;
+
+    g.setColour (isOn ? accent.withAlpha (0.28f) : white.withAlpha (0.05f));
+    g.fillRoundedRectangle (box, corner);
+
+    const juce::Rectangle<float> outline (box.getX() + 0.5f, box.getY() + 0.5f, std::max (0.0f, box.getWidth() - 1.0f),
+                                          std::max (0.0f, box.getHeight() - 1.0f));
+    g.setColour (isOn ? accent : white.withAlpha (0.12f));
+    g.drawRoundedRectangle (outline, corner, isOn ? 1.4f : 1.0f);
+
+    const auto& caption = isOn ? onText : offText;
+    if (caption.isEmpty())
+        return;
+
+    g.setColour (isOn ? white : ThudvaneTheme::textSecondary);
+    g.setFont (juce::Font (9.5f, juce::Font::bold));
+    g.drawFittedText (caption, { area.getX() + 1, area.getY(), std::max (0, area.getWidth() - 2), std::max (0, area.getHeight()) },
+                      juce::Justification::centred, 1);
+}
+
+juce::String ThudvaneLookAndFeel::bipolarBarLabel (double value)
+{
+    const auto rounded = std::isfinite (value) ? (long long) std::llround (value) : 0LL;
+    // The sign follows the number shown: a value that rounds to 0 reads "0%" from either side.
+    return (rounded > 0 ? "+" : "") + juce::String (rounded) + "%";
+}
+} // namespace Thudvane
