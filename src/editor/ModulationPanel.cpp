@@ -2,8 +2,10 @@
 
 #include "editor/EditorHelpers.h"
 #include "editor/ModulationLayout.h"
+#include "editor/ModulationPainting.h"
 #include "editor/ThudvaneTheme.h"
 #include "parameters/ModDestination.h"
+#include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
@@ -13,6 +15,7 @@
 namespace Layout = Thudvane::ModulationLayout;
 namespace Matrix = Thudvane::ModulationMatrix;
 namespace Plots = Thudvane::ModulatorPlots;
+namespace Painting = Thudvane::ModulationPainting;
 
 namespace
 {
@@ -22,13 +25,6 @@ juce::String lfoId (int l, const char* field)     { return "lfo" + juce::String 
 juce::String modPrefix (int row)                  { return "mod" + juce::String (row); }
 juce::String modId (int row, const char* field)   { return modPrefix (row) + field; }
 juce::String padId (int axis)                     { return axis == 0 ? "padX" : "padY"; }
-
-const juce::Colour panelBackground { 0xff0f0f11 };
-const juce::Colour white = juce::Colours::white;
-const juce::Colour black = juce::Colours::black;
-
-juce::Font plainFont (float height) { return juce::Font (height, juce::Font::plain); }
-juce::Font boldFont (float height)  { return juce::Font (height, juce::Font::bold); }
 
 // A knob value or a dialog's prefilled number: two decimals below 10, none from there.
 juce::String trimmedValue (double value)
@@ -41,9 +37,11 @@ juce::String readLayoutName (ThudvaneAudioProcessor& processor, const char* stem
     return processor.layoutTree.getProperty (Thudvane::LayoutKeys::indexedKey (stem, index), "").toString();
 }
 
-constexpr int kNumSlots = 64;
-constexpr int kMasterModule = 65;
-constexpr int kDrawShape = 4;
+constexpr int kNumSlots = ThudvaneAudioProcessor::numSlots;
+constexpr int kMasterModule = ModuleEngine::masterDestination;
+constexpr int kDrawShape = static_cast<int> (Thudvane::LfoShape::draw);
+constexpr int kUtilityKind = static_cast<int> (Thudvane::ModuleKind::utility);
+constexpr int kEqKind = static_cast<int> (Thudvane::ModuleKind::eq);
 } // namespace
 
 namespace Thudvane
@@ -117,7 +115,9 @@ ModulationPanel::ModulationPanel (ThudvaneAudioProcessor& processorToUse, Thudva
 
         makePill (lfoSync[i], lfoId (l, "Sync"), "Free", "Sync", lfoSyncAttachment[i]);
 
-        makeCombo (lfoDivision[i], { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/4T", "1/8T", "1/16T", "1/4.", "1/8.", "1/16." }, *this);
+        // The note divisions as the parameter names them.
+        const auto* division = dynamic_cast<juce::AudioParameterChoice*> (parameter (lfoId (l, "Division")));
+        makeCombo (lfoDivision[i], division != nullptr ? division->choices : juce::StringArray(), *this);
         attachCombo (*lfoDivision[i], lfoId (l, "Division"), lfoDivisionAttachment[i]);
 
         makeCombo (lfoTrigger[i], { "Free", "Retrig", "1-Shot" }, *this);
@@ -182,12 +182,12 @@ std::unique_ptr<ModulationPanel::ValueKnob> ModulationPanel::makeKnob (const juc
 
     if (sliderStyle == juce::Slider::LinearHorizontal)
     {
-        slider.getProperties().set ("tvBipolarBar", true);
+        slider.getProperties().set (Thudvane::ControlProperties::bipolarBar, true);
         slider.setSliderSnapsToMousePosition (false);
     }
     else
     {
-        slider.getProperties().set ("tvVisibleKnob", true);
+        slider.getProperties().set (Thudvane::ControlProperties::visibleKnob, true);
     }
 
     // Knob clicks (value dialog, reset) reach the panel's mouseDown.
@@ -561,7 +561,7 @@ bool ModulationPanel::updateLfoPlot (bool force)
     painted.lfoShown = lfo;
 
     // Oldest value (at the write index) on the left.
-    lfoPath = Plots::lfoOutline ([&ring, writeIndex] (int k) { return ring.read (writeIndex + k); }, ScopeRing::size);
+    lfoTrace.stroke (Plots::lfoOutline ([&ring, writeIndex] (int k) { return ring.read (writeIndex + k); }, ScopeRing::size));
     return true;
 }
 
@@ -583,10 +583,10 @@ ModulationPanel::RowTarget ModulationPanel::readRowTarget (int row)
     if (slot >= 0 && slot < kNumSlots)
     {
         target.kind = (int) rawValue (slotParamId (slot, "kind"));
-        if (target.kind == 5)
+        if (target.kind == kEqKind)
             target.bandLimit = Matrix::eqBandLimit ((int) rawValue (slotParamId (slot, "eqMode")),
                                                     (int) rawValue (slotParamId (slot, "eqBandCount")));
-        else if (target.kind == 4)
+        else if (target.kind == kUtilityKind)
             target.utilKind = (int) rawValue (slotParamId (slot, "utilKind"));
     }
 
@@ -763,43 +763,41 @@ void ModulationPanel::showValueEntryDialog (ValueKnob& knob)
 
 void ModulationPanel::showRenameMacroDialog (int macroIndex)
 {
-    Thudvane::DialogRequest request;
-    request.title = "Rename macro";
-    request.message = "Name:";
-    request.textFields.push_back ({ "name", Thudvane::getMacroName (processor, macroIndex), {}, false });
-    request.addConfirmAndCancel ("OK");
-    request.submitOnReturn = { "name" };
-
-    uiHost.showDialog (*this, std::move (request), [this, macroIndex] (const Thudvane::DialogAnswer& answer)
-    {
-        if (answer.result != 1)
-            return;
-
-        processor.beginTransaction ("Rename macro");
-        processor.setMacroName (macroIndex, answer.text ("name").trim());
-        readNames (false);
-        repaint (Layout::macroSection());
-    });
+    showRenameDialog ("Rename macro", Thudvane::getMacroName (processor, macroIndex), "Rename macro",
+                      [this, macroIndex] (const juce::String& name) { processor.setMacroName (macroIndex, name); },
+                      Layout::macroSection());
 }
 
 void ModulationPanel::showRenamePadAxisDialog (int axis)
 {
+    showRenameDialog ("Rename axis", Thudvane::getPadAxisName (processor, axis), "Rename X-Y axis",
+                      [this, axis] (const juce::String& name) { processor.setPadAxisName (axis, name); },
+                      Layout::padSection());
+}
+
+// A name dialog whose OK stores the trimmed text as one undo step; an empty name removes the
+// user's name, so the default shows again.
+void ModulationPanel::showRenameDialog (const juce::String& title, const juce::String& currentName,
+                                        const juce::String& stepName, std::function<void (const juce::String&)> store,
+                                        Rect shownIn)
+{
     Thudvane::DialogRequest request;
-    request.title = "Rename axis";
+    request.title = title;
     request.message = "Name:";
-    request.textFields.push_back ({ "name", Thudvane::getPadAxisName (processor, axis), {}, false });
+    request.textFields.push_back ({ "name", currentName, {}, false });
     request.addConfirmAndCancel ("OK");
     request.submitOnReturn = { "name" };
 
-    uiHost.showDialog (*this, std::move (request), [this, axis] (const Thudvane::DialogAnswer& answer)
+    uiHost.showDialog (*this, std::move (request),
+                       [this, stepName, store = std::move (store), shownIn] (const Thudvane::DialogAnswer& answer)
     {
         if (answer.result != 1)
             return;
 
-        processor.beginTransaction ("Rename X-Y axis");
-        processor.setPadAxisName (axis, answer.text ("name").trim());
+        processor.beginTransaction (stepName);
+        store (answer.text ("name").trim());
         readNames (false);
-        repaint (Layout::padSection());
+        repaint (shownIn);
     });
 }
 
@@ -831,6 +829,10 @@ void ModulationPanel::showRangeEntryDialog (int row)
         const auto s = answer.text ("start").trim();
         const auto t = answer.text ("end").trim();
         if (s.isEmpty() || t.isEmpty() || (s == startText && t == endText))
+            return;
+
+        // Text that is no number is a mistake, not a request for 0.
+        if (! Thudvane::startsWithNumber (s) || ! Thudvane::startsWithNumber (t))
             return;
 
         // The row may have been pointed elsewhere while the dialog was open.
@@ -1026,102 +1028,79 @@ void ModulationPanel::setPadFromMouse (juce::Point<float> at)
 
 juce::Image ModulationPanel::makeSourceDragImage (const juce::String& label)
 {
-    juce::Image image (juce::Image::ARGB, std::max (6 * label.length(), 18) + 16, 18, true);
-    juce::Graphics g (image);
-    g.setColour (ThudvaneTheme::modulation.withAlpha (0.25f));
-    g.fillRoundedRectangle (image.getBounds().toFloat(), 4.0f);
-    g.setColour (white.withAlpha (0.85f));
-    g.setFont (boldFont (9.5f));
-    g.drawText (label, image.getBounds(), juce::Justification::centred, true);
-    return image;
+    return Painting::makeSourceDragImage (label);
 }
 
 //==============================================================================
-// Painting.
+// Painting: the cached static layer, then what changes over it.
 void ModulationPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (panelBackground);
-    g.setColour (white.withAlpha (0.08f));
-    g.drawHorizontalLine (0, 0.0f, (float) getWidth());
+    paintStaticLayer (g);
 
     if (g.clipRegionIntersects (Layout::macroSection()))
     {
-        drawSectionBox (g, Layout::macroSection(), "MACRO CONTROLS", ThudvaneTheme::cyan);
         for (int n = 0; n < 6; ++n)
         {
             const auto& knob = *knobs[(size_t) n];
             drawKnobLabel (g, knob, ThudvaneTheme::cyan);
-            drawSourceBadge (g, { knob.cell.getRight() - 13, knob.cell.getY() + 1, 12, 12 }, ThudvaneTheme::cyan);
+            Painting::drawSourceBadge (g, { knob.cell.getRight() - 13, knob.cell.getY() + 1, 12, 12 }, ThudvaneTheme::cyan);
         }
     }
 
     if (g.clipRegionIntersects (Layout::padSection()))
     {
-        drawSectionBox (g, Layout::padSection(), "X-Y PAD", ThudvaneTheme::magenta);
-        drawPad (g);
+        const float values[] = { rawValue ("padX"), rawValue ("padY") };
+        Painting::drawPadDot (g, values[0], values[1]);
+
+        for (int axis = 0; axis < 2; ++axis)
+        {
+            const auto& name = padAxisNames[(size_t) axis];
+            Painting::drawPadAxisRow (g, axis, name.isNotEmpty() ? name : (axis == 0 ? "X" : "Y"),
+                                      juce::jlimit (-100.0f, 100.0f, values[axis]));
+        }
     }
 
     if (g.clipRegionIntersects (Layout::modulatorSection()))
     {
-        drawSectionBox (g, Layout::modulatorSection(), "MODULATORS", ThudvaneTheme::amber);
-        drawModulatorTabs (g);
+        Painting::drawModulatorTabs (g, selectedModTab);
         drawModulatorDisplay (g);
         drawModulatorCaptions (g);
     }
 
-    if (g.clipRegionIntersects (Layout::matrixSection()))
-    {
-        drawSectionBox (g, Layout::matrixSection(), "MOD MATRIX", ThudvaneTheme::grey);
-        drawNoteTriggerStrip (g);
-        drawMatrixHeaders (g);
-    }
+    if (g.clipRegionIntersects (Layout::noteLampArea()))
+        Painting::drawNoteLamp (g, noteFlash);
 }
 
-void ModulationPanel::drawSectionBox (juce::Graphics& g, Rect section, const juce::String& title, juce::Colour colour)
+// Drawn once per size and pixel scale; every paint copies it.
+void ModulationPanel::paintStaticLayer (juce::Graphics& g)
 {
-    const auto area = section.toFloat();
-    g.setColour (white.withAlpha (0.035f));
-    g.fillRoundedRectangle (area, 10.0f);
-    g.setColour (colour.withAlpha (0.14f));
-    g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 10.0f, 1.0f);
-    drawSectionTitle (g, Layout::sectionTitleArea (section), title, colour);
-}
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bounds = getLocalBounds();
+    const int imageWidth = juce::roundToInt ((float) bounds.getWidth() * scale);
+    const int imageHeight = juce::roundToInt ((float) bounds.getHeight() * scale);
 
-void ModulationPanel::drawSectionTitle (juce::Graphics& g, Rect area, const juce::String& title, juce::Colour colour)
-{
-    const juce::Point<float> centre ((float) area.getX() + 3.0f, (float) area.getY() + 6.0f);
-    const std::pair<float, float> rings[] = { { 16.0f, 0.16f }, { 10.0f, 0.3f }, { 6.0f, 1.0f } };
-    for (const auto& [diameter, alpha] : rings)
+    if (imageWidth <= 0 || imageHeight <= 0)
+        return;
+
+    if (staticLayer.getWidth() != imageWidth || staticLayer.getHeight() != imageHeight)
     {
-        g.setColour (colour.withAlpha (alpha));
-        g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+        staticLayer = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false);
+        juce::Graphics layer (staticLayer);
+        layer.addTransform (juce::AffineTransform::scale ((float) imageWidth / (float) bounds.getWidth(),
+                                                          (float) imageHeight / (float) bounds.getHeight()));
+        Painting::drawStaticLayer (layer, bounds.getWidth());
     }
 
-    g.setColour (ThudvaneTheme::textPrimary.withAlpha (0.9f));
-    g.setFont (boldFont (11.5f));
-    g.drawText (title, area.getX() + 14, area.getY(), std::max (0, area.getWidth() - 14), area.getHeight(),
-                juce::Justification::centredLeft, true);
+    if (imageWidth == bounds.getWidth() && imageHeight == bounds.getHeight())
+        g.drawImageAt (staticLayer, 0, 0);
+    else
+        g.drawImageTransformed (staticLayer, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) imageWidth,
+                                                                           (float) bounds.getHeight() / (float) imageHeight));
 }
 
 void ModulationPanel::drawKnobLabel (juce::Graphics& g, const ValueKnob& knob, juce::Colour colour)
 {
-    const auto cell = knob.cell;
-    const int x = cell.getX(), y = cell.getY(), w = cell.getWidth(), h = cell.getHeight();
-
-    g.setColour (ThudvaneTheme::textSecondary);
-    g.setFont (plainFont (8.5f));
-    g.drawFittedText (knob.label, Layout::knobLabelStrip (cell), juce::Justification::centred, 1);
-
-    const int labelHeight = std::min (h, 12);
-    const int pillHeight = std::min (h - labelHeight, 12);
-    const int inset = std::max (0, w / 7);
-    const Rect pill (x + inset, y + h - pillHeight, std::max (0, w - 2 * inset), std::max (0, pillHeight));
-
-    g.setColour (black.withAlpha (0.32f));
-    g.fillRoundedRectangle (pill.toFloat(), 3.5f);
-    g.setColour (colour);
-    g.setFont (boldFont (10.0f));
-    g.drawFittedText (knobValueText (knob.paramId), pill, juce::Justification::centred, 1);
+    Painting::drawKnobLabel (g, knob.cell, knob.label, knobValueText (knob.paramId), colour);
 }
 
 juce::String ModulationPanel::knobValueText (const juce::String& paramId) const
@@ -1131,132 +1110,33 @@ juce::String ModulationPanel::knobValueText (const juce::String& paramId) const
     return trimmedValue (rawValue (paramId));
 }
 
-void ModulationPanel::drawSourceBadge (juce::Graphics& g, Rect area, juce::Colour colour)
-{
-    const auto x = (float) area.getX(), y = (float) area.getY(), w = (float) area.getWidth(), h = (float) area.getHeight();
-
-    g.setColour (colour.withAlpha (0.16f));
-    g.fillRoundedRectangle (x, y, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f), 3.0f);
-    g.setColour (colour.withAlpha (0.6f));
-    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f, 3.0f, 1.0f);
-
-    // Four corner brackets and a centre dot: the mark of something that can be dragged onto a knob.
-    const float s = std::min (w, h);
-    const auto inner = area.toFloat().reduced (0.12f * s);
-    const float length = 0.34f * s, thickness = 0.17f * s;
-
-    g.setColour (colour);
-    for (const bool right : { false, true })
-    {
-        for (const bool bottom : { false, true })
-        {
-            const float cornerX = right ? inner.getRight() : inner.getX();
-            const float cornerY = bottom ? inner.getBottom() : inner.getY();
-            const float barX = right ? cornerX - length : cornerX;
-            const float barY = bottom ? cornerY - thickness : cornerY;
-            g.fillRect (barX, barY, length, thickness);
-            g.fillRect (right ? cornerX - thickness : cornerX, bottom ? cornerY - length : cornerY, thickness, length);
-        }
-    }
-
-    const float dot = 0.32f * s;
-    g.fillEllipse (juce::Rectangle<float> (dot, dot).withCentre (area.toFloat().getCentre()));
-}
-
-void ModulationPanel::drawModulatorTabs (juce::Graphics& g)
-{
-    for (int k = 0; k < 4; ++k)
-    {
-        auto textColour = ThudvaneTheme::textSecondary;
-        if (k == selectedModTab)
-        {
-            g.setColour (ThudvaneTheme::amber.withAlpha (0.2f));
-            g.fillRoundedRectangle (Layout::modulatorTabHighlight (k).toFloat(), 5.0f);
-            textColour = ThudvaneTheme::amber;
-        }
-
-        drawSourceBadge (g, Layout::modulatorTabBadge (k), ThudvaneTheme::amber);
-        g.setColour (textColour);
-        g.setFont (boldFont (10.5f));
-        g.drawText (Matrix::tabName (k), Layout::modulatorTabText (k), juce::Justification::centred, true);
-    }
-}
-
 void ModulationPanel::drawModulatorDisplay (juce::Graphics& g)
 {
-    g.setColour (black.withAlpha (0.3f));
-    g.fillRoundedRectangle (Layout::modulatorDisplay().toFloat(), 5.0f);
+    if (selectedModTab >= 2)
+    {
+        Painting::drawLfo (g, lfoTrace);
+        return;
+    }
 
-    if (selectedModTab < 2)
-        drawEnvelopePlot (g, selectedModTab);
-    else
-        drawLfoPlot (g);
-}
-
-const ModulationPanel::EnvelopeDrawing& ModulationPanel::envelopeDrawingFor (int envelope)
-{
-    const auto e = (size_t) envelope;
+    const auto e = (size_t) selectedModTab;
     const std::array<float, 5> key { (float) envAttack[e]->slider->getValue(), (float) envHold[e]->slider->getValue(),
                                      (float) envDecay[e]->slider->getValue(), (float) envSustain[e]->slider->getValue(),
                                      (float) envRelease[e]->slider->getValue() };
 
+    // Computed again only when a knob moved.
     if (key != envelopeDrawing.key)
     {
         envelopeDrawing.key = key;
         envelopeDrawing.plot = Plots::envelopePlot (key[0], key[1], key[2], key[3], key[4]);
-        envelopeDrawing.outline = Plots::envelopeOutline (envelopeDrawing.plot);
-        envelopeDrawing.fill = envelopeDrawing.outline;
+        const auto outline = Plots::envelopeOutline (envelopeDrawing.plot);
+        envelopeDrawing.trace.stroke (outline);
+        envelopeDrawing.fill = outline;
         envelopeDrawing.fill.lineTo (Plots::plotLeft + Plots::plotWidth, Plots::envelopeBottom);
         envelopeDrawing.fill.lineTo (Plots::plotLeft, Plots::envelopeBottom);
         envelopeDrawing.fill.closeSubPath();
     }
 
-    return envelopeDrawing;
-}
-
-void ModulationPanel::drawEnvelopePlot (juce::Graphics& g, int envelope)
-{
-    const auto& drawing = envelopeDrawingFor (envelope);
-
-    g.setFont (plainFont (8.5f));
-    for (const auto& line : drawing.plot.grid)
-    {
-        g.setColour (white.withAlpha (0.08f));
-        g.drawLine (line.x, Plots::envelopeTop, line.x, Plots::envelopeBottom, 1.0f);
-        g.setColour (ThudvaneTheme::textSecondary);
-        g.drawFittedText (line.label, juce::roundToInt (line.x - 20.0f), 169, 40, 11, juce::Justification::centred, 1);
-    }
-
-    g.setColour (ThudvaneTheme::amber.withAlpha (0.1f));
-    g.fillPath (drawing.fill);
-
-    const auto stroke = [&g, &drawing] (float width, float alpha)
-    {
-        g.setColour (ThudvaneTheme::amber.withAlpha (alpha));
-        g.strokePath (drawing.outline, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    };
-    stroke (4.0f, 0.35f);
-    stroke (1.8f, 1.0f);
-
-    for (const auto& node : drawing.plot.nodes)
-    {
-        g.setColour (ThudvaneTheme::amber.withAlpha (0.3f));
-        g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (node));
-        g.setColour (ThudvaneTheme::amber);
-        g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (node));
-    }
-}
-
-void ModulationPanel::drawLfoPlot (juce::Graphics& g)
-{
-    g.setColour (white.withAlpha (0.08f));
-    g.drawLine (Plots::plotLeft, Plots::lfoCentre, Plots::plotLeft + Plots::plotWidth, Plots::lfoCentre, 1.0f);
-
-    for (const auto& [width, alpha] : { std::pair { 4.0f, 0.35f }, std::pair { 1.8f, 1.0f } })
-    {
-        g.setColour (ThudvaneTheme::amber.withAlpha (alpha));
-        g.strokePath (lfoPath, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
+    Painting::drawEnvelope (g, envelopeDrawing.plot, envelopeDrawing.fill, envelopeDrawing.trace);
 }
 
 void ModulationPanel::drawModulatorCaptions (juce::Graphics& g)
@@ -1277,168 +1157,26 @@ void ModulationPanel::drawModulatorCaptions (juce::Graphics& g)
     const auto l = (size_t) lfo;
 
     if (rawValue (lfoId (lfo, "Sync")) > 0.5f)
-    {
-        const auto combo = Layout::lfoDivisionCombo();
-        g.setColour (ThudvaneTheme::textSecondary);
-        g.setFont (plainFont (9.0f));
-        g.drawFittedText ("Division", combo.getX(), combo.getY() - 12, 62, 12, juce::Justification::centred, 1);
-    }
+        Painting::drawDivisionCaption (g);
     else
-    {
         drawKnobLabel (g, *lfoRate[l], amber);
-    }
 
     drawKnobLabel (g, *lfoAmount[l], amber);
     drawKnobLabel (g, *lfoPhase[l], amber);
 
     if ((int) rawValue (lfoId (lfo, "Shape")) == kDrawShape)
-    {
-        g.setColour (amber);
-        g.setFont (boldFont (10.0f));
-        g.drawText ("Edit Shape ->", Layout::editShapeLink(), juce::Justification::centred, true);
-    }
-}
-
-void ModulationPanel::drawPad (juce::Graphics& g)
-{
-    const auto square = Layout::padSquare().toFloat();
-    g.setColour (black.withAlpha (0.35f));
-    g.fillRoundedRectangle (square, 6.0f);
-    g.setColour (ThudvaneTheme::magenta.withAlpha (0.45f));
-    g.drawRoundedRectangle (202.5f, 38.5f, 119.0f, 119.0f, 6.0f, 1.2f);
-
-    g.setColour (white.withAlpha (0.06f));
-    for (int i : { 232, 262, 292 })
-        g.drawVerticalLine (i, 38.0f, 158.0f);
-    for (int i : { 68, 98, 128 })
-        g.drawHorizontalLine (i, 202.0f, 322.0f);
-
-    g.setColour (white.withAlpha (0.14f));
-    g.drawVerticalLine (262, 38.0f, 158.0f);
-    g.drawHorizontalLine (98, 202.0f, 322.0f);
-
-    const float values[] = { rawValue ("padX"), rawValue ("padY") };
-    const auto dot = Plots::padDotCentre (values[0], values[1]);
-
-    g.setColour (ThudvaneTheme::magenta.withAlpha (0.25f));
-    g.drawVerticalLine ((int) dot.x, 38.0f, 158.0f);
-    g.drawHorizontalLine ((int) dot.y, 202.0f, 322.0f);
-
-    g.setColour (ThudvaneTheme::magenta.withAlpha (0.22f));
-    g.fillEllipse (juce::Rectangle<float> (22.0f, 22.0f).withCentre (dot));
-    const auto core = juce::Rectangle<float> (11.0f, 11.0f).withCentre (dot);
-    g.setColour (ThudvaneTheme::magenta);
-    g.fillEllipse (core);
-    g.setColour (white.withAlpha (0.5f));
-    g.drawEllipse (core, 1.0f);
-
-    for (int axis = 0; axis < 2; ++axis)
-    {
-        const int rowY = 164 + 16 * axis;
-        const auto& name = padAxisNames[(size_t) axis];
-
-        drawSourceBadge (g, { 202, rowY + 2, 12, 12 }, ThudvaneTheme::magenta);
-
-        g.setColour (ThudvaneTheme::textSecondary);
-        g.setFont (boldFont (9.0f));
-        g.drawText (name.isNotEmpty() ? name : (axis == 0 ? "X" : "Y"), 217, rowY, 59, 16, juce::Justification::centredLeft, true);
-
-        const float shown = juce::jlimit (-1.0f, 1.0f, values[axis] / 100.0f) * 100.0f;
-        const Rect pill (281, rowY + 1, 36, 14);
-        g.setColour (black.withAlpha (0.32f));
-        g.fillRoundedRectangle (pill.toFloat(), 3.5f);
-        g.setColour (ThudvaneTheme::magenta);
-        g.setFont (boldFont (9.5f));
-        g.drawFittedText (Plots::padValueText (shown), pill, juce::Justification::centred, 1);
-    }
-}
-
-void ModulationPanel::drawNoteTriggerStrip (juce::Graphics& g)
-{
-    g.setFont (boldFont (9.0f));
-    g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.7f + 0.3f * noteFlash));
-    g.drawText ("MIDI", 1423, 14, 33, 16, juce::Justification::centredRight, false);
-
-    g.setColour (ThudvaneTheme::textSecondary);
-    g.drawText ("NOTE TRIGGER", 806, 14, Layout::midiSwitch().getX() - 812, 16, juce::Justification::centredRight, false);
-
-    if (noteFlash > 0.01f)
-    {
-        g.setColour (ThudvaneTheme::accent.withAlpha (0.3f * noteFlash));
-        g.fillEllipse (1462.0f, 13.0f, 18.0f, 18.0f);
-    }
-
-    g.setColour (ThudvaneTheme::accent.withAlpha (0.2f + 0.8f * noteFlash));
-    g.fillEllipse (1467.0f, 18.0f, 8.0f, 8.0f);
-    g.setColour (white.withAlpha (0.12f + 0.45f * noteFlash));
-    g.drawEllipse (1467.0f, 18.0f, 8.0f, 8.0f, 1.0f);
-}
-
-void ModulationPanel::drawMatrixHeaders (juce::Graphics& g)
-{
-    g.setColour (ThudvaneTheme::textSecondary);
-    g.setFont (boldFont (8.5f));
-    for (const auto& header : Layout::matrixHeaders)
-        g.drawText (header.text, Layout::matrixHeaderArea (header), juce::Justification::centred, false);
-
-    g.setColour (white.withAlpha (0.08f));
-    g.drawHorizontalLine (52, 806.0f, 1480.0f);
+        Painting::drawEditShapeLink (g);
 }
 
 void ModulationPanel::paintMatrix (juce::Graphics& g)
 {
-    const float contentWidth = (float) matrixContent.getWidth();
-
     for (int row = 0; row < visibleRows; ++row)
     {
         if (! g.clipRegionIntersects (Layout::matrixRowBand (row)))
             continue;
 
-        const int y0 = Layout::matrixRowHeight * row;
-        g.setColour (white.withAlpha (0.025f));
-        g.fillRoundedRectangle (0.0f, (float) y0, contentWidth, (float) Layout::matrixRowHeight, 3.0f);
-
-        // Polarity.
-        const bool bipolar = rawValue (modId (row, "Bipolar")) > 0.5f;
-        const auto polarityColour = bipolar ? ThudvaneTheme::accent : ThudvaneTheme::textSecondary;
-        const Rect polarityCell (334, y0 + 1, 38, 19);
-        g.setColour (black.withAlpha (0.3f));
-        g.fillRoundedRectangle (polarityCell.toFloat(), 3.0f);
-        g.setColour (polarityColour.withAlpha (bipolar ? 0.55f : 0.3f));
-        g.drawRoundedRectangle (334.5f, (float) y0 + 1.5f, 37.0f, 18.0f, 3.0f, 1.0f);
-        g.setColour (polarityColour);
-        g.setFont (boldFont (10.5f));
-        g.drawText (bipolar ? "B" : "U", polarityCell, juce::Justification::centred, true);
-
-        // Start / End.
-        const Rect rangeCell (484, y0 + 1, 132, 19);
-        const auto text = rangeText (row);
-        g.setFont (boldFont (10.0f));
-        if (text.isNotEmpty())
-        {
-            g.setColour (white.withAlpha (0.05f));
-            g.fillRoundedRectangle (rangeCell.toFloat(), 3.0f);
-            g.setColour (ThudvaneTheme::grey.withAlpha (0.35f));
-            g.drawRoundedRectangle (484.5f, (float) y0 + 1.5f, 131.0f, 18.0f, 3.0f, 1.0f);
-            g.setColour (ThudvaneTheme::textPrimary);
-            g.drawText (text, rangeCell, juce::Justification::centred, true);
-        }
-        else
-        {
-            g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.5f));
-            g.drawText (juce::String::fromUTF8 ("\xe2\x80\x94"), rangeCell, juce::Justification::centred, true);
-        }
-
-        // Mix value beside its knob.
         const auto& mix = *rows[(size_t) row].mixKnob->slider;
-        const int sx = mix.getX(), sw = mix.getWidth();
-        const int available = 671 - sw - sx;
-        const int inset = std::max (0, available / 7);
-        const Rect pill (sx + sw + 3 + inset, y0 + 1, std::max (0, available - 2 * inset), 19);
-        g.setColour (black.withAlpha (0.32f));
-        g.fillRoundedRectangle (pill.toFloat(), 3.5f);
-        g.setColour (ThudvaneTheme::grey);
-        g.setFont (boldFont (9.5f));
-        g.drawFittedText (juce::String (juce::roundToInt (mix.getValue())) + "%", pill, juce::Justification::centred, 1);
+        Painting::drawMatrixRow (g, row, matrixContent.getWidth(), rawValue (modId (row, "Bipolar")) > 0.5f,
+                                 rangeText (row), mix.getBounds(), mix.getValue());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ModulationMatrixModel.h"
+#include "editor/ModulationPainting.h"
 #include "editor/ModulatorPlots.h"
 #include "editor/ThudvaneLookAndFeel.h"
 #include "editor/UiHost.h"
@@ -166,25 +167,18 @@ private:
     ValueKnob* findValueKnob (juce::Component* component);
     void knobMouseDown (ValueKnob& knob, const juce::MouseEvent& e);
     void pressSource (juce::Point<int> at, int source, const juce::String& label, std::function<void()> clickAction);
-    void padMouseDown (juce::Point<int> at, const juce::MouseEvent& e);
     void setPadFromMouse (juce::Point<float> at);
+    void showRenameDialog (const juce::String& title, const juce::String& currentName, const juce::String& stepName,
+                           std::function<void (const juce::String&)> store, Rect shownIn);
     void selectModTab (int tab);
 
     // Painting.
     void paintMatrix (juce::Graphics& g);
-    void drawSectionBox (juce::Graphics& g, Rect section, const juce::String& title, juce::Colour colour);
-    void drawSectionTitle (juce::Graphics& g, Rect area, const juce::String& title, juce::Colour colour);
+    void paintStaticLayer (juce::Graphics& g);
     void drawKnobLabel (juce::Graphics& g, const ValueKnob& knob, juce::Colour colour);
     juce::String knobValueText (const juce::String& paramId) const;
-    static void drawSourceBadge (juce::Graphics& g, Rect area, juce::Colour colour);
-    void drawModulatorTabs (juce::Graphics& g);
     void drawModulatorDisplay (juce::Graphics& g);
-    void drawEnvelopePlot (juce::Graphics& g, int envelope);
-    void drawLfoPlot (juce::Graphics& g);
     void drawModulatorCaptions (juce::Graphics& g);
-    void drawPad (juce::Graphics& g);
-    void drawNoteTriggerStrip (juce::Graphics& g);
-    void drawMatrixHeaders (juce::Graphics& g);
 
     // The look-and-feel comes first so that it outlives every control that uses it.
     Thudvane::ThudvaneLookAndFeel lookAndFeel;
@@ -256,17 +250,21 @@ private:
         int lfoShown = -1;
     };
     Painted painted;
-    juce::Path lfoPath;
+
+    Thudvane::ModulationPainting::Trace lfoTrace;
+
+    // The parts that never change, drawn at the pixel scale of the last paint.
+    juce::Image staticLayer;
 
     // The envelope plot as last computed, and the knob values it was computed from.
     struct EnvelopeDrawing
     {
         std::array<float, 5> key { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
         Thudvane::ModulatorPlots::EnvelopePlot plot;
-        juce::Path outline, fill;
+        juce::Path fill;
+        Thudvane::ModulationPainting::Trace trace;
     };
     EnvelopeDrawing envelopeDrawing;
-    const EnvelopeDrawing& envelopeDrawingFor (int envelope);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationPanel)
 };

@@ -1,6 +1,7 @@
 #include "editor/ModulatorPlots.h"
 
 #include <cmath>
+#include <optional>
 
 namespace Thudvane::ModulatorPlots
 {
@@ -75,24 +76,32 @@ juce::Path lfoOutline (const std::function<float (int)>& value, int count)
         return path;
 
     const int last = std::max (1, count - 1);
+    const auto xAt = [last] (int k) { return plotLeft + plotWidth * (float) k / (float) last; };
+
+    std::optional<juce::Point<float>> previous;
+    const auto addPoint = [&] (int k, float y)
+    {
+        const juce::Point<float> p (xAt (k), y);
+        if (! previous.has_value())
+            path.startNewSubPath (p);
+        else if (p != *previous)
+            path.lineTo (p);
+        previous = p;
+    };
+
+    // Each pixel column keeps its lowest and highest value, at their own times: fewer points than
+    // values, the same outline.
     int column = -1;
     float lowY = 0.0f, highY = 0.0f;
     int lowAt = 0, highAt = 0;
 
     const auto flush = [&]
     {
-        const float x = plotLeft + (float) column;  // one column per pixel
-        const float first = lowAt <= highAt ? lowY : highY;
-        const float second = lowAt <= highAt ? highY : lowY;
-
-        if (path.isEmpty())
-            path.startNewSubPath (x, first);
-        else
-            path.lineTo (x, first);
-
-        if (second != first)
-            path.lineTo (x, second);
+        addPoint (std::min (lowAt, highAt), lowAt <= highAt ? lowY : highY);
+        addPoint (std::max (lowAt, highAt), lowAt <= highAt ? highY : lowY);
     };
+
+    addPoint (0, lfoY (value (0)));
 
     for (int k = 0; k < count; ++k)
     {

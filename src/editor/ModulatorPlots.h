@@ -50,7 +50,7 @@ juce::Path envelopeOutline (const EnvelopePlot& plot);
 float lfoY (float value);
 
 // The LFO's recent output, oldest on the left: value(k) for k = 0 .. count - 1 spread over the
-// plot's 170 px, drawn from each pixel column's lowest and highest value in the order they came.
+// plot's 170 px, through each pixel column's lowest and highest value at their own places.
 juce::Path lfoOutline (const std::function<float (int)>& value, int count);
 
 //==============================================================================

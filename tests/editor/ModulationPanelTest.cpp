@@ -364,6 +364,10 @@ TEST_F (ModulationPanelTest, RangeDialogIgnoresUnchangedOrHalfEmptyEntriesAndARo
     uiHost.answerDialog (0, { { "start", "1" }, { "end", "3" } });
     EXPECT_TRUE (unchanged());
 
+    panel().showRangeEntryDialog (0);
+    uiHost.answerDialog (1, { { "start", "-12" }, { "end", "loud" } });
+    EXPECT_TRUE (unchanged());
+
     // Pointed at no module while the dialog was open.
     panel().showRangeEntryDialog (0);
     setParam ("mod0DestModule", 0.0f);
@@ -665,6 +669,13 @@ TEST_F (ModulationPanelTest, TabsChooseTheShownModulatorsControls)
     tick();
     EXPECT_FALSE (visible ("lfo1Rate"));
     EXPECT_TRUE (visible ("lfo1Division"));
+
+    auto& division = dynamic_cast<juce::ComboBox&> (*panel().findControl ("lfo1Division"));
+    ASSERT_EQ (division.getNumItems(), 12);
+    EXPECT_EQ (division.getItemText (6), "1/4T");
+    EXPECT_EQ (division.getItemText (11), "1/16.");
+    setParam ("lfo1Division", 9.0f);
+    EXPECT_EQ (division.getText(), "1/4.");
 }
 
 TEST_F (ModulationPanelTest, PillsToggleOnClickAndOnlyTheShownSyncPillReacts)
@@ -724,6 +735,13 @@ TEST_F (ModulationPanelTest, KnobClicksOpenTheValueDialogOrResetTheParameter)
     clock.advance (1000);
     EXPECT_EQ (rawValue ("macro2"), 70.0f);
     EXPECT_EQ (uiHost.dialogs.size(), 2u);
+
+    // The dialog writes a number and ignores text that is none.
+    uiHost.answerDialog (1, { { "val", "abc" } });
+    EXPECT_EQ (rawValue ("macro2"), 70.0f);
+    panel().mouseDown (knobEvent (macro, Mouse::right(), 1));
+    uiHost.answerDialog (1, { { "val", "42" } });
+    EXPECT_EQ (rawValue ("macro2"), 42.0f);
 
     // The matrix's Amount and Mix take part.
     for (const auto& [id, label] : { std::pair { "mod3Amount", "Amt" }, std::pair { "mod3Mix", "Mix" } })
@@ -819,4 +837,35 @@ TEST_F (ModulationPanelTest, PaintsTheFixedColoursWhereTheyBelong)
     tick (13);
     image = paintToImage (panel());
     EXPECT_FALSE (nearColour (image.getPixelAt (1470, 21), ThudvaneTheme::accent, 20));
+
+    // An LFO held at full output draws its line along the top of the plot.
+    for (int k = 0; k < ScopeRing::size; ++k)
+        processor.engine.modulatorRings[3].push (1.0f);
+    Mouse::click (panel(), at (700, 45));  // LFO2
+    tick();
+    image = paintToImage (panel());
+    EXPECT_EQ (argb (image.getPixelAt (450, 72)), argb (ThudvaneTheme::amber));
+    EXPECT_FALSE (nearColour (image.getPixelAt (450, 124), ThudvaneTheme::amber, 40));
+}
+
+TEST_F (ModulationPanelTest, ThreadingLfoDisplayReadsTheRingWhileTheAudioThreadWritesIt)
+{
+    Mouse::click (panel(), at (600, 45));  // LFO1
+
+    std::atomic<bool> stop { false };
+    std::thread audio ([this, &stop]
+    {
+        while (! stop.load())
+            processor.engine.modulatorRings[2].push (1.0f);
+    });
+
+    for (int i = 0; i < 40; ++i)
+        tick();
+
+    stop = true;
+    audio.join();
+    tick();
+
+    const auto image = paintToImage (panel());
+    EXPECT_EQ (argb (image.getPixelAt (450, 72)), argb (ThudvaneTheme::amber));
 }

@@ -99,6 +99,7 @@ TEST (ModulatorPlots, LfoOutlineRunsAcrossThePlotThroughEachColumnsExtremes)
 
     const auto path = lfoOutline ([&ring] (int k) { return ring.read (ring.getWriteIndex() + k); }, ScopeRing::size);
     const auto bounds = path.getBounds();
+    EXPECT_GT (path.getLength(), 170.0f * 103.0f);  // one line, up and down across the plot
     EXPECT_FLOAT_EQ (bounds.getX(), 372.0f);
     EXPECT_FLOAT_EQ (bounds.getRight(), 542.0f);
     EXPECT_NEAR (bounds.getY(), 72.48f, 1.0e-4f);
@@ -111,6 +112,7 @@ TEST (ModulatorPlots, LfoOutlineRunsAcrossThePlotThroughEachColumnsExtremes)
     EXPECT_FLOAT_EQ (it.x1, 372.0f);
     EXPECT_NEAR (it.y1, 175.52f, 1.0e-3f);
     EXPECT_NEAR (ramp.getCurrentPosition().y, 72.48f, 1.0e-3f);
+    EXPECT_NEAR (ramp.getLength(), std::hypot (170.0f, 103.04f), 0.5f);
     EXPECT_FLOAT_EQ (ramp.getCurrentPosition().x, 542.0f);
 }
 
