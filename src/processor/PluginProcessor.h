@@ -101,6 +101,9 @@ public:
     // What views use instead of writing the undo manager or LAYOUT directly, so that a host saving
     // or restoring on another thread never sees half an edit (both hold patchLock).
     void beginTransaction (const juce::String& name);
+    // Renames the open transaction (an edit whose steps named it after themselves takes its own
+    // name back).
+    void setTransactionName (const juce::String& name);
     void setLayoutProperty (const juce::Identifier& key, const juce::var& value, bool undoable);
 
     // Answers whether a mouse button is held; the commit step keeps a drag's transaction open.

@@ -149,6 +149,12 @@ void ThudvaneAudioProcessor::beginTransaction (const juce::String& name)
     undoManager.beginNewTransaction (name);
 }
 
+void ThudvaneAudioProcessor::setTransactionName (const juce::String& name)
+{
+    const juce::ScopedLock patch (patchLock);
+    undoManager.setCurrentTransactionName (name);
+}
+
 void ThudvaneAudioProcessor::setLayoutProperty (const juce::Identifier& key, const juce::var& value, bool undoable)
 {
     const juce::ScopedLock patch (patchLock);

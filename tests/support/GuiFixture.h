@@ -89,8 +89,8 @@ inline void resetProcessor (ThudvaneAudioProcessor& processor)
 {
     const auto& state = pristineState();
 
-    // Values set since the parameter state last copied them into its tree would survive the
-    // restore (the tree would not change); copy them in first.
+    // Values set since the last flush are not yet in the parameter tree; a restore that compares
+    // against the tree would leave them standing, for a later flush to record in the next test.
     (void) processor.apvts.copyState();
     processor.restoreStateTree (state, false, false);
     processor.pinsTree.removeAllChildren (nullptr);
