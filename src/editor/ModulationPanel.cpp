@@ -3,6 +3,7 @@
 #include "editor/EditorHelpers.h"
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationPainting.h"
+#include "editor/ModSourceDrag.h"
 #include "editor/ThudvaneTheme.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
@@ -545,23 +546,25 @@ void ModulationPanel::repaintWhatChanged()
     }
 }
 
+// The line is worked out from the ring on every tick that shows an LFO and stroked (and repainted)
+// only when it came out different: a ring that stands still, or one that moved on by exactly its
+// length, redraws nothing it need not.
 bool ModulationPanel::updateLfoPlot (bool force)
 {
     if (selectedModTab < 2)
         return false;
 
-    const int lfo = selectedModTab - 2;
-    const auto& ring = processor.engine.modulatorRings[2 + lfo];
+    const auto& ring = processor.engine.modulatorRings[2 + selectedModTab - 2];
     const int writeIndex = ring.getWriteIndex();
 
-    if (! force && writeIndex == painted.lfoWriteIndex && lfo == painted.lfoShown)
+    // Oldest value (at the write index) on the left.
+    auto outline = Plots::lfoOutline ([&ring, writeIndex] (int k) { return ring.read (writeIndex + k); }, ScopeRing::size);
+
+    if (! force && outline == lfoLine)
         return false;
 
-    painted.lfoWriteIndex = writeIndex;
-    painted.lfoShown = lfo;
-
-    // Oldest value (at the write index) on the left.
-    lfoTrace.stroke (Plots::lfoOutline ([&ring, writeIndex] (int k) { return ring.read (writeIndex + k); }, ScopeRing::size));
+    lfoLine = std::move (outline);
+    lfoTrace.stroke (lfoLine);
     return true;
 }
 
@@ -985,7 +988,7 @@ void ModulationPanel::mouseDrag (const juce::MouseEvent& e)
 
         sourceDragStarted = true;
         if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this); container != nullptr && startSourceDrag)
-            startSourceDrag (*container, juce::var ("modsrc:" + juce::String (pendingSource)), *this,
+            startSourceDrag (*container, juce::var (Thudvane::makeModSourceDragDescription (static_cast<Thudvane::ModSource> (pendingSource))), *this,
                              juce::ScaledImage (makeSourceDragImage (pendingSourceLabel), 1.0));
         return;
     }

@@ -246,11 +246,10 @@ private:
     {
         std::vector<float> macros, pad, modulator;
         std::array<std::array<float, 6>, 16> matrixRows {};
-        int lfoWriteIndex = -1;
-        int lfoShown = -1;
     };
     Painted painted;
 
+    juce::Path lfoLine;  // the LFO display's line as last drawn
     Thudvane::ModulationPainting::Trace lfoTrace;
 
     // The parts that never change, drawn at the pixel scale of the last paint.

@@ -1,8 +1,10 @@
+#include "editor/ModSourceDrag.h"
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationPanel.h"
 #include "editor/ThudvaneTheme.h"
 #include "parameters/ParameterLayout.h"
 #include "support/GuiFixture.h"
+#include "PatchLockHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -247,23 +249,13 @@ TEST_F (ModulationPanelTest, NamesReadWhileTheStateIsBusyKeepTheLastOnes)
     setParam ("mod0DestModule", 1.0f);
     tick();
 
-    std::atomic<bool> locked { false }, release { false };
-    std::thread restore ([&]
     {
-        const juce::ScopedLock lock (processor.patchLock);
-        locked = true;
-        while (! release)
-            std::this_thread::yield();
-    });
-    while (! locked)
-        std::this_thread::yield();
+        const PatchLockHolder restoring (processor);
+        setParam (slotParamId (0, "kind"), 2.0f);  // a new instance's slot 0 is a Filter
+        tick();
+        EXPECT_EQ (panel().getRow (0).moduleBox->getText(), "M1: Filter");
+    }
 
-    setParam (slotParamId (0, "kind"), 2.0f);  // a new instance's slot 0 is a Filter
-    tick();
-    EXPECT_EQ (panel().getRow (0).moduleBox->getText(), "M1: Filter");
-
-    release = true;
-    restore.join();
     tick();
     EXPECT_EQ (panel().getRow (0).moduleBox->getText(), "M1: Distortion");
 }
@@ -516,6 +508,7 @@ TEST_F (ModulationPanelTest, SourcesStartADragAtSixPixelsAndOtherwiseRunTheirCli
         ASSERT_EQ (drags.size(), 1u);
         EXPECT_EQ (drags[0].container, host.get());
         EXPECT_EQ (drags[0].description, "modsrc:" + juce::String (c.source));
+        EXPECT_EQ (parseModSourceDrag (drags[0].description), c.source);
         EXPECT_EQ (drags[0].imageHeight, 18);
         Mouse::drag (panel(), p, p + at (0, 12));
         Mouse::up (panel(), p, p + at (0, 12));
@@ -808,6 +801,15 @@ TEST_F (ModulationPanelTest, IdleTicksRepaintNothingButAFadingLampAndAMovingLfo)
     for (const auto& area : repaints.areas)
         EXPECT_EQ (area, Layout::modulatorDisplay());
 
+    // A ring that went round exactly once since the last tick still shows its new values.
+    repaints.areas.clear();
+    for (int k = 0; k < ScopeRing::size; ++k)
+        processor.engine.modulatorRings[2].push (-0.5f);
+    tick();
+    ASSERT_FALSE (repaints.areas.empty());
+    for (const auto& area : repaints.areas)
+        EXPECT_EQ (area, Layout::modulatorDisplay());
+
     // A change elsewhere repaints just its own part.
     repaints.areas.clear();
     setParam ("mod0Mix", 30.0f);
@@ -852,17 +854,18 @@ TEST_F (ModulationPanelTest, ThreadingLfoDisplayReadsTheRingWhileTheAudioThreadW
 {
     Mouse::click (panel(), at (600, 45));  // LFO1
 
-    std::atomic<bool> stop { false };
-    std::thread audio ([this, &stop]
+    // The panel's timer reads the ring while another thread fills it several times over.
+    std::atomic<bool> done { false };
+    std::thread audio ([this, &done]
     {
-        while (! stop.load())
+        for (int i = 0; i < 8 * ScopeRing::size; ++i)
             processor.engine.modulatorRings[2].push (1.0f);
+        done = true;
     });
 
-    for (int i = 0; i < 40; ++i)
+    while (! done.load())
         tick();
 
-    stop = true;
     audio.join();
     tick();
 
