@@ -12,9 +12,8 @@ namespace
 {
 // A double and a triple click are told apart by waiting this long after the second click.
 constexpr int kDoubleClickWaitMs = 380;
+} // namespace
 
-// Whether text begins with a number the way a person types one: an optional sign, then a digit or
-// a decimal point followed by a digit. Anything else is not a value.
 bool startsWithNumber (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -26,7 +25,6 @@ bool startsWithNumber (const juce::String& text)
 
     return p.isDigit();
 }
-} // namespace
 
 void makePillSwitch (juce::Slider& slider, const juce::String& offText, const juce::String& onText)
 {

@@ -38,6 +38,10 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
                            const juce::String& parameterId, const juce::String& label, bool isFrequency,
                            std::function<void (float)> writeValue = {});
 
+// Whether text begins with a number the way a person types one: an optional sign, then a digit or
+// a decimal point followed by a digit. Anything else is not a value.
+bool startsWithNumber (const juce::String& text);
+
 // A note name ("A4", "C#3", "Bb2", "C" for C4) in Hz, A4 = 440; -1 when the text is no note.
 float parseNoteToHz (const juce::String& text);
 
