@@ -177,6 +177,7 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
     attachedSubKind = currentSubKind (attachedKind);
 
     refreshTitle (true);
+    slotAttached();
     takeReadings();
 
     resized();
@@ -214,6 +215,7 @@ void ModuleEditorOverlay::closeOverlay()
         layer->invalidate();
     }
     setVisible (false);
+    slotClosed();
 }
 
 //==============================================================================
@@ -296,6 +298,17 @@ juce::Rectangle<int> ModuleEditorOverlay::rawValueDependentArea (juce::Rectangle
 juce::String ModuleEditorOverlay::titleText() const
 {
     return title + frame.titleSuffix;
+}
+
+juce::String ModuleEditorOverlay::captionText() const
+{
+    return frame.caption;
+}
+
+void ModuleEditorOverlay::refreshPanel()
+{
+    for (auto* layer : { &panelBody, &leftStrip, &rightStrip })
+        layer->invalidate();
 }
 
 juce::String ModuleEditorOverlay::valueTextForRow (int row) const
@@ -411,7 +424,9 @@ void ModuleEditorOverlay::paintCornerStrip (juce::Graphics& g, const juce::Compo
 
     g.setOrigin (-strip.getPosition());
     g.fillAll (juce::Colours::black.withAlpha (0.65f));
-    paintPanelShape (g, panelBounds());
+    const auto panel = panelBounds();
+    paintPanelShape (g, panel);
+    paintPanelBackdrop (g, panel);
 }
 
 void ModuleEditorOverlay::paintPanelShape (juce::Graphics& g, juce::Rectangle<int> panel)
@@ -435,6 +450,7 @@ void ModuleEditorOverlay::paintPanelBody (juce::Graphics& g)
     const auto panel = panelBounds();
     g.setColour (frame.outlineColour.withAlpha (0.8f));
     g.drawRoundedRectangle (panel.toFloat(), (float) panelCorner, 1.4f);
+    paintPanelBackdrop (g, panel);
     paintFrame (g, panel);
 
     const auto content = overlayContentBounds (panel, frame);
@@ -466,7 +482,7 @@ void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> pa
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (captionFont);
-    g.drawText (frame.caption, overlayCaptionBounds (panel, frame), juce::Justification::centredLeft, true);
+    g.drawText (captionText(), overlayCaptionBounds (panel, frame), juce::Justification::centredLeft, true);
 
     const auto box = overlayCloseBoxBounds (panel, frame);
     g.setColour (juce::Colours::white.withAlpha (0.08f));

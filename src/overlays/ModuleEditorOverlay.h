@@ -67,8 +67,10 @@ public:
     juce::Rectangle<int> rowCellBounds (int row) const { return cellBounds (contentBounds(), row); }
     juce::Rectangle<int> rowControlBounds (int row) const { return controlBounds (contentBounds(), row); }
 
-    // The title the frame draws: the slot's module title and the editor's suffix.
-    juce::String titleText() const;
+    // The title the frame draws: the slot's module title and the editor's suffix. An editor whose
+    // title or caption follows its state gives its own and calls refreshPanel when they change.
+    virtual juce::String titleText() const;
+    virtual juce::String captionText() const;
 
     // What a row's value box shows now, and in which colour.
     juce::String valueTextForRow (int row) const;
@@ -136,6 +138,22 @@ protected:
 
     // Runs on each tick while open, after the kind check and before the change check.
     virtual void tickWhileOpen() {}
+
+    // Drawn over the panel's fill and outline, under the title, in the panel's body and in its
+    // corner strips alike: a backdrop that spans the whole panel (a title bar's own band).
+    virtual void paintPanelBackdrop (juce::Graphics&, juce::Rectangle<int> panel) { (void) panel; }
+
+    // Runs when the editor is bound to a slot (after the rows, before the layout and showing) and
+    // after it has been closed: for an editor's own controls and state.
+    virtual void slotAttached() {}
+    virtual void slotClosed() {}
+
+    // Draws the cached panel afresh at the next paint (what paintStaticContent, the backdrop, the
+    // title or the caption show has changed).
+    void refreshPanel();
+
+    // The slot's module title as last read ("M3", "M3: Body").
+    const juce::String& moduleTitle() const noexcept { return title; }
 
     // For derived paints and ticks: the row's parameter (null when missing), its raw value in its
     // own units (0 when missing), the modulation reaching it, and the value that modulation
