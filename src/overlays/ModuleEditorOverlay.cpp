@@ -175,9 +175,8 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
     dynKindValue = state.getRawParameterValue (slotParamId (slot, "dynKind"));
     attachedKind = roundedChoice (kindValue);
     attachedSubKind = currentSubKind (attachedKind);
-    rowsBound();
-
     refreshTitle (true);
+    rowsBound();
     takeReadings();
 
     resized();
@@ -307,12 +306,18 @@ juce::Colour ModuleEditorOverlay::rowLabelColour (int) const
 
 void ModuleEditorOverlay::staticContentChanged()
 {
-    panelBody.invalidate();
+    for (auto* layer : { &panelBody, &leftStrip, &rightStrip })
+        layer->invalidate();
 }
 
 juce::String ModuleEditorOverlay::titleText() const
 {
     return title + frame.titleSuffix;
+}
+
+juce::String ModuleEditorOverlay::captionText() const
+{
+    return frame.caption;
 }
 
 juce::String ModuleEditorOverlay::valueTextForRow (int row) const
@@ -429,7 +434,9 @@ void ModuleEditorOverlay::paintCornerStrip (juce::Graphics& g, const juce::Compo
 
     g.setOrigin (-strip.getPosition());
     g.fillAll (juce::Colours::black.withAlpha (0.65f));
-    paintPanelShape (g, panelBounds());
+    const auto panel = panelBounds();
+    paintPanelShape (g, panel);
+    paintPanelBackdrop (g, panel);
 }
 
 void ModuleEditorOverlay::paintPanelShape (juce::Graphics& g, juce::Rectangle<int> panel)
@@ -453,6 +460,7 @@ void ModuleEditorOverlay::paintPanelBody (juce::Graphics& g)
     const auto panel = panelBounds();
     g.setColour (frame.outlineColour.withAlpha (0.8f));
     g.drawRoundedRectangle (panel.toFloat(), (float) panelCorner, 1.4f);
+    paintPanelBackdrop (g, panel);
     paintFrame (g, panel);
 
     const auto content = overlayContentBounds (panel, frame);
@@ -484,7 +492,7 @@ void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> pa
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (captionFont);
-    g.drawText (frame.caption, overlayCaptionBounds (panel, frame), juce::Justification::centredLeft, true);
+    g.drawText (captionText(), overlayCaptionBounds (panel, frame), juce::Justification::centredLeft, true);
 
     const auto box = overlayCloseBoxBounds (panel, frame);
     g.setColour (juce::Colours::white.withAlpha (0.08f));
