@@ -117,10 +117,17 @@ void sampleEditorFrames (ThudvaneAudioProcessor& processor, UiHost& host)
         return result;
     };
 
+    // The frame's floor: the dim over the window and the cached panel, with no waveform.
+    installSample (processor, slot, nullptr);
+    overlay.attachToSlot (slot);
+    const double empty = paintOnce (overlay, image, 15);
+
     const auto shortFile = measureFile (48000);
     const auto longFile = measureFile (14400000);
 
     std::printf ("\n== ui: sample editor 1200x600 (baseline: %d labels)\n", texts);
+    std::printf ("%-58s %10.3f ms  ratio %6.2f  (the dim and the panel alone; no goal)\n",
+                 "sample editor frame without a sample", empty * 1000.0, empty / baseline);
     Bench::printRatio ("sample editor frame, 48,000 frames", shortFile.steady, baseline, 2.0);
     Bench::printRatio ("sample editor frame, 14,400,000 frames", longFile.steady, baseline, 2.0);
     Bench::printRatio ("sample editor frame, new view each frame, 48,000 frames", shortFile.viewMoving, baseline, 2.0);

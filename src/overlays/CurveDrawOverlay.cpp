@@ -65,7 +65,7 @@ bool CurveDrawOverlay::showsLiveSignal() const noexcept
 
 CurveDrawLayout CurveDrawOverlay::layout() const
 {
-    return curveDrawLayout (getWidth(), getHeight(), dragOffset);
+    return curveDrawLayout (getWidth(), getHeight(), panelDrag.getOffset());
 }
 
 juce::String CurveDrawOverlay::titleText() const
@@ -134,7 +134,7 @@ void CurveDrawOverlay::open (int kind, int target)
     refreshTitle (true);
     panelCache.invalidate();
     graphCache.invalidate();
-    tickRepaintArea.clear();
+    tickRepaints.clear();
 
     setVisible (true);
     toFront (true); // and takes the keyboard focus, once on screen
@@ -148,8 +148,7 @@ void CurveDrawOverlay::closeOverlay()
     curveKind = -1;
     freehandActive = false;
     dragNode = dragBend = -1;
-    dragOffset = {};
-    dragging = false;
+    panelDrag.reset();
     kindWatch.detach();
 
     // A closed editor keeps no images or paths.
@@ -341,9 +340,7 @@ void CurveDrawOverlay::mouseDown (const juce::MouseEvent& e)
 
     if (l.titleStrip.contains (p))
     {
-        dragging = true;
-        dragStartMouse = p;
-        dragStartOffset = dragOffset;
+        panelDrag.begin (p);
         return;
     }
 
@@ -374,9 +371,8 @@ void CurveDrawOverlay::mouseDown (const juce::MouseEvent& e)
 void CurveDrawOverlay::mouseDrag (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).getPosition();
-    if (dragging)
+    if (panelDrag.moveTo (p))
     {
-        dragOffset = dragStartOffset + (p - dragStartMouse);
         repaint();
         return;
     }
@@ -412,11 +408,8 @@ void CurveDrawOverlay::mouseDrag (const juce::MouseEvent& e)
 
 void CurveDrawOverlay::mouseUp (const juce::MouseEvent&)
 {
-    if (dragging)
-    {
-        dragging = false;
+    if (panelDrag.end())
         return;
-    }
 
     const bool handleWasDragged = dragNode >= 0 || dragBend >= 0;
     freehandActive = false;
@@ -442,31 +435,7 @@ void CurveDrawOverlay::resized()
 //==============================================================================
 bool CurveDrawOverlay::refreshTitle (bool mayWait)
 {
-    if (! watchesSlot())
-        return false;
-
-    const auto old = moduleTitle;
-    if (mayWait)
-    {
-        moduleTitle = processor.getModuleTitle (targetIndex);
-    }
-    else
-    {
-        // A host restoring the patch on another thread holds the lock; the title waits a tick.
-        const juce::ScopedTryLock patch (processor.patchLock);
-        if (patch.isLocked())
-            moduleTitle = processor.getModuleTitle (targetIndex);
-    }
-    return moduleTitle != old;
-}
-
-void CurveDrawOverlay::repaintFromTick (juce::Rectangle<int> area)
-{
-    if (area.isEmpty())
-        return;
-
-    tickRepaintArea.addWithoutMerging (area);
-    repaint (area);
+    return watchesSlot() && refreshModuleTitle (processor, targetIndex, moduleTitle, mayWait);
 }
 
 void CurveDrawOverlay::timerCallback()
@@ -484,7 +453,7 @@ void CurveDrawOverlay::timerCallback()
     if (refreshTitle (false))
     {
         panelCache.invalidate();
-        repaintFromTick (l.titleStrip);
+        tickRepaints.request (*this, l.titleStrip);
     }
 
     // Undo, a restore or a preset: the table and the chain are read again. A gesture in progress
@@ -495,15 +464,15 @@ void CurveDrawOverlay::timerCallback()
         if (patch.isLocked() && editMode == EditMode::points && readStoredNodes() != knownNodeText)
         {
             reloadIfStoreChanged();
-            tickRepaintArea.addWithoutMerging (l.graph.expanded (kNodeReach));
+            tickRepaints.request (*this, l.graph.expanded (kNodeReach));
         }
     }
 
     if (processor.getCurve (info().family, targetIndex) != paintedTable)
-        repaintFromTick (l.graph.expanded (kNodeReach));
+        tickRepaints.request (*this, l.graph.expanded (kNodeReach));
 
     if (showsLiveSignal() && ! l.graph.isEmpty() && updateLiveSignal (l.graph))
-        repaintFromTick (l.graph);
+        tickRepaints.request (*this, l.graph);
 }
 
 bool CurveDrawOverlay::updateLiveSignal (juce::Rectangle<int> graph)

@@ -4,8 +4,7 @@
 #include "overlays/CurveDrawLayout.h"
 #include "overlays/CurveNodeModel.h"
 #include "overlays/CurveWaveform.h"
-#include "overlays/OverlayPanelCache.h"
-#include "overlays/SlotKindWatch.h"
+#include "overlays/WindowOverlayParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,7 +59,7 @@ public:
     int getSnapDivisionsX() const noexcept { return snapDivisionsX; }
     int getSnapDivisionsY() const noexcept { return snapDivisionsY; }
     bool isSnapEnabled() const noexcept { return snapEnabled; }
-    juce::Point<int> getDragOffset() const noexcept { return dragOffset; }
+    juce::Point<int> getDragOffset() const noexcept { return panelDrag.getOffset(); }
 
     // The rectangles for the current size and drag offset.
     CurveDrawLayout layout() const;
@@ -73,8 +72,8 @@ public:
     CurveValues currentTable() const;
 
     // Everything the timer asked to repaint since the last clear (the idle check).
-    const juce::RectangleList<int>& getTickRepaintArea() const noexcept { return tickRepaintArea; }
-    void clearTickRepaintArea() { tickRepaintArea.clear(); }
+    const juce::RectangleList<int>& getTickRepaintArea() const noexcept { return tickRepaints.getArea(); }
+    void clearTickRepaintArea() { tickRepaints.clear(); }
 
     //==============================================================================
     void paint (juce::Graphics&) override;
@@ -117,7 +116,6 @@ private:
     void paintLiveSignal (juce::Graphics&, juce::Rectangle<int> graph);
     void refreshPanel();
     void repaintGraph();
-    void repaintFromTick (juce::Rectangle<int> area);
     bool refreshTitle (bool mayWait);
 
     // The live signal behind the curve: rebuilt from the rings for the graph; true when it changed.
@@ -135,8 +133,7 @@ private:
     int snapDivisionsX = 0, snapDivisionsY = 0;
     bool snapEnabled = false;
 
-    juce::Point<int> dragOffset, dragStartMouse, dragStartOffset;
-    bool dragging = false;
+    OverlayPanelDrag panelDrag;
 
     // The stored chain as the editor last read or wrote it.
     juce::String knownNodeText;
@@ -165,7 +162,7 @@ private:
     juce::Rectangle<int> liveSignalGraph;
     std::vector<float> ringScratch;
 
-    juce::RectangleList<int> tickRepaintArea;
+    TickRepaints tickRepaints;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveDrawOverlay)
 };

@@ -60,11 +60,11 @@ void SampleEditorOverlay::attachToSlot (int newSlot)
         params[(size_t) p] = processor.apvts.getRawParameterValue (slotParamId (slot, kParameterNames[p]));
 
     kindWatch.attach (processor.apvts, slot);
-    refreshTitle (true);
+    refreshModuleTitle (processor, slot, moduleTitle, true);
     panelCache.invalidate();
     paintedPanel = {};
     paintedWave = {};
-    tickRepaintArea.clear();
+    tickRepaints.clear();
 
     setVisible (true);
     toFront (true); // and takes the keyboard focus, once on screen
@@ -75,8 +75,7 @@ void SampleEditorOverlay::closeOverlay()
 {
     slot = -1;
     dragMode = SampleDragMode::none;
-    dragOffset = {};
-    titleDragging = false;
+    panelDrag.reset();
     params.fill (nullptr);
     kindWatch.detach();
 
@@ -89,7 +88,7 @@ void SampleEditorOverlay::closeOverlay()
 
 SampleEditorLayout SampleEditorOverlay::layout() const
 {
-    return sampleEditorLayout (getWidth(), getHeight(), dragOffset);
+    return sampleEditorLayout (getWidth(), getHeight(), panelDrag.getOffset());
 }
 
 //==============================================================================
@@ -132,23 +131,6 @@ SampleEditorOverlay::SampleEntry SampleEditorOverlay::readSampleEntry() const
 double SampleEditorOverlay::hostRate() const
 {
     return processor.getSampleRate();
-}
-
-bool SampleEditorOverlay::refreshTitle (bool mayWait)
-{
-    const auto old = moduleTitle;
-    if (mayWait)
-    {
-        moduleTitle = processor.getModuleTitle (slot);
-    }
-    else
-    {
-        // A host restoring the patch on another thread holds the lock; the title waits a tick.
-        const juce::ScopedTryLock patch (processor.patchLock);
-        if (patch.isLocked())
-            moduleTitle = processor.getModuleTitle (slot);
-    }
-    return moduleTitle != old;
 }
 
 juce::String SampleEditorOverlay::titleText() const
@@ -288,9 +270,7 @@ void SampleEditorOverlay::mouseDown (const juce::MouseEvent& e)
 
     if (l.titleBar.contains (p))
     {
-        titleDragging = true;
-        titleDragMouse = p;
-        titleDragOffset = dragOffset;
+        panelDrag.begin (p);
         return;
     }
 
@@ -341,9 +321,8 @@ void SampleEditorOverlay::mouseDown (const juce::MouseEvent& e)
 void SampleEditorOverlay::mouseDrag (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).getPosition();
-    if (titleDragging)
+    if (panelDrag.moveTo (p))
     {
-        dragOffset = titleDragOffset + (p - titleDragMouse);
         repaint();
         return;
     }
@@ -403,12 +382,8 @@ void SampleEditorOverlay::mouseDrag (const juce::MouseEvent& e)
 
 void SampleEditorOverlay::mouseUp (const juce::MouseEvent&)
 {
-    if (titleDragging)
-    {
-        titleDragging = false;
-        return;
-    }
-    dragMode = SampleDragMode::none;
+    if (! panelDrag.end())
+        dragMode = SampleDragMode::none;
 }
 
 void SampleEditorOverlay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -495,15 +470,6 @@ void SampleEditorOverlay::refreshPanel()
     repaint (layout().panel.expanded (2));
 }
 
-void SampleEditorOverlay::repaintFromTick (juce::Rectangle<int> area)
-{
-    if (area.isEmpty())
-        return;
-
-    tickRepaintArea.addWithoutMerging (area);
-    repaint (area);
-}
-
 void SampleEditorOverlay::timerCallback()
 {
     if (slot < 0)
@@ -515,15 +481,15 @@ void SampleEditorOverlay::timerCallback()
         return;
     }
 
-    refreshTitle (false);
+    refreshModuleTitle (processor, slot, moduleTitle, false);
     const auto entry = readSampleEntry();
     const auto l = layout();
 
     // The playhead, automation, undo, a load or a rename: only what shows a change repaints.
     if (! (panelLook (entry) == paintedPanel))
-        repaintFromTick (l.panel.expanded (2));
+        tickRepaints.request (*this, l.panel.expanded (2));
     else if (! (waveLook (entry, l.wave) == paintedWave))
-        repaintFromTick (l.wave);
+        tickRepaints.request (*this, l.wave);
 }
 
 //==============================================================================

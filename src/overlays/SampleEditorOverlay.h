@@ -1,10 +1,9 @@
 #pragma once
 
 #include "editor/UiHost.h"
-#include "overlays/OverlayPanelCache.h"
 #include "overlays/SampleEditorLayout.h"
 #include "overlays/SamplePeaks.h"
-#include "overlays/SlotKindWatch.h"
+#include "overlays/WindowOverlayParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,7 +49,7 @@ public:
     int getGridMs() const noexcept { return gridMs; }
     bool isSnapEnabled() const noexcept { return snapEnabled; }
     SampleDragMode getDragMode() const noexcept { return dragMode; }
-    juce::Point<int> getDragOffset() const noexcept { return dragOffset; }
+    juce::Point<int> getDragOffset() const noexcept { return panelDrag.getOffset(); }
 
     SampleEditorLayout layout() const;
 
@@ -61,8 +60,8 @@ public:
     juce::String missingFileText() const;
 
     // Everything the timer asked to repaint since the last clear (the idle check).
-    const juce::RectangleList<int>& getTickRepaintArea() const noexcept { return tickRepaintArea; }
-    void clearTickRepaintArea() { tickRepaintArea.clear(); }
+    const juce::RectangleList<int>& getTickRepaintArea() const noexcept { return tickRepaints.getArea(); }
+    void clearTickRepaintArea() { tickRepaints.clear(); }
 
     //==============================================================================
     void paint (juce::Graphics&) override;
@@ -118,7 +117,6 @@ private:
     void writeParam (Param p, float value);
     SampleEntry readSampleEntry() const;
     double hostRate() const;
-    bool refreshTitle (bool mayWait);
     void loadFile();
 
     PanelLook panelLook (const SampleEntry&) const;
@@ -129,13 +127,11 @@ private:
     void paintToolButton (juce::Graphics&, juce::Rectangle<int> bounds, const juce::String& caption, bool lit);
     void paintWave (juce::Graphics&, juce::Rectangle<int> area, const SampleEntry&);
     void refreshPanel();
-    void repaintFromTick (juce::Rectangle<int> area);
 
     ThudvaneAudioProcessor& processor;
     UiHost& uiHost;
 
-    juce::Point<int> dragOffset, titleDragMouse, titleDragOffset;
-    bool titleDragging = false;
+    OverlayPanelDrag panelDrag;
 
     int slot = -1;
     SampleView view;
@@ -156,7 +152,7 @@ private:
     PanelLook paintedPanel;
     WaveLook paintedWave;
 
-    juce::RectangleList<int> tickRepaintArea;
+    TickRepaints tickRepaints;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleEditorOverlay)
 };
