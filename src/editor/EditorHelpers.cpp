@@ -133,7 +133,8 @@ void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds)
 }
 
 void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
-                           const juce::String& parameterId, const juce::String& label, bool isFrequency)
+                           const juce::String& parameterId, const juce::String& label, bool isFrequency,
+                           std::function<void (float)> writeValue)
 {
     auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (parameterId));
     if (parameter == nullptr)
@@ -150,7 +151,8 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
     request.submitOnReturn = { "val" };
     request.submitResult = 1;
 
-    host.showDialog (owner, std::move (request), [parameter, initialText, isFrequency] (const DialogAnswer& answer)
+    host.showDialog (owner, std::move (request),
+                     [parameter, initialText, isFrequency, writeValue = std::move (writeValue)] (const DialogAnswer& answer)
     {
         if (answer.result != 1)
             return;
@@ -171,7 +173,10 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
                 return;
         }
 
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        if (writeValue)
+            writeValue (value);
+        else
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     });
 }
 
