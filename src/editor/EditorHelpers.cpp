@@ -12,9 +12,8 @@ namespace
 {
 // A double and a triple click are told apart by waiting this long after the second click.
 constexpr int kDoubleClickWaitMs = 380;
+} // namespace
 
-// Whether text begins with a number the way a person types one: an optional sign, then a digit or
-// a decimal point followed by a digit. Anything else is not a value.
 bool startsWithNumber (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -26,7 +25,6 @@ bool startsWithNumber (const juce::String& text)
 
     return p.isDigit();
 }
-} // namespace
 
 void makePillSwitch (juce::Slider& slider, const juce::String& offText, const juce::String& onText)
 {
@@ -173,10 +171,12 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
                 return;
         }
 
+        // Snapped and clamped to the parameter's range before anyone writes it.
+        const float normalised = parameter->convertTo0to1 (value);
         if (writeValue)
-            writeValue (value);
+            writeValue (parameter->convertFrom0to1 (normalised));
         else
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            parameter->setValueNotifyingHost (normalised);
     });
 }
 

@@ -176,9 +176,8 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
     dynKindValue = state.getRawParameterValue (slotParamId (slot, "dynKind"));
     attachedKind = roundedChoice (kindValue);
     attachedSubKind = currentSubKind (attachedKind);
-    rowsBound();
-
     refreshTitle (true);
+    rowsBound();
     takeReadings();
 
     resized();
@@ -308,12 +307,18 @@ juce::Colour ModuleEditorOverlay::rowLabelColour (int) const
 
 void ModuleEditorOverlay::staticContentChanged()
 {
-    panelBody.invalidate();
+    for (auto* layer : { &panelBody, &leftStrip, &rightStrip })
+        layer->invalidate();
 }
 
 juce::String ModuleEditorOverlay::titleText() const
 {
     return title + frame.titleSuffix;
+}
+
+juce::String ModuleEditorOverlay::captionText() const
+{
+    return frame.caption;
 }
 
 juce::String ModuleEditorOverlay::valueTextForRow (int row) const
@@ -323,7 +328,8 @@ juce::String ModuleEditorOverlay::valueTextForRow (int row) const
 
 juce::Colour ModuleEditorOverlay::valueColourForRow (int row) const
 {
-    return rowModulation (row) != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row);
+    const auto colour = rowModulation (row) != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row);
+    return colour.withMultipliedAlpha (rowAlpha (row));
 }
 
 //==============================================================================
@@ -429,7 +435,9 @@ void ModuleEditorOverlay::paintCornerStrip (juce::Graphics& g, const juce::Compo
 
     g.setOrigin (-strip.getPosition());
     g.fillAll (juce::Colours::black.withAlpha (0.65f));
-    paintPanelShape (g, panelBounds());
+    const auto panel = panelBounds();
+    paintPanelShape (g, panel);
+    paintPanelBackdrop (g, panel);
 }
 
 void ModuleEditorOverlay::paintPanelShape (juce::Graphics& g, juce::Rectangle<int> panel)
@@ -453,6 +461,7 @@ void ModuleEditorOverlay::paintPanelBody (juce::Graphics& g)
     const auto panel = panelBounds();
     g.setColour (frame.outlineColour.withAlpha (0.8f));
     g.drawRoundedRectangle (panel.toFloat(), (float) panelCorner, 1.4f);
+    paintPanelBackdrop (g, panel);
     paintFrame (g, panel);
 
     const auto content = overlayContentBounds (panel, frame);
@@ -484,14 +493,14 @@ void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> pa
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (captionFont);
-    g.drawText (frame.caption, overlayCaptionBounds (panel, frame), juce::Justification::centredLeft, true);
+    g.drawText (captionText(), overlayCaptionBounds (panel, frame), juce::Justification::centredLeft, true);
 
     drawOverlayCloseBox (g, overlayCloseBoxBounds (panel, frame), frame);
 }
 
 void ModuleEditorOverlay::paintRowLabel (juce::Graphics& g, juce::Rectangle<int> cell, int row)
 {
-    g.setColour (rowLabelColour (row));
+    g.setColour (rowLabelColour (row).withMultipliedAlpha (rowAlpha (row)));
     g.setFont (labelFont);
     g.drawFittedText (rowLabel (row), overlayLabelBounds (cell, frame), juce::Justification::centred, 1);
 
@@ -516,7 +525,7 @@ void ModuleEditorOverlay::paintRowValue (juce::Graphics& g, juce::Rectangle<int>
         knobs[(size_t) row]->getProperties().set (ControlProperties::modOffset, offset);
     }
 
-    g.setColour (m != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row));
+    g.setColour (valueColourForRow (row));
     g.drawFittedText (rowValueText (row), overlayValueBoxBounds (cell, frame), juce::Justification::centred, 1);
 }
 
@@ -608,14 +617,25 @@ void ModuleEditorOverlay::routeKnobPress (int row, int numberOfClicks)
         });
 }
 
-void ModuleEditorOverlay::resetRowToDefault (int, juce::RangedAudioParameter& parameter)
+void ModuleEditorOverlay::resetRowToDefault (int row, juce::RangedAudioParameter& parameter)
 {
-    parameter.setValueNotifyingHost (parameter.getDefaultValue());
+    writeRowByUser (row, parameter, parameter.getDefaultValue());
 }
 
-void ModuleEditorOverlay::showRowValueDialog (int, const juce::String& parameterId, const juce::String& label)
+void ModuleEditorOverlay::showRowValueDialog (int row, const juce::String& parameterId, const juce::String& label)
 {
-    showParamValueDialog (uiHost, *this, processor.apvts, parameterId, label, false);
+    auto* parameter = rowParameter (row);
+    showParamValueDialog (uiHost, *this, processor.apvts, parameterId, label, false,
+                          [safeThis = juce::Component::SafePointer<ModuleEditorOverlay> (this), row, parameter] (float value)
+                          {
+                              if (safeThis != nullptr && parameter != nullptr)
+                                  safeThis->writeRowByUser (row, *parameter, parameter->convertTo0to1 (value));
+                          });
+}
+
+void ModuleEditorOverlay::writeRowByUser (int, juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    parameter.setValueNotifyingHost (normalisedValue);
 }
 
 void ModuleEditorOverlay::togglePill (int row)
@@ -749,6 +769,12 @@ void ModuleEditorOverlay::repaintFromTick (juce::Rectangle<int> area)
 
     tickRepaintArea.addWithoutMerging (area);
     repaint (area);
+}
+
+void ModuleEditorOverlay::redrawPanelFromTick()
+{
+    staticContentChanged();
+    repaintFromTick (panelBody.getBounds());
 }
 
 void ModuleEditorOverlay::timerCallback()

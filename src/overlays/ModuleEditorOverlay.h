@@ -67,8 +67,10 @@ public:
     juce::Rectangle<int> rowCellBounds (int row) const { return cellBounds (contentBounds(), row); }
     juce::Rectangle<int> rowControlBounds (int row) const { return controlBounds (contentBounds(), row); }
 
-    // The title the frame draws: the slot's module title and the editor's suffix.
-    juce::String titleText() const;
+    // The title the frame draws: the slot's module title and the editor's suffix. An editor whose
+    // title or caption follows its state gives its own and calls staticContentChanged when they change.
+    virtual juce::String titleText() const;
+    virtual juce::String captionText() const;
 
     // What a row's value box shows now, and in which colour.
     juce::String valueTextForRow (int row) const;
@@ -147,8 +149,9 @@ protected:
     // still resolves their parameters and reads their values, but gives them no slider attachment.
     virtual bool bindsRowItself (int row) const { (void) row; return false; }
 
-    // Run by attachToSlot once every row is bound, before the layout, and by closeOverlay once
-    // every row is released: for what the editor binds and shows of its own.
+    // Run by attachToSlot once every row is bound and the title read, before the layout and
+    // showing, and by closeOverlay once every row is released: for what the editor binds and shows
+    // of its own.
     virtual void rowsBound() {}
     virtual void rowsReleased() {}
 
@@ -166,9 +169,31 @@ protected:
     virtual void resetRowToDefault (int row, juce::RangedAudioParameter& parameter);
     virtual void showRowValueDialog (int row, const juce::String& parameterId, const juce::String& label);
 
-    // The cached panel body (captions, section titles, static graphics) is drawn afresh at the
-    // next paint, for editors whose static content follows a mode or type.
+    // The cached panel (captions, section titles, static graphics, the backdrop, title and caption)
+    // is drawn afresh at the next paint, for editors whose static content follows a mode or type.
     void staticContentChanged();
+
+    // How opaque a row's label and value text are drawn: an editor dims the controls it disables.
+    // The labels live in the panel's image, so an editor whose dimming changes calls
+    // redrawPanelFromTick.
+    virtual float rowAlpha (int row) const { (void) row; return 1.0f; }
+
+    // staticContentChanged, and a repaint of the panel requested from the tick.
+    void redrawPanelFromTick();
+
+    // A value the user gives a row outside a drag (a reset to its default, a typed value),
+    // normalised. An editor whose edits carry other parameters with them writes those here too.
+    virtual void writeRowByUser (int row, juce::RangedAudioParameter& parameter, float normalisedValue);
+
+    // Whether the bound slot is locked against edits of its patch (modulation drops, swaps).
+    bool slotIsLocked() const;
+
+    // Drawn over the panel's fill and outline, under the title, in the panel's body and in its
+    // corner strips alike: a backdrop that spans the whole panel (a title bar's own band).
+    virtual void paintPanelBackdrop (juce::Graphics&, juce::Rectangle<int> panel) { (void) panel; }
+
+    // The slot's module title as last read ("M3", "M3: Body").
+    const juce::String& moduleTitle() const noexcept { return title; }
 
     // For derived paints and ticks: the row's parameter (null when missing), its raw value in its
     // own units (0 when missing), the modulation reaching it, and the value that modulation
@@ -243,7 +268,6 @@ private:
     };
     int dropRowAt (juce::Point<int> position) const;
     void setDropHover (int row);
-    bool slotIsLocked() const;
     int currentSubKind (int kind) const;
     bool kindChangedSinceAttach() const;
     void refreshTitle (bool mayWait);

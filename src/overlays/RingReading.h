@@ -5,18 +5,13 @@
 #include <array>
 #include <cmath>
 
-// How the views read the engine's display rings: the write position once, then the entries
-// relative to it, a value that is not a number reading as 0.
+// How the analysis views read the engine's display rings: the write position once, then the
+// entries relative to it, a value that is not a number reading as 0.
 namespace Thudvane
 {
-inline int ringWriteIndex (const ScopeRing& ring) noexcept
-{
-    return ring.writeIndex.load (std::memory_order_relaxed);
-}
-
 inline float ringSample (const ScopeRing& ring, int index) noexcept
 {
-    const float v = ring.samples[index & (ScopeRing::size - 1)];
+    const float v = ring.read (index);
     return std::isfinite (v) ? v : 0.0f;
 }
 
@@ -30,7 +25,7 @@ public:
     // Reads the ring; true when its entries differ from the last reading (always the first time).
     bool refresh (const ScopeRing& ring) noexcept
     {
-        const int writeIndex = ringWriteIndex (ring);
+        const int writeIndex = ring.getWriteIndex();
         for (int i = 0; i < ScopeRing::size; ++i)
             reading[(size_t) i] = ringSample (ring, writeIndex + i);
 

@@ -7,11 +7,6 @@
 // index shown at position i. Knobs, item menus and the module editors all use these tables.
 namespace Thudvane::ChoiceDisplayOrder
 {
-// "dualFilterAType" and "dualFilterBType": Lowpass, Highpass, Bandpass, Notch, Peak, Allpass,
-// Diode LP, Formant, Resonator, Resonator Even, Resonator Odd, Chorus, AM, S&H, Comb+, Comb-,
-// Flanger+, Flanger-, Phaser+, Phaser-.
-inline constexpr std::array<int, 20> dualFilterType { 0, 1, 2, 3, 4, 5, 12, 9, 7, 16, 17, 14, 10, 15, 6, 8, 13, 19, 11, 18 };
-
 template <size_t N>
 constexpr bool isPermutationOfIndices (const std::array<int, N>& order)
 {
@@ -25,8 +20,6 @@ constexpr bool isPermutationOfIndices (const std::array<int, N>& order)
     return true;
 }
 
-static_assert (isPermutationOfIndices (dualFilterType));
-
 // Where a choice stands in an order; -1 when it is not in it.
 template <size_t N>
 constexpr int positionIn (const std::array<int, N>& order, int choice)
@@ -36,4 +29,28 @@ constexpr int positionIn (const std::array<int, N>& order, int choice)
             return (int) i;
     return -1;
 }
+
+// "dualFilterAType" and "dualFilterBType": Lowpass, Highpass, Bandpass, Notch, Peak, Allpass,
+// Diode LP, Formant, Resonator, Resonator Even, Resonator Odd, Chorus, AM, S&H, Comb+, Comb-,
+// Flanger+, Flanger-, Phaser+, Phaser-.
+inline constexpr std::array<int, 20> dualFilterType { 0, 1, 2, 3, 4, 5, 12, 9, 7, 16, 17, 14, 10, 15, 6, 8, 13, 19, 11, 18 };
+
+// The PhatFilter's selectors hold 21 items each.
+inline constexpr int length = 21;
+using Order = std::array<int, length>;
+
+// "utilDonkeyFilterType" (the PhatFilter's type): Lowpass, Highpass, Bandpass, Notch, Peak,
+// Allpass, Diode LP, Formant, Resonator, Resonator Even, Resonator Odd, Chorus, AM, S&H, RingMod,
+// Comb+, Comb-, Flanger+, Flanger-, Phaser+, Phaser-.
+inline constexpr Order phatFilterType { 0, 2, 1, 3, 4, 8, 12, 10, 9, 19, 20, 17, 11, 18, 7, 5, 6, 15, 16, 13, 14 };
+
+// "utilDonkeyDist1Type" .. "utilDonkeyDist3Type" (the PhatFilter's distortion stages): Soft, Scream,
+// Tube, Saturator, Diode, Hard, Clip Distortion, Rectify, Grit, Fold, Wavewrap, Squared, Warble,
+// Dirt, Bitcrusher, Decimator, Zero Square, Resonator, Resonator Even, Resonator Odd, Waveshape.
+inline constexpr Order phatDistType { 0, 8, 7, 14, 10, 1, 15, 9, 5, 2, 3, 4, 17, 11, 6, 16, 13, 18, 19, 20, 12 };
+
+constexpr bool isPermutation (const Order& order) { return isPermutationOfIndices (order); }
+
+static_assert (isPermutationOfIndices (dualFilterType));
+static_assert (isPermutation (phatFilterType) && isPermutation (phatDistType));
 } // namespace Thudvane::ChoiceDisplayOrder

@@ -132,12 +132,18 @@ void ThudvaneAudioProcessor::swapModules (int slotA, int slotB)
             const auto valueB = layoutTree.getProperty (keyB);
 
             for (const auto& [key, value] : { std::pair (keyA, valueB), std::pair (keyB, valueA) })
-            {
-                if (value.isVoid())
-                    layoutTree.removeProperty (key, layoutUndoManager());
-                else
-                    layoutTree.setProperty (key, value, layoutUndoManager());
-            }
+                setOrRemoveLayoutKey (key, value);
+        }
+
+        // The EQ editor's collapsed rows go with their module.
+        for (int band = 0; band < kNumEqBands; ++band)
+        {
+            const auto keyA = LayoutKeys::eqBandCollapsedKey (slotA, band);
+            const auto keyB = LayoutKeys::eqBandCollapsedKey (slotB, band);
+            const auto valueA = layoutTree.getProperty (keyA);
+            const auto valueB = layoutTree.getProperty (keyB);
+            setOrRemoveLayoutKey (keyA, valueB);
+            setOrRemoveLayoutKey (keyB, valueA);
         }
     }
 
@@ -225,5 +231,20 @@ void ThudvaneAudioProcessor::removeEqBand (int slot, int bandIndex)
         }
     }
 
+    // A collapsed row stays with its band: the flags of the later bands move down with them, in the
+    // same step, and the former last place is left without one.
+    for (int band = bandIndex; band < count - 1; ++band)
+        setOrRemoveLayoutKey (LayoutKeys::eqBandCollapsedKey (slot, band),
+                              layoutTree.getProperty (LayoutKeys::eqBandCollapsedKey (slot, band + 1)));
+    setOrRemoveLayoutKey (LayoutKeys::eqBandCollapsedKey (slot, count - 1), {});
+
     writeParameter (apvts.getParameter (slotParamId (slot, "eqBandCount")), (float) (count - 1));
+}
+
+void ThudvaneAudioProcessor::setOrRemoveLayoutKey (const juce::Identifier& key, const juce::var& value)
+{
+    if (value.isVoid())
+        layoutTree.removeProperty (key, layoutUndoManager());
+    else
+        layoutTree.setProperty (key, value, layoutUndoManager());
 }

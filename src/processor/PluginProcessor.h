@@ -286,6 +286,8 @@ private:
     void copyParameterIntoTree (juce::RangedAudioParameter& parameter);
     int readInt (const juce::String& id);
     void setLayoutName (const char* stem, int index, const juce::String& name);
+    // Writes a LAYOUT key through the history (past it while a restore runs); a void value removes it.
+    void setOrRemoveLayoutKey (const juce::Identifier& key, const juce::var& value);
 
     // True while an edit writes LAYOUT keys whose working copies it has already brought in line.
     bool layoutReactionHeld = false;

@@ -70,14 +70,14 @@ TEST (SpectrumSource, NonFiniteSamplesCountAsZero)
     const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity() };
     for (int i = 0; i < 3; ++i)
-        ring.samples[1000 + 700 * i] = bad[i];
+        ring.write (1000 + 700 * i, bad[i]);
 
     SpectrumSource source (ring);
     source.update (0);
     for (int k = 1; k < spectrumBinCount; ++k)
         ASSERT_TRUE (std::isfinite (source.getLevelsDb()[k])) << k;
     EXPECT_EQ (loudestBin (source.getLevelsDb()), 93u);
-    EXPECT_EQ (source.getSamples()[(size_t) ((1000 - ring.writeIndex.load() + 4096) % 4096)], 0.0f);
+    EXPECT_EQ (source.getSamples()[(size_t) ((1000 - ring.getWriteIndex() + 4096) % 4096)], 0.0f);
 
     // An all-silent ring floors at -120 dB.
     ScopeRing silent;

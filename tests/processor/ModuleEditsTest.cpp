@@ -205,3 +205,61 @@ TEST_F (ModuleEditsTest, SetParameterByIdSnapsAndLimits)
     processor->setParameterById ("mod3", "DestParam", 12.4f);
     EXPECT_EQ (rawValue ("mod3DestParam"), 12.0f);
 }
+
+TEST_F (ModuleEditsTest, RemovingAnEqBandTakesTheLaterCollapsedRowsDownInTheSameStep)
+{
+    const auto collapsed = [&] (int band) { return layout (Thudvane::LayoutKeys::eqBandCollapsedKey (2, band)); };
+    setSlotParameter (2, "eqBandCount", 4.0f);
+    settle();
+
+    // Collapse states are written outside the history.
+    for (int band : { 0, 2 })
+        processor->setLayoutProperty (Thudvane::LayoutKeys::eqBandCollapsedKey (2, band), true, false);
+    const int before = steps();
+
+    processor->removeEqBand (2, 1);
+    processor->closePendingTransaction();
+    EXPECT_EQ (steps(), before + 1);
+    EXPECT_EQ (undo().getUndoDescription(), "Remove EQ band");
+    EXPECT_EQ (collapsed (0), juce::var (true));
+    EXPECT_EQ (collapsed (1), juce::var (true)); // band 3's row, now band 2
+    EXPECT_TRUE (collapsed (2).isVoid());
+    EXPECT_TRUE (collapsed (3).isVoid());
+
+    ASSERT_TRUE (processor->undo());
+    EXPECT_EQ (collapsed (0), juce::var (true));
+    EXPECT_TRUE (collapsed (1).isVoid());
+    EXPECT_EQ (collapsed (2), juce::var (true));
+    EXPECT_EQ (slotValue (2, "eqBandCount"), 4.0f);
+
+    // The last band's row leaves no collapsed place behind for the next band added.
+    processor->removeEqBand (2, 3);
+    processor->setLayoutProperty (Thudvane::LayoutKeys::eqBandCollapsedKey (2, 2), true, false);
+    processor->removeEqBand (2, 2);
+    EXPECT_TRUE (collapsed (2).isVoid());
+    EXPECT_EQ (processor->addEqBand (2, 500.0f, 0.0f), 2);
+    EXPECT_TRUE (collapsed (2).isVoid());
+}
+
+TEST_F (ModuleEditsTest, SwapModulesExchangesTheCollapsedRowsOfBothSlots)
+{
+    const auto collapsed = [&] (int slot, int band) { return layout (Thudvane::LayoutKeys::eqBandCollapsedKey (slot, band)); };
+    processor->setLayoutProperty (Thudvane::LayoutKeys::eqBandCollapsedKey (0, 1), true, false);
+    processor->setLayoutProperty (Thudvane::LayoutKeys::eqBandCollapsedKey (0, 15), true, false);
+    processor->setLayoutProperty (Thudvane::LayoutKeys::eqBandCollapsedKey (1, 3), false, false);
+    settle();
+
+    processor->swapModules (0, 1);
+    EXPECT_EQ (collapsed (1, 1), juce::var (true));
+    EXPECT_EQ (collapsed (1, 15), juce::var (true));
+    EXPECT_TRUE (collapsed (1, 3).isVoid());
+    EXPECT_EQ (collapsed (0, 3), juce::var (false));
+    EXPECT_TRUE (collapsed (0, 1).isVoid());
+    EXPECT_TRUE (collapsed (0, 15).isVoid());
+
+    ASSERT_TRUE (processor->undo());
+    EXPECT_EQ (collapsed (0, 1), juce::var (true));
+    EXPECT_EQ (collapsed (0, 15), juce::var (true));
+    EXPECT_EQ (collapsed (1, 3), juce::var (false));
+    EXPECT_TRUE (collapsed (1, 1).isVoid());
+}

@@ -1,0 +1,162 @@
+#include "overlays/WindowOverlayParts.h"
+
+#include "parameters/ModuleTypes.h"
+#include "parameters/ParameterLayout.h"
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+
+namespace Thudvane
+{
+juce::Rectangle<int> OverlayPanelCache::bodyOf (juce::Rectangle<int> panel, int cornerRadius)
+{
+    const int side = std::min (cornerRadius, panel.getWidth() / 2);
+    return panel.withTrimmedLeft (side).withTrimmedRight (side);
+}
+
+void OverlayPanelCache::paintAroundBody (juce::Graphics& g, juce::Rectangle<int> componentBounds,
+                                         juce::Rectangle<int> panel, juce::Colour fill, juce::Colour outline,
+                                         float cornerRadius, float outlineThickness)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.excludeClipRegion (bodyOf (panel, (int) cornerRadius));
+    g.setColour (juce::Colours::black.withAlpha (0.65f));
+    g.fillRect (componentBounds);
+
+    if (panel.isEmpty())
+        return;
+
+    g.setColour (fill);
+    g.fillRoundedRectangle (panel.toFloat(), cornerRadius);
+    g.setColour (outline);
+    g.drawRoundedRectangle (panel.toFloat(), cornerRadius, outlineThickness);
+}
+
+void OverlayPanelCache::draw (juce::Graphics& g, juce::Rectangle<int> body,
+                              const std::function<void (juce::Graphics&)>& painter)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = juce::roundToInt ((float) body.getWidth() * scale);
+    const int height = juce::roundToInt ((float) body.getHeight() * scale);
+    if (width <= 0 || height <= 0)
+        return;
+
+    if (! valid || scale != imageScale || image.getWidth() != width || image.getHeight() != height)
+    {
+        image = juce::Image (juce::Image::RGB, width, height, false);
+        juce::Graphics imageGraphics (image);
+        imageGraphics.addTransform (juce::AffineTransform::scale (scale));
+        imageGraphics.setOrigin (-body.getPosition());
+        imageGraphics.reduceClipRegion (body);
+        painter (imageGraphics);
+        imageScale = scale;
+        valid = true;
+    }
+
+    if (scale == 1.0f)
+    {
+        g.drawImageAt (image, body.getX(), body.getY());
+        return;
+    }
+
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated ((float) body.getX(),
+                                                                                           (float) body.getY()));
+}
+
+//==============================================================================
+void OverlayPanelDrag::begin (juce::Point<int> mouse) noexcept
+{
+    active = true;
+    startMouse = mouse;
+    startOffset = offset;
+}
+
+bool OverlayPanelDrag::moveTo (juce::Point<int> mouse) noexcept
+{
+    if (active)
+        offset = startOffset + (mouse - startMouse);
+    return active;
+}
+
+bool OverlayPanelDrag::end() noexcept
+{
+    const bool wasActive = active;
+    active = false;
+    return wasActive;
+}
+
+void OverlayPanelDrag::reset() noexcept
+{
+    offset = {};
+    active = false;
+}
+
+//==============================================================================
+namespace
+{
+int roundedChoice (const std::atomic<float>* value) noexcept
+{
+    return value != nullptr ? juce::roundToInt (value->load (std::memory_order_relaxed)) : -1;
+}
+} // namespace
+
+void SlotKindWatch::attach (juce::AudioProcessorValueTreeState& state, int slot)
+{
+    kindValue = state.getRawParameterValue (slotParamId (slot, "kind"));
+    utilKindValue = state.getRawParameterValue (slotParamId (slot, "utilKind"));
+    dynKindValue = state.getRawParameterValue (slotParamId (slot, "dynKind"));
+    attachedKind = roundedChoice (kindValue);
+    attachedSubKind = subKind (attachedKind);
+}
+
+void SlotKindWatch::detach() noexcept
+{
+    kindValue = utilKindValue = dynKindValue = nullptr;
+    attachedKind = attachedSubKind = -1;
+}
+
+int SlotKindWatch::subKind (int kind) const noexcept
+{
+    if (kind == (int) ModuleKind::utility)
+        return roundedChoice (utilKindValue);
+    if (kind == (int) ModuleKind::dynamics)
+        return roundedChoice (dynKindValue);
+    return -1;
+}
+
+bool SlotKindWatch::hasChanged() const noexcept
+{
+    if (kindValue == nullptr)
+        return false;
+
+    const int kind = roundedChoice (kindValue);
+    return kind != attachedKind || subKind (kind) != attachedSubKind;
+}
+
+//==============================================================================
+bool refreshModuleTitle (ThudvaneAudioProcessor& processor, int slot, juce::String& title, bool mayWait)
+{
+    const auto old = title;
+    if (mayWait)
+    {
+        title = processor.getModuleTitle (slot);
+    }
+    else
+    {
+        const juce::ScopedTryLock patch (processor.patchLock);
+        if (patch.isLocked())
+            title = processor.getModuleTitle (slot);
+    }
+    return title != old;
+}
+
+void TickRepaints::request (juce::Component& component, juce::Rectangle<int> toRepaint)
+{
+    if (toRepaint.isEmpty())
+        return;
+
+    area.addWithoutMerging (toRepaint);
+    component.repaint (toRepaint);
+}
+} // namespace Thudvane
