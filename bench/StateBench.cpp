@@ -7,7 +7,8 @@
 
 // Host save and restore of a full state, next to a plain copyState / replaceState of the same
 // parameter state in the same run; a pin restore and its undo, next to a host restore of the same
-// patch.
+// patch and next to a single pass writing every parameter value (a restore must stay linear in
+// the number of parameter entries).
 namespace
 {
 // A patch with every store in use: parameters away from their defaults, cables, names, curves.
@@ -89,8 +90,22 @@ const Bench::Registration pinRestore ("pins", []
         withoutPin.writeToStream (stream);
     }
 
+    // The least any restore of every value must do: one pass writing each entry of the parameter
+    // tree in place, alternating between the two patches so that every write changes the value.
+    const auto pinParameters = processor->pinsTree.getChild (0).getChildWithName (Thudvane::StateKeys::stateType)
+                                   .getChildWithName (Thudvane::StateKeys::parametersType);
+    const auto currentParameters = processor->apvts.state.createCopy();
+
+    const auto writeEveryValue = [&] (const juce::ValueTree& from)
+    {
+        auto& state = processor->apvts.state;
+        for (int i = 0; i < state.getNumChildren() && i < from.getNumChildren(); ++i)
+            state.getChild (i).setProperty (Thudvane::StateKeys::paramValue,
+                                            from.getChild (i).getProperty (Thudvane::StateKeys::paramValue), nullptr);
+    };
+
     constexpr int runs = 15;
-    double restore = 1.0e30, undo = 1.0e30, host = 1.0e30;
+    double restore = 1.0e30, undo = 1.0e30, host = 1.0e30, linear = 1.0e30;
 
     for (int i = 0; i < runs; ++i)
     {
@@ -101,9 +116,16 @@ const Bench::Registration pinRestore ("pins", []
         host = std::min (host, Bench::bestOf (1, [&] {
             processor->setStateInformation (blob.getData(), (int) blob.getSize());
         }));
+
+        linear = std::min (linear, Bench::bestOf (1, [&] { writeEveryValue (pinParameters); }));
+        writeEveryValue (currentParameters);
     }
 
     Bench::printRatio ("pin restore (restorePin) vs host restore", restore, host, 2.0);
     Bench::printRatio ("pin restore undo vs host restore", undo, host, 2.0);
+
+    // A pin restore copies the state before it and the pin's state and then writes every value:
+    // some five passes. One that looked each entry up by walking the tree would take thousands.
+    Bench::printRatio ("pin restore vs one pass over every parameter entry", restore, linear, 6.0);
 });
 } // namespace

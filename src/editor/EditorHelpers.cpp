@@ -12,9 +12,8 @@ namespace
 {
 // A double and a triple click are told apart by waiting this long after the second click.
 constexpr int kDoubleClickWaitMs = 380;
+} // namespace
 
-// Whether text begins with a number the way a person types one: an optional sign, then a digit or
-// a decimal point followed by a digit. Anything else is not a value.
 bool startsWithNumber (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -26,7 +25,6 @@ bool startsWithNumber (const juce::String& text)
 
     return p.isDigit();
 }
-} // namespace
 
 void makePillSwitch (juce::Slider& slider, const juce::String& offText, const juce::String& onText)
 {
@@ -133,7 +131,8 @@ void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds)
 }
 
 void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
-                           const juce::String& parameterId, const juce::String& label, bool isFrequency)
+                           const juce::String& parameterId, const juce::String& label, bool isFrequency,
+                           std::function<void (float)> writeValue)
 {
     auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (parameterId));
     if (parameter == nullptr)
@@ -150,7 +149,8 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
     request.submitOnReturn = { "val" };
     request.submitResult = 1;
 
-    host.showDialog (owner, std::move (request), [parameter, initialText, isFrequency] (const DialogAnswer& answer)
+    host.showDialog (owner, std::move (request),
+                     [parameter, initialText, isFrequency, writeValue = std::move (writeValue)] (const DialogAnswer& answer)
     {
         if (answer.result != 1)
             return;
@@ -171,7 +171,12 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
                 return;
         }
 
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        // Snapped and clamped to the parameter's range before anyone writes it.
+        const float normalised = parameter->convertTo0to1 (value);
+        if (writeValue)
+            writeValue (parameter->convertFrom0to1 (normalised));
+        else
+            parameter->setValueNotifyingHost (normalised);
     });
 }
 

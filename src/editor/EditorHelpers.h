@@ -31,9 +31,16 @@ void routeKnobClick (juce::Component& knob, int& clickCounter, int numberOfClick
 void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds);
 
 // The "Enter value" dialog for a float parameter, through the window seam. Text that starts with no
-// number (and, for a frequency, is no note name) leaves the parameter as it was.
+// number (and, for a frequency, is no note name) leaves the parameter as it was. An accepted value
+// (in the parameter's own units, snapped and clamped to its range) goes to writeValue when one is given, which then writes it as its
+// view's edit requires; otherwise the parameter is set to it.
 void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
-                           const juce::String& parameterId, const juce::String& label, bool isFrequency);
+                           const juce::String& parameterId, const juce::String& label, bool isFrequency,
+                           std::function<void (float)> writeValue = {});
+
+// Whether text begins with a number the way a person types one: an optional sign, then a digit or
+// a decimal point followed by a digit. Anything else is not a value.
+bool startsWithNumber (const juce::String& text);
 
 // A note name ("A4", "C#3", "Bb2", "C" for C4) in Hz, A4 = 440; -1 when the text is no note.
 float parseNoteToHz (const juce::String& text);

@@ -105,6 +105,8 @@ public:
     // Host context.
     double sampleRate = 44100.0;
     double bpm = 120.0;
+    // The tempo for the views: the block loop stores it with bpm, and a view reads it without a lock.
+    std::atomic<double> displayBpm { 120.0 };
     double ppqPosition = 0.0;  // quarter notes; advanced every sample while playing
     bool isPlaying = false;
 

@@ -96,15 +96,15 @@ private:
 };
 } // namespace
 
-ScopeRing::ScopeRing() : samples (RingBlockPool::instance().take()) {}
+ScopeRing::ScopeRing() : samples (reinterpret_cast<std::atomic<float>*> (RingBlockPool::instance().take())) {}
 
 ScopeRing::~ScopeRing()
 {
-    RingBlockPool::instance().giveBack (samples);
+    RingBlockPool::instance().giveBack (reinterpret_cast<float*> (samples));
 }
 
 void ScopeRing::clear() noexcept
 {
-    RingBlockPool::instance().empty (samples);
-    writeIndex.store (0, std::memory_order_release);
+    RingBlockPool::instance().empty (reinterpret_cast<float*> (samples));
+    writeIndex.store (0, std::memory_order_relaxed);
 }

@@ -2,8 +2,13 @@
 
 #include <atomic>
 
-// A ring of recent values written by the audio thread and copied by the views without a lock.
-// writeIndex is the position the next value goes to.
+// A ring of recent values written by the audio thread and read by the views without a lock.
+// writeIndex is the position the next value goes to; once the ring has wrapped it holds the oldest
+// value. Entries and index are relaxed atomics (plain loads and stores on the usual targets), so a
+// view reading while the audio thread writes is no data race; a reader may see values of two
+// consecutive writes, which only ever affects one frame of a drawing.
+//
+// Readers use read() and getWriteIndex().
 //
 // Its own header so the module families' state records (held inside SlotDsp, which the engine's
 // header includes) can keep display rings of their own.
@@ -20,16 +25,33 @@ struct ScopeRing
     ScopeRing (const ScopeRing&) = delete;
     ScopeRing& operator= (const ScopeRing&) = delete;
 
-    float* const samples;  // size entries
+    std::atomic<float>* const samples;  // size entries
     std::atomic<int> writeIndex { 0 };
 
     void push (float value) noexcept
     {
         const int index = writeIndex.load (std::memory_order_relaxed);
-        samples[index] = value;
-        writeIndex.store ((index + 1) & (size - 1), std::memory_order_release);
+        samples[index].store (value, std::memory_order_relaxed);
+        writeIndex.store ((index + 1) & (size - 1), std::memory_order_relaxed);
     }
+
+    // Writes one entry in place, for rings indexed by position rather than filled in order.
+    void write (int index, float value) noexcept
+    {
+        samples[index & (size - 1)].store (value, std::memory_order_relaxed);
+    }
+
+    // The entry at index, taken modulo size.
+    float read (int index) const noexcept
+    {
+        return samples[index & (size - 1)].load (std::memory_order_relaxed);
+    }
+
+    int getWriteIndex() const noexcept { return writeIndex.load (std::memory_order_relaxed); }
 
     // Every entry back to 0 (the pages go back to the system) and the write position to 0.
     void clear() noexcept;
 };
+
+// The entries are handed out as zeroed pages and used as atomics in place.
+static_assert (sizeof (std::atomic<float>) == sizeof (float) && std::atomic<float>::is_always_lock_free);

@@ -162,7 +162,7 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
         knobAttachments[row].reset();
         bindings[row] = { state.getParameter (id), state.getRawParameterValue (id) };
 
-        if (bindings[row].parameter != nullptr)
+        if (bindings[row].parameter != nullptr && ! bindsRowItself ((int) row))
             knobAttachments[row] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, knob);
 
         // The attachment turns the slider's own double-click return on; the click rule replaces it.
@@ -175,6 +175,7 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
     dynKindValue = state.getRawParameterValue (slotParamId (slot, "dynKind"));
     attachedKind = roundedChoice (kindValue);
     attachedSubKind = currentSubKind (attachedKind);
+    rowsBound();
 
     refreshTitle (true);
     takeReadings();
@@ -200,6 +201,7 @@ void ModuleEditorOverlay::closeOverlay()
         knobs[row]->setVisible (false);
         knobs[row]->releaseImage();
     }
+    rowsReleased();
 
     kindValue = utilKindValue = dynKindValue = nullptr;
     dragOffset = {};
@@ -293,6 +295,21 @@ juce::Rectangle<int> ModuleEditorOverlay::rawValueDependentArea (juce::Rectangle
     return {};
 }
 
+juce::String ModuleEditorOverlay::rowLabel (int row) const
+{
+    return table[(size_t) row].label;
+}
+
+juce::Colour ModuleEditorOverlay::rowLabelColour (int) const
+{
+    return ThudvaneTheme::textSecondary;
+}
+
+void ModuleEditorOverlay::staticContentChanged()
+{
+    panelBody.invalidate();
+}
+
 juce::String ModuleEditorOverlay::titleText() const
 {
     return title + frame.titleSuffix;
@@ -305,7 +322,8 @@ juce::String ModuleEditorOverlay::valueTextForRow (int row) const
 
 juce::Colour ModuleEditorOverlay::valueColourForRow (int row) const
 {
-    return rowModulation (row) != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row);
+    const auto colour = rowModulation (row) != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row);
+    return colour.withMultipliedAlpha (rowAlpha (row));
 }
 
 //==============================================================================
@@ -481,9 +499,9 @@ void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> pa
 
 void ModuleEditorOverlay::paintRowLabel (juce::Graphics& g, juce::Rectangle<int> cell, int row)
 {
-    g.setColour (ThudvaneTheme::textSecondary);
+    g.setColour (rowLabelColour (row).withMultipliedAlpha (rowAlpha (row)));
     g.setFont (labelFont);
-    g.drawFittedText (table[(size_t) row].label, overlayLabelBounds (cell, frame), juce::Justification::centred, 1);
+    g.drawFittedText (rowLabel (row), overlayLabelBounds (cell, frame), juce::Justification::centred, 1);
 
     // Pills show their own texts; knobs get a value box.
     if (isPillRow (row))
@@ -506,7 +524,7 @@ void ModuleEditorOverlay::paintRowValue (juce::Graphics& g, juce::Rectangle<int>
         knobs[(size_t) row]->getProperties().set (ControlProperties::modOffset, offset);
     }
 
-    g.setColour (m != 0.0f ? ThudvaneTheme::modulation : rowValueColour (row));
+    g.setColour (valueColourForRow (row));
     g.drawFittedText (rowValueText (row), overlayValueBoxBounds (cell, frame), juce::Justification::centred, 1);
 }
 
@@ -532,7 +550,7 @@ void ModuleEditorOverlay::mouseDown (const juce::MouseEvent& e)
     if (e.eventComponent != this)
     {
         for (size_t row = 0; row < knobs.size(); ++row)
-            if (e.eventComponent == knobs[row].get())
+            if (e.eventComponent == knobs[row].get() && ! pressOnKnob ((int) row, e))
                 routeKnobPress ((int) row, e.getNumberOfClicks());
         return;
     }
@@ -542,7 +560,9 @@ void ModuleEditorOverlay::mouseDown (const juce::MouseEvent& e)
 
     for (const auto& pill : pills)
     {
-        if (knobs[(size_t) pill.row]->getBounds().contains (p))
+        // A pill the editor's current layout hides is not there to press.
+        const auto& knob = *knobs[(size_t) pill.row];
+        if (knob.isVisible() && knob.getBounds().contains (p))
         {
             togglePill (pill.row);
             return;
@@ -580,7 +600,7 @@ void ModuleEditorOverlay::routeKnobPress (int row, int numberOfClicks)
 {
     const auto& spec = table[(size_t) row];
     const auto parameterId = slotParamId (slot, spec.idSuffix);
-    const juce::String label (spec.label);
+    const auto label = rowLabel (row);
 
     // The reset holds the parameter pressed, so re-binding the editor to another slot before it
     // runs cannot reset the new slot's parameter.
@@ -588,12 +608,33 @@ void ModuleEditorOverlay::routeKnobPress (int row, int numberOfClicks)
 
     routeKnobClick (
         *knobs[(size_t) row], clickCounter, numberOfClicks,
-        [this, parameterId, label] { showParamValueDialog (uiHost, *this, processor.apvts, parameterId, label, false); },
-        [parameter]
+        [this, row, parameterId, label] { showRowValueDialog (row, parameterId, label); },
+        [this, row, parameter]
         {
             if (parameter != nullptr)
-                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+                resetRowToDefault (row, *parameter);
         });
+}
+
+void ModuleEditorOverlay::resetRowToDefault (int row, juce::RangedAudioParameter& parameter)
+{
+    writeRowByUser (row, parameter, parameter.getDefaultValue());
+}
+
+void ModuleEditorOverlay::showRowValueDialog (int row, const juce::String& parameterId, const juce::String& label)
+{
+    auto* parameter = rowParameter (row);
+    showParamValueDialog (uiHost, *this, processor.apvts, parameterId, label, false,
+                          [safeThis = juce::Component::SafePointer<ModuleEditorOverlay> (this), row, parameter] (float value)
+                          {
+                              if (safeThis != nullptr && parameter != nullptr)
+                                  safeThis->writeRowByUser (row, *parameter, parameter->convertTo0to1 (value));
+                          });
+}
+
+void ModuleEditorOverlay::writeRowByUser (int, juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    parameter.setValueNotifyingHost (normalisedValue);
 }
 
 void ModuleEditorOverlay::togglePill (int row)
@@ -727,6 +768,12 @@ void ModuleEditorOverlay::repaintFromTick (juce::Rectangle<int> area)
 
     tickRepaintArea.addWithoutMerging (area);
     repaint (area);
+}
+
+void ModuleEditorOverlay::redrawPanelFromTick()
+{
+    staticContentChanged();
+    repaintFromTick (panelBody.getBounds());
 }
 
 void ModuleEditorOverlay::timerCallback()

@@ -137,6 +137,54 @@ protected:
     // Runs on each tick while open, after the kind check and before the change check.
     virtual void tickWhileOpen() {}
 
+    // A row's caption (also the value dialog's label) and its colour: the table's label in the
+    // secondary text colour unless the editor renames or dims it. Drawn into the cached panel body:
+    // an editor whose captions follow a value calls staticContentChanged when they change.
+    virtual juce::String rowLabel (int row) const;
+    virtual juce::Colour rowLabelColour (int row) const;
+
+    // Rows that the editor binds to their parameters itself (an ordered choice, say). The frame
+    // still resolves their parameters and reads their values, but gives them no slider attachment.
+    virtual bool bindsRowItself (int row) const { (void) row; return false; }
+
+    // Run by attachToSlot once every row is bound, before the layout, and by closeOverlay once
+    // every row is released: for what the editor binds and shows of its own.
+    virtual void rowsBound() {}
+    virtual void rowsReleased() {}
+
+    // A press on knob `row`, before the click rule; true when the editor handled it (a disabled
+    // knob ignoring it, a menu on the right button).
+    virtual bool pressOnKnob (int row, const juce::MouseEvent& event)
+    {
+        (void) row;
+        (void) event;
+        return false;
+    }
+
+    // The click rule's two actions: the pending reset (for the parameter pressed, which a re-bind
+    // in between does not change) and the value dialog.
+    virtual void resetRowToDefault (int row, juce::RangedAudioParameter& parameter);
+    virtual void showRowValueDialog (int row, const juce::String& parameterId, const juce::String& label);
+
+    // The cached panel body (captions, section titles, static graphics) is drawn afresh at the
+    // next paint, for editors whose static content follows a mode or type.
+    void staticContentChanged();
+
+    // How opaque a row's label and value text are drawn: an editor dims the controls it disables.
+    // The labels live in the panel's image, so an editor whose dimming changes calls
+    // redrawPanelFromTick.
+    virtual float rowAlpha (int row) const { (void) row; return 1.0f; }
+
+    // staticContentChanged, and a repaint of the panel requested from the tick.
+    void redrawPanelFromTick();
+
+    // A value the user gives a row outside a drag (a reset to its default, a typed value),
+    // normalised. An editor whose edits carry other parameters with them writes those here too.
+    virtual void writeRowByUser (int row, juce::RangedAudioParameter& parameter, float normalisedValue);
+
+    // Whether the bound slot is locked against edits of its patch (modulation drops, swaps).
+    bool slotIsLocked() const;
+
     // For derived paints and ticks: the row's parameter (null when missing), its raw value in its
     // own units (0 when missing), the modulation reaching it, and the value that modulation
     // reaches.
@@ -210,7 +258,6 @@ private:
     };
     int dropRowAt (juce::Point<int> position) const;
     void setDropHover (int row);
-    bool slotIsLocked() const;
     int currentSubKind (int kind) const;
     bool kindChangedSinceAttach() const;
     void refreshTitle (bool mayWait);

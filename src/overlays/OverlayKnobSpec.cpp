@@ -1,6 +1,6 @@
 #include "overlays/OverlayKnobSpec.h"
 
-#include "canvas/knobs/KnobSpecTable.h"
+#include "parameters/ModDestination.h"
 
 #include <juce_core/juce_core.h>
 

@@ -196,4 +196,13 @@ const ModDestination kModDestinations[kModDestinationCount] = {
     { -1, -1, "Mix (dry/wet)", "wet" }, // 189
 };
 
+int modulationRowFor (std::string_view parameterName) noexcept
+{
+    for (int row = 0; row < kModDestinationCount; ++row)
+        if (parameterName == kModDestinations[row].parameterName)
+            return row;
+
+    return -1;
+}
+
 } // namespace Thudvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The modulation destination table: the one numbering of modulatable slot parameters. A
 // modulation row stores a row index of this table; saved states depend on the order.
 
@@ -17,5 +19,9 @@ struct ModDestination
 inline constexpr int kModDestinationCount = 190;
 
 extern const ModDestination kModDestinations[kModDestinationCount];
+
+// The row that modulates the slot parameter of that name (the first, should two share it); -1 when
+// none does.
+int modulationRowFor (std::string_view parameterName) noexcept;
 
 } // namespace Thudvane

@@ -3,13 +3,11 @@
 
 #include "BankFiles.h"
 
+#include "processor/FileWrites.h"
 #include "processor/PresetFileKeys.h"
 #include "processor/PresetManager.h"
 #include "processor/PresetPaths.h"
 
-#include <array>
-#include <cstring>
-#include <limits>
 #include <vector>
 
 namespace Keys = Thudvane::PresetKeys;
@@ -21,82 +19,31 @@ namespace
 constexpr int maxFolderCounter = 10000;
 } // namespace
 
-namespace Thudvane::BankFiles
-{
-namespace
-{
-// The characters of juce::MemoryBlock::toBase64Encoding, value 0 to 63.
-constexpr const char* base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-
-// At most ten digits: the largest count a MemoryBlock can be asked for is INT_MAX.
-constexpr int maxCountDigits = 10;
-
-const std::array<bool, 256>& alphabetTable()
-{
-    static const auto table = []
-    {
-        std::array<bool, 256> inAlphabet {};
-        for (auto* c = base64Alphabet; *c != 0; ++c)
-            inAlphabet[(unsigned char) *c] = true;
-        return inAlphabet;
-    }();
-    return table;
-}
-} // namespace
-
-bool decodeSampleData (const juce::String& text, juce::MemoryBlock& out)
-{
-    out.reset();
-
-    const auto* raw = text.toRawUTF8();
-    const auto* dot = std::strchr (raw, '.');
-    if (dot == nullptr || dot == raw || dot - raw > maxCountDigits)
-        return false;
-
-    juce::int64 count = 0;
-    for (auto* c = raw; c != dot; ++c)
-    {
-        if (*c < '0' || *c > '9')
-            return false;  // signs, blanks and anything else are not a plain count
-        count = count * 10 + (*c - '0');
-    }
-
-    if (count <= 0 || count > std::numeric_limits<int>::max())
-        return false;
-
-    // Exactly ceil (8 x count / 6) characters, each of the alphabet (so plain ASCII bytes).
-    const auto& inAlphabet = alphabetTable();
-    juce::int64 characters = 0;
-    for (auto* c = dot + 1; *c != 0; ++c, ++characters)
-        if (! inAlphabet[(unsigned char) *c])
-            return false;
-
-    if (characters != (count * 8 + 5) / 6)
-        return false;
-
-    if (! out.fromBase64Encoding (text) || (juce::int64) out.getSize() != count)
-    {
-        out.reset();
-        return false;
-    }
-    return true;
-}
-} // namespace Thudvane::BankFiles
-
 //==============================================================================
 bool PresetManager::exportBank (const juce::String& folder, const juce::File& target, BankReport* report)
 {
+    lastError.clear();
+
     BankReport local;
     auto& result = report != nullptr ? *report : local;
     result = {};
+
+    const auto refuse = [this, &result] (const juce::String& why)
+    {
+        result.failure = why;
+        return fail (why);
+    };
 
     juce::XmlElement bank (Keys::bankTag);
     bank.setAttribute (Keys::bankName, folder.isEmpty() ? userFolderName : getPresetName (folder));
 
     juce::StringArray sampleNames;
+    juce::int64 bankBytes = 0;
+
     for (const auto& path : getPresetsForFolder (folder))
     {
-        auto preset = juce::parseXML (getPresetFile (path));
+        const auto file = getPresetFile (path);
+        auto preset = readPresetXml (file);
         if (preset == nullptr)
         {
             result.skippedPresets.add (path);
@@ -121,6 +68,7 @@ bool PresetManager::exportBank (const juce::String& folder, const juce::File& ta
             }
         }
 
+        bankBytes += file.getSize();
         auto* entry = bank.createNewChildElement (Keys::bankPresetTag);
         entry->setAttribute (Keys::bankName, getNameRelativeToFolder (folder, path));
         entry->addChildElement (preset.release());
@@ -128,22 +76,27 @@ bool PresetManager::exportBank (const juce::String& folder, const juce::File& ta
     }
 
     if (result.presetsWritten == 0)
-    {
-        result.failure = "The folder holds no readable preset.";
-        return false;
-    }
+        return refuse ("The folder holds no readable preset.");
 
+    // Samples travel while the bank stays within what an import reads; the rest are reported.
     const auto libraryFolder = Paths::getSampleLibraryFolder();
     auto samples = std::make_unique<juce::XmlElement> (Keys::bankSamplesTag);
     for (const auto& name : sampleNames)
     {
+        const auto file = Paths::childFileWithin (libraryFolder, name);
+        const auto size = file.getSize();
+        const auto encodedSize = size * 4 / 3 + 16;
+
         juce::MemoryBlock data;
-        if (! Paths::childFileWithin (libraryFolder, name).loadFileAsData (data) || data.isEmpty())
+        if (size <= 0 || size > (juce::int64) Thudvane::BankFiles::maxSampleBytes
+            || bankBytes + encodedSize > (juce::int64) Thudvane::BankFiles::maxBankFileBytes
+            || ! file.loadFileAsData (data) || data.isEmpty() || data.getSize() > Thudvane::BankFiles::maxSampleBytes)
         {
             result.droppedSamples.add (name);
             continue;
         }
 
+        bankBytes += encodedSize;
         auto* sample = samples->createNewChildElement (Keys::bankSampleTag);
         sample->setAttribute (Keys::bankName, name);
         sample->setAttribute (Keys::bankSampleData, data.toBase64Encoding());
@@ -153,10 +106,11 @@ bool PresetManager::exportBank (const juce::String& folder, const juce::File& ta
     if (samples->getNumChildElements() > 0)
         bank.addChildElement (samples.release());
 
-    if (! bank.writeTo (target))
+    // A failed write leaves any earlier file at the target as it was.
+    if (const auto written = Thudvane::FileWrites::replaceWithXml (target, bank); written.failed())
     {
-        result.failure = "The bank file could not be written.";
-        return false;
+        result.presetsWritten = result.samplesWritten = 0;
+        return refuse (written.getErrorMessage());
     }
 
     return result.droppedSamples.isEmpty() && result.skippedPresets.isEmpty();
@@ -164,74 +118,55 @@ bool PresetManager::exportBank (const juce::String& folder, const juce::File& ta
 
 juce::String PresetManager::importBank (const juce::File& source, BankReport* report)
 {
+    lastError.clear();
+
     BankReport local;
     auto& result = report != nullptr ? *report : local;
     result = {};
 
-    const auto refuse = [&result] (const juce::String& why)
+    const auto refuse = [this, &result] (const juce::String& why)
     {
         result.failure = why;
+        fail (why);
         return juce::String();
     };
 
-    const auto bank = juce::parseXML (source);
-    if (bank == nullptr || ! bank->getTagName().equalsIgnoreCase (Keys::bankTag))
+    juce::String reason;
+    const auto bank = Thudvane::SafeXml::parseFile (source, Thudvane::BankFiles::maxBankFileBytes, &reason);
+    if (bank == nullptr)
+        return refuse ("The file is not a bank: " + reason + ".");
+    if (! bank->getTagName().equalsIgnoreCase (Keys::bankTag))
         return refuse ("The file is not a bank.");
 
-    // Everything is checked before anything is written: a bank carrying a malformed sample is
-    // refused whole, and one without a usable preset writes nothing.
-    struct Sample
-    {
-        juce::String name;
-        juce::MemoryBlock data;
-    };
-    std::vector<Sample> samples;
+    // Everything is checked before anything is written: a bank carrying a malformed sample or a
+    // name that is not plain text is refused whole, and one without a usable preset writes nothing.
+    Thudvane::BankFiles::BankContents contents;
+    if (const auto problem = Thudvane::BankFiles::readBank (*bank, contents); problem.isNotEmpty())
+        return refuse ("The bank cannot be imported: " + problem + ".");
 
-    if (const auto* samplesElement = bank->getChildByName (Keys::bankSamplesTag))
-    {
-        for (const auto* element : samplesElement->getChildWithTagNameIterator (Keys::bankSampleTag))
-        {
-            Sample sample { element->getStringAttribute (Keys::bankName).trim(), {} };
-            if (! Paths::isPlainLibraryFileName (sample.name))
-                return refuse ("A sample name is not a plain file name: " + sample.name);
-            if (! Thudvane::BankFiles::decodeSampleData (element->getStringAttribute (Keys::bankSampleData), sample.data))
-                return refuse ("The data of sample " + sample.name + " is malformed.");
-            samples.push_back (std::move (sample));
-        }
-    }
+    result.skippedPresets = contents.skippedPresets;
 
     struct Preset
     {
-        juce::String name;
+        juce::String path;
         const juce::XmlElement* state;
     };
     std::vector<Preset> presets;
 
-    for (const auto* element : bank->getChildWithTagNameIterator (Keys::bankPresetTag))
+    for (const auto& preset : contents.presets)
     {
-        const auto name = element->getStringAttribute (Keys::bankName).trim();
-        const juce::XmlElement* state = nullptr;
-        for (const auto* child : element->getChildIterator())
-        {
-            if (child->getTagName().equalsIgnoreCase (Thudvane::StateKeys::stateType.toString()))
-            {
-                state = child;
-                break;
-            }
-        }
-
-        const auto path = sanitisePresetPath (name);
-        if (state == nullptr || getPresetName (path).isEmpty())
-            result.skippedPresets.add (name);
+        const auto path = sanitisePresetPath (preset.name);
+        if (getPresetName (path).isEmpty())
+            result.skippedPresets.add (preset.name);
         else
-            presets.push_back ({ path, state });
+            presets.push_back ({ path, preset.state });
     }
 
     if (presets.empty())
         return refuse ("The bank holds no preset.");
 
     // The presets go into a new folder named after the bank; existing folders are never used.
-    auto baseName = bank->getStringAttribute (Keys::bankName, source.getFileNameWithoutExtension()).trim();
+    const auto baseName = contents.hasName ? contents.name : source.getFileNameWithoutExtension().trim();
     auto folderName = sanitisePresetPath (baseName);
     if (folderName.isEmpty())
         folderName = "Imported";
@@ -247,45 +182,69 @@ juce::String PresetManager::importBank (const juce::File& source, BankReport* re
         targetFolder = parent.isEmpty() ? leaf : parent + "/" + leaf;
     }
 
+    // A write that fails (a full or read-only disk) takes back what this import wrote, so the
+    // library never holds half a bank whose presets name samples that are not there.
+    juce::Array<juce::File> written;
+    const auto takeBack = [&] (const juce::String& why)
+    {
+        for (const auto& file : written)
+            file.deleteFile();
+        getFolderFile (targetFolder).deleteRecursively();
+        result.presetsWritten = result.samplesWritten = 0;
+        result.droppedSamples.clear();
+        return refuse (why);
+    };
+
     // Samples: an existing library file is never replaced, so samples playing now stay intact.
     const auto libraryFolder = Paths::getSampleLibraryFolder();
-    libraryFolder.createDirectory();
-    for (const auto& sample : samples)
+    for (const auto& sample : contents.samples)
     {
         const auto file = Paths::childFileWithin (libraryFolder, sample.name);
         if (file.exists())
             continue;
-        if (file.replaceWithData (sample.data.getData(), sample.data.getSize()))
-            ++result.samplesWritten;
-        else
-            result.droppedSamples.add (sample.name);
+
+        if (const auto outcome = Thudvane::FileWrites::replaceWithData (file, sample.data.getData(), sample.data.getSize());
+            outcome.failed())
+            return takeBack (outcome.getErrorMessage());
+
+        written.add (file);
+        ++result.samplesWritten;
     }
 
     for (const auto& preset : presets)
     {
         // Subfolder levels of the name survive below the bank's folder.
-        const auto path = makeUniquePresetName (targetFolder, preset.name);
+        const auto path = makeUniquePresetName (targetFolder, preset.path);
         if (path.isEmpty())
         {
-            result.skippedPresets.add (preset.name);
+            result.skippedPresets.add (preset.path);
             continue;
         }
-
-        const auto file = getPresetFile (path);
-        file.getParentDirectory().createDirectory();
 
         juce::XmlElement copy (*preset.state);
         copy.removeAttribute (Keys::legacyBank);
 
-        if (copy.writeTo (file))
-            ++result.presetsWritten;
-        else
-            result.skippedPresets.add (preset.name);
+        // A preset larger than the store reads back would be written only to be refused.
+        juce::MemoryOutputStream text;
+        copy.writeTo (text, juce::XmlElement::TextFormat());
+        if (text.getDataSize() > Thudvane::SafeXml::maxPresetFileBytes)
+        {
+            result.skippedPresets.add (preset.path);
+            continue;
+        }
+
+        const auto file = getPresetFile (path);
+        if (const auto outcome = Thudvane::FileWrites::replaceWithData (file, text.getData(), text.getDataSize());
+            outcome.failed())
+            return takeBack (outcome.getErrorMessage());
+
+        written.add (file);
+        ++result.presetsWritten;
     }
 
     metaCache.clear();
 
     if (result.presetsWritten == 0)
-        return refuse ("No preset of the bank could be written.");
+        return takeBack ("No preset of the bank could be written.");
     return targetFolder;
 }

@@ -55,7 +55,10 @@ void ThudvaneAudioProcessor::readPlayHead() noexcept
         return;
 
     if (const auto tempo = position->getBpm())
+    {
         engine.bpm = std::isfinite (*tempo) && *tempo > 0.0 ? *tempo : kDefaultTempo;
+        engine.displayBpm.store (engine.bpm, std::memory_order_relaxed);
+    }
 
     // The playing state counts only together with a position in quarter notes.
     if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))

@@ -50,6 +50,8 @@ void PresetManager::replaceMovedPreset (const juce::String& oldPath, const juce:
 
 bool PresetManager::duplicateCurrentPreset()
 {
+    lastError.clear();
+
     // A current preset without a folder ("Init") is saved into "User", so the free name is
     // looked for there; looked for in the root it could name a preset that already exists.
     auto folder = getPresetFolder (currentPreset);
@@ -65,6 +67,7 @@ bool PresetManager::duplicateCurrentPreset()
 
 bool PresetManager::renamePreset (const juce::String& path, const juce::String& newName)
 {
+    lastError.clear();
     if (isFactoryPreset (path))
         return false;
 
@@ -79,8 +82,10 @@ bool PresetManager::renamePreset (const juce::String& path, const juce::String& 
 
     const auto oldFile = getPresetFile (path);
     const auto newFile = getPresetFile (newPath);
-    if (! oldFile.existsAsFile() || newFile.exists() || ! movePresetFile (oldFile, newFile))
+    if (! oldFile.existsAsFile() || newFile.exists())
         return false;
+    if (! movePresetFile (oldFile, newFile))
+        return fail ("The preset \"" + path + "\" could not be renamed on disk.");
 
     replaceMovedPreset (path, newPath);
     return true;
@@ -88,6 +93,7 @@ bool PresetManager::renamePreset (const juce::String& path, const juce::String& 
 
 bool PresetManager::movePreset (const juce::String& path, const juce::String& targetFolder)
 {
+    lastError.clear();
     if (isFactoryPreset (path))
         return false;
 
@@ -97,8 +103,10 @@ bool PresetManager::movePreset (const juce::String& path, const juce::String& ta
         return false;
 
     const auto newPath = makeUniquePresetName (target, getPresetName (path));
-    if (newPath.isEmpty() || ! movePresetFile (oldFile, getPresetFile (newPath)))
+    if (newPath.isEmpty())
         return false;
+    if (! movePresetFile (oldFile, getPresetFile (newPath)))
+        return fail ("The preset \"" + path + "\" could not be moved on disk.");
 
     replaceMovedPreset (path, newPath);
     return true;
@@ -106,9 +114,12 @@ bool PresetManager::movePreset (const juce::String& path, const juce::String& ta
 
 bool PresetManager::deletePreset (const juce::String& path)
 {
+    lastError.clear();
     const auto file = getPresetFile (path);
-    if (isFactoryPreset (path) || ! file.existsAsFile() || ! file.deleteFile())
+    if (isFactoryPreset (path) || ! file.existsAsFile())
         return false;
+    if (! file.deleteFile())
+        return fail ("The preset \"" + path + "\" could not be deleted from disk.");
 
     metaCache.erase (path);
 
@@ -129,16 +140,22 @@ bool PresetManager::deletePreset (const juce::String& path)
 
 bool PresetManager::createFolder (const juce::String& folder)
 {
+    lastError.clear();
     const auto sanitised = sanitisePresetPath (folder);
     if (sanitised.isEmpty())
         return false;
 
     const auto directory = getFolderFile (sanitised);
-    return ! directory.isDirectory() && directory.createDirectory().wasOk();
+    if (directory.isDirectory())
+        return false;
+    if (const auto created = directory.createDirectory(); created.failed())
+        return fail ("The folder \"" + sanitised + "\" could not be created: " + created.getErrorMessage() + ".");
+    return true;
 }
 
 bool PresetManager::renameFolder (const juce::String& folder, const juce::String& newName)
 {
+    lastError.clear();
     const auto oldPath = sanitisePresetPath (folder);
     const auto newLeaf = sanitisePresetPath (newName);
     if (oldPath.isEmpty() || newLeaf.isEmpty() || newLeaf.containsChar ('/') || oldPath == factoryFolderName)
@@ -149,9 +166,10 @@ bool PresetManager::renameFolder (const juce::String& folder, const juce::String
     const auto oldDirectory = getFolderFile (oldPath);
     const auto newDirectory = getFolderFile (newPath);
 
-    if (! oldDirectory.isDirectory() || newPath == oldPath || newDirectory.exists()
-        || ! oldDirectory.moveFileTo (newDirectory))
+    if (! oldDirectory.isDirectory() || newPath == oldPath || newDirectory.exists())
         return false;
+    if (! oldDirectory.moveFileTo (newDirectory))
+        return fail ("The folder \"" + oldPath + "\" could not be renamed on disk.");
 
     const auto rewrite = [&] (juce::String& path)
     {
@@ -179,6 +197,7 @@ bool PresetManager::renameFolder (const juce::String& folder, const juce::String
 
 bool PresetManager::deleteFolder (const juce::String& folder)
 {
+    lastError.clear();
     const auto sanitised = sanitisePresetPath (folder);
     if (sanitised.isEmpty() || sanitised == factoryFolderName)
         return false;
@@ -192,22 +211,23 @@ bool PresetManager::deleteFolder (const juce::String& folder)
         return false;
 
     if (! directory.deleteRecursively (false))
-        return false;
+        return fail ("The folder \"" + sanitised + "\" could not be deleted from disk.");
 
     if (isAtOrBelow (currentFolder, sanitised))
         currentFolder = allFolderName;
     return true;
 }
 
-void PresetManager::setFavourite (const juce::String& path, bool on)
+bool PresetManager::setFavourite (const juce::String& path, bool on)
 {
+    lastError.clear();
     if (path.isEmpty())
-        return;
+        return true;
 
     if (on)
         favourites.addIfNotAlreadyThere (path);
     else
         favourites.removeString (path);
 
-    saveFavourites();
+    return saveFavourites();
 }

@@ -4,6 +4,9 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFileKeys.h"
 #include "processor/PresetPaths.h"
+#include "processor/FileWrites.h"
+#include "processor/SafeText.h"
+#include "processor/SafeXml.h"
 
 namespace Keys = Thudvane::PresetKeys;
 namespace Paths = Thudvane::PresetPaths;
@@ -16,6 +19,9 @@ namespace
 {
 // Unique names stop after this many candidates; a folder never holds that many copies of a name.
 constexpr int maxUniqueNameAttempts = 10000;
+
+// Some 100,000 entries; a larger favourites file is not ours.
+constexpr size_t maxFavouritesFileBytes = 4u * 1024u * 1024u;
 
 juce::String joinSanitised (const juce::String& folder, const juce::String& leaf)
 {
@@ -49,8 +55,24 @@ PresetManager::PresetManager (ThudvaneAudioProcessor& processorToUse)
 }
 
 //==============================================================================
+bool PresetManager::fail (const juce::String& reason)
+{
+    lastError = reason;
+    return false;
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::readPresetXml (const juce::File& file, juce::String* reason) const
+{
+    return Thudvane::SafeXml::parseFile (file, Thudvane::SafeXml::maxPresetFileBytes, reason);
+}
+
+//==============================================================================
 juce::String PresetManager::sanitisePresetPath (const juce::String& path)
 {
+    // Text that is no valid UTF-8 has no safe length to cut it at.
+    if (! Thudvane::SafeText::isValidUtf8 (path))
+        return {};
+
     juce::StringArray pieces;
     pieces.addTokens (path.replaceCharacter ('\\', '/'), "/", {});
 
@@ -151,7 +173,8 @@ juce::StringArray PresetManager::getPresetsInFolder (const juce::String& folder)
     const auto directory = folder.isEmpty() ? presetsRoot : getFolderFile (sanitisePresetPath (folder));
 
     juce::StringArray paths;
-    for (const auto& file : Paths::findEntries (directory, Paths::EntryKind::files, "*.xml", true))
+    // Links never lead out of the library, and names that are no plain text are left out.
+    for (const auto& file : Paths::findEntries (directory, Paths::EntryKind::files, "*.xml", true, presetsRoot, true))
     {
         const auto relative = file.getRelativePathFrom (presetsRoot).replaceCharacter ('\\', '/');
         if (relative.startsWith (".."))
@@ -188,7 +211,7 @@ juce::StringArray PresetManager::getPresetsForFolder (const juce::String& folder
 juce::StringArray PresetManager::listSubfolders() const
 {
     juce::StringArray folders;
-    for (const auto& directory : Paths::findEntries (presetsRoot, Paths::EntryKind::directories, "*", true))
+    for (const auto& directory : Paths::findEntries (presetsRoot, Paths::EntryKind::directories, "*", true, presetsRoot, true))
     {
         const auto relative = directory.getRelativePathFrom (presetsRoot).replaceCharacter ('\\', '/');
         if (relative.isNotEmpty() && ! relative.startsWith (".."))
@@ -240,7 +263,7 @@ PresetMeta PresetManager::getPresetMeta (const juce::String& path)
         return cached->second;
 
     PresetMeta meta;
-    if (const auto xml = juce::parseXML (getPresetFile (path)))
+    if (const auto xml = readPresetXml (getPresetFile (path)))
     {
         meta.artist = xml->getStringAttribute (Keys::artist);
         meta.genre = xml->getStringAttribute (Keys::genre);
@@ -258,10 +281,13 @@ PresetMeta PresetManager::getPresetMeta (const juce::String& path)
 
 bool PresetManager::setPresetMeta (const juce::String& path, const PresetMeta& meta)
 {
+    lastError.clear();
+
     const auto file = getPresetFile (path);
-    const auto xml = juce::parseXML (file);
+    juce::String reason;
+    const auto xml = readPresetXml (file, &reason);
     if (xml == nullptr)
-        return false;
+        return fail ("The preset \"" + path + "\" could not be read: " + reason + ".");
 
     setOrRemoveTrimmed (*xml, Keys::artist, meta.artist);
     setOrRemoveTrimmed (*xml, Keys::genre, meta.genre);
@@ -276,8 +302,8 @@ bool PresetManager::setPresetMeta (const juce::String& path, const PresetMeta& m
             layout->removeAttribute (Thudvane::LayoutKeys::projectNotes);
     }
 
-    if (! xml->writeTo (file))
-        return false;
+    if (const auto written = Thudvane::FileWrites::replaceWithXml (file, *xml); written.failed())
+        return fail (written.getErrorMessage());
 
     metaCache.erase (path);
     return true;
@@ -354,11 +380,11 @@ bool PresetManager::writePresetState (const juce::String& path, const PresetMeta
     setOrRemoveTrimmed (*xml, Keys::genre, meta.genre);
     setOrRemoveTrimmed (*xml, Keys::tags, meta.tags);
 
-    const auto file = getPresetFile (path);
-    file.getParentDirectory().createDirectory();
+    // A failed write leaves an older preset of that name as it was.
+    if (const auto written = Thudvane::FileWrites::replaceWithXml (getPresetFile (path), *xml); written.failed())
+        return fail (written.getErrorMessage());
 
-    // writeTo goes through a temporary file, so a failed write leaves an older preset intact.
-    return xml->writeTo (file);
+    return true;
 }
 
 bool PresetManager::savePresetTo (const juce::String& path, const PresetMeta& meta)
@@ -373,21 +399,26 @@ bool PresetManager::savePresetTo (const juce::String& path, const PresetMeta& me
 
 bool PresetManager::savePreset (const juce::String& name, const juce::String& folder, const PresetMeta& meta)
 {
+    lastError.clear();
     return savePresetTo (resolveSaveTarget (name, folder), meta);
 }
 
 bool PresetManager::savePresetKeepingMeta (const juce::String& name, const juce::String& folder)
 {
     // The metadata comes from the file the save will replace, so re-saving keeps it.
+    lastError.clear();
     const auto path = resolveSaveTarget (name, folder);
     return path.isNotEmpty() && savePresetTo (path, getPresetMeta (path));
 }
 
 bool PresetManager::loadPreset (const juce::String& path)
 {
-    const auto xml = juce::parseXML (getPresetFile (path));
+    lastError.clear();
+
+    juce::String reason;
+    const auto xml = readPresetXml (getPresetFile (path), &reason);
     if (xml == nullptr)
-        return false;
+        return fail ("The preset \"" + path + "\" could not be read: " + reason + ".");
 
     // Presets of older versions (a bare parameter tree) are accepted; the note-trigger switch
     // is the user's setting, not the preset's, so it survives the load.
@@ -396,7 +427,7 @@ bool PresetManager::loadPreset (const juce::String& path)
 
     const auto state = juce::ValueTree::fromXml (*xml);
     if (! state.isValid() || ! processor.restoreStateTree (state, allowLegacy, keepMidiMode))
-        return false;
+        return fail ("The preset \"" + path + "\" holds no patch.");
 
     currentPreset = path;
     return true;
@@ -436,38 +467,77 @@ bool PresetManager::stepPreset (bool forwards)
 void PresetManager::reloadFavourites()
 {
     favourites.clear();
+    favouritesFileUnreadable = false;
     if (! favouritesFile.existsAsFile())
         return;
 
-    juce::StringArray lines;
-    lines.addLines (favouritesFile.loadFileAsString());
-    for (const auto& line : lines)
-        if (! line.trim().isEmpty())
-            favourites.add (line);
+    juce::MemoryBlock bytes;
+    if (favouritesFile.getSize() > (juce::int64) maxFavouritesFileBytes || ! favouritesFile.loadFileAsData (bytes)
+        || bytes.getSize() > maxFavouritesFileBytes)
+    {
+        // Kept as it is: writing the (empty) list over it would lose every entry.
+        favouritesFileUnreadable = true;
+        lastError = "The favourites file could not be read.";
+        return;
+    }
+
+    // Lines end at CR LF, LF or CR; a line that could never name a preset is dropped.
+    const auto* text = static_cast<const char*> (bytes.getData());
+    const auto size = bytes.getSize();
+    size_t lineStart = 0;
+
+    for (size_t i = 0; i <= size; ++i)
+    {
+        if (i < size && text[i] != '\r' && text[i] != '\n')
+            continue;
+
+        const auto length = i - lineStart;
+        if (length > 0 && Thudvane::SafeText::isValidUtf8 (text + lineStart, length))
+        {
+            const auto line = juce::String::fromUTF8 (text + lineStart, (int) length);
+            if (! line.trim().isEmpty() && Thudvane::SafeText::isPlainName (line))
+                favourites.add (line);
+        }
+
+        lineStart = i + 1;
+    }
 }
 
-void PresetManager::saveFavourites()
+bool PresetManager::saveFavourites()
 {
-    // CR LF between entries and none after the last; replaceWithText writes every LF as CR LF,
-    // as UTF-8 without a byte-order mark, through a temporary file.
-    favouritesFile.getParentDirectory().createDirectory();
-    favouritesFile.replaceWithText (favourites.joinIntoString ("\n"), false, false, "\r\n");
+    lastError.clear();
+
+    if (favouritesFileUnreadable)
+        return fail ("The favourites file could not be read, so it is left as it is.");
+
+    // CR LF between entries and none after the last, as UTF-8 without a byte-order mark.
+    juce::MemoryOutputStream text;
+    text.writeText (favourites.joinIntoString ("\n"), false, false, "\r\n");
+
+    if (const auto written = Thudvane::FileWrites::replaceWithData (favouritesFile, text.getData(), text.getDataSize());
+        written.failed())
+        return fail (written.getErrorMessage());
+
+    return true;
 }
 
 //==============================================================================
 void PresetManager::migrateLoosePresets()
 {
-    const auto loose = Paths::findEntries (presetsRoot, Paths::EntryKind::files, "*.xml", false);
+    const auto loose = Paths::findEntries (presetsRoot, Paths::EntryKind::files, "*.xml", false, presetsRoot, true);
     if (loose.isEmpty())
         return;
 
     std::map<juce::String, juce::String> renamed;
     for (const auto& file : loose)
     {
+        // A file that cannot be read, or names its folder with anything but plain text, goes
+        // to "User" like any other.
         auto targetFolder = userFolderName;
-        if (const auto xml = juce::parseXML (file))
+        if (const auto xml = readPresetXml (file))
         {
-            const auto bank = sanitisePresetPath (xml->getStringAttribute (Keys::legacyBank).trim());
+            const auto bankName = xml->getStringAttribute (Keys::legacyBank).trim();
+            const auto bank = Thudvane::SafeText::isPlainName (bankName) ? sanitisePresetPath (bankName) : juce::String();
             if (bank.isNotEmpty())
                 targetFolder = bank;
         }
@@ -510,9 +580,6 @@ void PresetManager::seedFirstRun()
         return;
 
     if (const auto xml = processor.buildStateTree().createXml())
-    {
-        const auto file = getPresetFile ("Factory/Init");
-        file.getParentDirectory().createDirectory();
-        xml->writeTo (file);
-    }
+        if (const auto written = Thudvane::FileWrites::replaceWithXml (getPresetFile ("Factory/Init"), *xml); written.failed())
+            lastError = written.getErrorMessage();
 }

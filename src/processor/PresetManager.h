@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <memory>
 
 class ThudvaneAudioProcessor;
 
@@ -34,6 +35,10 @@ struct BankReport
 // without the ".xml" extension ("Factory/Init", "User/Drums/Kick"); a folder path is the same
 // without the name. Every path is sanitised before it touches the disk, so no name reaches
 // outside the preset root.
+//
+// Files are read through the checked XML reader (a preset file may hold 20 MB) and written
+// through a temporary file that replaces the old one only when complete, so a full or read-only
+// disk never leaves a cut file behind nor reports a write that did not happen.
 class PresetManager
 {
 public:
@@ -89,8 +94,16 @@ public:
     // list gives the first entry, backwards the last. Empty for an empty list.
     static juce::String neighbourPreset (const juce::StringArray& list, const juce::String& current, bool forwards);
 
+    // Lines that are not valid UTF-8 or hold control characters are dropped when reading. A
+    // favourites file that cannot be read at all is never overwritten: saving then fails.
     void reloadFavourites();
-    void saveFavourites();
+    bool saveFavourites();
+
+    // Why the last operation failed, or what it could not write along the way (a successful
+    // rename whose favourites file could not be rewritten): a sentence the views can show.
+    // Empty after an operation that wrote and read everything it meant to, and after a refusal
+    // by one of the rules the caller knows (a factory preset, a name already taken).
+    const juce::String& getLastError() const noexcept { return lastError; }
 
     //==============================================================================
     // Library edits. A false result means the edit was refused or the file system failed, and
@@ -102,14 +115,17 @@ public:
     bool createFolder (const juce::String& folder);
     bool renameFolder (const juce::String& folder, const juce::String& newName);
     bool deleteFolder (const juce::String& folder);
-    void setFavourite (const juce::String& path, bool on);
+
+    // False when the favourites file could not be rewritten; the list in memory keeps the change.
+    bool setFavourite (const juce::String& path, bool on);
 
     //==============================================================================
     // Bank files. Export is true only when the bank was written holding every preset of the
-    // folder and every library sample they use; a bank missing a sample is still written so
-    // the presets travel, and the report names what was dropped. Import gives the library
-    // folder that received the presets, or empty when nothing was written; a bank carrying a
-    // malformed sample is refused whole.
+    // folder and every library sample they use; a bank missing a sample (unreadable, or too
+    // large for a bank) is still written so the presets travel, and the report names what was
+    // dropped. Import gives the library folder that received the presets, or empty when nothing
+    // was written: a bank carrying a malformed sample or a name that is not plain text is
+    // refused whole, and a write that fails takes back every file the import wrote.
     bool exportBank (const juce::String& folder, const juce::File& target, BankReport* report = nullptr);
     juce::String importBank (const juce::File& source, BankReport* report = nullptr);
 
@@ -123,7 +139,12 @@ private:
     ThudvaneAudioProcessor& processor;
     juce::File presetsRoot;
     juce::File favouritesFile;
+    bool favouritesFileUnreadable = false;
     std::map<juce::String, PresetMeta> metaCache;
+    juce::String lastError;
+
+    bool fail (const juce::String& reason);
+    std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file, juce::String* reason = nullptr) const;
 
     juce::File getFolderFile (const juce::String& sanitisedFolder) const;
     juce::String resolveSaveTarget (const juce::String& name, const juce::String& folder) const;

@@ -2,9 +2,11 @@
 
 #include "processor/AppDataFolder.h"
 #include "processor/PresetFileKeys.h"
+#include "processor/SafeText.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,48 +14,122 @@ namespace Thudvane::PresetPaths
 {
 namespace
 {
-// The real location of a directory, so that a link back to it is recognised whatever path leads
-// there. Empty when it cannot be resolved.
-std::string canonicalPath (const juce::File& directory)
+// The real location of a file or directory, with every link resolved. Empty when it cannot be
+// resolved (a dangling link).
+std::string canonicalPath (const juce::File& file)
 {
     std::error_code error;
-    const auto resolved = std::filesystem::canonical (directory.getFullPathName().toStdString(), error);
+    const auto resolved = std::filesystem::canonical (file.getFullPathName().toStdString(), error);
     return error ? std::string() : resolved.string();
 }
 
-void collectEntries (const juce::File& folder, EntryKind kind, const juce::String& pattern, bool recursive,
-                     std::vector<std::string>& walk, juce::Array<juce::File>& results)
+bool isWithin (const std::string& path, const std::string& folder)
 {
-    const bool caseInsensitive = ! juce::File::areFileNamesCaseSensitive();
+    if (path.empty() || folder.empty())
+        return false;
+    if (path == folder)
+        return true;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
-                                                            juce::File::findFilesAndDirectories))
+    const auto prefix = folder.back() == '/' ? folder : folder + "/";
+    return path.compare (0, prefix.size(), prefix) == 0;
+}
+
+// One walk over a folder tree. Every real directory is entered once: linked directories wait
+// until the real tree has been walked and are entered only when they lead somewhere inside the
+// library that the walk has not been yet. So links that point at each other, at a folder above
+// them or out of the library (at "/", say) add nothing, and a preset is never listed twice
+// through folder links.
+class EntryWalk
+{
+public:
+    EntryWalk (std::string libraryPath, EntryKind entryKind, const juce::String& namePattern, bool walkDown,
+               bool onlyPlainNames)
+        : library (std::move (libraryPath)), kind (entryKind), pattern (namePattern), recursive (walkDown),
+          plainNamesOnly (onlyPlainNames)
     {
-        const auto file = entry.getFile();
-        const bool matches = file.getFileName().matchesWildcard (pattern, caseInsensitive);
+    }
 
-        if (! entry.isDirectory())
+    juce::Array<juce::File> run (const juce::File& folder)
+    {
+        const auto real = canonicalPath (folder);
+        if (! isWithin (real, library))
+            return {};
+
+        visited.insert (real);
+        walk (folder);
+
+        // Links found on the way may lead to more links; each is looked at once.
+        for (size_t i = 0; i < linkedFolders.size(); ++i)
         {
-            if (kind == EntryKind::files && matches)
-                results.add (file);
-            continue;
+            const auto link = linkedFolders[i];
+            const auto target = canonicalPath (link);
+            if (! isWithin (target, library) || ! visited.insert (target).second)
+                continue;
+
+            if (kind == EntryKind::directories && matches (link))
+                results.add (link);
+            if (recursive)
+                walk (link);
         }
 
-        if (kind == EntryKind::directories && matches)
-            results.add (file);
-
-        if (! recursive)
-            continue;
-
-        const auto real = canonicalPath (file);
-        if (real.empty() || std::find (walk.begin(), walk.end(), real) != walk.end())
-            continue;
-
-        walk.push_back (real);
-        collectEntries (file, kind, pattern, true, walk, results);
-        walk.pop_back();
+        return results;
     }
-}
+
+private:
+    bool matches (const juce::File& file) const
+    {
+        return file.getFileName().matchesWildcard (pattern, ! juce::File::areFileNamesCaseSensitive());
+    }
+
+    void walk (const juce::File& folder)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        {
+            const auto file = entry.getFile();
+
+            // Checked on the name as the disk gives it: JUCE's path operations would turn bytes
+            // that are no UTF-8 into other characters.
+            if (plainNamesOnly && ! SafeText::isPlainName (file.getFileName()))
+                continue;
+
+            if (file.isSymbolicLink())
+            {
+                if (entry.isDirectory())
+                    linkedFolders.push_back (file);
+                else if (kind == EntryKind::files && matches (file) && isWithin (canonicalPath (file), library))
+                    results.add (file);
+                continue;
+            }
+
+            if (! entry.isDirectory())
+            {
+                if (kind == EntryKind::files && matches (file))
+                    results.add (file);
+                continue;
+            }
+
+            auto real = canonicalPath (file);
+            if (real.empty())
+                real = file.getFullPathName().toStdString();
+            if (! visited.insert (real).second)
+                continue;
+
+            if (kind == EntryKind::directories && matches (file))
+                results.add (file);
+            if (recursive)
+                walk (file);
+        }
+    }
+
+    const std::string library;
+    const EntryKind kind;
+    const juce::String pattern;
+    const bool recursive;
+    const bool plainNamesOnly;
+    std::set<std::string> visited;
+    std::vector<juce::File> linkedFolders;
+    juce::Array<juce::File> results;
+};
 } // namespace
 
 juce::File childFileWithin (const juce::File& folder, const juce::String& relativePath)
@@ -97,16 +173,14 @@ void sortPaths (juce::StringArray& paths)
 }
 
 juce::Array<juce::File> findEntries (const juce::File& folder, EntryKind kind, const juce::String& pattern,
-                                     bool recursive)
+                                     bool recursive, const juce::File& library, bool plainNamesOnly)
 {
-    juce::Array<juce::File> results;
-
     if (! folder.isDirectory())
-        return results;
+        return {};
 
-    std::vector<std::string> walk { canonicalPath (folder) };
-    collectEntries (folder, kind, pattern, recursive, walk, results);
-    return results;
+    return EntryWalk (canonicalPath (library == juce::File() ? folder : library), kind, pattern, recursive,
+                      plainNamesOnly)
+        .run (folder);
 }
 
 juce::File getSampleLibraryFolder()

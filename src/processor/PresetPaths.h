@@ -31,10 +31,15 @@ void sortPaths (juce::StringArray& paths);
 enum class EntryKind { files, directories };
 
 // Files or directories whose names match pattern, directly in folder or (recursive) at every
-// depth below it. Hidden entries are included and symbolic links are followed, except a link
-// back to a directory on the current walk, so a link cycle cannot make the walk endless.
+// depth below it; hidden entries are included. Nothing outside library (folder itself when not
+// given) is ever listed or entered, and each directory is entered once, by its real location:
+// a linked folder is followed only when it leads inside the library to a directory the walk has
+// not entered through its real path, and a linked file is listed only when it lies inside the
+// library. Link cycles, meshes of links and links to the root of the disk cannot make the walk
+// long or endless. With plainNamesOnly, entries whose names are no plain text (bytes that are no
+// UTF-8, control characters) are neither listed nor entered: a list could not name them again.
 juce::Array<juce::File> findEntries (const juce::File& folder, EntryKind kind, const juce::String& pattern,
-                                     bool recursive);
+                                     bool recursive, const juce::File& library = {}, bool plainNamesOnly = false);
 
 // "Samples" in the application folder: where sample files of patches and banks live.
 juce::File getSampleLibraryFolder();

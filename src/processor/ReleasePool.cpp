@@ -1,7 +1,24 @@
 #include "ReleasePool.h"
 
+#include <algorithm>
+
 namespace Thudvane
 {
+
+void ReleasePool::retireShared (std::shared_ptr<const void> object)
+{
+    const auto sameObject = [&object] (const std::shared_ptr<const void>& held)
+    {
+        return ! held.owner_before (object) && ! object.owner_before (held);
+    };
+
+    const juce::ScopedLock sl (lock);
+
+    // A second entry would hold a reference of its own, and the object would never be the
+    // pool's alone.
+    if (std::none_of (retired.begin(), retired.end(), sameObject))
+        retired.push_back (std::move (object));
+}
 
 void ReleasePool::releaseUnused()
 {

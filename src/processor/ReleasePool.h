@@ -14,7 +14,8 @@ namespace Thudvane
 // its last copy would free the memory on the audio thread.
 //
 // An object is safe to free once the pool holds the only reference: the model no longer holds it,
-// so no block can take a new copy.
+// so no block can take a new copy. Several slots may share one object and retire it one after
+// the other: the pool keeps it once, so its last reference is the pool's and it is freed.
 class ReleasePool
 {
 public:
@@ -27,8 +28,7 @@ public:
         if (object == nullptr)
             return;
 
-        const juce::ScopedLock sl (lock);
-        retired.push_back (std::shared_ptr<const void> (std::move (object)));
+        retireShared (std::shared_ptr<const void> (std::move (object)));
     }
 
     // Frees every object that only the pool still holds. Message thread.
@@ -37,6 +37,8 @@ public:
     int size() const;
 
 private:
+    void retireShared (std::shared_ptr<const void> object);
+
     juce::CriticalSection lock;
     std::vector<std::shared_ptr<const void>> retired;
 

@@ -1,6 +1,7 @@
 #include "SampleStore.h"
 
 #include "AppDataFolder.h"
+#include "FileWrites.h"
 #include "PluginProcessor.h"
 #include "StateKeys.h"
 
@@ -17,42 +18,6 @@ namespace
 // The characters that juce::File::createLegalFileName removes.
 constexpr const char* kIllegalFileNameCharacters = "\"#@,;:<>*^|?\\/";
 } // namespace
-
-std::optional<DecodedSample> decodeSampleFile (juce::AudioFormatManager& formats, const juce::File& file)
-{
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    if (reader == nullptr || reader->numChannels <= 0 || ! std::isfinite (reader->sampleRate) || reader->sampleRate <= 0.0)
-        return std::nullopt;
-
-    const auto frames = std::min (reader->lengthInSamples, kMaxSampleFrames);
-    if (frames <= 0)
-        return std::nullopt;
-
-    const int channels = std::min ((int) reader->numChannels, kMaxSampleChannels);
-
-    try
-    {
-        auto buffer = std::make_shared<juce::AudioBuffer<float>> (channels, (int) frames);
-
-        if (! reader->read (buffer->getArrayOfWritePointers(), channels, 0, (int) frames))
-            return std::nullopt;
-
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            auto* samples = buffer->getWritePointer (ch);
-            for (juce::int64 i = 0; i < frames; ++i)
-                if (! std::isfinite (samples[i]))
-                    samples[i] = 0.0f;
-        }
-
-        return DecodedSample { std::move (buffer), reader->sampleRate };
-    }
-    catch (const std::bad_alloc&)
-    {
-        return std::nullopt;
-    }
-}
 
 bool isPlainLibraryName (const juce::String& reference)
 {
@@ -136,7 +101,9 @@ juce::String ThudvaneAudioProcessor::importSampleToLibrary (const juce::File& so
     const auto name = libraryFileName (source);
     const auto copy = folder.getChildFile (name);
 
-    return copy.existsAsFile() || source.copyFileTo (copy) ? name : juce::String();
+    // The copy replaces its name only once complete, so a full disk never leaves a cut library
+    // file that later loads (and travels in banks) as if it were whole.
+    return copy.existsAsFile() || FileWrites::copyFile (source, copy).wasOk() ? name : juce::String();
 }
 
 juce::File ThudvaneAudioProcessor::resolveSamplePath (const juce::String& reference)

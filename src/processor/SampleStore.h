@@ -13,15 +13,41 @@ namespace Thudvane
 inline constexpr juce::int64 kMaxSampleFrames = 14'400'000;
 inline constexpr int kMaxSampleChannels = 2;
 
+// What a file's header may claim. A multichannel file gives its first two channels; counts far
+// beyond any real layout only come from broken or hostile headers (JUCE's readers overflow or
+// stop making progress on them). Rates cover every rate audio files are made at.
+inline constexpr unsigned int kMaxSampleFileChannels = 64;
+inline constexpr unsigned int kMaxSampleBitsPerSample = 64;
+inline constexpr double kMinSampleRate = 1000.0;
+inline constexpr double kMaxSampleRate = 768000.0;
+
 struct DecodedSample
 {
     std::shared_ptr<juce::AudioBuffer<float>> buffer;
     double sampleRate = 0.0;
 };
 
-// Decodes the first frames and channels of a file. Refuses (empty result) a file that no format
-// reads, one with no frames or channels, a rate that is not a positive finite number, and a read
-// that fails. Non-finite sample values read as 0.
+// What a reader learnt from a file's header, and the size of the file.
+struct SampleHeader
+{
+    unsigned int numChannels = 0;
+    double sampleRate = 0.0;
+    juce::int64 lengthInSamples = 0;
+    unsigned int bitsPerSample = 0;
+    bool fixedFrameSize = false;  // uncompressed: every frame takes channels x bytes per sample
+    juce::int64 fileBytes = 0;
+};
+
+// The frames a slot takes from a file with this header, decided before anything is allocated or
+// read: 0 (refused) for channels outside 1..64, a sample size outside 1..64 bits, a rate that is
+// not a finite number in 1 kHz..768 kHz, or no frames. At most kMaxSampleFrames; for uncompressed
+// files no more frames than the file's bytes can hold, whatever the header claims.
+juce::int64 framesToDecode (const SampleHeader& header) noexcept;
+
+// Decodes the first frames and channels of a stream or file. Refuses (empty result) one that no
+// format reads, a header framesToDecode refuses, and a read that fails. Non-finite sample values
+// read as 0.
+std::optional<DecodedSample> decodeSampleStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream);
 std::optional<DecodedSample> decodeSampleFile (juce::AudioFormatManager& formats, const juce::File& file);
 
 // True for a stored reference that names a file directly inside the samples folder: no path

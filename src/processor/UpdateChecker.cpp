@@ -1,11 +1,13 @@
 #include "UpdateChecker.h"
 
 #include "processor/AppDataFolder.h"
+#include "processor/FileWrites.h"
+#include "processor/SafeXml.h"
+#include "processor/UpdateReply.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace Thudvane
 {
@@ -20,9 +22,8 @@ constexpr int kConnectionTimeoutMs = 8000;
 // The answer is a small JSON object; anything larger is not an answer we asked for.
 constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
-// JUCE's JSON reader descends once per nesting level, so a hostile answer of deeply nested
-// arrays could exhaust the check thread's stack. The real answer is one flat object.
-constexpr int kMaxAnswerNesting = 16;
+// "update.xml" holds one attribute.
+constexpr size_t kMaxUpdateFileBytes = 64 * 1024;
 
 std::mutex& endpointOverrideLock()
 {
@@ -64,91 +65,10 @@ bool isSecureWebAddress (const juce::String& address)
     return juce::URL (address).getDomain().isNotEmpty();
 }
 
-bool isShallowJson (const juce::String& text)
+// The reply's members, or nothing when the body is not a readable JSON object.
+std::optional<UpdateReply> readAnswer (const juce::MemoryBlock& body)
 {
-    int depth = 0;
-    bool inString = false;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-
-        if (inString)
-        {
-            if (c == '\\')
-            {
-                ++p;
-
-                if (p.isEmpty())
-                    return true;
-            }
-            else if (c == '"')
-            {
-                inString = false;
-            }
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > kMaxAnswerNesting)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-        {
-            --depth;
-        }
-    }
-
-    return true;
-}
-
-// The answer's text, or an empty var when the body is no valid JSON.
-juce::var parseAnswer (const juce::MemoryBlock& body)
-{
-    const auto* data = static_cast<const char*> (body.getData());
-    const auto size = body.getSize();
-
-    if (size == 0 || std::memchr (data, 0, size) != nullptr
-        || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
-        return {};
-
-    const auto text = juce::String::fromUTF8 (data, (int) size);
-
-    if (! isShallowJson (text))
-        return {};
-
-    juce::var answer;
-
-    if (juce::JSON::parse (text, answer).failed())
-        return {};
-
-    return answer;
-}
-
-// The leading integer of one version part: white space, an optional sign, decimal digits.
-// Saturates instead of wrapping, so an absurdly long number still compares as large.
-juce::int64 leadingInteger (const juce::String& token)
-{
-    constexpr juce::int64 limit = (juce::int64) 1 << 60;
-
-    auto p = token.getCharPointer().findEndOfWhitespace();
-    bool negative = false;
-
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-
-    juce::int64 value = 0;
-
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = std::min (limit, value * 10 + (juce::int64) (*p - '0'));
-
-    return negative ? -value : value;
+    return parseUpdateReply (body.getData(), body.getSize());
 }
 
 struct Outcome
@@ -157,18 +77,16 @@ struct Outcome
     bool updateAvailable = false;
 };
 
-Outcome interpretAnswer (const juce::var& answer, const juce::String& currentVersion)
+Outcome interpretAnswer (const std::optional<UpdateReply>& answer, const juce::String& currentVersion)
 {
-    auto member = [&answer] (const char* name) { return answer[name].toString(); };
-
     Outcome outcome;
 
-    if (member ("status") != "ok")
+    if (! answer.has_value() || answer->status != "ok")
         return outcome;
 
-    outcome.latestVersion = member ("version").trim();
-    outcome.url = member ("url_mac").trim();
-    outcome.notes = member ("notes").trim();
+    outcome.latestVersion = answer->version.trim();
+    outcome.url = answer->url.trim();
+    outcome.notes = answer->notes.trim();
 
     if (! isSecureWebAddress (outcome.url))
         outcome.url = kDownloadPageUrl;
@@ -201,11 +119,9 @@ int compareVersions (const juce::String& a, const juce::String& b)
 
     for (int i = 0; i < std::max (partsA.size(), partsB.size()); ++i)
     {
-        const auto x = i < partsA.size() ? leadingInteger (partsA[i]) : 0;
-        const auto y = i < partsB.size() ? leadingInteger (partsB[i]) : 0;
-
-        if (x != y)
-            return x > y ? 1 : -1;
+        // A missing part counts as 0; parts compare by their exact values, however long.
+        if (const auto order = compareIntegerTexts (partsA[i], partsB[i]); order != 0)
+            return order;
     }
 
     return 0;
@@ -219,11 +135,11 @@ struct UpdateChecker::Request
     static void run (UpdateChecker& owner, const juce::String& endpoint,
                      const juce::String& currentVersion, std::shared_ptr<Info> info)
     {
-        juce::var answer;
+        std::optional<UpdateReply> answer;
         juce::MemoryBlock body;
 
         if (fetch (owner, endpoint, body))
-            answer = parseAnswer (body);
+            answer = readAnswer (body);
 
         auto outcome = interpretAnswer (answer, currentVersion);
 
@@ -356,7 +272,7 @@ bool UpdateChecker::isVersionSkipped (const juce::String& version)
     if (! file.existsAsFile())
         return false;
 
-    const auto xml = juce::parseXML (file);
+    const auto xml = SafeXml::parseFile (file, kMaxUpdateFileBytes);
     return xml != nullptr && xml->getStringAttribute ("skipVersion") == version;
 }
 
@@ -367,7 +283,7 @@ void UpdateChecker::setSkipVersion (const juce::String& version)
 
     juce::XmlElement update ("UPDATE");
     update.setAttribute ("skipVersion", version);
-    update.writeTo (file);
+    FileWrites::replaceWithXml (file, update);
 }
 
 void UpdateChecker::setEndpointOverride (const juce::String& address)

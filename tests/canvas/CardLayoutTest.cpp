@@ -221,10 +221,10 @@ TEST (CardLayout, TypeSelectorsHaveTheirDisplayOrders)
     EXPECT_EQ (Order::forParameter ("dualFilterAType"), nullptr);
 
     // Peak (10) follows Notch; the drawn curve comes last; RingMod (7) sits between S&H and Comb+.
-    EXPECT_EQ (Order::positionOf (Order::filterType, 10), 5);
-    EXPECT_EQ (Order::positionOf (Order::distCurve, 11), 20);
-    EXPECT_EQ (Order::positionOf (Order::phatFilterType, 7), 14);
-    EXPECT_EQ (Order::positionOf (Order::filterType, 21), -1);
+    EXPECT_EQ (Order::positionIn (Order::filterType, 10), 5);
+    EXPECT_EQ (Order::positionIn (Order::distCurve, 11), 20);
+    EXPECT_EQ (Order::positionIn (Order::phatFilterType, 7), 14);
+    EXPECT_EQ (Order::positionIn (Order::filterType, 21), -1);
 }
 
 TEST (CardLayout, ReverbFaceNamesItsMode)

@@ -259,6 +259,31 @@ TEST_F (EditorHelpersTest, ValueDialogWritesNumbersAndNotesAndIgnoresTheRest)
     }
 }
 
+TEST_F (EditorHelpersTest, ValueDialogHandsAnAcceptedValueToTheGivenWriterInstead)
+{
+    const auto cutoff = slotParamId (0, "filterCutoff");
+    setParam (cutoff, 1000.0f);
+
+    std::vector<float> written;
+    const auto answer = [&] (int result, const char* typed)
+    {
+        uiHost.clear();
+        showParamValueDialog (uiHost, owner, processor.apvts, cutoff, "Cutoff", true,
+                              [&written] (float value) { written.push_back (value); });
+        uiHost.answerDialog (result, { { "val", typed } });
+    };
+
+    answer (1, "A4");
+    answer (0, "440");  // cancelled
+    answer (1, "loud"); // no value
+    answer (1, "1e9");  // past the range's end: clamped
+
+    ASSERT_EQ (written.size(), 2u);
+    EXPECT_NEAR (written[0], 440.0f, 0.01f);
+    EXPECT_FLOAT_EQ (written[1], param (cutoff)->getNormalisableRange().end);
+    EXPECT_EQ (rawValue (cutoff), 1000.0f); // the writer decides what is written
+}
+
 TEST_F (EditorHelpersTest, PillSwitchTakesNoClicksAndCarriesItsCaptions)
 {
     juce::Slider slider;

@@ -1,3 +1,4 @@
+#include "processor/HostileFiles.h"
 #include "processor/PresetTestSupport.h"
 
 #include "processor/BankFiles.h"
@@ -104,6 +105,11 @@ TEST (BankSampleData, DecodesOnlyWellFormedText)
         EXPECT_FALSE (Thudvane::BankFiles::decodeSampleData (text, decoded)) << text;
         EXPECT_EQ (decoded.getSize(), 0u) << text;
     }
+
+    // The count is held to the cap before anything is decoded.
+    juce::MemoryBlock decoded;
+    EXPECT_TRUE (Thudvane::BankFiles::decodeSampleData (good, decoded, 6));
+    EXPECT_FALSE (Thudvane::BankFiles::decodeSampleData (good, decoded, 5));
 }
 
 TEST_F (BankFilesTest, ExportAndImportCarryPresetsAndTheirSamples)
@@ -325,4 +331,74 @@ TEST_F (BankFilesTest, ImportNamesTheFolderFromTheBankOrItsFile)
     EXPECT_EQ (manager->importBank (writeBank ("<THUDVANE_BANK name=\"../../Up\">" + body, "up")), "Up");
     EXPECT_TRUE (presetFile ("Up/P").existsAsFile());
     EXPECT_FALSE (appFolder.getChildFile ("Up").exists());
+}
+
+TEST_F (BankFilesTest, ImportRefusesHostileBanksWithoutWriting)
+{
+    const auto secret = appFolder.getChildFile ("secret.txt");
+    writeText (secret, "TOP SECRET");
+    writePreset ("Seed/Preset");
+    auto manager = makeManager();
+    ASSERT_TRUE (samplesFolder().createDirectory().wasOk());
+    const auto before = allFiles();
+    const auto good = encoded ("RIFF....WAVE");
+
+    auto documents = HostileFiles::xmlDocuments ("THUDVANE_BANK", secret.getFullPathName().toStdString());
+    for (const auto& [what, text] : std::initializer_list<std::pair<const char*, juce::String>> {
+             { "bank name that is no plain text", "<THUDVANE_BANK name=\"Leads&#10;x\">" + presetElement ("Lead") + "</THUDVANE_BANK>" },
+             { "preset name that is no plain text", "<THUDVANE_BANK>" + presetElement ("Le&#1;ad") + "</THUDVANE_BANK>" },
+             { "sample name that is no plain text", "<THUDVANE_BANK>" + presetElement ("Lead") + "<SAMPLES>"
+                                                        + sampleElement ("ki&#127;ck.wav", good) + "</SAMPLES></THUDVANE_BANK>" } })
+        documents.push_back ({ what, text.toStdString() });
+
+    for (const auto& document : documents)
+    {
+        SCOPED_TRACE (document.what);
+        const auto bank = bankFile();
+        ASSERT_TRUE (bank.replaceWithData (document.text.data(), document.text.size()));
+
+        BankReport report;
+        EXPECT_EQ (manager->importBank (bank, &report), "");
+        EXPECT_TRUE (report.failure.isNotEmpty());
+        EXPECT_EQ (manager->getLastError(), report.failure);
+        ASSERT_TRUE (bank.deleteFile());
+        EXPECT_EQ (allFiles(), before);
+    }
+}
+
+TEST_F (BankFilesTest, AFullOrReadOnlyDiskWritesNoHalfBank)
+{
+    writeLibrarySample ("kick_0123abcd.wav", 0.5f);
+    writePreset ("User/Kick", {}, { { "samplePath0", "kick_0123abcd.wav" } });
+    writePreset ("User/Snare");
+    auto manager = makeManager();
+
+    const auto exported = bankFile ("export");
+    ASSERT_TRUE (manager->exportBank ("User", exported));
+    const auto bankText = exported.loadFileAsString();
+
+    // On the other computer: the library has neither the sample nor the presets.
+    ASSERT_TRUE (samplesFolder().getChildFile ("kick_0123abcd.wav").deleteFile());
+    const auto before = allFiles();
+
+    for (const auto mode : HostileFiles::failingDisks)
+    {
+        SCOPED_TRACE (HostileFiles::FailingDisk::name (mode));
+        const HostileFiles::FailingDisk disk (mode);
+
+        BankReport report;
+        EXPECT_EQ (manager->importBank (exported, &report), "");
+        EXPECT_TRUE (report.failure.contains ("could not be written")) << report.failure;
+        EXPECT_EQ (report.presetsWritten, 0);
+        EXPECT_EQ (report.samplesWritten, 0);
+        EXPECT_EQ (allFiles(), before);
+
+        // An export over an earlier bank leaves that bank whole.
+        EXPECT_FALSE (manager->exportBank ("User", exported, &report));
+        EXPECT_TRUE (report.failure.contains ("could not be written")) << report.failure;
+        EXPECT_EQ (exported.loadFileAsString(), bankText);
+    }
+
+    EXPECT_EQ (manager->importBank (exported), "User (2)");
+    EXPECT_TRUE (samplesFolder().getChildFile ("kick_0123abcd.wav").existsAsFile());
 }

@@ -89,6 +89,7 @@ TEST_F (BlockLoopTest, TempoFollowsThePlayHeadWithTheDefaultForNonsense)
         processor->setPlayHead (step.hasPlayHead ? &playHead : nullptr);
         run ({});
         EXPECT_EQ (engine().bpm, step.expected);
+        EXPECT_EQ (engine().displayBpm.load(), step.expected); // the views' copy follows
     }
 }
 

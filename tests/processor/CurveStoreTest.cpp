@@ -186,6 +186,27 @@ TEST_F (CurveStoreTest, NodeStringsNeedNodesAndBendsThatMatchTheCount)
     EXPECT_FALSE (processor->readCurveNodes ("noSuchKey", nodes, bends));
 }
 
+TEST_F (CurveStoreTest, NonFiniteNodesAndBendsReadAsZero)
+{
+    using Nodes = std::vector<juce::Point<float>>;
+    using Bends = std::vector<float>;
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+
+    // From text (a received preset): "nan", infinities and numbers beyond float's range.
+    Nodes nodes;
+    Bends bends;
+    ASSERT_TRUE (Thudvane::parseCurveNodes ("3,nan,0.5,inf,-inf,1,1e39,-1e39,nan", nodes, bends));
+    EXPECT_EQ (nodes, (Nodes { { 0.0f, 0.5f }, { 0.0f, 0.0f }, { 1.0f, 0.0f } }));
+    EXPECT_EQ (bends, (Bends { 0.0f, 0.0f }));
+
+    // Written by the editor with values gone wrong, they read back as 0 too.
+    processor->writeCurveNodes ("distCurveNodes5", { { nan, 0.25f }, { 1.0f, inf } }, { -inf });
+    ASSERT_TRUE (processor->readCurveNodes ("distCurveNodes5", nodes, bends));
+    EXPECT_EQ (nodes, (Nodes { { 0.0f, 0.25f }, { 1.0f, 0.0f } }));
+    EXPECT_EQ (bends, (Bends { 0.0f }));
+}
+
 TEST_F (CurveStoreTest, ClearingRemovesOnlyTheTableKey)
 {
     processor->setPitchEnvCurvePoint (7, 3, 0.5f);

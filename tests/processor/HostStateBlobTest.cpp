@@ -20,10 +20,13 @@ protected:
 
     juce::MemoryBlock save() { return saveState (*processor); }
 
-    // Restores the blob; the processor must not throw, and audio must go on.
+    // Restores the blob; the processor must not throw, and audio must go on. Whether the restore
+    // took the tree is read before the block, which consumes the engine's reset request.
     void feed (const void* data, size_t size)
     {
+        processor->engine.resetRequested = false;
         EXPECT_NO_THROW (processor->setStateInformation (data, (int) size));
+        treeTaken = processor->engine.resetRequested.load();
 
         juce::AudioBuffer<float> audio (2, 64);
         audio.clear();
@@ -35,10 +38,11 @@ protected:
     {
         SCOPED_TRACE (what);
         EXPECT_EQ (save(), good);
-        EXPECT_FALSE (processor->engine.resetRequested.exchange (false));
+        EXPECT_FALSE (treeTaken);
     }
 
     juce::MemoryBlock good;
+    bool treeTaken = false;
 };
 
 // Writes a value-tree stream by hand, the way a broken or hostile blob could look.
@@ -183,7 +187,11 @@ TEST_F (HostStateBlobTest, EveryValueTypeJuceWritesIsAccepted)
     EXPECT_TRUE (Thudvane::readHostStateBlob (out.getData(), out.getDataSize()).isEquivalentTo (tree));
     EXPECT_TRUE (Thudvane::isWellFormedValueTreeStream (good.getData(), good.getSize()));
 
-    // A foreign tree is read, but never replaces the parameter state.
+    // A foreign tree is read, but never replaces the parameter state. Taking it would leave
+    // every saved value as it was (it holds none), so only the restore's reset request shows it.
     feed (out.getData(), out.getDataSize());
     expectUnchanged ("foreign");
+
+    feed (good.getData(), good.getSize());
+    EXPECT_TRUE (treeTaken);
 }

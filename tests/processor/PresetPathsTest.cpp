@@ -26,6 +26,8 @@ TEST (PresetPathRules, SanitisingKeepsEveryPathInsideTheLibrary)
         { ".#./.@/x", "x" },                     // pieces that become "." or ".." once cleaned
         { star + " Favorites/Lead", star + " Favorites/Lead" },
         { longName, juce::String::repeatedString ("x", 128) },
+        // No valid UTF-8: "\xc0\xaf" is an overlong '/', which would read as a separator.
+        { juce::String (juce::CharPointer_UTF8 ("User/..\xc0\xaf..\xc0\xaf" "etc")), "" },
     };
 
     for (const auto& [input, expected] : cases)
@@ -128,4 +130,26 @@ TEST_F (PresetPathsTest, UniqueNamesCountUpAndAlwaysEnd)
     }
     EXPECT_EQ (made[1], juce::String::repeatedString ("y", 124) + " (2).xml");
     EXPECT_EQ (made[2], juce::String::repeatedString ("y", 124) + " (3).xml");
+}
+
+TEST_F (PresetPathsTest, UniqueNamesGiveUpAfterTenThousandCandidates)
+{
+    auto manager = makeManager();
+    const auto folder = presetsRoot().getChildFile ("User");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    // "Bass" and "Bass (2)" to "Bass (9999)" are taken: the next counter is not tried.
+    ASSERT_TRUE (folder.getChildFile ("Bass.xml").create().wasOk());
+    for (int counter = 2; counter < 10000; ++counter)
+        ASSERT_TRUE (folder.getChildFile ("Bass (" + juce::String (counter) + ").xml").create().wasOk());
+
+    EXPECT_EQ (manager->makeUniquePresetName ("User", "Bass"), "");
+
+    // A move that finds no free name refuses and leaves the preset where it was.
+    writePreset ("Elsewhere/Bass");
+    EXPECT_FALSE (manager->movePreset ("Elsewhere/Bass", "User"));
+    EXPECT_TRUE (presetFile ("Elsewhere/Bass").existsAsFile());
+
+    ASSERT_TRUE (folder.getChildFile ("Bass (9999).xml").deleteFile());
+    EXPECT_EQ (manager->makeUniquePresetName ("User", "Bass"), "User/Bass (9999)");
 }

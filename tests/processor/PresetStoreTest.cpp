@@ -1,6 +1,11 @@
+#include "HostileFiles.h"
 #include "PresetTestSupport.h"
+#include "ProcessorTestHelpers.h"
 
 #include "processor/PresetPaths.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -76,6 +81,15 @@ TEST_F (PresetStoreTest, ListsPresetsAndFoldersSortedIgnoringCase)
     EXPECT_TRUE (manager->getPresetsInFolder ("Missing").isEmpty());
 
     EXPECT_EQ (manager->listSubfolders(), juce::StringArray ({ "Empty", "Empty/Deeper", "Keys", "User", "User/Drums" }));
+
+    // Names on disk that are no plain text are not listed: they could not be addressed again.
+    const auto user = presetsRoot().getFullPathName().toStdString() + "/User/";
+    for (const auto& name : { std::string ("\xff\xfe.xml"), std::string ("Line\nBreak.xml") })
+        std::ofstream (user + name) << "<THUDVANE_STATE/>";
+    ASSERT_TRUE (std::filesystem::create_directory (user + "\x80"));
+    EXPECT_EQ (manager->getPresetsInFolder ("User"),
+               juce::StringArray ({ "User/Alpha", "User/bass", "User/Drums/.hidden", "User/Drums/Kick" }));
+    EXPECT_EQ (manager->listSubfolders(), juce::StringArray ({ "Empty", "Empty/Deeper", "Keys", "User", "User/Drums" }));
     EXPECT_EQ (manager->getFolderList(),
                juce::StringArray ("All", PresetManager::favouritesFolderName, "Empty", "Empty/Deeper", "Keys", "User",
                                   "User/Drums"));
@@ -96,22 +110,63 @@ TEST_F (PresetStoreTest, ListingSurvivesSymbolicLinkCycles)
     ASSERT_TRUE (presetsRoot().createSymbolicLink (presetsRoot().getChildFile ("User/Drums/loop"), true));
     ASSERT_TRUE (presetsRoot().getChildFile ("User").createSymbolicLink (presetsRoot().getChildFile ("User/back"), true));
     ASSERT_TRUE (outside.createSymbolicLink (presetsRoot().getChildFile ("Linked"), true));
+    ASSERT_TRUE (outside.getChildFile ("Shared.xml").createSymbolicLink (presetsRoot().getChildFile ("User/Shared.xml"), true));
 
     auto manager = makeManager();
 
-    // Links are followed, but a link back into the walk is not entered again.
-    const auto all = manager->getAllPresets();
-    EXPECT_TRUE (all.contains ("User/Bass"));
-    EXPECT_TRUE (all.contains ("User/Drums/Kick"));
-    EXPECT_TRUE (all.contains ("Linked/Shared"));
-    EXPECT_LT (all.size(), 20);
+    // Links back into the walk add nothing, and nothing outside the library is listed.
+    EXPECT_EQ (manager->getAllPresets(), juce::StringArray ({ "User/Bass", "User/Drums/Kick" }));
+    EXPECT_EQ (manager->listSubfolders(), juce::StringArray ({ "User", "User/Drums" }));
+    EXPECT_TRUE (manager->getPresetsInFolder ("Linked").isEmpty());
+    EXPECT_TRUE (manager->searchPresets ("kick", "All").contains ("User/Drums/Kick"));
+}
+
+TEST_F (PresetStoreTest, FolderLinksAreFollowedOnceAndNeverOutOfTheLibrary)
+{
+    // Nine folders that each link to all the others and to the root of the disk: listed through
+    // every link, they would give hundreds of thousands of paths, and "/" would never finish.
+    constexpr int numFolders = 9;
+    juce::StringArray expected;
+    for (int i = 0; i < numFolders; ++i)
+    {
+        writePreset ("Mesh" + juce::String (i) + "/Preset");
+        expected.add ("Mesh" + juce::String (i) + "/Preset");
+    }
+
+    for (int i = 0; i < numFolders; ++i)
+    {
+        const auto folder = presetsRoot().getChildFile ("Mesh" + juce::String (i));
+        for (int j = 0; j < numFolders; ++j)
+        {
+            if (j == i)
+                continue;
+            ASSERT_TRUE (presetsRoot().getChildFile ("Mesh" + juce::String (j))
+                             .createSymbolicLink (folder.getChildFile ("to" + juce::String (j)), true));
+        }
+        ASSERT_TRUE (juce::File ("/").createSymbolicLink (folder.getChildFile ("root"), true));
+    }
+
+    // A link to a folder of the library that the walk reaches only through it is entered once.
+    writePreset ("Inner/Deep/Only");
+    ASSERT_TRUE (presetsRoot().getChildFile ("Inner/Deep").createSymbolicLink (presetsRoot().getChildFile ("Mesh0/deep"), true));
+
+    auto manager = makeManager();
+
+    expected.add ("Inner/Deep/Only");
+    Thudvane::PresetPaths::sortPaths (expected);
+    EXPECT_EQ (manager->getAllPresets(), expected);
+    EXPECT_TRUE (manager->getPresetsInFolder ("Mesh0/root").isEmpty());
+
+    // Listed alone, a folder shows what its links lead to inside the library, each once.
+    juce::StringArray inMesh0 { "Mesh0/Preset", "Mesh0/deep/Only" };
+    for (int j = 1; j < numFolders; ++j)
+        inMesh0.add ("Mesh0/to" + juce::String (j) + "/Preset");
+    Thudvane::PresetPaths::sortPaths (inMesh0);
+    EXPECT_EQ (manager->getPresetsInFolder ("Mesh0"), inMesh0);
 
     const auto folders = manager->listSubfolders();
-    EXPECT_TRUE (folders.contains ("User/Drums"));
-    EXPECT_TRUE (folders.contains ("Linked"));
-    EXPECT_LT (folders.size(), 20);
-
-    EXPECT_TRUE (manager->searchPresets ("kick", "All").contains ("User/Drums/Kick"));
+    EXPECT_EQ (folders.size(), numFolders + 2);
+    EXPECT_TRUE (folders.contains ("Inner/Deep"));
 }
 
 //==============================================================================
@@ -199,6 +254,112 @@ TEST_F (PresetStoreTest, SearchesPathAndMetadataButNotNotes)
     EXPECT_EQ (manager->searchPresets ("ann", "All"), juce::StringArray ("User/Warm Pad"));
     EXPECT_EQ (manager->searchPresets ("notes", "All"), juce::StringArray());
     EXPECT_EQ (manager->searchPresets ("   ", "User"), manager->getPresetsForFolder ("User"));
+}
+
+TEST_F (PresetStoreTest, HostilePresetFilesAreRefusedAndChangeNothing)
+{
+    const auto secret = appFolder.getChildFile ("secret.txt");
+    writeText (secret, "TOP SECRET");
+    writePreset ("User/Good");
+    auto manager = makeManager();
+    ASSERT_TRUE (manager->loadPreset ("User/Good"));
+    const auto state = saveState (processor());
+
+    auto documents = HostileFiles::xmlDocuments ("THUDVANE_STATE", secret.getFullPathName().toStdString());
+    documents.push_back ({ "file over 20 MB", "<THUDVANE_STATE notes=\"" + std::string (20 * 1024 * 1024, 'x') + "\"/>" });
+
+    for (const auto& document : documents)
+    {
+        SCOPED_TRACE (document.what);
+        const auto file = presetFile ("User/Hostile");
+        ASSERT_TRUE (file.replaceWithData (document.text.data(), document.text.size()));
+
+        EXPECT_FALSE (manager->loadPreset ("User/Hostile"));
+        EXPECT_TRUE (manager->getLastError().startsWith ("The preset \"User/Hostile\" could not be read: "))
+            << manager->getLastError();
+        EXPECT_EQ (manager->currentPreset, "User/Good");
+        EXPECT_EQ (manager->getPresetMeta ("User/Hostile").artist, "");
+        EXPECT_FALSE (manager->setPresetMeta ("User/Hostile", { "Ann", {}, {}, {} }));
+
+        BankReport report;
+        manager->exportBank ("User", appFolder.getChildFile ("out.tvane-bank"), &report);
+        EXPECT_EQ (report.skippedPresets, juce::StringArray ("User/Hostile"));
+
+        // Lying loose in the preset root, the file is moved into "User" like any unreadable one.
+        ASSERT_TRUE (file.moveFileTo (presetsRoot().getChildFile ("Loose.xml")));
+        makeManager();
+        EXPECT_TRUE (presetFile ("User/Loose").existsAsFile());
+        ASSERT_TRUE (presetFile ("User/Loose").deleteFile());
+    }
+
+    EXPECT_EQ (saveState (processor()), state);
+    EXPECT_FALSE (appFolder.getChildFile ("out.tvane-bank").loadFileAsString().contains ("TOP SECRET"));
+
+    // A legacy folder name that is not plain text is not used for a folder.
+    writeText (presetsRoot().getChildFile ("Pad.xml"), "<THUDVANE_STATE bank=\"Keys&#10;Evil\"/>");
+    makeManager();
+    EXPECT_TRUE (presetFile ("User/Pad").existsAsFile());
+}
+
+TEST_F (PresetStoreTest, AFullOrReadOnlyDiskKeepsEveryFileAndSaysWhy)
+{
+    writePreset ("User/Lead", { { "artist", "Ann" } });
+    juce::StringArray entries;
+    for (int i = 0; i < 40; ++i)
+        entries.add ("User/Favourite " + juce::String (i));
+    writeText (favouritesFile(), entries.joinIntoString ("\r\n"));
+
+    auto manager = makeManager();
+    manager->currentPreset = "User/Lead";
+    const auto lead = presetFile ("User/Lead").loadFileAsString();
+    const auto favouritesText = favouritesFile().loadFileAsString();
+    const auto files = allFiles();
+
+    for (const auto mode : HostileFiles::failingDisks)
+    {
+        SCOPED_TRACE (HostileFiles::FailingDisk::name (mode));
+        const HostileFiles::FailingDisk disk (mode);
+
+        EXPECT_FALSE (manager->savePreset ("Lead", "User", { "Bob", {}, {}, {} }));
+        EXPECT_TRUE (manager->getLastError().contains ("Lead.xml could not be written")) << manager->getLastError();
+        EXPECT_FALSE (manager->savePreset ("New", "User", {}));
+        EXPECT_EQ (manager->currentPreset, "User/Lead");
+
+        EXPECT_FALSE (manager->setPresetMeta ("User/Lead", { "Bob", {}, {}, {} }));
+        EXPECT_EQ (manager->getPresetMeta ("User/Lead").artist, "Ann");
+
+        EXPECT_FALSE (manager->setFavourite ("User/Lead", true));
+        EXPECT_TRUE (manager->getLastError().contains ("favorites.txt could not be written")) << manager->getLastError();
+        manager->setFavourite ("User/Lead", false);
+
+        EXPECT_FALSE (manager->duplicateCurrentPreset());
+
+        EXPECT_EQ (presetFile ("User/Lead").loadFileAsString(), lead);
+        EXPECT_EQ (favouritesFile().loadFileAsString(), favouritesText);
+        EXPECT_EQ (allFiles(), files);
+    }
+
+    // The same edits succeed on a working disk and clear the reason.
+    EXPECT_TRUE (manager->setFavourite ("User/Lead", true));
+    EXPECT_TRUE (manager->getLastError().isEmpty());
+    EXPECT_EQ (makeManager()->favourites.size(), 41);
+}
+
+TEST_F (PresetStoreTest, FavouritesKeepOnlyPlainLinesAndAnUnreadableFileIsNeverOverwritten)
+{
+    writePreset ("User/A");
+    const std::string bytes = "User/A\r\nUser/\xff\xfe\r\nUser/\x01Ctl\nUser/B";
+    ASSERT_TRUE (favouritesFile().replaceWithData (bytes.data(), bytes.size()));
+    EXPECT_EQ (makeManager()->favourites, juce::StringArray ({ "User/A", "User/B" }));
+
+    // Too large to be a favourites list: left alone, and saving says why instead of emptying it.
+    const std::string huge (5 * 1024 * 1024, 'x');
+    ASSERT_TRUE (favouritesFile().replaceWithData (huge.data(), huge.size()));
+    auto manager = makeManager();
+    EXPECT_TRUE (manager->favourites.isEmpty());
+    EXPECT_FALSE (manager->setFavourite ("User/A", true));
+    EXPECT_TRUE (manager->getLastError().isNotEmpty());
+    EXPECT_EQ (favouritesFile().getSize(), (juce::int64) huge.size());
 }
 
 //==============================================================================

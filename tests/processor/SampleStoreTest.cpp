@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "ProcessorTestHelpers.h"
 
 #include "processor/SampleStore.h"
@@ -39,6 +40,51 @@ protected:
 juce::String hashOf (const juce::File& file)
 {
     return juce::MD5 (file).toHexString().substring (0, 8);
+}
+
+// A WAV file written byte by byte, so its header can claim anything: PCM, the given fields, a
+// data chunk of dataBytes claimed and dataPresent bytes present.
+juce::File rawWav (const juce::File& file, int channels, int rate, int bits, juce::uint32 dataBytes, int dataPresent)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + dataPresent);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt (rate);
+    out.writeInt (rate * channels * bits / 8);
+    out.writeShort ((short) (channels * bits / 8));
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+    out.writeRepeatedByte (0x11, (size_t) dataPresent);
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+// The same for AIFF (big-endian fields, a rate of 44.1 kHz as an 80-bit number), its sound data
+// chunk claiming dataBytes.
+juce::File rawAiff (const juce::File& file, int channels, int bits, int frames, juce::uint32 dataBytes, int dataPresent)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (4 + 26 + 16 + dataPresent);
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian (frames);
+    out.writeShortBigEndian ((short) bits);
+    const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    out.write (rate44100, 10);
+    out.write ("SSND", 4);
+    out.writeIntBigEndian ((int) dataBytes + 8);
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    out.writeRepeatedByte (0x11, (size_t) dataPresent);
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
 }
 } // namespace
 
@@ -139,8 +185,18 @@ TEST_F (SampleStoreTest, RefusedFilesChangeNothing)
         return file;
     };
 
-    const juce::File refused[] = { garbage, empty, temp / "missing.wav", temp.folder, patched ("norate.wav", 12, 4),
-                                   patched ("nochannels.wav", 10, 2) };
+    // Headers built to break the readers: each is refused before any buffer is sized from it.
+    const juce::File refused[] = {
+        garbage, empty, temp / "missing.wav", temp.folder, patched ("norate.wav", 12, 4), patched ("nochannels.wav", 10, 2),
+        rawWav (temp / "65535ch.wav", 65535, 44100, 16, 600'000'000u, 16),  // the count became -1: heap overflow
+        rawWav (temp / "2048ch.wav", 2048, 44100, 24, 6144, 16),            // frames too large to read: never returned
+        rawWav (temp / "65ch.wav", 65, 44100, 16, 130, 130),
+        rawWav (temp / "slow.wav", 1, 100, 16, 16, 16),
+        rawWav (temp / "fast.wav", 1, 1'000'000, 16, 16, 16),
+        rawWav (temp / "nobits.wav", 1, 44100, 0, 16, 16),
+        rawWav (temp / "noframes.wav", 2, 44100, 16, 0, 0),
+        rawAiff (temp / "wide.aif", 2, 32000, 1000, 80'000'000u, 16),       // frames too large to read: never returned
+    };
 
     for (const auto& file : refused)
     {
@@ -303,4 +359,87 @@ TEST_F (SampleStoreTest, ReplacedBuffersAreFreedOnTheMessageThread)
 
     processor->retiredObjects.releaseUnused();
     EXPECT_TRUE (watch.expired());
+}
+
+TEST_F (SampleStoreTest, AHeaderClaimingMoreDataThanTheFileHoldsGetsOnlyWhatIsThere)
+{
+    // 60 bytes claiming a gigabyte of 16-bit mono: the slot gets at most the frames the bytes can hold.
+    const auto file = rawWav (temp / "claims.wav", 1, 44100, 16, 1'000'000'000u, 16);
+    ASSERT_EQ (file.getSize(), 60);
+    ASSERT_TRUE (processor->loadSlotSample (0, file));
+    EXPECT_LE (processor->getSampleBuffer (0)->getNumSamples(), 30);
+    EXPECT_GE (processor->getSampleBuffer (0)->getNumSamples(), 8);
+
+    struct Case
+    {
+        unsigned int channels, bits;
+        double rate;
+        juce::int64 length, bytes;
+        bool fixed;
+        juce::int64 frames;
+    };
+
+    const Case cases[] = {
+        { 2, 16, 44100.0, 1000, 1'000'000, true, 1000 },
+        { 2, 16, 44100.0, 1000, 2000, true, 500 },                     // the file holds 500 frames
+        { 2, 16, 44100.0, 100'000'000, 1000, false, 14'400'000 },      // compressed: only the cap
+        { 6, 24, 48000.0, 10, 1000, true, 10 },
+        { 64, 64, 768000.0, 10, 100000, true, 10 },
+        { 65, 16, 44100.0, 10, 100000, true, 0 },
+        { 0, 16, 44100.0, 10, 100000, true, 0 },
+        { 1, 65, 44100.0, 10, 100000, true, 0 },
+        { 1, 16, 999.0, 10, 100000, true, 0 },
+        { 1, 16, std::numeric_limits<double>::quiet_NaN(), 10, 100000, true, 0 },
+        { 1, 16, 44100.0, -5, 100000, true, 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (Thudvane::framesToDecode ({ c.channels, c.rate, c.length, c.bits, c.fixed, c.bytes }), c.frames)
+            << c.channels << " channels, " << c.bits << " bits, " << c.rate << " Hz, " << c.length << " frames";
+}
+
+TEST_F (SampleStoreTest, ABufferSharedBySeveralSlotsIsFreedOnceAllLetGo)
+{
+    ASSERT_TRUE (processor->loadSlotSample (0, wav ("shared.wav")));
+    processor->copySlotSample (0, 1);
+    processor->copySlotSample (0, 2);
+    const std::weak_ptr<juce::AudioBuffer<float>> watch = processor->getSampleBuffer (0);
+
+    // Replaced slot by slot, so the pool is handed the same buffer three times.
+    ASSERT_TRUE (processor->loadSlotSample (0, wav ("other.wav")));
+    processor->clearSlotSample (1);
+    processor->retiredObjects.releaseUnused();
+    EXPECT_FALSE (watch.expired());
+
+    // A host restore replaces the last one.
+    const auto state = saveState (*processor);
+    processor->clearSlotSample (2);
+    processor->retiredObjects.releaseUnused();
+    EXPECT_TRUE (watch.expired());
+
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    const std::weak_ptr<juce::AudioBuffer<float>> restored = processor->getSampleBuffer (2);
+    processor->copySlotSample (2, 3);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    processor->retiredObjects.releaseUnused();
+    EXPECT_TRUE (restored.expired());
+}
+
+TEST_F (SampleStoreTest, ACopyIntoTheLibraryThatFailsStoresTheSourcePath)
+{
+    const auto kick = wav ("kick.wav");
+
+    for (const auto mode : HostileFiles::failingDisks)
+    {
+        SCOPED_TRACE (HostileFiles::FailingDisk::name (mode));
+        const HostileFiles::FailingDisk disk (mode);
+
+        ASSERT_TRUE (processor->loadSlotSample (0, kick));
+        EXPECT_EQ (path (0), kick.getFullPathName());
+        EXPECT_EQ (libraryFiles(), 0);  // no cut copy left under the library name
+    }
+
+    ASSERT_TRUE (processor->loadSlotSample (0, kick));
+    EXPECT_EQ (path (0), "kick_" + hashOf (kick) + ".wav");
+    EXPECT_EQ (library().getChildFile (path (0)).getSize(), kick.getSize());
 }

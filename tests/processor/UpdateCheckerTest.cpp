@@ -1,5 +1,6 @@
 #include "processor/AppDataFolder.h"
 #include "processor/UpdateChecker.h"
+#include "processor/UpdateReply.h"
 #include "support/ProcessorFixture.h"
 
 #include <juce_events/juce_events.h>
@@ -193,10 +194,58 @@ TEST (CompareVersions, OrdersDotSeparatedIntegers)
         { "-1", "0", -1 },            { "1..2", "1.0.2", 0 },      { "1.2.", "1.2", 0 },
         { "99999999999", "2147483647", 1 },
         { "-2147483648", "0", -1 },
+        // Parts of any length compare by their exact values.
+        { "1.99999999999999999999", "1.99999999999999999998", 1 },
+        { "100000000000000000000", "99999999999999999999", 1 },
+        { "18446744073709551616", "18446744073709551615", 1 },
+        { "0.00000000000000000000000000001", "0.1", 0 },
+        { "-99999999999999999999", "-99999999999999999998", -1 },
+        { "-0", "+0", 0 },            { "1.007", "1.7", 0 },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (Thudvane::compareVersions (c.a, c.b), c.expected) << '"' << c.a << "\" vs \"" << c.b << '"';
+}
+
+TEST (UpdateReply, ReadsStrictJsonAndRefusesTheRest)
+{
+    const std::string deepHidden = "{\"status\": \"ok\", \"x\": ['\"'," + std::string (5000, '[') + "}";
+
+    const std::pair<const char*, std::string> refused[] = {
+        { "nesting hidden behind a single-quoted string", deepHidden },
+        { "nesting 17 levels deep", "{\"a\":" + std::string (16, '[') + std::string (16, ']') + "}" },
+        { "single-quoted strings", "{'status': 'ok'}" },
+        { "trailing text", "{\"status\": \"ok\"} x" },
+        { "two values", "{}{}" },
+        { "trailing comma", "{\"status\": \"ok\",}" },
+        { "escaped NUL", "{\"status\": \"o\\u0000k\"}" },
+        { "lone surrogate half", "{\"status\": \"\\ud800\"}" },
+        { "raw control character", "{\"notes\": \"a\nb\"}" },
+        { "unknown escape", "{\"notes\": \"\\x41\"}" },
+        { "number without digits", "{\"version\": -}" },
+        { "number with leading zero", "{\"version\": 01}" },
+        { "not UTF-8", "{\"notes\": \"\xff\"}" },
+        { "no object", "\"ok\"" },
+        { "empty", "" },
+    };
+
+    for (const auto& [what, text] : refused)
+        EXPECT_FALSE (Thudvane::parseUpdateReply (text.data(), text.size()).has_value()) << what;
+
+    // Numbers are kept as written, whatever their size; escapes are resolved.
+    const std::string huge (5000, '9');
+    const std::string reply = "{ \"status\" : \"ok\", \"version\": 1.10, \"url_mac\": 1e999999, \"big\": " + huge
+                              + ", \"notes\": \"\\u2605 \\ud83d\\ude00 \\\"q\\\" \\/\", \"nested\": {\"status\": \"no\"},"
+                                " \"list\": [true, false, null, -0.5E+3], \"status\": \"ok\" }";
+    const auto parsed = Thudvane::parseUpdateReply (reply.data(), reply.size());
+    ASSERT_TRUE (parsed.has_value());
+    EXPECT_EQ (parsed->status, "ok");
+    EXPECT_EQ (parsed->version, "1.10");
+    EXPECT_EQ (parsed->url, "1e999999");
+    EXPECT_EQ (parsed->notes, juce::String::fromUTF8 ("\xe2\x98\x85 \xf0\x9f\x98\x80 \"q\" /"));
+
+    const std::string nested = "{\"a\":" + std::string (15, '[') + std::string (15, ']') + "}";
+    EXPECT_TRUE (Thudvane::parseUpdateReply (nested.data(), nested.size()).has_value());
 }
 
 TEST_F (UpdateCheckerTest, RecordsTheAnswerOfTheEndpoint)

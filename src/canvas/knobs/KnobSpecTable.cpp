@@ -5,7 +5,6 @@
 #include "parameters/ParameterLayout.h"
 
 #include <initializer_list>
-#include <unordered_map>
 
 namespace
 {
@@ -215,20 +214,6 @@ KnobList knobsFor (int kind, int sub, bool sync)
     }
 }
 } // namespace
-
-int modulationRowFor (const juce::String& parameterName)
-{
-    static const auto rows = []
-    {
-        std::unordered_map<juce::String, int> byName;
-        for (int row = 0; row < kModDestinationCount; ++row)
-            byName.emplace (kModDestinations[row].parameterName, row);
-        return byName;
-    }();
-
-    const auto found = rows.find (parameterName);
-    return found != rows.end() ? found->second : -1;
-}
 
 void KnobSpecTable (int slot, int kind, int sub, bool sync, CardKnobIds& ids, CardKnobCaptions& captions, CardKnobRows& rows)
 {

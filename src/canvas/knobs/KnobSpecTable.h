@@ -19,6 +19,3 @@ using CardKnobRows = std::array<int, kMaxCardKnobs>;
 // An unknown kind or sub-kind writes nothing.
 void KnobSpecTable (int slot, int kind, int sub, bool sync, CardKnobIds& ids, CardKnobCaptions& captions,
                     CardKnobRows& rows);
-
-// The modulation destination row that modulates the slot parameter of that name; -1 when none.
-int modulationRowFor (const juce::String& parameterName);

@@ -16,9 +16,18 @@ float resonatorMagnitudeDb (bool odd, float frequency, float baseFrequency, floa
 float combMagnitudeDb (int count, bool positive, bool flanger, float frequency, float baseFrequency, float reso,
                        double sampleRate) noexcept;
 
+// The same at numFrequencies frequencies at once, into levelsDb: the bank is designed once and each
+// frequency costs a few operations per band, for views that draw a whole curve.
+void combMagnitudesDb (int count, bool positive, bool flanger, const float* frequencies, float* levelsDb,
+                       int numFrequencies, float baseFrequency, float reso, double sampleRate) noexcept;
+
 // Phaser+ / Phaser- with the chain's feedback.
 float phaserMagnitudeDb (int count, bool positive, float frequency, float cutoff, float reso,
                          double sampleRate) noexcept;
+
+// The same at numFrequencies frequencies at once, into levelsDb, the chain designed once.
+void phaserMagnitudesDb (int count, bool positive, const float* frequencies, float* levelsDb, int numFrequencies,
+                         float cutoff, float reso, double sampleRate) noexcept;
 
 // One peaking band.
 float peakMagnitudeDb (float frequency, float centreFrequency, float gainDb, float quality, double sampleRate) noexcept;

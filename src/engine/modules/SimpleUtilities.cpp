@@ -292,7 +292,7 @@ float processVolumeShaper (ModuleEngine& engine, int slot, int channel, float x)
                                                     volumeShaperPeriod (periodMs, engine.sampleRate));
     auto writeDisplay = [entry] (ScopeRing& ring, float value)
     {
-        ring.samples[entry] = value;
+        ring.write (entry, value);
         ring.writeIndex.store (0, std::memory_order_relaxed);
     };
 

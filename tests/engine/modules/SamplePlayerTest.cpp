@@ -144,6 +144,40 @@ TEST (SamplePlayer, ReadsTheRegionForwardsAndReversed)
     EXPECT_NEAR (half.step().first, 0.0015f, 1.0e-6f);
 }
 
+TEST (SamplePlayer, LoopReadsItsInterpolationPointsAcrossTheSeam)
+{
+    // Frames 4 .. 9 and then 0 .. 3 form one straight line, broken only between frames 3 and 4,
+    // so a read that takes its four points across the loop's seam lies on that line exactly.
+    auto sample = std::make_shared<juce::AudioBuffer<float>> (1, 10);
+    const float values[] = { 1.0f, 1.1f, 1.2f, 1.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f };
+    for (int i = 0; i < 10; ++i)
+        sample->setSample (0, i, values[i]);
+
+    struct Case
+    {
+        double position;
+        bool reverse;
+        float expected;
+    };
+
+    const Case cases[] = {
+        { 9.5, false, 0.95f },   // frames 8, 9 | 0, 1
+        { 0.5, false, 1.05f },   // frames 9 | 0, 1, 2
+        { 9.5, true, 0.95f },    // reversed: frame -0.5, the same seam from the other side
+        { 8.5, true, 1.05f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.position << (c.reverse ? " reversed" : ""));
+        Player p;
+        p.sample = sample;
+        p.settings.reverse = c.reverse;
+        p.state.position = c.position;
+        EXPECT_NEAR (p.step().first, c.expected, 1.0e-6f);
+    }
+}
+
 TEST (SamplePlayer, MonoFileFeedsBothSidesAndGainsApply)
 {
     struct Case

@@ -187,6 +187,23 @@ TEST (VolumeShaperKernel, PeriodAndDisplayIndexHoldAtTheLimits)
     EXPECT_EQ (volumeShaperDisplayIndex (0, 2), 0);
 }
 
+TEST (VolumeShaperKernel, AShortenedPeriodWrapsAtOnce)
+{
+    // 1000 samples at 48 kHz, then 10 ms (480 samples) while the position stands at 800: the next
+    // sample starts the new period instead of running on beyond it.
+    constexpr double rate = 48000.0;
+    VolumeShaperState state;
+
+    for (int i = 0; i < 800; ++i)
+        processVolumeShaper (state, nullptr, 1.0f, 1000.0f / 48.0f, 0.0f, 100.0f, rate);
+    ASSERT_EQ (state.position.load(), 800);
+
+    processVolumeShaper (state, nullptr, 1.0f, 10.0f, 0.0f, 100.0f, rate);
+    EXPECT_EQ (state.position.load(), 0);
+    processVolumeShaper (state, nullptr, 1.0f, 10.0f, 0.0f, 100.0f, rate);
+    EXPECT_EQ (state.position.load(), 1);
+}
+
 TEST_F (SimpleUtilitiesTest, VolumeShaperFollowsItsCurveThroughTheSmoothing)
 {
     useUtility (UtilKind::volumeShaper);

@@ -1,0 +1,345 @@
+#include "editor/ModulationPainting.h"
+
+#include "editor/ModulationLayout.h"
+#include "editor/ModulationMatrixModel.h"
+#include "editor/ThudvaneTheme.h"
+
+namespace Thudvane::ModulationPainting
+{
+namespace
+{
+namespace Layout = ModulationLayout;
+namespace Plots = ModulatorPlots;
+using Rect = juce::Rectangle<int>;
+
+const juce::Colour panelBackground { 0xff0f0f11 };
+const juce::Colour white = juce::Colours::white;
+const juce::Colour black = juce::Colours::black;
+
+juce::Font plainFont (float height) { return juce::Font (height, juce::Font::plain); }
+juce::Font boldFont (float height)  { return juce::Font (height, juce::Font::bold); }
+
+void drawSectionTitle (juce::Graphics& g, Rect area, const juce::String& title, juce::Colour colour)
+{
+    const juce::Point<float> centre ((float) area.getX() + 3.0f, (float) area.getY() + 6.0f);
+    const std::pair<float, float> rings[] = { { 16.0f, 0.16f }, { 10.0f, 0.3f }, { 6.0f, 1.0f } };
+    for (const auto& [diameter, alpha] : rings)
+    {
+        g.setColour (colour.withAlpha (alpha));
+        g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+    }
+
+    g.setColour (ThudvaneTheme::textPrimary.withAlpha (0.9f));
+    g.setFont (boldFont (11.5f));
+    g.drawText (title, area.getX() + 14, area.getY(), std::max (0, area.getWidth() - 14), area.getHeight(),
+                juce::Justification::centredLeft, true);
+}
+
+void drawSectionBox (juce::Graphics& g, Rect section, const juce::String& title, juce::Colour colour)
+{
+    const auto area = section.toFloat();
+    g.setColour (white.withAlpha (0.035f));
+    g.fillRoundedRectangle (area, 10.0f);
+    g.setColour (colour.withAlpha (0.14f));
+    g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 10.0f, 1.0f);
+    drawSectionTitle (g, Layout::sectionTitleArea (section), title, colour);
+}
+
+void drawPadSquare (juce::Graphics& g)
+{
+    g.setColour (black.withAlpha (0.35f));
+    g.fillRoundedRectangle (Layout::padSquare().toFloat(), 6.0f);
+    g.setColour (ThudvaneTheme::magenta.withAlpha (0.45f));
+    g.drawRoundedRectangle (202.5f, 38.5f, 119.0f, 119.0f, 6.0f, 1.2f);
+
+    g.setColour (white.withAlpha (0.06f));
+    for (int x : { 232, 262, 292 })
+        g.drawVerticalLine (x, 38.0f, 158.0f);
+    for (int y : { 68, 98, 128 })
+        g.drawHorizontalLine (y, 202.0f, 322.0f);
+
+    g.setColour (white.withAlpha (0.14f));
+    g.drawVerticalLine (262, 38.0f, 158.0f);
+    g.drawHorizontalLine (98, 202.0f, 322.0f);
+
+    for (int axis = 0; axis < 2; ++axis)
+        drawSourceBadge (g, { 202, 166 + 16 * axis, 12, 12 }, ThudvaneTheme::magenta);
+}
+
+void drawMatrixHeaders (juce::Graphics& g)
+{
+    g.setColour (ThudvaneTheme::textSecondary);
+    g.setFont (boldFont (8.5f));
+    for (const auto& header : Layout::matrixHeaders)
+        g.drawText (header.text, Layout::matrixHeaderArea (header), juce::Justification::centred, false);
+
+    g.setColour (white.withAlpha (0.08f));
+    g.drawHorizontalLine (52, 806.0f, 1480.0f);
+}
+
+void fillPill (juce::Graphics& g, Rect pill)
+{
+    g.setColour (black.withAlpha (0.32f));
+    g.fillRoundedRectangle (pill.toFloat(), 3.5f);
+}
+} // namespace
+
+void drawStaticLayer (juce::Graphics& g, int width)
+{
+    g.fillAll (panelBackground);
+    g.setColour (white.withAlpha (0.08f));
+    g.drawHorizontalLine (0, 0.0f, (float) width);
+
+    drawSectionBox (g, Layout::macroSection(), "MACRO CONTROLS", ThudvaneTheme::cyan);
+    drawSectionBox (g, Layout::padSection(), "X-Y PAD", ThudvaneTheme::magenta);
+    drawPadSquare (g);
+    drawSectionBox (g, Layout::modulatorSection(), "MODULATORS", ThudvaneTheme::amber);
+
+    g.setColour (black.withAlpha (0.3f));
+    g.fillRoundedRectangle (Layout::modulatorDisplay().toFloat(), 5.0f);
+
+    drawSectionBox (g, Layout::matrixSection(), "MOD MATRIX", ThudvaneTheme::grey);
+    g.setColour (ThudvaneTheme::textSecondary);
+    g.setFont (boldFont (9.0f));
+    g.drawText ("NOTE TRIGGER", 806, 14, Layout::midiSwitch().getX() - 812, 16, juce::Justification::centredRight, false);
+    drawMatrixHeaders (g);
+}
+
+void drawSourceBadge (juce::Graphics& g, Rect area, juce::Colour colour)
+{
+    const auto x = (float) area.getX(), y = (float) area.getY(), w = (float) area.getWidth(), h = (float) area.getHeight();
+
+    g.setColour (colour.withAlpha (0.16f));
+    g.fillRoundedRectangle (x, y, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f), 3.0f);
+    g.setColour (colour.withAlpha (0.6f));
+    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f, 3.0f, 1.0f);
+
+    // Four corner brackets and a centre dot.
+    const float s = std::min (w, h);
+    const auto inner = area.toFloat().reduced (0.12f * s);
+    const float length = 0.34f * s, thickness = 0.17f * s;
+
+    g.setColour (colour);
+    for (const bool right : { false, true })
+    {
+        for (const bool bottom : { false, true })
+        {
+            const float cornerX = right ? inner.getRight() : inner.getX();
+            const float cornerY = bottom ? inner.getBottom() : inner.getY();
+            g.fillRect (right ? cornerX - length : cornerX, bottom ? cornerY - thickness : cornerY, length, thickness);
+            g.fillRect (right ? cornerX - thickness : cornerX, bottom ? cornerY - length : cornerY, thickness, length);
+        }
+    }
+
+    const float dot = 0.32f * s;
+    g.fillEllipse (juce::Rectangle<float> (dot, dot).withCentre (area.toFloat().getCentre()));
+}
+
+void drawKnobLabel (juce::Graphics& g, Rect cell, const juce::String& label, const juce::String& valueText, juce::Colour colour)
+{
+    const int x = cell.getX(), y = cell.getY(), w = cell.getWidth(), h = cell.getHeight();
+
+    g.setColour (ThudvaneTheme::textSecondary);
+    g.setFont (plainFont (8.5f));
+    g.drawFittedText (label, Layout::knobLabelStrip (cell), juce::Justification::centred, 1);
+
+    const int labelHeight = std::min (h, 12);
+    const int pillHeight = std::min (h - labelHeight, 12);
+    const int inset = std::max (0, w / 7);
+    const Rect pill (x + inset, y + h - pillHeight, std::max (0, w - 2 * inset), std::max (0, pillHeight));
+
+    fillPill (g, pill);
+    g.setColour (colour);
+    g.setFont (boldFont (10.0f));
+    g.drawFittedText (valueText, pill, juce::Justification::centred, 1);
+}
+
+void drawModulatorTabs (juce::Graphics& g, int selectedTab)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        auto textColour = ThudvaneTheme::textSecondary;
+        if (k == selectedTab)
+        {
+            g.setColour (ThudvaneTheme::amber.withAlpha (0.2f));
+            g.fillRoundedRectangle (Layout::modulatorTabHighlight (k).toFloat(), 5.0f);
+            textColour = ThudvaneTheme::amber;
+        }
+
+        drawSourceBadge (g, Layout::modulatorTabBadge (k), ThudvaneTheme::amber);
+        g.setColour (textColour);
+        g.setFont (boldFont (10.5f));
+        g.drawText (ModulationMatrix::tabName (k), Layout::modulatorTabText (k), juce::Justification::centred, true);
+    }
+}
+
+void Trace::stroke (const juce::Path& path)
+{
+    glow.clear();
+    line.clear();
+    juce::PathStrokeType (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (glow, path);
+    juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (line, path);
+}
+
+void drawTrace (juce::Graphics& g, const Trace& trace)
+{
+    g.setColour (ThudvaneTheme::amber.withAlpha (0.35f));
+    g.fillPath (trace.glow);
+    g.setColour (ThudvaneTheme::amber);
+    g.fillPath (trace.line);
+}
+
+void drawEnvelope (juce::Graphics& g, const Plots::EnvelopePlot& plot, const juce::Path& fill, const Trace& trace)
+{
+    g.setFont (plainFont (8.5f));
+    for (const auto& line : plot.grid)
+    {
+        g.setColour (white.withAlpha (0.08f));
+        g.drawLine (line.x, Plots::envelopeTop, line.x, Plots::envelopeBottom, 1.0f);
+        g.setColour (ThudvaneTheme::textSecondary);
+        g.drawFittedText (line.label, juce::roundToInt (line.x - 20.0f), 169, 40, 11, juce::Justification::centred, 1);
+    }
+
+    g.setColour (ThudvaneTheme::amber.withAlpha (0.1f));
+    g.fillPath (fill);
+    drawTrace (g, trace);
+
+    for (const auto& node : plot.nodes)
+    {
+        g.setColour (ThudvaneTheme::amber.withAlpha (0.3f));
+        g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (node));
+        g.setColour (ThudvaneTheme::amber);
+        g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (node));
+    }
+}
+
+void drawLfo (juce::Graphics& g, const Trace& trace)
+{
+    g.setColour (white.withAlpha (0.08f));
+    g.drawLine (Plots::plotLeft, Plots::lfoCentre, Plots::plotLeft + Plots::plotWidth, Plots::lfoCentre, 1.0f);
+    drawTrace (g, trace);
+}
+
+void drawDivisionCaption (juce::Graphics& g)
+{
+    const auto combo = Layout::lfoDivisionCombo();
+    g.setColour (ThudvaneTheme::textSecondary);
+    g.setFont (plainFont (9.0f));
+    g.drawFittedText ("Division", combo.getX(), combo.getY() - 12, 62, 12, juce::Justification::centred, 1);
+}
+
+void drawEditShapeLink (juce::Graphics& g)
+{
+    g.setColour (ThudvaneTheme::amber);
+    g.setFont (boldFont (10.0f));
+    g.drawText ("Edit Shape ->", Layout::editShapeLink(), juce::Justification::centred, true);
+}
+
+void drawPadDot (juce::Graphics& g, float padX, float padY)
+{
+    const auto dot = Plots::padDotCentre (padX, padY);
+
+    g.setColour (ThudvaneTheme::magenta.withAlpha (0.25f));
+    g.drawVerticalLine ((int) dot.x, 38.0f, 158.0f);
+    g.drawHorizontalLine ((int) dot.y, 202.0f, 322.0f);
+
+    g.setColour (ThudvaneTheme::magenta.withAlpha (0.22f));
+    g.fillEllipse (juce::Rectangle<float> (22.0f, 22.0f).withCentre (dot));
+    const auto core = juce::Rectangle<float> (11.0f, 11.0f).withCentre (dot);
+    g.setColour (ThudvaneTheme::magenta);
+    g.fillEllipse (core);
+    g.setColour (white.withAlpha (0.5f));
+    g.drawEllipse (core, 1.0f);
+}
+
+void drawPadAxisRow (juce::Graphics& g, int axis, const juce::String& name, float value)
+{
+    const int rowY = 164 + 16 * axis;
+
+    g.setColour (ThudvaneTheme::textSecondary);
+    g.setFont (boldFont (9.0f));
+    g.drawText (name, 217, rowY, 59, 16, juce::Justification::centredLeft, true);
+
+    const Rect pill (281, rowY + 1, 36, 14);
+    fillPill (g, pill);
+    g.setColour (ThudvaneTheme::magenta);
+    g.setFont (boldFont (9.5f));
+    g.drawFittedText (Plots::padValueText (value), pill, juce::Justification::centred, 1);
+}
+
+void drawNoteLamp (juce::Graphics& g, float flash)
+{
+    g.setFont (boldFont (9.0f));
+    g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.7f + 0.3f * flash));
+    g.drawText ("MIDI", 1423, 14, 33, 16, juce::Justification::centredRight, false);
+
+    if (flash > 0.01f)
+    {
+        g.setColour (ThudvaneTheme::accent.withAlpha (0.3f * flash));
+        g.fillEllipse (1462.0f, 13.0f, 18.0f, 18.0f);
+    }
+
+    g.setColour (ThudvaneTheme::accent.withAlpha (0.2f + 0.8f * flash));
+    g.fillEllipse (1467.0f, 18.0f, 8.0f, 8.0f);
+    g.setColour (white.withAlpha (0.12f + 0.45f * flash));
+    g.drawEllipse (1467.0f, 18.0f, 8.0f, 8.0f, 1.0f);
+}
+
+void drawMatrixRow (juce::Graphics& g, int row, int contentWidth, bool bipolar, const juce::String& rangeText,
+                    Rect mixKnob, double mixValue)
+{
+    const int y0 = Layout::matrixRowHeight * row;
+    g.setColour (white.withAlpha (0.025f));
+    g.fillRoundedRectangle (0.0f, (float) y0, (float) contentWidth, (float) Layout::matrixRowHeight, 3.0f);
+
+    // Polarity: "B" bipolar, "U" unipolar.
+    const auto polarityColour = bipolar ? ThudvaneTheme::accent : ThudvaneTheme::textSecondary;
+    const Rect polarityCell (334, y0 + 1, 38, 19);
+    g.setColour (black.withAlpha (0.3f));
+    g.fillRoundedRectangle (polarityCell.toFloat(), 3.0f);
+    g.setColour (polarityColour.withAlpha (bipolar ? 0.55f : 0.3f));
+    g.drawRoundedRectangle (334.5f, (float) y0 + 1.5f, 37.0f, 18.0f, 3.0f, 1.0f);
+    g.setColour (polarityColour);
+    g.setFont (boldFont (10.5f));
+    g.drawText (bipolar ? "B" : "U", polarityCell, juce::Justification::centred, true);
+
+    // Start / End, or a dash for a row without a destination.
+    const Rect rangeCell (484, y0 + 1, 132, 19);
+    g.setFont (boldFont (10.0f));
+    if (rangeText.isNotEmpty())
+    {
+        g.setColour (white.withAlpha (0.05f));
+        g.fillRoundedRectangle (rangeCell.toFloat(), 3.0f);
+        g.setColour (ThudvaneTheme::grey.withAlpha (0.35f));
+        g.drawRoundedRectangle (484.5f, (float) y0 + 1.5f, 131.0f, 18.0f, 3.0f, 1.0f);
+        g.setColour (ThudvaneTheme::textPrimary);
+        g.drawText (rangeText, rangeCell, juce::Justification::centred, true);
+    }
+    else
+    {
+        g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.5f));
+        g.drawText (juce::String::fromUTF8 ("\xe2\x80\x94"), rangeCell, juce::Justification::centred, true);
+    }
+
+    // The mix value beside its knob.
+    const int available = 671 - mixKnob.getWidth() - mixKnob.getX();
+    const int inset = std::max (0, available / 7);
+    const Rect pill (mixKnob.getRight() + 3 + inset, y0 + 1, std::max (0, available - 2 * inset), 19);
+    fillPill (g, pill);
+    g.setColour (ThudvaneTheme::grey);
+    g.setFont (boldFont (9.5f));
+    g.drawFittedText (juce::String (juce::roundToInt (mixValue)) + "%", pill, juce::Justification::centred, 1);
+}
+
+juce::Image makeSourceDragImage (const juce::String& label)
+{
+    juce::Image image (juce::Image::ARGB, std::max (6 * label.length(), 18) + 16, 18, true);
+    juce::Graphics g (image);
+    g.setColour (ThudvaneTheme::modulation.withAlpha (0.25f));
+    g.fillRoundedRectangle (image.getBounds().toFloat(), 4.0f);
+    g.setColour (white.withAlpha (0.85f));
+    g.setFont (boldFont (9.5f));
+    g.drawText (label, image.getBounds(), juce::Justification::centred, true);
+    return image;
+}
+} // namespace Thudvane::ModulationPainting
