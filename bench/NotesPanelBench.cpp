@@ -10,23 +10,6 @@
 
 namespace
 {
-// What the benchmark needs of the window seam: nothing opens.
-struct SilentUiHost final : Thudvane::UiHost
-{
-    void showDialog (juce::Component&, Thudvane::DialogRequest, Thudvane::DialogCallback) override {}
-    void showMenu (juce::Component&, juce::PopupMenu, juce::Component*, Thudvane::MenuCallback) override {}
-    void chooseFile (juce::Component&, std::unique_ptr<juce::FileChooser>&, Thudvane::FileChooserRequest,
-                     Thudvane::FileChooserCallback) override {}
-    void showCallOut (juce::Component&, std::unique_ptr<juce::Component>, juce::Rectangle<int>, juce::Component*) override {}
-    bool openUrl (const juce::URL&) override { return false; }
-    bool revealFolder (const juce::File&) override { return false; }
-    bool startFileDrag (juce::Component&, const juce::File&) override { return false; }
-    std::optional<juce::Rectangle<int>> getDisplayUserArea (juce::Component&) override { return std::nullopt; }
-    juce::StringArray getRenderingEngines (juce::Component&) override { return {}; }
-    int getCurrentRenderingEngine (juce::Component&) override { return 0; }
-    void setRenderingEngine (juce::Component&, int) override {}
-};
-
 const Bench::Registration notesPanel ("ui notes panel", []
 {
     std::printf ("\n== ui: notes and history panel\n");
@@ -43,7 +26,7 @@ const Bench::Registration notesPanel ("ui notes panel", []
     processor->addPin ("Chorus");
     setProjectNotes (*processor, "Kick bus at -6 dB\nbass mono below 120 Hz\ncheck the reverb tail");
 
-    SilentUiHost host;
+    Bench::SilentUiHost host;
     OutputPanel panel (*processor, host);
     panel.stopTimer();
     panel.getHistoryPanel().stopTimer();

@@ -2,6 +2,8 @@
 
 #include "BenchSupport.h"
 
+#include "editor/UiHost.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -14,6 +16,23 @@
 // bare order-12 frequency-only FFT.
 namespace Bench
 {
+// What the benchmarks need of the window seam: nothing opens.
+struct SilentUiHost final : Thudvane::UiHost
+{
+    void showDialog (juce::Component&, Thudvane::DialogRequest, Thudvane::DialogCallback) override {}
+    void showMenu (juce::Component&, juce::PopupMenu, juce::Component*, Thudvane::MenuCallback) override {}
+    void chooseFile (juce::Component&, std::unique_ptr<juce::FileChooser>&, Thudvane::FileChooserRequest,
+                     Thudvane::FileChooserCallback) override {}
+    void showCallOut (juce::Component&, std::unique_ptr<juce::Component>, juce::Rectangle<int>, juce::Component*) override {}
+    bool openUrl (const juce::URL&) override { return false; }
+    bool revealFolder (const juce::File&) override { return false; }
+    bool startFileDrag (juce::Component&, const juce::File&) override { return false; }
+    std::optional<juce::Rectangle<int>> getDisplayUserArea (juce::Component&) override { return std::nullopt; }
+    juce::StringArray getRenderingEngines (juce::Component&) override { return {}; }
+    int getCurrentRenderingEngine (juce::Component&) override { return 0; }
+    void setRenderingEngine (juce::Component&, int) override {}
+};
+
 inline double paintSeconds (juce::Component& component, int runs = 15)
 {
     juce::Image image (juce::Image::ARGB, std::max (1, component.getWidth()), std::max (1, component.getHeight()), true);

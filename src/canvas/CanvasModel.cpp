@@ -23,6 +23,15 @@ constexpr int kTabGap = 4;
 // The sub-kind parameter of each kind, indexed by kind.
 constexpr const char* kSubKindParameters[] = { nullptr, "filterType", "distCurve", "dynKind", "utilKind", "eqMode" };
 
+// The parameters of CanvasModel::CardValue, in its order.
+constexpr const char* kCardValueParameters[] = {
+    "bypass", "stack", "utilReverbMode", "utilPhaserFreeze",
+    "utilDelaySync", "utilPhaserSync", "utilReverserSync", "utilVolShaperSync", "utilFlangerSync",
+    "utilReverbTrigger", "utilAdvReverbTrigger", "utilPitchEnvTrigger", "dynNoteRetrig", "dualFilterLinkCutoff",
+};
+
+static_assert (std::size (kCardValueParameters) == (size_t) CanvasModel::CardValue::count);
+
 // A stored integer (a group slot), or the fallback when the value is absent or no usable number.
 int intOrDefault (const juce::var& value, int fallback)
 {
@@ -64,6 +73,8 @@ CanvasModel::CanvasModel (ThudvaneAudioProcessor& p) : processor (p)
         values.kind = processor.apvts.getRawParameterValue (slotParamId (slot, "kind"));
         for (size_t kind = 1; kind < values.subByKind.size(); ++kind)
             values.subByKind[kind] = processor.apvts.getRawParameterValue (slotParamId (slot, kSubKindParameters[kind]));
+        for (size_t i = 0; i < values.cardValues.size(); ++i)
+            values.cardValues[i] = processor.apvts.getRawParameterValue (slotParamId (slot, kCardValueParameters[i]));
     }
 }
 
@@ -80,6 +91,65 @@ int CanvasModel::getSub (int slot) const noexcept
         return 0;
 
     return readInt (slotParameters[(size_t) slot].subByKind[(size_t) kind]);
+}
+
+float CanvasModel::getCardValue (int slot, CardValue value) const noexcept
+{
+    if (! isSlotNode (slot))
+        return 0.0f;
+
+    const auto* raw = slotParameters[(size_t) slot].cardValues[(size_t) value];
+    return raw != nullptr ? raw->load (std::memory_order_relaxed) : 0.0f;
+}
+
+namespace
+{
+// The tempo switch of a utility kind; CardValue::count for a utility without one.
+CanvasModel::CardValue syncSwitchOf (int utilKind) noexcept
+{
+    using V = CanvasModel::CardValue;
+    switch ((UtilKind) utilKind)
+    {
+        case UtilKind::delay:        return V::delaySync;
+        case UtilKind::phaser:       return V::phaserSync;
+        case UtilKind::reverser:     return V::reverserSync;
+        case UtilKind::volumeShaper: return V::volShaperSync;
+        case UtilKind::flanger:      return V::flangerSync;
+        default:                     return V::count;
+    }
+}
+} // namespace
+
+bool CanvasModel::isSynced (int slot) const noexcept
+{
+    if (getKind (slot) != (int) ModuleKind::utility)
+        return false;
+
+    const auto sync = syncSwitchOf (getSub (slot));
+    return sync != CardValue::count && getCardValue (slot, sync) > 0.5f;
+}
+
+int CanvasModel::getBindingKey (int slot) const noexcept
+{
+    // Runs for every slot on every canvas paint: one read of the kind, one of its sub-kind and,
+    // for the tempo-capable utilities, one of the sync switch.
+    if (! isSlotNode (slot))
+        return 0;
+
+    const auto& values = slotParameters[(size_t) slot];
+    const int kind = readInt (values.kind);
+    if (kind < 1 || kind > (int) ModuleKind::eq)
+        return 1000 * kind;
+
+    const int sub = readInt (values.subByKind[(size_t) kind]);
+    bool sync = false;
+
+    if (kind == (int) ModuleKind::utility)
+        if (const auto syncSwitch = syncSwitchOf (sub); syncSwitch != CardValue::count)
+            if (const auto* raw = values.cardValues[(size_t) syncSwitch])
+                sync = raw->load (std::memory_order_relaxed) > 0.5f;
+
+    return 1000 * kind + 10 * sub + (sync ? 1 : 0);
 }
 
 bool CanvasModel::isGroupIn (int slot) const noexcept

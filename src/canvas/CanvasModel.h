@@ -39,6 +39,25 @@ public:
     bool isGroupIn (int slot) const noexcept;
     bool isGroupOut (int slot) const noexcept;
 
+    // The slot parameters a card draws besides its knobs, read raw (a slot outside 0 .. 63 reads 0).
+    enum class CardValue
+    {
+        bypass, stack, reverbMode, phaserFreeze,
+        delaySync, phaserSync, reverserSync, volShaperSync, flangerSync,
+        reverbTrigger, advReverbTrigger, pitchEnvTrigger, noteRetrigger, dualFilterLink,
+        count
+    };
+
+    float getCardValue (int slot, CardValue value) const noexcept;
+
+    // The tempo switch of the slot's module (Delay, Phaser, Reverser, Volume Shaper, Flanger); false
+    // for every other module.
+    bool isSynced (int slot) const noexcept;
+
+    // What decides which controls a card shows: 1000 kind + 10 sub-kind + sync. Three parameter
+    // reads; 0 for an empty slot.
+    int getBindingKey (int slot) const noexcept;
+
     //==============================================================================
     // LAYOUT. Readers give the default for a missing key or a slot outside 0 .. 63.
     bool isCollapsed (int slot) const;
@@ -92,6 +111,7 @@ private:
     {
         std::atomic<float>* kind = nullptr;
         std::array<std::atomic<float>*, 6> subByKind {}; // index = kind; entry 0 unused
+        std::array<std::atomic<float>*, (size_t) CardValue::count> cardValues {};
     };
 
     juce::var readLayout (const juce::Identifier& key) const;

@@ -98,6 +98,17 @@ juce::Colour moduleCategoryColour (int kind, int sub)
     }
 }
 
+juce::Colour moduleCategoryDimColour (int kind, int sub)
+{
+    const auto accent = moduleCategoryColour (kind, sub);
+
+    for (const auto& family : ThudvaneTheme::badgeFamilies)
+        if (family.accent == accent)
+            return family.dim;
+
+    return ThudvaneTheme::surface;
+}
+
 std::vector<std::pair<int, int>> parseModuleList (const juce::String& text)
 {
     std::vector<std::pair<int, int>> pairs;

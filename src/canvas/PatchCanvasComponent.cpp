@@ -1,31 +1,144 @@
 #include "PatchCanvasComponent.h"
 
 #include "canvas/CanvasGeometry.h"
+#include "canvas/ModuleCardComponent.h"
 #include "canvas/ModuleCatalogue.h"
+#include "canvas/faces/CardFaces.h"
 #include "canvas/faces/CardValueText.h"
+#include "editor/EditorHelpers.h"
+#include "editor/ThudvaneTheme.h"
 #include "editor/UiHost.h"
+#include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+
+namespace
+{
+namespace ControlProperties = Thudvane::ControlProperties;
+
+constexpr int kTimerHz = 20;
+
+// The parts of what a card shows, folded into one number (FNV-1a over 64-bit words).
+class ContentHash
+{
+public:
+    void add (juce::uint64 word) noexcept
+    {
+        value ^= word;
+        value *= 1099511628211ull;
+    }
+
+    void add (int number) noexcept { add ((juce::uint64) (juce::uint32) number); }
+    void add (bool flag) noexcept { add (flag ? 1 : 0); }
+
+    void add (float number) noexcept
+    {
+        juce::uint32 bits = 0;
+        std::memcpy (&bits, &number, sizeof (bits));
+        add ((juce::uint64) bits);
+    }
+
+    void add (const juce::String& text) noexcept { add ((juce::uint64) text.hashCode64()); }
+
+    juce::uint64 get() const noexcept { return value; }
+
+private:
+    juce::uint64 value = 1469598103934665603ull;
+};
+} // namespace
 
 PatchCanvasComponent::PatchCanvasComponent (ThudvaneAudioProcessor& p, Thudvane::UiHost& host)
     : processor (p), uiHost (host), model (p)
 {
+    isMouseButtonHeldOn = [] (const juce::Component& control) { return control.isMouseButtonDown(); };
+
+    outputMixRaw = processor.apvts.getRawParameterValue ("mix");
+    outputGainRaw = processor.apvts.getRawParameterValue ("outputGain");
+    outputCeilingRaw = processor.apvts.getRawParameterValue ("masterCeiling");
+    outputGainParameter = processor.apvts.getParameter ("outputGain");
+
     setSize (CanvasSize::width, CanvasSize::height);
 
     zOrder.resize (kNumSlotNodes + 2);
     std::iota (zOrder.begin(), zOrder.end(), kInputNode); // audio input at the bottom, output on top
 
-    juce::String recent;
+    // The cards are the canvas's only children, in node order; the paint shows those of the view.
+    for (int i = 0; i < (int) cards.size(); ++i)
     {
-        const juce::ScopedLock patch (processor.patchLock);
-        recent = processor.layoutTree.getProperty (Thudvane::LayoutKeys::recentModules).toString();
+        auto card = std::make_unique<ModuleCardComponent> (*this, i - 1);
+        card->setPaintingIsUnclipped (true);
+        card->setInterceptsMouseClicks (true, true);
+        addChildComponent (*card);
+        cards[(size_t) i] = std::move (card);
     }
-    recentModuleList = parseModuleList (recent);
+
+    for (int slot = 0; slot < kNumSlotNodes; ++slot)
+        refreshKnobBindings (slot);
+
+    makeOutputKnob (outputMixKnob, "mix", outputMixAttachment);
+    makeOutputKnob (outputGainKnob, "outputGain", outputGainAttachment);
+    makeOutputKnob (outputCeilingKnob, "masterCeiling", outputCeilingAttachment);
+
+    auto& outputCard = *cards[(size_t) (kOutputNode + 1)];
+
+    outputModeBox = std::make_unique<juce::ComboBox> (juce::String());
+    outputModeBox->setLookAndFeel (&lookAndFeel);
+    outputModeBox->setScrollWheelEnabled (false);
+    for (const auto* item : { "None", "Limiter", "Soft Clip" })
+        outputModeBox->addItem (item, outputModeBox->getNumItems() + 1);
+    outputCard.addAndMakeVisible (*outputModeBox);
+    outputModeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
+        processor.apvts, "masterMode", *outputModeBox);
+
+    outputMonoSwitch = std::make_unique<juce::Slider> (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
+    outputMonoSwitch->setLookAndFeel (&lookAndFeel);
+    Thudvane::makePillSwitch (*outputMonoSwitch, "Stereo", "Mono");
+    outputCard.addAndMakeVisible (*outputMonoSwitch);
+    outputMonoAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+        processor.apvts, "masterMono", *outputMonoSwitch);
+    outputMonoSwitch->setDoubleClickReturnValue (false, 0.0);
+
+    startTimerHz (kTimerHz);
 }
 
-PatchCanvasComponent::~PatchCanvasComponent() = default;
+PatchCanvasComponent::~PatchCanvasComponent()
+{
+    stopTimer();
+
+    // No control may point at the look-and-feel once it is gone; the members then go in reverse
+    // order, each attachment before the control it observes.
+    for (auto& record : knobBindings)
+        for (auto& knob : record.knobs)
+            if (knob != nullptr)
+                knob->setLookAndFeel (nullptr);
+
+    for (auto* control : { outputMixKnob.get(), outputGainKnob.get(), outputCeilingKnob.get(), outputMonoSwitch.get() })
+        if (control != nullptr)
+            control->setLookAndFeel (nullptr);
+
+    if (outputModeBox != nullptr)
+        outputModeBox->setLookAndFeel (nullptr);
+}
+
+void PatchCanvasComponent::makeOutputKnob (std::unique_ptr<juce::Slider>& slider, const juce::String& parameterId,
+                                           std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment)
+{
+    attachment.reset();
+    slider = std::make_unique<juce::Slider> (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
+    slider->setLookAndFeel (&lookAndFeel);
+    slider->setColour (juce::Slider::thumbColourId, ThudvaneTheme::cyan);
+    slider->getProperties().set (ControlProperties::visibleKnob, true);
+    cards[(size_t) (kOutputNode + 1)]->addAndMakeVisible (*slider);
+
+    // Double and triple clicks on the knob go to the canvas's click routing.
+    slider->addMouseListener (this, false);
+
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, parameterId, *slider);
+    slider->setDoubleClickReturnValue (false, 0.0);
+}
 
 //==============================================================================
 juce::Viewport* PatchCanvasComponent::findViewport() const
@@ -69,6 +182,20 @@ void PatchCanvasComponent::openGroup (int groupSlot)
     repaint();
 }
 
+void PatchCanvasComponent::returnToMainIfGroupGone()
+{
+    if (openGroupSlot < 0 || model.isGroupIn (openGroupSlot))
+        return;
+
+    // The view's position was saved when Main was left; the group's own position is not kept.
+    openGroupSlot = -1;
+
+    if (auto* viewport = findViewport())
+        viewport->setViewPosition (savedMainViewPosition);
+
+    repaint();
+}
+
 void PatchCanvasComponent::bringToFront (int node)
 {
     const auto it = std::find (zOrder.begin(), zOrder.end(), node);
@@ -77,6 +204,9 @@ void PatchCanvasComponent::bringToFront (int node)
 
     zOrder.erase (it);
     zOrder.push_back (node);
+
+    if (auto* card = getCard (node))
+        card->toFront (false);
 }
 
 void PatchCanvasComponent::startSwap (int slot)
@@ -97,6 +227,16 @@ void PatchCanvasComponent::cancelSwap()
     repaint();
 }
 
+std::vector<std::pair<int, int>> PatchCanvasComponent::getRecentModules() const
+{
+    juce::String text;
+    {
+        const juce::ScopedLock patch (processor.patchLock);
+        text = processor.layoutTree.getProperty (Thudvane::LayoutKeys::recentModules).toString();
+    }
+    return parseModuleList (text);
+}
+
 bool PatchCanvasComponent::hasBottomPillRow (int slot) const noexcept
 {
     return ::hasBottomPillRow (model.getKind (slot), model.getSub (slot));
@@ -105,6 +245,273 @@ bool PatchCanvasComponent::hasBottomPillRow (int slot) const noexcept
 int PatchCanvasComponent::findCableNear (juce::Point<int> p, float maxDistance) const
 {
     return geometry().findCableNear (processor.getConnections(), p, maxDistance);
+}
+
+//==============================================================================
+PatchCanvasComponent::ModuleCardComponent* PatchCanvasComponent::getCard (int node) const noexcept
+{
+    const int index = node + 1;
+    return index >= 0 && index < (int) cards.size() ? cards[(size_t) index].get() : nullptr;
+}
+
+void PatchCanvasComponent::layoutCard (int slot)
+{
+    auto* card = getCard (slot);
+    if (card == nullptr || ! isSlotNode (slot))
+        return;
+
+    card->setBounds (getCardBounds (slot));
+    placeKnobs (slot);
+}
+
+int PatchCanvasComponent::getKnobCount (int slot) const
+{
+    return isSlotNode (slot) ? knobBindings[(size_t) slot].countBound() : 1;
+}
+
+juce::String PatchCanvasComponent::getCardTitle (int slot) const
+{
+    if (! isSlotNode (slot))
+        return {};
+
+    const auto number = juce::String (slot + 1);
+    const auto prefix = "M" + number + ": ";
+
+    if (model.isGroupIn (slot))
+    {
+        if (getCurrentView() == slot)
+            return "Group In";
+
+        const auto name = getGroupName (processor, slot);
+        return prefix + "Group - " + (name.isNotEmpty() ? name : "Group " + number);
+    }
+
+    if (const auto name = processor.getModuleName (slot); name.isNotEmpty())
+        return prefix + name;
+
+    const int kind = model.getKind (slot);
+    const int sub = model.getSub (slot);
+
+    const auto itemText = [this, slot] (const char* parameterName) -> juce::String
+    {
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter (slotParamId (slot, parameterName))))
+            return choice->getCurrentChoiceName();
+        return {};
+    };
+
+    switch ((Thudvane::ModuleKind) kind)
+    {
+        case Thudvane::ModuleKind::filter:     return prefix + "Filter";
+        case Thudvane::ModuleKind::distortion: return prefix + "Distortion";
+        case Thudvane::ModuleKind::dynamics:   return prefix + shortenModuleName (itemText ("dynKind"));
+        case Thudvane::ModuleKind::eq:         return prefix + (sub == 1 ? "Easy EQ" : "Advanced EQ");
+        case Thudvane::ModuleKind::utility:
+        {
+            // A Sample card shows its sample's name as the store keeps it.
+            if (sub == (int) Thudvane::UtilKind::sample)
+                if (const auto sampleName = processor.getSampleName (slot); sampleName.isNotEmpty())
+                    return prefix + sampleName;
+
+            return prefix + shortenModuleName (itemText ("utilKind"));
+        }
+        case Thudvane::ModuleKind::bypass:
+        default:
+            return "M" + number;
+    }
+}
+
+//==============================================================================
+void PatchCanvasComponent::syncNodes()
+{
+    for (const int node : zOrder)
+    {
+        auto* card = getCard (node);
+        if (card == nullptr)
+            continue;
+
+        if (isSlotNode (node))
+            refreshKnobBindings (node);
+
+        const bool visible = isVisibleInView (node);
+        card->setVisible (visible);
+
+        // A hidden node keeps its last bounds.
+        if (visible)
+            card->setBounds (getNodeBounds (node));
+
+        if (node == kOutputNode && visible)
+            placeOutputControls();
+    }
+}
+
+void PatchCanvasComponent::placeOutputControls()
+{
+    juce::Component* controls[] = { outputMixKnob.get(), outputGainKnob.get(), outputCeilingKnob.get(),
+                                    outputModeBox.get(), outputMonoSwitch.get() };
+
+    if (std::find (std::begin (controls), std::end (controls), nullptr) != std::end (controls))
+        return;
+
+    const bool collapsed = isOutputCollapsed();
+    for (auto* control : controls)
+        control->setVisible (! collapsed);
+
+    if (collapsed)
+        return;
+
+    const int w = getCard (kOutputNode)->getWidth();
+    const auto layout = getOutputNodeLayout (w);
+
+    for (int i = 0; i < 3; ++i)
+        controls[i]->setBounds (layout.knobX (i), layout.knobY, layout.knobSize, layout.knobSize);
+
+    outputModeBox->setBounds (layout.marginX, layout.modeY, w - 2 * layout.marginX, 22);
+    outputMonoSwitch->setBounds (layout.marginX, layout.channelY, w - 2 * layout.marginX, 22);
+
+    // The gain knob shows the engine's master modulation as its ring.
+    setControlModOffset (*outputGainKnob, outputGainModulationDelta());
+}
+
+//==============================================================================
+void PatchCanvasComponent::paint (juce::Graphics& g)
+{
+    returnToMainIfGroupGone();
+    background.draw (g, getWidth(), getHeight());
+    syncNodes();
+}
+
+void PatchCanvasComponent::paintOverChildren (juce::Graphics&)
+{
+    // The cables layer: cables, port symbols and amount handles are drawn here, over the cards,
+    // each clipped so that cards above both its ends cover it.
+}
+
+//==============================================================================
+void PatchCanvasComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    handleMouseWheel (e, wheel, true);
+}
+
+void PatchCanvasComponent::handleMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel,
+                                             bool scrollFallback)
+{
+    // Turns the canvas handles itself (card knobs, selectors) are taken before this point.
+    if (scrollFallback)
+        juce::Component::mouseWheelMove (e, wheel);
+}
+
+bool PatchCanvasComponent::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return false;
+}
+
+void PatchCanvasComponent::filesDropped (const juce::StringArray&, int, int)
+{
+}
+
+bool PatchCanvasComponent::isInterestedInDragSource (const SourceDetails&)
+{
+    return false;
+}
+
+void PatchCanvasComponent::itemDropped (const SourceDetails&)
+{
+}
+
+juce::String PatchCanvasComponent::getTooltip()
+{
+    return {};
+}
+
+//==============================================================================
+void PatchCanvasComponent::timerCallback()
+{
+    if (isShowing())
+        tick();
+}
+
+void PatchCanvasComponent::tick()
+{
+    // A host restoring the patch on another thread holds the lock: this tick is skipped.
+    const juce::ScopedTryLock patch (processor.patchLock);
+    if (! patch.isLocked())
+        return;
+
+    returnToMainIfGroupGone();
+    syncNodes();
+
+    for (int node = kInputNode; node <= kOutputNode; ++node)
+    {
+        auto& card = *cards[(size_t) (node + 1)];
+        if (! card.isVisible())
+            continue;
+
+        const auto state = cardContentState (node);
+        if (state == shownContent[(size_t) (node + 1)])
+            continue;
+
+        noteCardShown (node, state);
+        card.repaint();
+        ++tickRepaints;
+    }
+}
+
+void PatchCanvasComponent::noteCardShown (int node, juce::uint64 state) noexcept
+{
+    if (node >= kInputNode && node <= kOutputNode)
+        shownContent[(size_t) (node + 1)] = state;
+}
+
+juce::uint64 PatchCanvasComponent::cardContentState (int node) const
+{
+    ContentHash hash;
+    const auto* card = getCard (node);
+    if (card == nullptr)
+        return 0;
+
+    hash.add (card->getWidth());
+    hash.add (card->getHeight());
+
+    if (node == kInputNode)
+        return hash.get();
+
+    if (node == kOutputNode)
+    {
+        hash.add ((int) processor.parameterChangeCounts[(size_t) kNumSlotNodes].load (std::memory_order_relaxed));
+        hash.add (isOutputCollapsed());
+        hash.add (finiteOrZero (processor.engine.masterGainModOffset.load (std::memory_order_relaxed)));
+
+        for (const auto& peak : processor.engine.outputPeak)
+        {
+            const float level = outputMeterLevel (peak.load (std::memory_order_relaxed));
+            hash.add (outputMeterWidth (level, card->getWidth() - 32));
+            hash.add ((int) outputMeterColour (level).getARGB());
+        }
+
+        bool severe = false;
+        hash.add (getOutputWarning (severe));
+        return hash.get();
+    }
+
+    const int slot = node;
+    hash.add ((int) processor.parameterChangeCounts[(size_t) slot].load (std::memory_order_relaxed));
+    hash.add (isCollapsed (slot));
+    hash.add (isLocked (slot));
+    hash.add (getCurrentView());
+    hash.add (swapSource);
+    hash.add (modDropSlot == slot ? modDropKnob : -2);
+    hash.add (getCardTitle (slot));
+
+    const auto& record = knobBindings[(size_t) slot];
+    for (const int row : record.modRows)
+        if (row >= 0 && row < ModuleEngine::numModDestinations)
+            hash.add (finiteOrZero (processor.engine.modulationOffsets[slot][row].load (std::memory_order_relaxed)));
+
+    const auto& face = cardFace (cardFaceKindFor (model.getKind (slot), model.getSub (slot)));
+    if (face.displayState != nullptr)
+        hash.add (face.displayState (const_cast<PatchCanvasComponent&> (*this), slot));
+
+    return hash.get();
 }
 
 //==============================================================================

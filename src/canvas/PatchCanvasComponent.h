@@ -1,11 +1,22 @@
 #pragma once
 
+#include "canvas/CanvasBackground.h"
 #include "canvas/CanvasModel.h"
+#include "canvas/CardImageCache.h"
+#include "canvas/CardTextCache.h"
 #include "canvas/CanvasTypes.h"
+#include "canvas/CardLayout.h"
 #include "canvas/NodeGeometry.h"
+#include "canvas/knobs/KnobBindings.h"
+#include "editor/ThudvaneLookAndFeel.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,15 +30,42 @@ class UiHost;
 // The patch canvas: module cards, the audio input and the output joined by cables, shown for the
 // Main view or one group's view. The component keeps no copy of the patch: it holds only how the
 // patch is being viewed and handled (the open group, the stacking order, the swap in progress,
-// the pointer gesture and drop feedback). What the patch is comes from the model, where things
-// lie from the geometry, both read live through the processor at every call.
+// the pointer gesture and drop feedback) and the controls it made for the cards. What the patch
+// is comes from the model, where things lie from the geometry, both read live through the
+// processor at every call.
+//
+// Each node has a card component (index node + 1): the module slots, the audio input (-1) and the
+// output (64). Cards paint themselves through the canvas's card painter; their controls are real
+// sliders bound to the slot's parameters, rebuilt whenever the slot's module changes. Every paint
+// and every timer tick bring the cards in line with the patch (controls, visibility, bounds); the
+// timer repaints a card only when what it shows has changed, so an idle canvas repaints nothing.
 //
 // Everything here runs on the message thread.
-class PatchCanvasComponent : public juce::Component
+class PatchCanvasComponent : public juce::Component,
+                             public juce::FileDragAndDropTarget,
+                             public juce::DragAndDropTarget,
+                             public juce::TooltipClient,
+                             private juce::Timer
 {
 public:
     PatchCanvasComponent (ThudvaneAudioProcessor& processor, Thudvane::UiHost& uiHost);
     ~PatchCanvasComponent() override;
+
+    class ModuleCardComponent;
+
+    //==============================================================================
+    // What the canvas asks of the editor; empty until the editor installs them.
+    std::function<void (int slot)> onOpenEqEditor, onOpenCurveEditor, onOpenClipperEditor, onOpenPhatFilterEditor,
+        onOpenAutoFilterEditor, onOpenDualFilterEditor, onOpenAdvancedReverbEditor, onOpenBitcrusherEditor,
+        onOpenCompressorEditor, onOpenSampleEditor;
+
+    // Whether the Dual Filter editor is open for the slot (it then keeps the cutoff link itself).
+    // Unset, it reads false.
+    std::function<bool (int slot)> isDualFilterEditorOpenFor;
+
+    // Whether a mouse button is held on a control; a card's controls are not rebuilt under a held
+    // button. Tests replace it (their synthetic events leave the real button state alone).
+    std::function<bool (const juce::Component& control)> isMouseButtonHeldOn;
 
     //==============================================================================
     // View state.
@@ -38,7 +76,14 @@ public:
     GestureState gesture;
     int hoverNode = -2, hoverPort = 0, hoverCable = -1;
     int insertTargetCable = -1, modDropSlot = -1, modDropKnob = -1;
-    std::vector<std::pair<int, int>> recentModuleList; // (kind, sub), newest first
+
+    // The Sub Generator face's state between paints, per slot.
+    struct SubGenDisplayCache
+    {
+        std::array<float, 4> values { -1.0f, -1.0f, -1.0f, -1.0f };
+        int counter = 0;
+    };
+    std::array<SubGenDisplayCache, kNumSlotNodes> subGenDisplayCache;
 
     // The view as readers and edits take it: the open group while it is a group-in, else Main.
     int getCurrentView() const noexcept { return model.resolveView (openGroupSlot); }
@@ -47,11 +92,19 @@ public:
     // to where Main was left, or to the middle of the group's cards.
     void openGroup (int groupSlot);
 
-    // Moves the node to the top of the stacking order.
+    // When the open group no longer exists (deleted, undone, replaced by a restore), goes back to
+    // Main at its saved scroll position, as deleting the open group does. Runs at every paint and
+    // timer tick.
+    void returnToMainIfGroupGone();
+
+    // Moves the node to the top of the stacking order, its card above every other.
     void bringToFront (int node);
 
     void startSwap (int slot);
     void cancelSwap();
+
+    // The recent modules, newest first, read from LAYOUT "recentModules" at each call.
+    std::vector<std::pair<int, int>> getRecentModules() const;
 
     //==============================================================================
     // The model, for the current view.
@@ -101,21 +154,213 @@ public:
     int findCableNear (juce::Point<int> p, float maxDistance) const;
 
     //==============================================================================
+    // Cards.
+
+    // The card component of a node (-1 .. 64); nullptr for any other number.
+    ModuleCardComponent* getCard (int node) const noexcept;
+
+    // Puts a slot's card at its bounds and its controls in their columns.
+    void layoutCard (int slot);
+
+    // The bound controls of the slot's card, at least 1.
+    int getKnobCount (int slot) const;
+
+    // "M<n>: " and the custom name or the module's name; a group-in reads its group's name, or
+    // "Group In" inside its own view.
+    juce::String getCardTitle (int slot) const;
+
+    //==============================================================================
+    // Card controls.
+
+    // Brings the slot's controls in line with its module. Returns at once while the module is the
+    // one the controls were built for, and while a mouse button is held on one of them.
+    void refreshKnobBindings (int slot);
+
+    const KnobBindingRecord& getKnobBindings (int slot) const { return knobBindings[(size_t) slot]; }
+
+    // The card control that is that component: (slot, index).
+    std::optional<std::pair<int, int>> findKnob (const juce::Component* component) const;
+
+    // A modulation drop target at a canvas point: a card control with a modulation row on an
+    // unlocked card.
+    struct KnobModTarget
+    {
+        int slot = -1, index = -1, row = -1;
+    };
+    std::optional<KnobModTarget> knobModTargetAt (juce::Point<int> canvasPoint);
+
+    // Runs an edit of a card control made for the user (reset, typed value, menu choice), so that
+    // it counts as the user's edit on the card as a drag does (the Dual Filter cutoff link follows
+    // it). The edit must write the parameter on this thread before it returns.
+    void runUserKnobEdit (int slot, int index, const std::function<void()>& edit);
+
+    // The text under a card control as the last paint made it; empty for none.
+    juce::String getKnobValueText (int slot, int index) const;
+
+    //==============================================================================
+    // The output node's controls.
+    juce::Slider* getOutputMixKnob() const noexcept { return outputMixKnob.get(); }
+    juce::Slider* getOutputGainKnob() const noexcept { return outputGainKnob.get(); }
+    juce::Slider* getOutputCeilingKnob() const noexcept { return outputCeilingKnob.get(); }
+    juce::Slider* getOutputMonoSwitch() const noexcept { return outputMonoSwitch.get(); }
+    juce::ComboBox* getOutputModeBox() const noexcept { return outputModeBox.get(); }
+
+    // The output node's warning line, empty when there is none.
+    juce::String getOutputWarning (bool& severe) const;
+
+    // The output gain knob's text as the Output node shows it, with the engine's modulation.
+    juce::String getOutputGainText (bool& modulated) const;
+
+    //==============================================================================
     // Value texts of card knobs, titles and faces.
     juce::String paramDisplayText (const juce::String& parameterId) const;
     juce::String formatCardValue (const juce::String& parameterId, float value) const;
 
     //==============================================================================
+    // Painting. The card painter draws a node's card under its controls, the overlay over them.
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override {}
+
+    void drawModuleCard (juce::Graphics& g, int node);
+    void drawCardOverlay (juce::Graphics& g, int node);
+    void drawCardFrame (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent, juce::Colour dark,
+                        const juce::String& title, int reserveRight, bool bypassed);
+    void drawCardGlow (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent);
+
+    // The frame without its title and the header icons, as drawCardFrame and
+    // drawHeaderButtonIcons draw them into their cached images.
+    void drawCardFrameShape (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent, juce::Colour dark, bool bypassed);
+    void drawHeaderIconShapes (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked, bool collapsed,
+                               bool isSwapSource);
+    void drawHeaderButtonIcons (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked,
+                                bool collapsed, bool isSwapSource);
+
+    //==============================================================================
+    // Mouse wheel: the canvas's own handling of a turn, then, when scrollFallback is set and the
+    // turn changed nothing, the enclosing viewport's scrolling. Cards pass their turns with the
+    // fallback off, so a turn over a card never scrolls the view.
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void handleMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, bool scrollFallback);
+
+    // Drops and tooltips.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+    juce::String getTooltip() override;
+
+    //==============================================================================
+    // The 20 Hz refresh: returns to Main when the open group is gone, brings the cards in line
+    // with the patch and repaints each card whose content changed since it was last shown. The
+    // timer runs it while the canvas is showing; tests call it directly.
+    void tick();
+
+    // Repaint requests made by tick, counted since construction.
+    int getTickRepaintCount() const noexcept { return tickRepaints; }
+
+    //==============================================================================
     const CanvasModel& getModel() const noexcept { return model; }
     NodeGeometry geometry() const { return { model, openGroupSlot }; }
+    Thudvane::ThudvaneLookAndFeel& getCanvasLookAndFeel() noexcept { return lookAndFeel; }
+
+    // Draws a short one-line text through the canvas's layout cache: fitted (squeezed to the
+    // width, as Graphics::drawFittedText) or cut at the width (as Graphics::drawText). For the
+    // card painter and the faces.
+    void drawCardText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
+                       juce::Justification justification, bool fitted = true);
 
 private:
+    void timerCallback() override;
+
     // The enclosing viewport that scrolls the canvas, if any.
     juce::Viewport* findViewport() const;
+
+    // Refreshes every slot's controls, shows the cards of the view and places them and the output
+    // node's controls. Runs at every paint and tick.
+    void syncNodes();
+    void placeOutputControls();
+
+    // Card controls (KnobBindings.cpp).
+    void placeKnobs (int slot);
+    void tearDownKnobs (KnobBindingRecord& record);
+    void buildKnobs (int slot, int kind, int sub, bool sync);
+    void knobValueChanged (int slot, int index);
+    void linkDualFilterCutoff (int slot, int index);
+    const juce::String& knobValueText (int slot, int index, float rawValue, float shownNormalised, bool modulated);
+
+    // Output node (CardPainter.cpp).
+    void makeOutputKnob (std::unique_ptr<juce::Slider>& slider, const juce::String& parameterId,
+                         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment);
+    void drawSlotCard (juce::Graphics& g, int slot);
+    void drawKnobTexts (juce::Graphics& g, int slot, const CardControlRow& row, juce::Colour accent);
+    void drawBottomRow (juce::Graphics& g, int slot, int kind, int sub, int h, juce::Colour accent);
+    void drawOutputNode (juce::Graphics& g);
+    void drawOutputSectionHeader (juce::Graphics& g, int width, int y, const juce::String& text);
+    void drawOutputMeter (juce::Graphics& g, juce::Rectangle<int> bar, float peak, const juce::String& letter);
+    float outputGainModulationDelta() const;
+
+    // What a node's card shows, as one number: a card whose number is unchanged needs no repaint.
+    juce::uint64 cardContentState (int node) const;
+    void noteCardShown (int node, juce::uint64 state) noexcept;
 
     ThudvaneAudioProcessor& processor;
     Thudvane::UiHost& uiHost;
     CanvasModel model;
+
+    // Dual Filter cutoff link: the last value seen of each cutoff per slot (0: none since the
+    // last build) and whether the link itself is moving a knob.
+    std::array<float, kNumSlotNodes> lastCutoffA {}, lastCutoffB {};
+    bool cutoffLinkInProgress = false;
+
+    CanvasBackground background;
+    CardImageCache pieceCache;
+    CardTextCache textCache;
+
+    // The card painter's fonts, made once.
+    struct CardFonts
+    {
+        juce::Font title { 14.0f, juce::Font::bold };
+        juce::Font caption { 10.5f };
+        juce::Font value { 13.0f, juce::Font::bold };
+        juce::Font stackSign { 12.0f, juce::Font::bold };
+        juce::Font stripLabel { 9.5f, juce::Font::bold };
+        juce::Font editLabel { 11.0f, juce::Font::bold };
+        juce::Font swapSmall { 11.0f, juce::Font::bold };
+        juce::Font swapLarge { 17.0f, juce::Font::bold };
+        juce::Font outputCaption { 9.0f, juce::Font::bold };
+        juce::Font outputValue { 10.0f, juce::Font::bold };
+        juce::Font outputSection { 8.5f, juce::Font::bold };
+        juce::Font meterLetter { 8.0f, juce::Font::bold };
+        juce::Font warning { 10.0f, juce::Font::bold };
+    };
+    CardFonts fonts;
+
+    // The output node's parameters, looked up once.
+    const std::atomic<float>* outputMixRaw = nullptr;
+    const std::atomic<float>* outputGainRaw = nullptr;
+    const std::atomic<float>* outputCeilingRaw = nullptr;
+    juce::RangedAudioParameter* outputGainParameter = nullptr;
+
+    Thudvane::ThudvaneLookAndFeel lookAndFeel;
+    std::array<KnobBindingRecord, kNumSlotNodes> knobBindings;
+    std::array<std::unique_ptr<ModuleCardComponent>, kNumSlotNodes + 2> cards;
+
+    std::unique_ptr<juce::Slider> outputMixKnob, outputGainKnob, outputCeilingKnob;
+    std::unique_ptr<juce::Slider> outputMonoSwitch;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> outputMixAttachment, outputGainAttachment,
+        outputCeilingAttachment, outputMonoAttachment;
+    std::unique_ptr<juce::ComboBox> outputModeBox;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> outputModeAttachment;
+
+    int knobClickCounter = 0;
+    std::unique_ptr<juce::FileChooser> sampleFileChooser;
+
+    // What each card showed when it was last painted whole or asked to repaint.
+    std::array<juce::uint64, kNumSlotNodes + 2> shownContent {};
+    int tickRepaints = 0;
+
+    friend class ModuleCardComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchCanvasComponent)
 };

@@ -77,6 +77,9 @@ public:
     juce::CriticalSection cablesLock;
     std::atomic<int> lastChangedParameterIndex { -1 };
     std::atomic<bool> parameterChangedFlag { false };
+    // Parameter changes counted per slot (entry numSlots: the global parameters), from any thread.
+    // Views compare the counts between frames to redraw only what changed.
+    std::array<std::atomic<uint32_t>, numSlots + 1> parameterChangeCounts {};
     juce::ValueTree pinsTree { Thudvane::StateKeys::pinsType };
     juce::AudioFormatManager formatManager;
     juce::CriticalSection samplesLock;

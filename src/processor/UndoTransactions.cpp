@@ -1,4 +1,7 @@
 #include "PluginProcessor.h"
+#include "parameters/ParameterLayout.h"
+
+#include <algorithm>
 
 // Parameter gestures name the open transaction; the commit step closes it. Everything but the
 // value callback runs on the message thread, where the undo manager lives.
@@ -75,6 +78,13 @@ juce::String ThudvaneAudioProcessor::makeGestureTransactionName (const juce::Aud
 void ThudvaneAudioProcessor::parameterValueChanged (int parameterIndex, float)
 {
     storeSlotValue (parameterIndex);
+
+    if ((unsigned int) parameterIndex < (unsigned int) Thudvane::kNumParameters)
+    {
+        const int block = std::min (parameterIndex / Thudvane::kParamsPerSlot, numSlots);
+        parameterChangeCounts[(size_t) block].fetch_add (1, std::memory_order_relaxed);
+    }
+
     lastChangedParameterIndex.exchange (parameterIndex);
     parameterChangedFlag.exchange (true);
 }

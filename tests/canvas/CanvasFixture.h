@@ -80,5 +80,35 @@ protected:
             clearSlot (slot);
         setCables ({});
     }
+
+    // Paints the part of the canvas in area (canvas coordinates), as the viewport would show it:
+    // the canvas first (which brings the cards in line with the patch), then its cards.
+    juce::Image paintCanvasArea (juce::Rectangle<int> area)
+    {
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g (image);
+        g.setOrigin (-area.getPosition());
+        canvas->paintEntireComponent (g, true);
+        return image;
+    }
+
+    // Paints the area of a slot's card (with a margin for its shadow) and returns the colour at a
+    // point given in the card's own coordinates.
+    juce::Colour cardPixel (int slot, juce::Point<int> local)
+    {
+        const auto card = canvas->getCardBounds (slot);
+        const auto area = card.expanded (20);
+        return paintCanvasArea (area).getPixelAt (card.getX() + local.x - area.getX(), card.getY() + local.y - area.getY());
+    }
+
+    juce::Colour nodePixel (int node, juce::Point<int> local)
+    {
+        const auto bounds = canvas->getNodeBounds (node);
+        const auto area = bounds.expanded (20);
+        return paintCanvasArea (area).getPixelAt (bounds.getX() + local.x - area.getX(), bounds.getY() + local.y - area.getY());
+    }
+
+    // A small paint that brings every card in line with the patch.
+    void paintOnce() { (void) paintCanvasArea ({ 0, 0, 4, 4 }); }
 };
 } // namespace Thudvane::Testing

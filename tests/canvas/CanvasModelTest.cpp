@@ -230,12 +230,15 @@ TEST_F (CanvasTest, BringToFrontKeepsEveryNodeOnce)
     EXPECT_EQ (sorted, expected);
 }
 
-TEST_F (CanvasTest, RecentModulesLoadFromTheirLayoutKey)
+TEST_F (CanvasTest, RecentModulesAreReadFromTheirLayoutKeyAtEachUse)
 {
     setLayout ("recentModules", "4:30,2:5,4:30:1,abc,x:y");
-    const PatchCanvasComponent fresh (processor, uiHost);
     const std::vector<std::pair<int, int>> expected { { 4, 30 }, { 2, 5 }, { 0, 0 } };
-    EXPECT_EQ (fresh.recentModuleList, expected);
+    EXPECT_EQ (canvas->getRecentModules(), expected);
+
+    // A restore or another view changing the key shows at the next read.
+    setLayout ("recentModules", "1:1");
+    EXPECT_EQ (canvas->getRecentModules(), (std::vector<std::pair<int, int>> { { 1, 1 } }));
 }
 
 //==============================================================================

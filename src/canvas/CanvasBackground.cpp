@@ -1,0 +1,119 @@
+#include "CanvasBackground.h"
+
+#include "canvas/CanvasGeometry.h"
+#include "editor/ThudvaneTheme.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float kTurnRadians = -0.35f;
+constexpr int kFirstBox = -300;
+constexpr int kColumnStep = 640;
+constexpr int kRowStep = 460;
+constexpr float kLetteringHeight = 130.0f;
+} // namespace
+
+std::vector<juce::Point<int>> CanvasBackground::letteringBoxes (int width, int height)
+{
+    std::vector<juce::Point<int>> boxes;
+
+    // Each row runs until a box has passed W - 340, the rows until one has passed H - 160: the
+    // last box and row may start beyond them, so the turned pattern still reaches every corner.
+    int y = kFirstBox;
+    do
+    {
+        int x = kFirstBox;
+        do
+        {
+            boxes.push_back ({ x, y });
+        } while ((x += kColumnStep) - kColumnStep < width - 340);
+
+        y += kRowStep;
+    } while (y - kRowStep < height - boxHeight);
+
+    return boxes;
+}
+
+juce::AffineTransform CanvasBackground::letteringTurn (int width, int height)
+{
+    return juce::AffineTransform::rotation (kTurnRadians, (float) width * 0.5f, (float) height * 0.5f);
+}
+
+const juce::Path& CanvasBackground::letteringPath()
+{
+    if (lettering.isEmpty())
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (juce::Font (kLetteringHeight, juce::Font::bold), "BETA", 0.0f, 0.0f);
+        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, (float) boxWidth, (float) boxHeight,
+                              juce::Justification::centred);
+        glyphs.createPath (lettering);
+    }
+
+    return lettering;
+}
+
+const juce::Image& CanvasBackground::gridBand (int width)
+{
+    if (band.getWidth() != width)
+    {
+        band = juce::Image (juce::Image::RGB, width, gridStep, false);
+        juce::Graphics g (band);
+        g.fillAll (ThudvaneTheme::background);
+        g.setColour (juce::Colours::white.withAlpha (0.045f));
+        for (int x = 0; x < width; x += gridStep)
+            g.fillRect (x, 0, 1, gridStep);
+        g.fillRect (0, 0, width, 1);
+    }
+
+    return band;
+}
+
+void CanvasBackground::drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, int width)
+{
+    const int firstRow = clip.getY() / gridStep * gridStep;
+
+    // At unit scale each band is a plain copy; at other scales a copied band would be resampled,
+    // so the lines are drawn one by one.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+    {
+        const auto& image = gridBand (width);
+        for (int y = firstRow; y < clip.getBottom(); y += gridStep)
+            g.drawImage (image, clip.getX(), y, clip.getWidth(), gridStep, clip.getX(), 0, clip.getWidth(), gridStep);
+        return;
+    }
+
+    g.setColour (ThudvaneTheme::background);
+    g.fillRect (clip);
+    g.setColour (juce::Colours::white.withAlpha (0.045f));
+    for (int x = (clip.getX() + gridStep - 1) / gridStep * gridStep; x < clip.getRight(); x += gridStep)
+        g.fillRect (x, clip.getY(), 1, clip.getHeight());
+    for (int y = (clip.getY() + gridStep - 1) / gridStep * gridStep; y < clip.getBottom(); y += gridStep)
+        g.fillRect (clip.getX(), y, clip.getWidth(), 1);
+}
+
+void CanvasBackground::draw (juce::Graphics& g, int componentWidth, int componentHeight)
+{
+    const int w = std::max (componentWidth, CanvasSize::width);
+    const int h = std::max (componentHeight, CanvasSize::height);
+    const auto clip = g.getClipBounds().getIntersection ({ 0, 0, w, h });
+    if (clip.isEmpty())
+        return;
+
+    // The grid's rows cover the clip whole: the fill comes with them.
+    drawGrid (g, clip, w);
+
+    // Lettering: the boxes whose turned text reaches into the clip.
+    const auto& path = letteringPath();
+    const auto turn = letteringTurn (w, h);
+    const auto clipArea = clip.toFloat();
+
+    g.setColour (juce::Colours::white.withAlpha (0.05f));
+    for (auto corner : letteringBoxes (w, h))
+    {
+        const auto placed = juce::AffineTransform::translation ((float) corner.x, (float) corner.y).followedBy (turn);
+        if (path.getBoundsTransformed (placed).intersects (clipArea))
+            g.fillPath (path, placed);
+    }
+}

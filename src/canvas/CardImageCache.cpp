@@ -1,0 +1,65 @@
+#include "CardImageCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+juce::uint64 CardImageCache::key (std::initializer_list<juce::uint64> words) noexcept
+{
+    juce::uint64 hash = 1469598103934665603ull;
+    for (auto word : words)
+    {
+        hash ^= word + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+float CardImageCache::scaleOf (juce::Graphics& g)
+{
+    return std::max (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
+}
+
+juce::Image CardImageCache::makeImage (const Key& key)
+{
+    return { key.opaque ? juce::Image::RGB : juce::Image::ARGB,
+             std::max (1, (int) std::ceil ((float) key.width * key.scale)),
+             std::max (1, (int) std::ceil ((float) key.height * key.scale)), true };
+}
+
+void CardImageCache::drawImage (juce::Graphics& g, const juce::Image& image, juce::Point<int> at, float scale)
+{
+    if (scale == 1.0f)
+        g.drawImageAt (image, at.x, at.y);
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated ((float) at.x, (float) at.y));
+}
+
+juce::uint64 CardImageCache::hashOf (const Key& key) noexcept
+{
+    juce::uint32 scaleBits = 0;
+    std::memcpy (&scaleBits, &key.scale, sizeof (scaleBits));
+    return CardImageCache::key ({ key.key, (juce::uint64) (juce::uint32) key.width, (juce::uint64) (juce::uint32) key.height,
+                                  scaleBits, key.opaque ? 1u : 0u });
+}
+
+const juce::Image* CardImageCache::find (const Key& key)
+{
+    const auto found = entries.find (hashOf (key));
+    if (found == entries.end() || ! (found->second.key == key))
+        return nullptr;
+
+    found->second.lastUse = ++useCounter;
+    return &found->second.image;
+}
+
+const juce::Image& CardImageCache::store (const Key& key, juce::Image image)
+{
+    if (entries.size() >= maxEntries)
+        entries.erase (std::min_element (entries.begin(), entries.end(), [] (const auto& a, const auto& b)
+                                         { return a.second.lastUse < b.second.lastUse; }));
+
+    auto& entry = entries[hashOf (key)];
+    entry = { key, std::move (image), ++useCounter };
+    return entry.image;
+}

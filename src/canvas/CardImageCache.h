@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <unordered_map>
+
+// Pieces of the cards drawn once and reused: frames, header icons, strips and value pills look the
+// same on every card of a colour and state, so the card painter draws them from images made at the
+// context's pixel scale instead of filling and stroking them again. A piece is named by a key (what
+// it shows) and the area it covers; the least recently used pieces are dropped beyond a fixed count.
+class CardImageCache
+{
+public:
+    static constexpr size_t maxEntries = 256;
+
+    // Draws the piece cached under key over area of g; paint draws it, in coordinates whose origin is
+    // the area's top-left, when it is not cached yet. An opaque piece (every pixel of it covered by
+    // opaque paint) is kept without alpha and copied rather than blended.
+    template <typename Paint>
+    void draw (juce::Graphics& g, juce::uint64 key, juce::Rectangle<int> area, bool opaque, Paint&& paint)
+    {
+        if (area.isEmpty() || ! g.clipRegionIntersects (area))
+            return;
+
+        const Key full { key, area.getWidth(), area.getHeight(), scaleOf (g), opaque };
+        const juce::Image* image = find (full);
+
+        if (image == nullptr)
+        {
+            auto made = makeImage (full);
+            {
+                juce::Graphics piece (made);
+                piece.addTransform (juce::AffineTransform::scale (full.scale));
+                paint (piece);
+            }
+            image = &store (full, std::move (made));
+        }
+
+        drawImage (g, *image, area.getPosition(), full.scale);
+    }
+
+    size_t size() const noexcept { return entries.size(); }
+
+    // Folds words into a key.
+    static juce::uint64 key (std::initializer_list<juce::uint64> words) noexcept;
+
+private:
+    struct Key
+    {
+        juce::uint64 key;
+        int width, height;
+        float scale;
+        bool opaque;
+
+        bool operator== (const Key&) const = default;
+    };
+
+    struct Entry
+    {
+        Key key;
+        juce::Image image;
+        juce::uint64 lastUse = 0;
+    };
+
+    static float scaleOf (juce::Graphics& g);
+    static juce::Image makeImage (const Key& key);
+    static void drawImage (juce::Graphics& g, const juce::Image& image, juce::Point<int> at, float scale);
+
+    const juce::Image* find (const Key& key);
+    const juce::Image& store (const Key& key, juce::Image image);
+
+    static juce::uint64 hashOf (const Key& key) noexcept;
+
+    std::unordered_map<juce::uint64, Entry> entries;
+    juce::uint64 useCounter = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "canvas/PatchCanvasComponent.h"
+
+// One node's card: a module slot, the audio input or the output. It holds no state of its own:
+// it paints through the canvas's card painter (the frame and face under its controls, the swap,
+// lock and bypass veils over them) and hands every mouse event to the canvas in canvas
+// coordinates.
+class PatchCanvasComponent::ModuleCardComponent final : public juce::Component
+{
+public:
+    ModuleCardComponent (PatchCanvasComponent& owner, int nodeNumber);
+
+    PatchCanvasComponent& canvas;
+    const int node;
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleCardComponent)
+};

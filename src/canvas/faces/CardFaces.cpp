@@ -1,0 +1,97 @@
+#include "CardFaces.h"
+
+#include "canvas/PatchCanvasComponent.h"
+#include "editor/ThudvaneTheme.h"
+#include "parameters/ModuleTypes.h"
+
+#include <array>
+
+namespace
+{
+using Thudvane::ModuleKind;
+using Thudvane::UtilKind;
+
+// One row per CardFaceKind, in its order.
+const std::array<CardFace, (size_t) CardFaceKind::count> kFaces { {
+    {},                          // none
+    {},                          // eq
+    {},                          // filter
+    {},                          // distortion
+    {},                          // dynamics
+    {},                          // scope
+    {},                          // subGenerator
+    {},                          // mixer
+    {},                          // bandSplit
+    {},                          // sample
+    {},                          // volumeShaper
+    {},                          // clipDistortion
+    {},                          // waveshaper
+    {},                          // fundamentalBooster
+    {},                          // pitchEnvelope
+    {},                          // group
+    {},                          // phatFilter
+    {},                          // autoFilter
+    {},                          // dualFilter
+    { &drawReverbModeFace },     // reverbMode
+    {},                          // advancedReverb
+} };
+
+CardFaceKind utilityFace (int utilKind) noexcept
+{
+    switch ((UtilKind) utilKind)
+    {
+        case UtilKind::scope:              return CardFaceKind::scope;
+        case UtilKind::subGenerator:       return CardFaceKind::subGenerator;
+        case UtilKind::mixer:              return CardFaceKind::mixer;
+        case UtilKind::bandSplit:          return CardFaceKind::bandSplit;
+        case UtilKind::sample:             return CardFaceKind::sample;
+        case UtilKind::volumeShaper:       return CardFaceKind::volumeShaper;
+        case UtilKind::clipDistortion:     return CardFaceKind::clipDistortion;
+        case UtilKind::waveshaper:         return CardFaceKind::waveshaper;
+        case UtilKind::fundamentalBooster: return CardFaceKind::fundamentalBooster;
+        case UtilKind::pitchEnvelope:      return CardFaceKind::pitchEnvelope;
+        case UtilKind::groupIn:            return CardFaceKind::group;
+        case UtilKind::phatFilter:         return CardFaceKind::phatFilter;
+        case UtilKind::autoFilter:         return CardFaceKind::autoFilter;
+        case UtilKind::dualFilter:         return CardFaceKind::dualFilter;
+        case UtilKind::reverb:             return CardFaceKind::reverbMode;
+        case UtilKind::advancedReverb:     return CardFaceKind::advancedReverb;
+        default:                           return CardFaceKind::none;
+    }
+}
+} // namespace
+
+CardFaceKind cardFaceKindFor (int kind, int sub) noexcept
+{
+    switch ((ModuleKind) kind)
+    {
+        case ModuleKind::eq:         return CardFaceKind::eq;
+        case ModuleKind::filter:     return CardFaceKind::filter;
+        case ModuleKind::distortion: return CardFaceKind::distortion;
+        case ModuleKind::dynamics:   return CardFaceKind::dynamics;
+        case ModuleKind::utility:    return utilityFace (sub);
+        case ModuleKind::bypass:
+        default:                     return CardFaceKind::none;
+    }
+}
+
+const CardFace& cardFace (CardFaceKind kind) noexcept
+{
+    const auto index = (size_t) kind;
+    return index < kFaces.size() ? kFaces[index] : kFaces[0];
+}
+
+juce::String reverbModeText (float rawMode)
+{
+    static const char* const modes[] = { "Hall", "Plate", "Spring" };
+    const int mode = std::isfinite (rawMode) ? juce::jlimit (0, 2, (int) rawMode) : 0;
+    return juce::String (modes[mode]) + " (Ctrl+scroll)";
+}
+
+void drawReverbModeFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+{
+    const auto mode = canvas.getModel().getCardValue (slot, CanvasModel::CardValue::reverbMode);
+    g.setColour (ThudvaneTheme::textSecondary);
+    canvas.drawCardText (g, reverbModeText (mode), juce::Font (9.0f),
+                         { area.getX() + 4, area.getY() + 30, std::max (0, area.getWidth() - 8), 80 }, juce::Justification::centred);
+}
