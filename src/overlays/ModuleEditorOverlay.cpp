@@ -3,6 +3,7 @@
 #include "editor/EditorHelpers.h"
 #include "editor/ModSourceDrag.h"
 #include "editor/ThudvaneTheme.h"
+#include "overlays/OverlayFramePainting.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
@@ -494,15 +495,7 @@ void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> pa
     g.setFont (captionFont);
     g.drawText (captionText(), overlayCaptionBounds (panel, frame), juce::Justification::centredLeft, true);
 
-    const auto box = overlayCloseBoxBounds (panel, frame);
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    g.fillRoundedRectangle (box.toFloat(), frame.closeBoxCorner);
-
-    const auto near = (float) frame.closeCrossInset, far = (float) (frame.closeBoxSize - frame.closeCrossInset);
-    const auto x = (float) box.getX(), y = (float) box.getY();
-    g.setColour (ThudvaneTheme::textPrimary);
-    g.drawLine (x + near, y + near, x + far, y + far, frame.closeCrossThickness);
-    g.drawLine (x + far, y + near, x + near, y + far, frame.closeCrossThickness);
+    drawOverlayCloseBox (g, overlayCloseBoxBounds (panel, frame), frame);
 }
 
 void ModuleEditorOverlay::paintRowLabel (juce::Graphics& g, juce::Rectangle<int> cell, int row)
