@@ -70,17 +70,46 @@ const juce::Image& CanvasBackground::gridBand (int width)
     return band;
 }
 
-void CanvasBackground::drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, int width)
+void CanvasBackground::drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, int width,
+                                 const std::vector<juce::Rectangle<int>>& covered)
 {
     const int firstRow = clip.getY() / gridStep * gridStep;
 
-    // At unit scale each band is a plain copy; at other scales a copied band would be resampled,
-    // so the lines are drawn one by one.
+    // At unit scale each band is a plain copy, of the stretches of it that nothing covers; at
+    // other scales a copied band would be resampled, so the lines are drawn one by one.
     if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
     {
         const auto& image = gridBand (width);
+        std::vector<juce::Range<int>> gaps;
+
         for (int y = firstRow; y < clip.getBottom(); y += gridStep)
-            g.drawImage (image, clip.getX(), y, clip.getWidth(), gridStep, clip.getX(), 0, clip.getWidth(), gridStep);
+        {
+            const auto rows = juce::Range<int> (y, y + gridStep).getIntersectionWith ({ clip.getY(), clip.getBottom() });
+
+            gaps.assign (1, { clip.getX(), clip.getRight() });
+            for (const auto& r : covered)
+            {
+                if (r.getY() > rows.getStart() || r.getBottom() < rows.getEnd())
+                    continue;
+
+                const juce::Range<int> hole (r.getX(), r.getRight());
+                for (size_t i = gaps.size(); i-- > 0;)
+                {
+                    const auto gap = gaps[i];
+                    if (! gap.intersects (hole))
+                        continue;
+
+                    gaps.erase (gaps.begin() + (std::ptrdiff_t) i);
+                    if (hole.getEnd() < gap.getEnd())
+                        gaps.push_back ({ hole.getEnd(), gap.getEnd() });
+                    if (gap.getStart() < hole.getStart())
+                        gaps.push_back ({ gap.getStart(), hole.getStart() });
+                }
+            }
+
+            for (const auto& gap : gaps)
+                g.drawImage (image, gap.getStart(), y, gap.getLength(), gridStep, gap.getStart(), 0, gap.getLength(), gridStep);
+        }
         return;
     }
 
@@ -93,7 +122,8 @@ void CanvasBackground::drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, i
         g.fillRect (clip.getX(), y, clip.getWidth(), 1);
 }
 
-void CanvasBackground::draw (juce::Graphics& g, int componentWidth, int componentHeight)
+void CanvasBackground::draw (juce::Graphics& g, int componentWidth, int componentHeight,
+                             const std::vector<juce::Rectangle<int>>& covered)
 {
     const int w = std::max (componentWidth, CanvasSize::width);
     const int h = std::max (componentHeight, CanvasSize::height);
@@ -102,7 +132,7 @@ void CanvasBackground::draw (juce::Graphics& g, int componentWidth, int componen
         return;
 
     // The grid's rows cover the clip whole: the fill comes with them.
-    drawGrid (g, clip, w);
+    drawGrid (g, clip, w, covered);
 
     // Lettering: the boxes whose turned text reaches into the clip.
     const auto& path = letteringPath();

@@ -27,10 +27,8 @@ const juce::Colour black = juce::Colours::black;
 constexpr float kCardCorner = 11.0f;
 constexpr int kSlotHeaderReserve = 94;
 
-// How far a card's frame reaches outside it (shadow and glow), and the rows at its top and bottom
-// that hold its rounded corners.
+// How far a card's frame reaches outside it (shadow and glow).
 constexpr int kFrameMargin = 22;
-constexpr int kFrameBand = 12;
 
 // What each kind of cached card piece is, the first word of its key.
 namespace PieceTag
@@ -410,7 +408,7 @@ void PatchCanvasComponent::drawCardFrame (juce::Graphics& g, juce::Rectangle<int
                          });
     };
 
-    constexpr int m = kFrameMargin, band = kFrameBand;
+    constexpr int m = kFrameMargin, band = kCardRimRows;
     const int middle = h - 2 * band;
 
     if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || middle <= 0)
@@ -616,9 +614,9 @@ void PatchCanvasComponent::drawOutputMeter (juce::Graphics& g, juce::Rectangle<i
     }
 }
 
-juce::String PatchCanvasComponent::getOutputWarning (bool& severe) const
+juce::String PatchCanvasComponent::getOutputWarning (bool& severe)
 {
-    return ::getOutputWarning (processor.getConnections(), severe);
+    return ::getOutputWarning (getCableFrame().cables, severe);
 }
 
 float PatchCanvasComponent::outputGainModulationDelta() const
