@@ -720,22 +720,7 @@ void PatchCanvasComponent::dragNodeTo (juce::Point<int> p)
         // Only a card without cables is spliced into the cable it is dropped on, and never a group's
         // in or out card: the cables through it would leave every view.
         if (! isGroupIn (node) && ! isGroupOut (node) && slotCableCount (node) == 0)
-        {
-            const auto& frame = getCableFrame();
-            float best = (float) kHitDistance;
-            for (size_t i = 0; i < frame.cables.size(); ++i)
-            {
-                if (frame.shown[i] == 0)
-                    continue;
-
-                const float distance = distanceToCable (frame.starts[i], frame.ends[i], p);
-                if (distance < best)
-                {
-                    best = distance;
-                    insertTargetCable = (int) i;
-                }
-            }
-        }
+            insertTargetCable = findCableNear (p, (float) kHitDistance);
     }
     else if (auto* card = getCard (node))
     {

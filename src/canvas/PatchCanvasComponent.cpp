@@ -242,9 +242,26 @@ bool PatchCanvasComponent::hasBottomPillRow (int slot) const noexcept
     return ::hasBottomPillRow (model.getKind (slot), model.getSub (slot));
 }
 
-int PatchCanvasComponent::findCableNear (juce::Point<int> p, float maxDistance) const
+int PatchCanvasComponent::findCableNear (juce::Point<int> p, float maxDistance)
 {
-    return geometry().findCableNear (processor.getConnections(), p, maxDistance);
+    // The same answer as the geometry's, from the frame's copy of the cables.
+    const auto& frame = getCableFrame();
+    float best = maxDistance;
+    int answer = -1;
+
+    for (size_t i = 0; i < frame.cables.size(); ++i)
+    {
+        if (frame.shown[i] == 0)
+            continue;
+
+        if (const float distance = distanceToCable (frame.starts[i], frame.ends[i], p); distance < best)
+        {
+            best = distance;
+            answer = (int) i;
+        }
+    }
+
+    return answer;
 }
 
 //==============================================================================

@@ -154,7 +154,7 @@ public:
     }
 
     // The shown cable of the processor's list nearest to p, closer than maxDistance; -1 when none.
-    int findCableNear (juce::Point<int> p, float maxDistance) const;
+    int findCableNear (juce::Point<int> p, float maxDistance);
 
     //==============================================================================
     // Cards.
