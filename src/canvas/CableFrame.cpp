@@ -155,56 +155,42 @@ CableFrame makeCableFrame (const CanvasModel& model, const NodeGeometry& geometr
 }
 
 //==============================================================================
+template <typename Make>
+const juce::Path& CableFrame::kept (LazyPaths& store, size_t cable, Make&& make) const
+{
+    if (store.paths.size() != cables.size())
+    {
+        store.paths.assign (cables.size(), {});
+        store.made.assign (cables.size(), 0);
+    }
+
+    if (store.made[cable] == 0)
+    {
+        make (store.paths[cable]);
+        store.made[cable] = 1;
+    }
+
+    return store.paths[cable];
+}
+
 const juce::Path& CableFrame::pathOf (size_t cable) const
 {
-    if (paths.size() != cables.size())
-    {
-        paths.assign (cables.size(), {});
-        pathMade.assign (cables.size(), 0);
-    }
-
-    if (pathMade[cable] == 0)
-    {
-        paths[cable] = makeCablePath (starts[cable], ends[cable]);
-        pathMade[cable] = 1;
-    }
-
-    return paths[cable];
+    return kept (curves, cable, [&] (juce::Path& path) { path = makeCablePath (starts[cable], ends[cable]); });
 }
 
 const juce::Path& CableFrame::outlineOf (size_t cable) const
 {
-    if (outlines.size() != cables.size())
-    {
-        outlines.assign (cables.size(), {});
-        outlineMade.assign (cables.size(), 0);
-    }
-
-    if (outlineMade[cable] == 0)
-    {
-        juce::PathStrokeType (kCableWidth).createStrokedPath (outlines[cable], pathOf (cable), juce::AffineTransform(), 1.0f);
-        outlineMade[cable] = 1;
-    }
-
-    return outlines[cable];
+    return kept (outlines, cable, [&] (juce::Path& outline)
+                 { juce::PathStrokeType (kCableWidth).createStrokedPath (outline, pathOf (cable), juce::AffineTransform(), 1.0f); });
 }
 
 const juce::Path& CableFrame::dashesOf (size_t cable) const
 {
-    if (dashes.size() != cables.size())
-    {
-        dashes.assign (cables.size(), {});
-        dashesMade.assign (cables.size(), 0);
-    }
-
-    if (dashesMade[cable] == 0)
-    {
-        juce::PathStrokeType (kFeedbackCableWidth)
-            .createDashedStroke (dashes[cable], pathOf (cable), kCableDash, 2, juce::AffineTransform(), 1.0f);
-        dashesMade[cable] = 1;
-    }
-
-    return dashes[cable];
+    return kept (dashes, cable, [&] (juce::Path& dashed)
+                 {
+                     juce::PathStrokeType (kFeedbackCableWidth)
+                         .createDashedStroke (dashed, pathOf (cable), kCableDash, 2, juce::AffineTransform(), 1.0f);
+                 });
 }
 
 int CableFrame::findShownHandleNear (juce::Point<int> p) const noexcept

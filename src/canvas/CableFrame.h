@@ -49,8 +49,17 @@ struct CableFrame
     int portNumber (int node, int outputIndex) const noexcept;
 
 private:
-    mutable std::vector<juce::Path> paths, outlines, dashes;
-    mutable std::vector<uint8_t> pathMade, outlineMade, dashesMade;
+    struct LazyPaths
+    {
+        std::vector<juce::Path> paths;
+        std::vector<uint8_t> made;
+    };
+
+    // The path of a cable in store, made by make on first use.
+    template <typename Make>
+    const juce::Path& kept (LazyPaths& store, size_t cable, Make&& make) const;
+
+    mutable LazyPaths curves, outlines, dashes;
 };
 
 // Makes the frame of a view from a copy of the cable list.
