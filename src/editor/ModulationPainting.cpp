@@ -8,7 +8,7 @@ namespace Thudvane::ModulationPainting
 {
 namespace
 {
-namespace Layout = ModulationLayout;
+namespace ModLayout = ModulationLayout;
 namespace Plots = ModulatorPlots;
 using Rect = juce::Rectangle<int>;
 
@@ -42,13 +42,13 @@ void drawSectionBox (juce::Graphics& g, Rect section, const juce::String& title,
     g.fillRoundedRectangle (area, 10.0f);
     g.setColour (colour.withAlpha (0.14f));
     g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 10.0f, 1.0f);
-    drawSectionTitle (g, Layout::sectionTitleArea (section), title, colour);
+    drawSectionTitle (g, ModLayout::sectionTitleArea (section), title, colour);
 }
 
 void drawPadSquare (juce::Graphics& g)
 {
     g.setColour (black.withAlpha (0.35f));
-    g.fillRoundedRectangle (Layout::padSquare().toFloat(), 6.0f);
+    g.fillRoundedRectangle (ModLayout::padSquare().toFloat(), 6.0f);
     g.setColour (ThudvaneTheme::magenta.withAlpha (0.45f));
     g.drawRoundedRectangle (202.5f, 38.5f, 119.0f, 119.0f, 6.0f, 1.2f);
 
@@ -70,8 +70,8 @@ void drawMatrixHeaders (juce::Graphics& g)
 {
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (boldFont (8.5f));
-    for (const auto& header : Layout::matrixHeaders)
-        g.drawText (header.text, Layout::matrixHeaderArea (header), juce::Justification::centred, false);
+    for (const auto& header : ModLayout::matrixHeaders)
+        g.drawText (header.text, ModLayout::matrixHeaderArea (header), juce::Justification::centred, false);
 
     g.setColour (white.withAlpha (0.08f));
     g.drawHorizontalLine (52, 806.0f, 1480.0f);
@@ -90,18 +90,18 @@ void drawStaticLayer (juce::Graphics& g, int width)
     g.setColour (white.withAlpha (0.08f));
     g.drawHorizontalLine (0, 0.0f, (float) width);
 
-    drawSectionBox (g, Layout::macroSection(), "MACRO CONTROLS", ThudvaneTheme::cyan);
-    drawSectionBox (g, Layout::padSection(), "X-Y PAD", ThudvaneTheme::magenta);
+    drawSectionBox (g, ModLayout::macroSection(), "MACRO CONTROLS", ThudvaneTheme::cyan);
+    drawSectionBox (g, ModLayout::padSection(), "X-Y PAD", ThudvaneTheme::magenta);
     drawPadSquare (g);
-    drawSectionBox (g, Layout::modulatorSection(), "MODULATORS", ThudvaneTheme::amber);
+    drawSectionBox (g, ModLayout::modulatorSection(), "MODULATORS", ThudvaneTheme::amber);
 
     g.setColour (black.withAlpha (0.3f));
-    g.fillRoundedRectangle (Layout::modulatorDisplay().toFloat(), 5.0f);
+    g.fillRoundedRectangle (ModLayout::modulatorDisplay().toFloat(), 5.0f);
 
-    drawSectionBox (g, Layout::matrixSection(), "MOD MATRIX", ThudvaneTheme::grey);
+    drawSectionBox (g, ModLayout::matrixSection(), "MOD MATRIX", ThudvaneTheme::grey);
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (boldFont (9.0f));
-    g.drawText ("NOTE TRIGGER", 806, 14, Layout::midiSwitch().getX() - 812, 16, juce::Justification::centredRight, false);
+    g.drawText ("NOTE TRIGGER", 806, 14, ModLayout::midiSwitch().getX() - 812, 16, juce::Justification::centredRight, false);
     drawMatrixHeaders (g);
 }
 
@@ -141,7 +141,7 @@ void drawKnobLabel (juce::Graphics& g, Rect cell, const juce::String& label, con
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (plainFont (8.5f));
-    g.drawFittedText (label, Layout::knobLabelStrip (cell), juce::Justification::centred, 1);
+    g.drawFittedText (label, ModLayout::knobLabelStrip (cell), juce::Justification::centred, 1);
 
     const int labelHeight = std::min (h, 12);
     const int pillHeight = std::min (h - labelHeight, 12);
@@ -162,14 +162,14 @@ void drawModulatorTabs (juce::Graphics& g, int selectedTab)
         if (k == selectedTab)
         {
             g.setColour (ThudvaneTheme::amber.withAlpha (0.2f));
-            g.fillRoundedRectangle (Layout::modulatorTabHighlight (k).toFloat(), 5.0f);
+            g.fillRoundedRectangle (ModLayout::modulatorTabHighlight (k).toFloat(), 5.0f);
             textColour = ThudvaneTheme::amber;
         }
 
-        drawSourceBadge (g, Layout::modulatorTabBadge (k), ThudvaneTheme::amber);
+        drawSourceBadge (g, ModLayout::modulatorTabBadge (k), ThudvaneTheme::amber);
         g.setColour (textColour);
         g.setFont (boldFont (10.5f));
-        g.drawText (ModulationMatrix::tabName (k), Layout::modulatorTabText (k), juce::Justification::centred, true);
+        g.drawText (ModulationMatrix::tabName (k), ModLayout::modulatorTabText (k), juce::Justification::centred, true);
     }
 }
 
@@ -222,7 +222,7 @@ void drawLfo (juce::Graphics& g, const Trace& trace)
 
 void drawDivisionCaption (juce::Graphics& g)
 {
-    const auto combo = Layout::lfoDivisionCombo();
+    const auto combo = ModLayout::lfoDivisionCombo();
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (plainFont (9.0f));
     g.drawFittedText ("Division", combo.getX(), combo.getY() - 12, 62, 12, juce::Justification::centred, 1);
@@ -232,7 +232,7 @@ void drawEditShapeLink (juce::Graphics& g)
 {
     g.setColour (ThudvaneTheme::amber);
     g.setFont (boldFont (10.0f));
-    g.drawText ("Edit Shape ->", Layout::editShapeLink(), juce::Justification::centred, true);
+    g.drawText ("Edit Shape ->", ModLayout::editShapeLink(), juce::Justification::centred, true);
 }
 
 void drawPadDot (juce::Graphics& g, float padX, float padY)
@@ -288,9 +288,9 @@ void drawNoteLamp (juce::Graphics& g, float flash)
 void drawMatrixRow (juce::Graphics& g, int row, int contentWidth, bool bipolar, const juce::String& rangeText,
                     Rect mixKnob, double mixValue)
 {
-    const int y0 = Layout::matrixRowHeight * row;
+    const int y0 = ModLayout::matrixRowHeight * row;
     g.setColour (white.withAlpha (0.025f));
-    g.fillRoundedRectangle (0.0f, (float) y0, (float) contentWidth, (float) Layout::matrixRowHeight, 3.0f);
+    g.fillRoundedRectangle (0.0f, (float) y0, (float) contentWidth, (float) ModLayout::matrixRowHeight, 3.0f);
 
     // Polarity: "B" bipolar, "U" unipolar.
     const auto polarityColour = bipolar ? ThudvaneTheme::accent : ThudvaneTheme::textSecondary;

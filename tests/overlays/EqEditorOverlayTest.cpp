@@ -2,6 +2,7 @@
 // bypass and collapse, the layout at the cap, the tick's rebuild rule, the row headers and what
 // the rows and the title bar draw.
 
+#include "overlays/EqTestTypes.h"
 #include "editor/ThudvaneTheme.h"
 #include "overlays/EqEditorOverlay.h"
 #include "parameters/ModuleTypes.h"
@@ -18,11 +19,8 @@ namespace
 using Testing::Mouse;
 using R = juce::Rectangle<int>;
 
-constexpr int kEq = 5;
-constexpr int bell = (int) EqBandType::bell, lowShelf = (int) EqBandType::lowShelf,
-              highShelf = (int) EqBandType::highShelf, lowPass = (int) EqBandType::lowPass,
-              highPass = (int) EqBandType::highPass, mShape = (int) EqBandType::mShape,
-              mResonator = (int) EqBandType::mResonator;
+using Testing::kEq;
+using namespace EqTestTypes;
 
 // A component keeps its alpha in 8 bits.
 constexpr float alphaStep = 1.0f / 255.0f;
