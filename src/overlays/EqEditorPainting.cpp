@@ -1,5 +1,6 @@
 // What the EQ editor draws around its controls: the title bar's band, the band rows (body, header,
-// knob captions and value boxes) and the main strip. The knobs and boxes draw themselves.
+// knob captions and value boxes) and the main strip. The knobs and boxes draw themselves; the
+// response graph draws in EqEditorGraph.cpp.
 
 #include "overlays/EqEditorOverlay.h"
 
@@ -38,6 +39,9 @@ void EqEditorOverlay::paintPanelBackdrop (juce::Graphics& g, juce::Rectangle<int
 
     g.setColour (ThudvaneTheme::violet);
     g.fillRoundedRectangle (p.getX() + 10.0f, p.getY() + 13.0f, 3.0f, 18.0f, 1.5f);
+
+    // The graph's grid, regions and keys depend on its rectangle alone: they are kept with the panel.
+    paintGraphBackground (g);
 }
 
 void EqEditorOverlay::paintLiveContent (juce::Graphics& g, juce::Rectangle<int>)
