@@ -13,12 +13,10 @@
 
 namespace
 {
-const juce::Colour white = juce::Colours::white;
-
-constexpr float kHighlightWidths[] = { 8.6f, 6.4f, 4.2f };
+constexpr float kCableHighlightWidths[] = { 8.6f, 6.4f, 4.2f };
 
 // What each kind of cached piece of the cable layer is, the first word of its key.
-namespace PieceTag
+namespace CablePiece
 {
 constexpr juce::uint64 port = 1, handleBase = 2, handleRim = 3;
 }
@@ -31,7 +29,7 @@ constexpr int kRimReach = 7;
 // Everything a cable stroke can touch: the curve's bounds and half the widest highlight.
 juce::Rectangle<int> strokeArea (const juce::Path& path)
 {
-    return path.getBounds().expanded (kHighlightWidths[0] * 0.5f + 1.0f).getSmallestIntegerContainer();
+    return path.getBounds().expanded (kCableHighlightWidths[0] * 0.5f + 1.0f).getSmallestIntegerContainer();
 }
 
 juce::Rectangle<int> around (juce::Point<int> centre, int reach)
@@ -182,8 +180,8 @@ void PatchCanvasComponent::drawCables (juce::Graphics& g)
         {
             if (highlighted)
             {
-                g.setColour (white.withAlpha (0.06f));
-                for (const float width : kHighlightWidths)
+                g.setColour (juce::Colours::white.withAlpha (0.06f));
+                for (const float width : kCableHighlightWidths)
                     g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
             }
 
@@ -230,7 +228,7 @@ void PatchCanvasComponent::drawPortGlow (juce::Graphics& g, juce::Point<int> cen
 
     if (hovered)
     {
-        g.setColour (white.withAlpha (0.1f));
+        g.setColour (juce::Colours::white.withAlpha (0.1f));
         for (const float diameter : { 32.8f, 27.6f, 22.4f, 17.2f })
             g.fillEllipse (circle (diameter));
     }
@@ -269,7 +267,7 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
             drawBelowNodesAbove (g, frame, zOrder, (int) k, area, [&]
             {
                 // Drawn once per colour and hover state, centred in its piece.
-                const auto key = CardImageCache::key ({ PieceTag::port, colour.getARGB(), hovered ? 1u : 0u });
+                const auto key = CardImageCache::key ({ CablePiece::port, colour.getARGB(), hovered ? 1u : 0u });
                 cablePieces.draw (g, key, area, false, [&] (juce::Graphics& pg)
                 {
                     const juce::Point<int> centre { reach, reach };
@@ -316,7 +314,7 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
             const auto discAround = [] (juce::Point<int> c)
             { return juce::Rectangle<float> ((float) c.x - 6.0f, (float) c.y - 6.0f, 12.0f, 12.0f); };
 
-            cablePieces.draw (g, CardImageCache::key ({ PieceTag::handleBase, colour.getARGB(), hovered ? 1u : 0u }),
+            cablePieces.draw (g, CardImageCache::key ({ CablePiece::handleBase, colour.getARGB(), hovered ? 1u : 0u }),
                               around (p, reach), false, [&] (juce::Graphics& pg)
                               {
                                   const juce::Point<int> centre { reach, reach };
@@ -329,11 +327,11 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
             {
                 juce::Path dial;
                 dial.addPieSegment (discAround (p), 0.0f, fraction * juce::MathConstants<float>::twoPi, 0.0f);
-                g.setColour (active ? white : colour);
+                g.setColour (active ? juce::Colours::white : colour);
                 g.fillPath (dial);
             }
 
-            cablePieces.draw (g, CardImageCache::key ({ PieceTag::handleRim, colour.getARGB() }), around (p, kRimReach), false,
+            cablePieces.draw (g, CardImageCache::key ({ CablePiece::handleRim, colour.getARGB() }), around (p, kRimReach), false,
                               [&] (juce::Graphics& pg)
                               {
                                   pg.setColour (colour);
@@ -345,7 +343,7 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
                 const juce::Rectangle<int> box { p.x - 16, p.y - 23, 32, 14 };
                 g.setColour (juce::Colours::black.withAlpha (0.32f));
                 g.fillRoundedRectangle (box.toFloat(), 3.5f);
-                g.setColour (active ? white : colour);
+                g.setColour (active ? juce::Colours::white : colour);
                 drawCardText (g, juce::String (rounded) + "%", valueFont, box, juce::Justification::centred);
             }
         });

@@ -15,7 +15,7 @@
 
 namespace
 {
-juce::uint64 bitsOf (double value) noexcept
+juce::uint64 doubleBits (double value) noexcept
 {
     juce::uint64 bits = 0;
     std::memcpy (&bits, &value, sizeof (bits));
@@ -79,7 +79,7 @@ juce::uint64 PatchCanvasComponent::eqFaceDisplayState (int slot)
 {
     const bool dragged = gesture.dragMode == CanvasDragMode::EqPoint && gesture.dragNode == slot;
     return CardImageCache::key ({ eqParametersOf (slot).modulationState (processor.engine),
-                                  bitsOf (processor.getSampleRate()), (juce::uint64) (dragged ? gesture.dragBand + 1 : 0) });
+                                  doubleBits (processor.getSampleRate()), (juce::uint64) (dragged ? gesture.dragBand + 1 : 0) });
 }
 
 bool PatchCanvasComponent::findEqBandAt (juce::Point<int> p, int& slot, int& band)

@@ -31,7 +31,7 @@ using Thudvane::UtilKind;
 constexpr int kMinNodeX = 24;
 constexpr int kMinNodeY = 4;
 constexpr int kTitleStripHeight = 16;
-constexpr int kMaxStack = 16;
+constexpr int kStackLimit = 16;
 constexpr float kCableDragPixels = 150.0f;
 constexpr float kFineCableDragPixels = 600.0f;
 constexpr int kEqTypeCount = 7;
@@ -84,11 +84,6 @@ const char* bottomRowSwitch (BottomRow row, int kind, int sub)
         default:
             return nullptr;
     }
-}
-
-int nodeIndex (int node) noexcept
-{
-    return (int) CableFrame::indexOf (node);
 }
 
 bool isNodeNumber (int node) noexcept
@@ -500,8 +495,8 @@ bool PatchCanvasComponent::pressOnBottomRow (juce::Point<int> p)
 
             if (row == BottomRow::stack)
             {
-                const int stack = juce::jlimit (1, kMaxStack, (int) model.getCardValue (slot, CanvasModel::CardValue::stack));
-                const int next = juce::jlimit (1, kMaxStack, minus ? stack - 1 : stack + 1);
+                const int stack = juce::jlimit (1, kStackLimit, (int) model.getCardValue (slot, CanvasModel::CardValue::stack));
+                const int next = juce::jlimit (1, kStackLimit, minus ? stack - 1 : stack + 1);
                 if (next != stack)
                     processor.setParameterById (slotParamId (slot, {}), "stack", (float) next);
             }

@@ -27,14 +27,14 @@ bool isPassType (int type) noexcept
     return type == (int) EqBandType::lowPass || type == (int) EqBandType::highPass;
 }
 
-juce::uint64 bitsOf (float value) noexcept
+juce::uint64 wordOf (float value) noexcept
 {
     juce::uint32 bits = 0;
     std::memcpy (&bits, &value, sizeof (bits));
     return bits;
 }
 
-juce::uint64 bitsOf (double value) noexcept
+juce::uint64 wordOf (double value) noexcept
 {
     juce::uint64 bits = 0;
     std::memcpy (&bits, &value, sizeof (bits));
@@ -117,7 +117,7 @@ juce::uint64 eqCurveKey (const EqFaceValues& values, juce::Rectangle<int> card) 
 
     juce::uint64 key = CardImageCache::key ({ (juce::uint64) card.getX(), (juce::uint64) card.getY(),
                                               (juce::uint64) card.getWidth(), (juce::uint64) count,
-                                              bitsOf (values.sampleRate) });
+                                              wordOf (values.sampleRate) });
 
     // EqBandSettings has no padding: its words are its value.
     static_assert (sizeof (EqBandSettings) == 8 * sizeof (juce::uint32));
@@ -259,7 +259,7 @@ juce::uint64 EqSlotParameters::modulationState (const ModuleEngine& engine) cons
     const auto add = [&] (const Value& value)
     {
         if (value.row >= 0 && value.row < ModuleEngine::numModDestinations)
-            state = CardImageCache::key ({ state, bitsOf (finiteOrZero (engine.modulationOffsets[slot][value.row].load (std::memory_order_relaxed))) });
+            state = CardImageCache::key ({ state, wordOf (finiteOrZero (engine.modulationOffsets[slot][value.row].load (std::memory_order_relaxed))) });
     };
 
     add (drive);
