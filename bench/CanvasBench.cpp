@@ -125,8 +125,8 @@ const Bench::Registration canvasFrame ("ui patch canvas", []
                    canvas.getHeight(), kNumSlotNodes, cableCount);
     int sliders = 0, labels = 0;
     Bench::countControls (canvas, sliders, labels);
-    const double baseline = Bench::uiBaselineSeconds (canvas.getWidth(), canvas.getHeight(), sliders, labels, 5);
-    const double frame = Bench::paintSeconds (canvas, 5);
+    const double baseline = Bench::uiBaselineSeconds (canvas.getWidth(), canvas.getHeight(), sliders, labels, 9);
+    const double frame = Bench::paintSeconds (canvas, 9);
     Bench::printRatio (what, frame, baseline, 2.0);
 
     // The cable layer's share of the frame: the same canvas without cables.

@@ -54,6 +54,26 @@ const juce::Path& CanvasBackground::letteringPath()
     return lettering;
 }
 
+const juce::Path& CanvasBackground::turnedLettering()
+{
+    if (turned.isEmpty())
+    {
+        // Turned about the origin and made of straight lines once, finer than a fill would
+        // flatten it, so each paint only moves it.
+        juce::PathFlatteningIterator it (letteringPath(), juce::AffineTransform::rotation (kTurnRadians), 0.25f);
+        while (it.next())
+        {
+            if (it.subPathIndex == 0)
+                turned.startNewSubPath (it.x1, it.y1);
+            turned.lineTo (it.x2, it.y2);
+            if (it.closesSubPath)
+                turned.closeSubPath();
+        }
+    }
+
+    return turned;
+}
+
 const juce::Image& CanvasBackground::gridBand (int width)
 {
     if (band.getWidth() != width)
@@ -134,16 +154,18 @@ void CanvasBackground::draw (juce::Graphics& g, int componentWidth, int componen
     // The grid's rows cover the clip whole: the fill comes with them.
     drawGrid (g, clip, w, covered);
 
-    // Lettering: the boxes whose turned text reaches into the clip.
-    const auto& path = letteringPath();
+    // Lettering: the boxes whose turned text reaches into the clip. Every box is the same turned
+    // text moved: box + turn = turn about the origin, then a move.
+    const auto& turned = turnedLettering();
+    const auto turnedBounds = turned.getBounds();
     const auto turn = letteringTurn (w, h);
     const auto clipArea = clip.toFloat();
 
     g.setColour (juce::Colours::white.withAlpha (0.05f));
     for (auto corner : letteringBoxes (w, h))
     {
-        const auto placed = juce::AffineTransform::translation ((float) corner.x, (float) corner.y).followedBy (turn);
-        if (path.getBoundsTransformed (placed).intersects (clipArea))
-            g.fillPath (path, placed);
+        const auto at = juce::Point<float> ((float) corner.x, (float) corner.y).transformedBy (turn);
+        if (turnedBounds.translated (at.x, at.y).intersects (clipArea))
+            g.fillPath (turned, juce::AffineTransform::translation (at.x, at.y));
     }
 }

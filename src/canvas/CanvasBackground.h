@@ -26,14 +26,15 @@ public:
     static juce::AffineTransform letteringTurn (int width, int height);
 
 private:
-    // The text centred in a box at the origin, made once.
+    // The text centred in a box at the origin, made once; and turned, in straight lines.
     const juce::Path& letteringPath();
+    const juce::Path& turnedLettering();
 
     // The flat fill and grid of the rows in clip, drawn from one 18-row band that repeats down
     // the canvas (at unit pixel scale), or line by line.
     void drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, int width, const std::vector<juce::Rectangle<int>>& covered);
     const juce::Image& gridBand (int width);
 
-    juce::Path lettering;
+    juce::Path lettering, turned;
     juce::Image band;
 };

@@ -128,7 +128,7 @@ void PatchCanvasComponent::drawSlotCard (juce::Graphics& g, int slot)
     const bool bypassed = model.getCardValue (slot, CardValue::bypass) > 0.5f;
     const auto accent = moduleCategoryColour (kind, sub);
 
-    drawCardFrame (g, area, accent, moduleCategoryDimColour (kind, sub), getCardTitle (slot), kSlotHeaderReserve, bypassed);
+    drawCardFrame (g, area, accent, moduleCategoryDimColour (kind, sub), shownCardTitle (slot), kSlotHeaderReserve, bypassed);
     drawHeaderButtonIcons (g, area, bypassed, locked, hidden, slot == swapSource);
 
     auto& record = knobBindings[(size_t) slot];

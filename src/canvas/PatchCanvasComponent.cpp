@@ -286,6 +286,31 @@ int PatchCanvasComponent::getKnobCount (int slot) const
     return isSlotNode (slot) ? knobBindings[(size_t) slot].countBound() : 1;
 }
 
+const juce::String& PatchCanvasComponent::shownCardTitle (int slot)
+{
+    static const juce::String none;
+    if (! isSlotNode (slot))
+        return none;
+
+    // Titles change only with the patch or the view.
+    const auto revision = processor.patchRevision.load();
+    const int view = getCurrentView();
+    if (revision != titleRevision || view != titleView)
+    {
+        titleKnown.fill (false);
+        titleRevision = revision;
+        titleView = view;
+    }
+
+    if (! titleKnown[(size_t) slot])
+    {
+        titles[(size_t) slot] = getCardTitle (slot);
+        titleKnown[(size_t) slot] = true;
+    }
+
+    return titles[(size_t) slot];
+}
+
 juce::String PatchCanvasComponent::getCardTitle (int slot) const
 {
     if (! isSlotNode (slot))
@@ -571,7 +596,7 @@ juce::uint64 PatchCanvasComponent::cardPatchState (int node)
     hash.add (getCurrentView());
     hash.add (swapSource);
     hash.add (modDropSlot == slot ? modDropKnob : -2);
-    hash.add (getCardTitle (slot));
+    hash.add (shownCardTitle (slot));
     return hash.get();
 }
 

@@ -172,6 +172,9 @@ public:
     // "Group In" inside its own view.
     juce::String getCardTitle (int slot) const;
 
+    // The same, kept while the patch and the view stay as they are.
+    const juce::String& shownCardTitle (int slot);
+
     //==============================================================================
     // Card controls.
 
@@ -527,6 +530,11 @@ private:
     int cableFrameView = -2;
 
     std::array<std::unique_ptr<EqSlotParameters>, kNumSlotNodes> eqParameters;
+
+    std::array<juce::String, kNumSlotNodes> titles;
+    std::array<bool, kNumSlotNodes> titleKnown {};
+    juce::uint32 titleRevision = 0;
+    int titleView = -2;
     FaceCurveCache faceCurves;
 
     friend class ModuleCardComponent;
