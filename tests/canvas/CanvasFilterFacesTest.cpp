@@ -64,10 +64,10 @@ protected:
 };
 
 // The face's graph on a card: x from 4 over 232 px, 0 dB at y 70.
-const juce::Rectangle<int> standardCard { 0, 0, 240, 214 };
+const juce::Rectangle<int> filterFaceCard { 0, 0, 240, 214 };
 // Where the caption and the hint are written, clear of the output port at the card's right edge.
-const juce::Rectangle<int> captionArea { 20, 92, 200, 18 };
-const juce::Rectangle<int> hintArea { 20, 96, 200, 14 };
+const juce::Rectangle<int> filterCaptionArea { 20, 92, 200, 18 };
+const juce::Rectangle<int> filterHintArea { 20, 96, 200, 14 };
 
 TEST_F (CanvasFilterFacesTest, APaintWithUnchangedInputsMakesNoCurve)
 {
@@ -105,14 +105,14 @@ TEST_F (CanvasFilterFacesTest, FilterFacePaintsItsCurveInAmber)
     set (filter, "filterType", (float) FT::am);
     const auto under = cardPixel (filter, onCurve);
     EXPECT_FALSE (nearColour (under, ThudvaneTheme::amber, 40));
-    EXPECT_FALSE (hasLightPixels (paintCard (filter), captionArea)) << "AM has no caption";
+    EXPECT_FALSE (hasLightPixels (paintCard (filter), filterCaptionArea)) << "AM has no caption";
 
     set (filter, "filterType", (float) FT::allpass);
     set (filter, "filterDrive", 50.0f);
     EXPECT_TRUE (nearColour (cardPixel (filter, onCurve), ThudvaneTheme::amber)) << std::hex << argb (cardPixel (filter, onCurve));
 
     set (filter, "filterType", (float) FT::lowpass);
-    EXPECT_TRUE (hasLightPixels (paintCard (filter), captionArea)) << "Lowpass has its caption";
+    EXPECT_TRUE (hasLightPixels (paintCard (filter), filterCaptionArea)) << "Lowpass has its caption";
 }
 
 TEST_F (CanvasFilterFacesTest, DualFilterFaceDrawsASolidAAndADashedFainterB)
@@ -135,21 +135,21 @@ TEST_F (CanvasFilterFacesTest, DualFilterFaceDrawsASolidAAndADashedFainterB)
     EXPECT_TRUE (nearColour (cardPixel (dualFilter, { 9, 51 }), under, 2)) << "a gap of the dashes";
     EXPECT_FALSE (nearColour (cardPixel (dualFilter, { 120, 60 }), ThudvaneTheme::grey, 40)) << "no A curve";
 
-    EXPECT_TRUE (hasLightPixels (paintCard (dualFilter), hintArea));
+    EXPECT_TRUE (hasLightPixels (paintCard (dualFilter), filterHintArea));
 }
 
 TEST_F (CanvasFilterFacesTest, PhatFilterFaceDrawsOrangeAndNoHintForTimeBasedTypes)
 {
     set (phatFilter, "utilDonkeyFilterType", (float) PT::chorus);
     const auto chorus = paintCard (phatFilter);
-    EXPECT_FALSE (hasLightPixels (chorus, hintArea));
+    EXPECT_FALSE (hasLightPixels (chorus, filterHintArea));
 
     // Allpass: a flat orange line on the centre line (y 69.3 .. 70.7).
     set (phatFilter, "utilDonkeyFilterType", (float) PT::allpass);
     const auto allpass = paintCard (phatFilter);
     EXPECT_TRUE (nearColour (allpass.getPixelAt (120, 69), chorus.getPixelAt (120, 69).overlaidWith (ThudvaneTheme::orange.withAlpha (0.7f)), 8))
         << std::hex << argb (allpass.getPixelAt (120, 69));
-    EXPECT_TRUE (hasLightPixels (allpass, hintArea));
+    EXPECT_TRUE (hasLightPixels (allpass, filterHintArea));
 }
 
 TEST_F (CanvasFilterFacesTest, AutoFilterFaceFollowsTheEnginesCutoff)
@@ -180,7 +180,7 @@ TEST_F (CanvasFilterFacesTest, AutoFilterFaceFollowsTheEnginesCutoff)
     const auto lineColour = ThudvaneTheme::grey.withAlpha (0.5f);
     EXPECT_TRUE (nearColour (at20.getPixelAt (4, 40), at1000.getPixelAt (4, 40).overlaidWith (lineColour)));
     EXPECT_TRUE (nearColour (at1000.getPixelAt (135, 40), at20.getPixelAt (135, 40).overlaidWith (lineColour)));
-    EXPECT_TRUE (hasLightPixels (at20, hintArea));
+    EXPECT_TRUE (hasLightPixels (at20, filterHintArea));
 }
 
 TEST_F (CanvasFilterFacesTest, FilterAndDualFilterCardsSetAlikeDrawTheSameCurve)
@@ -226,9 +226,9 @@ TEST_F (CanvasFilterFacesTest, FilterAndDualFilterCardsSetAlikeDrawTheSameCurve)
 
         std::vector<juce::Point<float>> single, a, b;
         const auto dual = readDualFilterFaceValues (*canvas, dualFilter);
-        filterFacePoints (readFilterFaceValues (*canvas, filter), standardCard, single);
-        dualFilterFacePoints (dual.a, dual.sampleRate, standardCard, a);
-        dualFilterFacePoints (dual.b, dual.sampleRate, standardCard, b);
+        filterFacePoints (readFilterFaceValues (*canvas, filter), filterFaceCard, single);
+        dualFilterFacePoints (dual.a, dual.sampleRate, filterFaceCard, a);
+        dualFilterFacePoints (dual.b, dual.sampleRate, filterFaceCard, b);
 
         ASSERT_EQ (single.size(), 233u) << (int) c.filterType;
         ASSERT_EQ (a.size(), single.size());

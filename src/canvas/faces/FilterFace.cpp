@@ -10,9 +10,8 @@
 #include "parameters/ModDestination.h"
 #include "processor/PluginProcessor.h"
 
+#include <bit>
 #include <cmath>
-#include <cstring>
-#include <type_traits>
 
 namespace
 {
@@ -39,22 +38,15 @@ double filterFaceSampleRate (PatchCanvasComponent& canvas)
 
 juce::uint64 filterFaceEngineState (PatchCanvasComponent& canvas, int slot, std::initializer_list<int> rows, float engineValue)
 {
-    const auto word = [] (auto value) -> juce::uint64
-    {
-        using Bits = std::conditional_t<sizeof (value) == 8, juce::uint64, juce::uint32>;
-        Bits bits = 0;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
-    };
-
-    auto state = CardImageCache::key ({ word (filterFaceSampleRate (canvas)), word (finiteOrZero (engineValue)) });
+    auto state = CardImageCache::key ({ std::bit_cast<juce::uint64> (filterFaceSampleRate (canvas)),
+                                       std::bit_cast<juce::uint32> (finiteOrZero (engineValue)) });
     if (slot < 0 || slot >= ModuleEngine::numSlots)
         return state;
 
     const auto& offsets = canvas.getModel().getProcessor().engine.modulationOffsets[slot];
     for (const int row : rows)
         if (row >= 0 && row < ModuleEngine::numModDestinations)
-            state = CardImageCache::key ({ state, word (finiteOrZero (offsets[row].load (std::memory_order_relaxed))) });
+            state = CardImageCache::key ({ state, std::bit_cast<juce::uint32> (finiteOrZero (offsets[row].load (std::memory_order_relaxed))) });
 
     return state;
 }

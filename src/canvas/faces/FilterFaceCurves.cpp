@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <bit>
 
 namespace
 {
@@ -26,20 +26,8 @@ enum class FilterFaceTag : juce::uint64
     filter = 0xf1, dualFilter = 0xf2, phatFilter = 0xf3, autoFilter = 0xf4
 };
 
-juce::uint64 filterFaceWord (float value) noexcept
-{
-    juce::uint32 bits = 0;
-    std::memcpy (&bits, &value, sizeof (bits));
-    return bits;
-}
-
-juce::uint64 filterFaceWord (double value) noexcept
-{
-    juce::uint64 bits = 0;
-    std::memcpy (&bits, &value, sizeof (bits));
-    return bits;
-}
-
+juce::uint64 filterFaceWord (float value) noexcept { return std::bit_cast<juce::uint32> (value); }
+juce::uint64 filterFaceWord (double value) noexcept { return std::bit_cast<juce::uint64> (value); }
 juce::uint64 filterFaceWord (int value) noexcept { return (juce::uint64) (juce::uint32) value; }
 
 juce::uint64 filterFaceCardKey (FilterFaceTag tag, juce::Rectangle<int> card, double sampleRate) noexcept

@@ -18,18 +18,18 @@ using PT = Thudvane::PhatFilterType;
 // A standard card at the origin: its graph runs from x 4 over 232 px, 0 dB at y 70, +-30 dB at
 // y 30 and 110.
 const juce::Rectangle<int> filterCard { 0, 0, 240, 214 };
-constexpr float graphX0 = 4.0f, graphWidth = 232.0f, zeroDbY = 70.0f;
-constexpr double rate = 48000.0;
+constexpr float faceGraphX0 = 4.0f, faceGraphWidth = 232.0f, faceZeroDbY = 70.0f;
+constexpr double faceRate = 48000.0;
 
 // The y of a level in dB on that graph, inside the scale.
-float yOfDb (float db) { return zeroDbY - 40.0f * db / 30.0f; }
+float faceYOfDb (float db) { return faceZeroDbY - 40.0f * db / 30.0f; }
 
-float xOfHz (float hz) { return graphX0 + graphWidth * std::log10 (hz / 20.0f) / 3.0f; }
+float faceXOfHz (float hz) { return faceGraphX0 + faceGraphWidth * std::log10 (hz / 20.0f) / 3.0f; }
 
 // The y of the point nearest to a frequency.
-float yNear (const std::vector<juce::Point<float>>& points, float hz)
+float faceYNear (const std::vector<juce::Point<float>>& points, float hz)
 {
-    const float x = xOfHz (hz);
+    const float x = faceXOfHz (hz);
     return std::min_element (points.begin(), points.end(), [x] (auto a, auto b) { return std::abs (a.x - x) < std::abs (b.x - x); })->y;
 }
 
@@ -45,7 +45,7 @@ FilterFaceValues filterValues (FT type, float cutoff = 1000.0f, float reso = 0.0
     v.slope = slope;
     v.drivePercent = drive;
     v.range = range;
-    v.sampleRate = rate;
+    v.sampleRate = faceRate;
     return v;
 }
 
@@ -56,12 +56,12 @@ std::vector<juce::Point<float>> filterCurve (const FilterFaceValues& v)
     return points;
 }
 
-DualFilterCurveSettings dual (DT type, float cutoff = 1000.0f, float reso = 0.0f, int width = 1, float drive = 0.0f, int range = 0)
+DualFilterCurveSettings dualSettings (DT type, float cutoff = 1000.0f, float reso = 0.0f, int width = 1, float drive = 0.0f, int range = 0)
 {
     return { (int) type, cutoff, reso, width, drive, range };
 }
 
-std::vector<juce::Point<float>> dualCurve (const DualFilterCurveSettings& s, double sampleRate = rate)
+std::vector<juce::Point<float>> dualCurve (const DualFilterCurveSettings& s, double sampleRate = faceRate)
 {
     std::vector<juce::Point<float>> points;
     dualFilterFacePoints (s, sampleRate, filterCard, points);
@@ -86,7 +86,7 @@ TEST (FilterFaceCurves, TimeBasedTypesDrawNoCurveAndNoCaption)
     }
 
     for (const auto type : { DT::am, DT::chorus, DT::sampleAndHold })
-        EXPECT_TRUE (dualCurve (dual (type)).empty()) << (int) type;
+        EXPECT_TRUE (dualCurve (dualSettings (type)).empty()) << (int) type;
 
     // A type the parameter never holds draws nothing rather than reading past the table.
     EXPECT_FALSE (filterFaceDrawsCurve (21));
@@ -126,11 +126,11 @@ TEST (FilterFaceCurves, FilterCurvesAtNamedPoints)
 
     // Allpass at drive 50 %: flat, 7 dB (9.3 px) above the 0 dB line.
     for (const auto& p : filterCurve (filterValues (FT::allpass, 1000.0f, 0.5f, 1, 50.0f)))
-        ASSERT_NEAR (p.y, zeroDbY - 28.0f / 3.0f, 1.0e-4f);
+        ASSERT_NEAR (p.y, faceZeroDbY - 28.0f / 3.0f, 1.0e-4f);
 
     // Lowpass slope 0 is the one-pole: 3 octaves above the cutoff about 18 dB down.
     const auto onePole = filterCurve (filterValues (FT::lowpass, 1000.0f, 0.0f, 0));
-    EXPECT_NEAR (yNear (onePole, 8000.0f), yOfDb (-18.0f), 1.5f);
+    EXPECT_NEAR (faceYNear (onePole, 8000.0f), faceYOfDb (-18.0f), 1.5f);
 
     // Slope 3 doubles the biquad's level everywhere; slope 2 adds the one-pole to it.
     const auto biquad = filterCurve (filterValues (FT::lowpass, 1000.0f, 0.0f, 1));
@@ -138,14 +138,14 @@ TEST (FilterFaceCurves, FilterCurvesAtNamedPoints)
     const auto both = filterCurve (filterValues (FT::lowpass, 1000.0f, 0.0f, 2));
     for (const float hz : { 200.0f, 1000.0f, 2000.0f })
     {
-        EXPECT_NEAR (yNear (twice, hz) - zeroDbY, 2.0f * (yNear (biquad, hz) - zeroDbY), 1.0e-3f) << hz;
-        EXPECT_NEAR (yNear (both, hz) - zeroDbY, (yNear (biquad, hz) - zeroDbY) + (yNear (onePole, hz) - zeroDbY), 1.0e-3f) << hz;
+        EXPECT_NEAR (faceYNear (twice, hz) - faceZeroDbY, 2.0f * (faceYNear (biquad, hz) - faceZeroDbY), 1.0e-3f) << hz;
+        EXPECT_NEAR (faceYNear (both, hz) - faceZeroDbY, (faceYNear (biquad, hz) - faceZeroDbY) + (faceYNear (onePole, hz) - faceZeroDbY), 1.0e-3f) << hz;
     }
 
     // Highpass mirrors it: the one-pole's high-pass form at slope 0.
     const auto highOnePole = filterCurve (filterValues (FT::highpass, 1000.0f, 0.0f, 0));
-    EXPECT_NEAR (yNear (highOnePole, 125.0f), yOfDb (-18.0f), 1.5f);
-    EXPECT_NEAR (yNear (highOnePole, 20000.0f), zeroDbY, 1.0f);
+    EXPECT_NEAR (faceYNear (highOnePole, 125.0f), faceYOfDb (-18.0f), 1.5f);
+    EXPECT_NEAR (faceYNear (highOnePole, 20000.0f), faceZeroDbY, 1.0f);
 
     // Bypass draws the plain low-pass at the cutoff whatever the slope.
     expectSameYs (filterCurve (filterValues (FT::bypass, 1000.0f, 0.3f, 0)), filterCurve (filterValues (FT::lowpass, 1000.0f, 0.3f, 1)),
@@ -154,35 +154,35 @@ TEST (FilterFaceCurves, FilterCurvesAtNamedPoints)
                   "bypass is the diode low-pass's curve");
 
     // Resonance 0 gives Q 0.5 (-6 dB at the cutoff), resonance 1 gives Q 20 (+26 dB).
-    EXPECT_NEAR (yNear (filterCurve (filterValues (FT::lowpass, midColumnHz, 0.0f)), midColumnHz), yOfDb (-6.02f), 0.05f);
-    EXPECT_NEAR (yNear (filterCurve (filterValues (FT::lowpass, midColumnHz, 1.0f)), midColumnHz), yOfDb (26.02f), 0.05f);
+    EXPECT_NEAR (faceYNear (filterCurve (filterValues (FT::lowpass, midColumnHz, 0.0f)), midColumnHz), faceYOfDb (-6.02f), 0.05f);
+    EXPECT_NEAR (faceYNear (filterCurve (filterValues (FT::lowpass, midColumnHz, 1.0f)), midColumnHz), faceYOfDb (26.02f), 0.05f);
 
     // Beyond the scale the curve lies on the graph's edges.
     for (const auto& p : filterCurve (filterValues (FT::combPlus, 200.0f, 1.0f, 1, 100.0f, 7)))
         ASSERT_TRUE (p.y >= 30.0f && p.y <= 110.0f) << p.y;
-    EXPECT_EQ (yNear (filterCurve (filterValues (FT::lowpass, 20.0f, 0.0f, 3)), 20000.0f), 110.0f);
+    EXPECT_EQ (faceYNear (filterCurve (filterValues (FT::lowpass, 20.0f, 0.0f, 3)), 20000.0f), 110.0f);
 }
 
 TEST (FilterFaceCurves, DualFilterCurvesAtNamedPoints)
 {
     // Drive 100 % lifts a curve by 14 dB: the flat Allpass and the low-pass alike.
-    for (const auto& p : dualCurve (dual (DT::allpass, 1000.0f, 0.0f, 1, 100.0f)))
-        ASSERT_NEAR (p.y, yOfDb (14.0f), 1.0e-4f);
-    const auto plain = dualCurve (dual (DT::lowpass, 1000.0f, 20.0f));
-    const auto driven = dualCurve (dual (DT::lowpass, 1000.0f, 20.0f, 1, 100.0f));
-    EXPECT_NEAR (yNear (driven, 100.0f), yNear (plain, 100.0f) - 14.0f * 40.0f / 30.0f, 1.0e-3f);
-    EXPECT_EQ (dualCurve (dual (DT::lowpass, 1000.0f, 20.0f, 1, -10.0f)), plain) << "a negative drive lifts nothing";
+    for (const auto& p : dualCurve (dualSettings (DT::allpass, 1000.0f, 0.0f, 1, 100.0f)))
+        ASSERT_NEAR (p.y, faceYOfDb (14.0f), 1.0e-4f);
+    const auto plain = dualCurve (dualSettings (DT::lowpass, 1000.0f, 20.0f));
+    const auto driven = dualCurve (dualSettings (DT::lowpass, 1000.0f, 20.0f, 1, 100.0f));
+    EXPECT_NEAR (faceYNear (driven, 100.0f), faceYNear (plain, 100.0f) - 14.0f * 40.0f / 30.0f, 1.0e-3f);
+    EXPECT_EQ (dualCurve (dualSettings (DT::lowpass, 1000.0f, 20.0f, 1, -10.0f)), plain) << "a negative drive lifts nothing";
 
     // Cutoffs below 20 Hz draw at 20 Hz, above 0.49 of the rate at 0.49 of the rate.
-    EXPECT_EQ (dualCurve (dual (DT::lowpass, 5.0f, 50.0f)), dualCurve (dual (DT::lowpass, 20.0f, 50.0f)));
-    EXPECT_EQ (dualCurve (dual (DT::highpass, 30000.0f, 50.0f), 44100.0), dualCurve (dual (DT::highpass, 0.49f * 44100.0f, 50.0f), 44100.0));
-    EXPECT_NE (dualCurve (dual (DT::lowpass, 10000.0f, 50.0f)), dualCurve (dual (DT::lowpass, 20000.0f, 50.0f)));
+    EXPECT_EQ (dualCurve (dualSettings (DT::lowpass, 5.0f, 50.0f)), dualCurve (dualSettings (DT::lowpass, 20.0f, 50.0f)));
+    EXPECT_EQ (dualCurve (dualSettings (DT::highpass, 30000.0f, 50.0f), 44100.0), dualCurve (dualSettings (DT::highpass, 0.49f * 44100.0f, 50.0f), 44100.0));
+    EXPECT_NE (dualCurve (dualSettings (DT::lowpass, 10000.0f, 50.0f)), dualCurve (dualSettings (DT::lowpass, 20000.0f, 50.0f)));
 
     // Width 0 is the one-pole, 3 the biquad twice.
-    EXPECT_NEAR (yNear (dualCurve (dual (DT::lowpass, 1000.0f, 0.0f, 0)), 8000.0f), yOfDb (-18.0f), 1.5f);
-    const auto once = dualCurve (dual (DT::lowpass, 1000.0f, 0.0f, 1));
-    const auto twice = dualCurve (dual (DT::lowpass, 1000.0f, 0.0f, 3));
-    EXPECT_NEAR (yNear (twice, 2000.0f) - zeroDbY, 2.0f * (yNear (once, 2000.0f) - zeroDbY), 1.0e-3f);
+    EXPECT_NEAR (faceYNear (dualCurve (dualSettings (DT::lowpass, 1000.0f, 0.0f, 0)), 8000.0f), faceYOfDb (-18.0f), 1.5f);
+    const auto once = dualCurve (dualSettings (DT::lowpass, 1000.0f, 0.0f, 1));
+    const auto twice = dualCurve (dualSettings (DT::lowpass, 1000.0f, 0.0f, 3));
+    EXPECT_NEAR (faceYNear (twice, 2000.0f) - faceZeroDbY, 2.0f * (faceYNear (once, 2000.0f) - faceZeroDbY), 1.0e-3f);
 }
 
 TEST (FilterFaceCurves, PhatFilterLevelsAtNamedPoints)
@@ -195,7 +195,7 @@ TEST (FilterFaceCurves, PhatFilterLevelsAtNamedPoints)
         v.resoPercent = reso;
         v.drivePercent = drive;
         v.range = range;
-        v.sampleRate = rate;
+        v.sampleRate = faceRate;
         return v;
     };
     const auto curve = [] (const PhatFilterFaceValues& v)
@@ -248,10 +248,10 @@ TEST (FilterFaceCurves, PhatFilterLevelsAtNamedPoints)
                phatFilterFaceLevelDb (phat (PT::peak, 1000.0f, 100.0f, 0.0f), 2000.0f) + 6.0f);
 
     // The Peak's +18 dB is 24 px above the centre line at the cutoff; Comb+ at 100 % clips on the top.
-    EXPECT_NEAR (yNear (curve (phat (PT::peak, fc, 100.0f)), fc), zeroDbY - 24.0f, 0.05f);
-    EXPECT_EQ (yNear (curve (phat (PT::combPlus, fc, 100.0f)), fc), 30.0f);
+    EXPECT_NEAR (faceYNear (curve (phat (PT::peak, fc, 100.0f)), fc), faceZeroDbY - 24.0f, 0.05f);
+    EXPECT_EQ (faceYNear (curve (phat (PT::combPlus, fc, 100.0f)), fc), 30.0f);
     for (const auto& p : curve (phat (PT::combPlus, 1000.0f, 0.0f)))
-        ASSERT_NEAR (p.y, zeroDbY, 1.0e-4f);
+        ASSERT_NEAR (p.y, faceZeroDbY, 1.0e-4f);
 }
 
 TEST (FilterFaceCurves, AutoFilterCurvesAndTheLiveCutoff)
@@ -283,7 +283,7 @@ TEST (FilterFaceCurves, AutoFilterCurvesAndTheLiveCutoff)
         v.type = type;
         v.resoPercent = reso;
         v.slope = slope;
-        v.sampleRate = rate;
+        v.sampleRate = faceRate;
         return v;
     };
     const auto curve = [] (const AutoFilterFaceValues& v, float cutoff)
@@ -295,18 +295,18 @@ TEST (FilterFaceCurves, AutoFilterCurvesAndTheLiveCutoff)
 
     // Bandpass and Peak widen or narrow with the slope choice (Bandpass at slope 3: Q 4.5 Qr), as
     // the Dual Filter's width does; Lowpass and Highpass stay one biquad whatever the slope.
-    EXPECT_EQ (curve (autoValues (1, 30.0f, 3), 1000.0f), dualCurve (dual (DT::bandpass, 1000.0f, 30.0f, 3)));
-    EXPECT_EQ (curve (autoValues (3, 30.0f, 0), 1000.0f), dualCurve (dual (DT::peak, 1000.0f, 30.0f, 0)));
+    EXPECT_EQ (curve (autoValues (1, 30.0f, 3), 1000.0f), dualCurve (dualSettings (DT::bandpass, 1000.0f, 30.0f, 3)));
+    EXPECT_EQ (curve (autoValues (3, 30.0f, 0), 1000.0f), dualCurve (dualSettings (DT::peak, 1000.0f, 30.0f, 0)));
     EXPECT_NE (curve (autoValues (1, 30.0f, 3), 1000.0f), curve (autoValues (1, 30.0f, 1), 1000.0f));
     for (const int slope : { 0, 2, 3 })
     {
-        EXPECT_EQ (curve (autoValues (2, 30.0f, slope), 1000.0f), dualCurve (dual (DT::lowpass, 1000.0f, 30.0f, 1))) << slope;
-        EXPECT_EQ (curve (autoValues (0, 30.0f, slope), 1000.0f), dualCurve (dual (DT::highpass, 1000.0f, 30.0f, 1))) << slope;
+        EXPECT_EQ (curve (autoValues (2, 30.0f, slope), 1000.0f), dualCurve (dualSettings (DT::lowpass, 1000.0f, 30.0f, 1))) << slope;
+        EXPECT_EQ (curve (autoValues (0, 30.0f, slope), 1000.0f), dualCurve (dualSettings (DT::highpass, 1000.0f, 30.0f, 1))) << slope;
     }
     EXPECT_EQ (curve (autoValues (7, 30.0f, 1), 1000.0f), curve (autoValues (2, 30.0f, 1), 1000.0f)) << "unknown types draw the low-pass";
 
     // Peak at resonance 0 dips 18 dB at the cutoff (24 px below the centre line).
-    EXPECT_NEAR (yNear (curve (autoValues (3, 0.0f, 1), midColumnHz), midColumnHz), zeroDbY + 24.0f, 0.05f);
+    EXPECT_NEAR (faceYNear (curve (autoValues (3, 0.0f, 1), midColumnHz), midColumnHz), faceZeroDbY + 24.0f, 0.05f);
 
     // A live cutoff of 20 Hz and a knob at 1 kHz draw two different curves with two keys.
     const auto v = autoValues (2, 30.0f, 1);
@@ -337,7 +337,7 @@ TEST (FilterFaceCurves, KeysFollowEveryInputOfTheirCurve)
     EXPECT_NE (filterFaceKey (base, filterCard.withWidth (200)), key);
 
     // A Filter card and a Dual Filter card drawing the same settings keep their curves apart.
-    EXPECT_NE (dualFilterFaceKey (filterFaceCurveSettings (base), rate, filterCard), key);
+    EXPECT_NE (dualFilterFaceKey (filterFaceCurveSettings (base), faceRate, filterCard), key);
 
     PhatFilterFaceValues phat;
     const auto phatKey = phatFilterFaceKey (phat, filterCard);
