@@ -6,6 +6,14 @@
 
 namespace Thudvane
 {
+// Draws into an opaque image of the area at the screen's pixel scale (reallocated only when its
+// size changes); the painter draws in the area's own coordinates, clipped to it.
+void paintPixelScaledImage (juce::Image& image, juce::Rectangle<int> area, float scale,
+                            const std::function<void (juce::Graphics&)>& painter);
+
+// Draws such an image back over its area.
+void drawPixelScaledImage (juce::Graphics&, const juce::Image& image, juce::Rectangle<int> area, float scale);
+
 // An opaque area's picture, kept as an image at the screen's pixel scale while what it shows stays
 // the same. A picture whose look has just changed is drawn directly, since it may well change
 // again at the next frame; once it is painted again with the same look it is drawn into the image,
@@ -38,25 +46,11 @@ public:
 
         if (! imageValid)
         {
-            if (image.getWidth() != width || image.getHeight() != height)
-                image = juce::Image (juce::Image::RGB, width, height, false);
-
-            juce::Graphics imageGraphics (image);
-            imageGraphics.addTransform (juce::AffineTransform::scale (scale));
-            imageGraphics.setOrigin (-area.getPosition());
-            painter (imageGraphics);
+            paintPixelScaledImage (image, area, scale, painter);
             imageValid = true;
         }
 
-        if (scale == 1.0f)
-        {
-            g.drawImageAt (image, area.getX(), area.getY());
-            return;
-        }
-
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(),
-                                                                                               (float) area.getY()));
+        drawPixelScaledImage (g, image, area, scale);
     }
 
     // Forgets the picture: the next paint draws directly.

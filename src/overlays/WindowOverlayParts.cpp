@@ -1,5 +1,6 @@
 #include "overlays/WindowOverlayParts.h"
 
+#include "overlays/KeptPicture.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
@@ -45,26 +46,12 @@ void OverlayPanelCache::draw (juce::Graphics& g, juce::Rectangle<int> body,
     if (! valid || scale != imageScale || image.getWidth() != width || image.getHeight() != height)
     {
         // Drawn afresh (a change of what it shows) into the same memory while the size stays.
-        if (image.getWidth() != width || image.getHeight() != height)
-            image = juce::Image (juce::Image::RGB, width, height, false);
-        juce::Graphics imageGraphics (image);
-        imageGraphics.addTransform (juce::AffineTransform::scale (scale));
-        imageGraphics.setOrigin (-body.getPosition());
-        imageGraphics.reduceClipRegion (body);
-        painter (imageGraphics);
+        paintPixelScaledImage (image, body, scale, painter);
         imageScale = scale;
         valid = true;
     }
 
-    if (scale == 1.0f)
-    {
-        g.drawImageAt (image, body.getX(), body.getY());
-        return;
-    }
-
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated ((float) body.getX(),
-                                                                                           (float) body.getY()));
+    drawPixelScaledImage (g, image, body, scale);
 }
 
 //==============================================================================

@@ -36,6 +36,16 @@ protected:
         setParam (id ("utilKind", s), (float) kDualFilter);
     }
 
+    // A: Comb+ and B: Phaser-, both at 96 stages: the curves that cost the most.
+    void makeCombAndPhaser()
+    {
+        makeDualFilter();
+        setParam (id ("dualFilterAType"), (float) DualFilterType::combPlus);
+        setParam (id ("dualFilterARange"), 7.0f);
+        setParam (id ("dualFilterBType"), (float) DualFilterType::phaserMinus);
+        setParam (id ("dualFilterBRange"), 7.0f);
+    }
+
     // The cutoffs as a saved starting point: in the parameter tree, with no history behind them.
     void startWith (float a, float b, bool linked)
     {
@@ -467,11 +477,7 @@ TEST_F (DualFilterEditorTest, ChoiceMenusListTypesInDisplayOrderAndOtherChoicesI
 //==============================================================================
 TEST_F (DualFilterEditorTest, TheGraphComputesItsCurvesOnlyWhenTheirSettingsChange)
 {
-    makeDualFilter();
-    setParam (id ("dualFilterAType"), (float) T::combPlus);
-    setParam (id ("dualFilterARange"), 7.0f);
-    setParam (id ("dualFilterBType"), (float) T::phaserMinus);
-    setParam (id ("dualFilterBRange"), 7.0f);
+    makeCombAndPhaser();
     auto overlay = open();
     const auto& graph = overlay->getResponseGraph();
 
@@ -513,11 +519,7 @@ TEST_F (DualFilterEditorTest, TheGraphComputesItsCurvesOnlyWhenTheirSettingsChan
 
 TEST_F (DualFilterEditorTest, ACurveDrawnJustAfterAChangeLooksAsItsKeptImageDoes)
 {
-    makeDualFilter();
-    setParam (id ("dualFilterAType"), (float) T::combPlus);
-    setParam (id ("dualFilterARange"), 7.0f);
-    setParam (id ("dualFilterBType"), (float) T::phaserMinus);
-    setParam (id ("dualFilterBRange"), 7.0f);
+    makeCombAndPhaser();
     auto overlay = open();
 
     // The first paint after each change fills the curves directly, the next draws them into their
