@@ -1,5 +1,7 @@
-// The EQ editor: an idle tick against a full rebuild of its band rows, and the frame of a 16-band
-// Advanced editor at its cap against the same-run baseline of its shown controls in the same area.
+// The EQ editor: an idle tick against a full rebuild of its band rows, the frame of a 16-band
+// Advanced editor at its cap against the same-run baseline of its shown controls in the same area
+// (with the analyser silent and with both traces moving), and the analyser's tick against one bare
+// order-12 frequency-only transform.
 
 #include "UiBenchSupport.h"
 
@@ -9,6 +11,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <cstdio>
+#include <random>
 
 namespace
 {
@@ -82,5 +85,33 @@ const Bench::Registration eqEditor ("ui eq editor", []
     char what[96];
     std::snprintf (what, sizeof (what), "editor frame 1080x620, %d knobs, %d boxes shown", sliders, boxes);
     Bench::printRatio (what, frame, baseline, 2.0);
+
+    // Frames with unchanged bands draw the kept curve: none of them computes the response.
+    const int builds = overlay.getResponseBuildCount();
+    (void) Bench::paintSeconds (overlay, 5);
+    std::printf ("%-58s %s\n", "  unchanged frames compute no response", overlay.getResponseBuildCount() == builds ? "ok" : "OVER");
+
+    // The analyser with both traces shown and both ring pairs moving on every tick: each tick reads
+    // the rings, analyses both traces and moves their points.
+    auto& rings = processor->engine.slots[slot].eq.eqAnalyserRings;
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    for (int i = 0; i < ScopeRing::size; ++i)
+        for (auto& pair : rings)
+            for (auto& ring : pair)
+                ring.push (noise (random));
+
+    const double fftUnit = Bench::fftUnitSeconds();
+    const double analysisTick = Bench::bestOf (200, [&]
+    {
+        for (auto& pair : rings)
+            for (auto& ring : pair)
+                ring.push (noise (random));
+        overlay.timerCallback();
+    });
+    Bench::printRatio ("tick with both traces analysed vs one FFT unit", analysisTick, fftUnit, 2.5);
+
+    const double liveFrame = Bench::paintSeconds (overlay);
+    Bench::printRatio ("editor frame with both traces live", liveFrame, baseline, 2.0);
 });
 } // namespace

@@ -21,7 +21,6 @@ namespace ControlProperties = Thudvane::ControlProperties;
 using Thudvane::UtilKind;
 using CardValue = CanvasModel::CardValue;
 
-const juce::Colour white = juce::Colours::white;
 const juce::Colour black = juce::Colours::black;
 
 constexpr float kCardCorner = 11.0f;
@@ -89,7 +88,7 @@ void strokeChevron (juce::Graphics& g, float x, float y, bool pointsRight)
         chevron.lineTo (x + 10.0f, y);
     }
 
-    g.setColour (white.withAlpha (0.55f));
+    g.setColour (juce::Colours::white.withAlpha (0.55f));
     g.strokePath (chevron, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 } // namespace
@@ -239,14 +238,14 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                                  sg.fillRoundedRectangle (strip, 7.0f);
                              }
 
-                             sg.setColour (white.withAlpha (0.1f));
+                             sg.setColour (juce::Colours::white.withAlpha (0.1f));
                              sg.drawRoundedRectangle (outline, 7.0f, 1.0f);
 
-                             sg.setColour (white.withAlpha (0.85f));
+                             sg.setColour (juce::Colours::white.withAlpha (0.85f));
                              drawCardText (sg, "-", fonts.stackSign, { 0, 0, 76, 14 }, juce::Justification::centred, false);
                              drawCardText (sg, "+", fonts.stackSign, { 152, 0, 76, 14 }, juce::Justification::centred, false);
 
-                             sg.setColour (stack >= 2 ? white : ThudvaneTheme::textSecondary);
+                             sg.setColour (stack >= 2 ? juce::Colours::white : ThudvaneTheme::textSecondary);
                              drawCardText (sg, stackLabel ((float) stack), fonts.stripLabel, { 76, 0, 76, 14 },
                                            juce::Justification::centred, false);
                          });
@@ -273,7 +272,7 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                              sg.fillRoundedRectangle (0.0f, 0.0f, 228.0f, 14.0f, 4.2f);
                              sg.setColour (accent.withAlpha (0.6f));
                              sg.drawRoundedRectangle (outline, 4.2f, 1.0f);
-                             sg.setColour (white.withAlpha (0.9f));
+                             sg.setColour (juce::Colours::white.withAlpha (0.9f));
                              drawCardText (sg, "Edit", fonts.editLabel, { 0, 0, 228, 14 }, juce::Justification::centred, false);
                          });
     }
@@ -294,9 +293,9 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                                  sg.fillRoundedRectangle (strip, 7.0f);
                              }
 
-                             sg.setColour (white.withAlpha (0.1f));
+                             sg.setColour (juce::Colours::white.withAlpha (0.1f));
                              sg.drawRoundedRectangle (outline, 7.0f, 1.0f);
-                             sg.setColour (frozen ? white : ThudvaneTheme::textPrimary.withAlpha (0.6f));
+                             sg.setColour (frozen ? juce::Colours::white : ThudvaneTheme::textPrimary.withAlpha (0.6f));
                              drawCardText (sg, "Freeze", fonts.stripLabel, { 0, 0, 228, 14 }, juce::Justification::centred, false);
                          });
     }
@@ -323,7 +322,7 @@ void PatchCanvasComponent::drawCardOverlay (juce::Graphics& g, int node)
         g.drawRoundedRectangle (insetOutline ({ 0, 0, w, h }, 1.0f), kCardCorner, source ? 1.6f : 2.0f);
 
         // A collapsed card keeps its header buttons clear of the text.
-        g.setColour (white);
+        g.setColour (juce::Colours::white);
         const int textWidth = h <= 38 ? std::max (w, 96) - 96 : w;
         drawCardText (g, source ? "SWAP FROM" : "SWAP", h < 39 ? fonts.swapSmall : fonts.swapLarge, { 0, 0, textWidth, h },
                       juce::Justification::centred, false);
@@ -354,7 +353,7 @@ void PatchCanvasComponent::drawCardOverlay (juce::Graphics& g, int node)
     {
         g.setColour (fill);
         g.fillRoundedRectangle (veil.toFloat(), 8.0f);
-        g.setColour (white.withAlpha (0.8f));
+        g.setColour (juce::Colours::white.withAlpha (0.8f));
         drawCardText (g, text, veilFont, veil, juce::Justification::centred, false);
     };
 
@@ -446,7 +445,7 @@ void PatchCanvasComponent::drawCardFrameShape (juce::Graphics& g, juce::Rectangl
     g.setGradientFill (juce::ColourGradient (dark.brighter (0.1f), x, y, dark.darker (0.18f), x, y + (float) h, false));
     g.fillRoundedRectangle (r.toFloat(), kCardCorner);
 
-    g.setColour (white.withAlpha (0.07f));
+    g.setColour (juce::Colours::white.withAlpha (0.07f));
     g.drawRoundedRectangle (insetOutline (r, 0.75f), kCardCorner, 1.0f);
 
     g.setColour (accent.withAlpha (0.9f));
@@ -459,9 +458,9 @@ void PatchCanvasComponent::drawCardFrameShape (juce::Graphics& g, juce::Rectangl
 
     if (bypassed)
     {
-        g.setColour (white.withAlpha (0.08f));
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
         g.fillEllipse (circle (11.0f));
-        g.setColour (white.withAlpha (0.16f));
+        g.setColour (juce::Colours::white.withAlpha (0.16f));
         g.drawEllipse (circle (11.0f), 1.0f);
     }
     else
@@ -496,7 +495,7 @@ void PatchCanvasComponent::drawHeaderButtonIcons (juce::Graphics& g, juce::Recta
 void PatchCanvasComponent::drawHeaderIconShapes (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked,
                                                  bool collapsed, bool isSwapSource)
 {
-    const auto colourFor = [] (bool flag) { return flag ? ThudvaneTheme::selection : white.withAlpha (0.4f); };
+    const auto colourFor = [] (bool flag) { return flag ? ThudvaneTheme::selection : juce::Colours::white.withAlpha (0.4f); };
     const float right = (float) card.getRight(), top = (float) card.getY();
     const juce::PathStrokeType thin (1.4f);
 
@@ -605,7 +604,7 @@ void PatchCanvasComponent::drawOutputMeter (juce::Graphics& g, juce::Rectangle<i
     drawCardText (g, letter, fonts.meterLetter, { 10, bar.getY() - 2, 12, bar.getHeight() + 4 }, juce::Justification::centredLeft,
                   false);
 
-    g.setColour (white.withAlpha (0.06f));
+    g.setColour (juce::Colours::white.withAlpha (0.06f));
     g.fillRoundedRectangle (bar.toFloat(), 2.0f);
 
     const float level = outputMeterLevel (peak);

@@ -4,7 +4,7 @@
 #include "editor/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 
-namespace Layout = Thudvane::HistoryLayout;
+namespace HistoryRows = Thudvane::HistoryLayout;
 
 namespace
 {
@@ -46,16 +46,16 @@ HistoryPanel::Model HistoryPanel::readModel()
 int HistoryPanel::getHistoryPanelHeight()
 {
     if (collapsed)
-        return Layout::headerHeight;
+        return HistoryRows::headerHeight;
 
     const juce::ScopedLock patch (processor.patchLock);
-    return Layout::panelHeight (processor.pinsTree.getNumChildren(), processor.getHistoryEntries().size(), false);
+    return HistoryRows::panelHeight (processor.pinsTree.getNumChildren(), processor.getHistoryEntries().size(), false);
 }
 
 int HistoryPanel::getVisibleHistoryCount()
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return Layout::visibleEntryCount (processor.getHistoryEntries().size());
+    return HistoryRows::visibleEntryCount (processor.getHistoryEntries().size());
 }
 
 juce::String HistoryPanel::getPinName (int index)
@@ -70,7 +70,7 @@ std::vector<HistoryRow> HistoryPanel::buildHistoryRows()
         return {};
 
     const juce::ScopedLock patch (processor.patchLock);
-    return Layout::buildRows (processor.pinsTree.getNumChildren(), processor.getHistoryEntries().size(), false);
+    return HistoryRows::buildRows (processor.pinsTree.getNumChildren(), processor.getHistoryEntries().size(), false);
 }
 
 void HistoryPanel::contentChanged()
@@ -98,7 +98,7 @@ void HistoryPanel::timerCallback()
 
         processor.closePendingTransaction();
         const auto model = readModel();
-        signature = Layout::signature (collapsed, model.undoCount, model.entries, model.pinNames);
+        signature = HistoryRows::signature (collapsed, model.undoCount, model.entries, model.pinNames);
     }
 
     if (signature == lastSignature)
@@ -179,9 +179,9 @@ void HistoryPanel::mouseDown (const juce::MouseEvent& e)
 {
     const auto position = e.getPosition();
 
-    if (position.y < Layout::headerHeight)
+    if (position.y < HistoryRows::headerHeight)
     {
-        if (position.x >= getWidth() - Layout::pinButtonWidth)
+        if (position.x >= getWidth() - HistoryRows::pinButtonWidth)
         {
             showPinNameDialog (-1);
             return;
@@ -197,7 +197,7 @@ void HistoryPanel::mouseDown (const juce::MouseEvent& e)
 
     // The rows as they stand now, so the click acts on what is shown.
     const auto rows = buildHistoryRows();
-    const auto* row = Layout::findRow (rows, position.y);
+    const auto* row = HistoryRows::findRow (rows, position.y);
     if (row == nullptr)
         return;
 
@@ -218,7 +218,7 @@ void HistoryPanel::mouseDown (const juce::MouseEvent& e)
 //==============================================================================
 bool HistoryPanel::isHovered (const HistoryRow& row) const noexcept
 {
-    return hoverY >= row.y && hoverY < row.y + Layout::rowHeight (row.type);
+    return hoverY >= row.y && hoverY < row.y + HistoryRows::rowHeight (row.type);
 }
 
 void HistoryPanel::paint (juce::Graphics& g)
@@ -230,17 +230,17 @@ void HistoryPanel::paint (juce::Graphics& g)
 
     // Heading band: dot, title, chevron and the pin button.
     g.setColour (juce::Colours::white.withAlpha (0.04f));
-    g.fillRect (0, 0, width, Layout::headerHeight);
+    g.fillRect (0, 0, width, HistoryRows::headerHeight);
     g.setColour (ThudvaneTheme::amber);
     g.fillEllipse (10.0f, 10.0f, 6.0f, 6.0f);
     g.setColour (ThudvaneTheme::textPrimary.withAlpha (0.85f));
     g.setFont (juce::Font (11.0f, juce::Font::bold));
-    g.drawText ("HISTORY", 22, 0, std::max (0, width - 22), Layout::headerHeight, juce::Justification::centredLeft, true);
+    g.drawText ("HISTORY", 22, 0, std::max (0, width - 22), HistoryRows::headerHeight, juce::Justification::centredLeft, true);
 
     Thudvane::SidePanel::drawChevron (g, widthF - chevronOffset, 13.0f, collapsed);
 
     const juce::Rectangle<float> pinButton (widthF - 26.0f, 4.0f, 20.0f, 18.0f);
-    const bool overHeading = hoverY >= 0 && hoverY < Layout::headerHeight;
+    const bool overHeading = hoverY >= 0 && hoverY < HistoryRows::headerHeight;
     g.setColour (juce::Colours::white.withAlpha (overHeading ? 0.14f : 0.07f));
     g.fillRoundedRectangle (pinButton, 4.0f);
     g.setColour (ThudvaneTheme::accent);
@@ -256,11 +256,11 @@ void HistoryPanel::paint (juce::Graphics& g)
         // The hint keeps its line breaks (a single-line draw would run them together).
         g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.55f));
         g.setFont (juce::Font (10.5f, juce::Font::plain));
-        g.drawFittedText (Layout::emptyHint(), 10, 32, width - 16, 40, juce::Justification::topLeft, 3, 1.0f);
+        g.drawFittedText (HistoryRows::emptyHint(), 10, 32, width - 16, 40, juce::Justification::topLeft, 3, 1.0f);
         return;
     }
 
-    for (const auto& row : Layout::buildRows (model.pinNames.size(), model.entries.size(), false))
+    for (const auto& row : HistoryRows::buildRows (model.pinNames.size(), model.entries.size(), false))
     {
         switch (row.type)
         {
@@ -271,7 +271,7 @@ void HistoryPanel::paint (juce::Graphics& g)
             case HistoryRow::heading:
                 g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.8f));
                 g.setFont (juce::Font (8.5f, juce::Font::bold));
-                g.drawText ("PINNED", 11, row.y, std::max (0, width - 22), Layout::rowHeight (row.type),
+                g.drawText ("PINNED", 11, row.y, std::max (0, width - 22), HistoryRows::rowHeight (row.type),
                             juce::Justification::centredLeft, true);
                 break;
 
@@ -293,10 +293,10 @@ void HistoryPanel::paint (juce::Graphics& g)
 void HistoryPanel::paintEntry (juce::Graphics& g, const HistoryRow& row, const Model& model)
 {
     const int width = getWidth();
-    const int height = Layout::rowHeight (row.type);
-    const auto state = Layout::entryState (row.index, model.undoCount);
+    const int height = HistoryRows::rowHeight (row.type);
+    const auto state = HistoryRows::entryState (row.index, model.undoCount);
 
-    if (state == Layout::EntryState::current)
+    if (state == HistoryRows::EntryState::current)
     {
         g.setColour (ThudvaneTheme::accent.withAlpha (0.16f));
         g.fillRect (0, row.y, width, height);
@@ -312,7 +312,7 @@ void HistoryPanel::paintEntry (juce::Graphics& g, const HistoryRow& row, const M
             g.fillRect (0, row.y, width, height);
         }
 
-        g.setColour (state == Layout::EntryState::undone ? ThudvaneTheme::textSecondary.withAlpha (0.45f)
+        g.setColour (state == HistoryRows::EntryState::undone ? ThudvaneTheme::textSecondary.withAlpha (0.45f)
                                                          : ThudvaneTheme::textSecondary);
     }
 
@@ -324,7 +324,7 @@ void HistoryPanel::paintEntry (juce::Graphics& g, const HistoryRow& row, const M
 void HistoryPanel::paintPin (juce::Graphics& g, const HistoryRow& row, const Model& model)
 {
     const int width = getWidth();
-    const int height = Layout::rowHeight (row.type);
+    const int height = HistoryRows::rowHeight (row.type);
 
     if (isHovered (row))
     {

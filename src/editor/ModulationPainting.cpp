@@ -8,12 +8,11 @@ namespace Thudvane::ModulationPainting
 {
 namespace
 {
-namespace Layout = ModulationLayout;
+namespace ModLayout = ModulationLayout;
 namespace Plots = ModulatorPlots;
 using Rect = juce::Rectangle<int>;
 
 const juce::Colour panelBackground { 0xff0f0f11 };
-const juce::Colour white = juce::Colours::white;
 const juce::Colour black = juce::Colours::black;
 
 juce::Font plainFont (float height) { return juce::Font (height, juce::Font::plain); }
@@ -38,27 +37,27 @@ void drawSectionTitle (juce::Graphics& g, Rect area, const juce::String& title, 
 void drawSectionBox (juce::Graphics& g, Rect section, const juce::String& title, juce::Colour colour)
 {
     const auto area = section.toFloat();
-    g.setColour (white.withAlpha (0.035f));
+    g.setColour (juce::Colours::white.withAlpha (0.035f));
     g.fillRoundedRectangle (area, 10.0f);
     g.setColour (colour.withAlpha (0.14f));
     g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 10.0f, 1.0f);
-    drawSectionTitle (g, Layout::sectionTitleArea (section), title, colour);
+    drawSectionTitle (g, ModLayout::sectionTitleArea (section), title, colour);
 }
 
 void drawPadSquare (juce::Graphics& g)
 {
     g.setColour (black.withAlpha (0.35f));
-    g.fillRoundedRectangle (Layout::padSquare().toFloat(), 6.0f);
+    g.fillRoundedRectangle (ModLayout::padSquare().toFloat(), 6.0f);
     g.setColour (ThudvaneTheme::magenta.withAlpha (0.45f));
     g.drawRoundedRectangle (202.5f, 38.5f, 119.0f, 119.0f, 6.0f, 1.2f);
 
-    g.setColour (white.withAlpha (0.06f));
+    g.setColour (juce::Colours::white.withAlpha (0.06f));
     for (int x : { 232, 262, 292 })
         g.drawVerticalLine (x, 38.0f, 158.0f);
     for (int y : { 68, 98, 128 })
         g.drawHorizontalLine (y, 202.0f, 322.0f);
 
-    g.setColour (white.withAlpha (0.14f));
+    g.setColour (juce::Colours::white.withAlpha (0.14f));
     g.drawVerticalLine (262, 38.0f, 158.0f);
     g.drawHorizontalLine (98, 202.0f, 322.0f);
 
@@ -70,10 +69,10 @@ void drawMatrixHeaders (juce::Graphics& g)
 {
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (boldFont (8.5f));
-    for (const auto& header : Layout::matrixHeaders)
-        g.drawText (header.text, Layout::matrixHeaderArea (header), juce::Justification::centred, false);
+    for (const auto& header : ModLayout::matrixHeaders)
+        g.drawText (header.text, ModLayout::matrixHeaderArea (header), juce::Justification::centred, false);
 
-    g.setColour (white.withAlpha (0.08f));
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.drawHorizontalLine (52, 806.0f, 1480.0f);
 }
 
@@ -87,21 +86,21 @@ void fillPill (juce::Graphics& g, Rect pill)
 void drawStaticLayer (juce::Graphics& g, int width)
 {
     g.fillAll (panelBackground);
-    g.setColour (white.withAlpha (0.08f));
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.drawHorizontalLine (0, 0.0f, (float) width);
 
-    drawSectionBox (g, Layout::macroSection(), "MACRO CONTROLS", ThudvaneTheme::cyan);
-    drawSectionBox (g, Layout::padSection(), "X-Y PAD", ThudvaneTheme::magenta);
+    drawSectionBox (g, ModLayout::macroSection(), "MACRO CONTROLS", ThudvaneTheme::cyan);
+    drawSectionBox (g, ModLayout::padSection(), "X-Y PAD", ThudvaneTheme::magenta);
     drawPadSquare (g);
-    drawSectionBox (g, Layout::modulatorSection(), "MODULATORS", ThudvaneTheme::amber);
+    drawSectionBox (g, ModLayout::modulatorSection(), "MODULATORS", ThudvaneTheme::amber);
 
     g.setColour (black.withAlpha (0.3f));
-    g.fillRoundedRectangle (Layout::modulatorDisplay().toFloat(), 5.0f);
+    g.fillRoundedRectangle (ModLayout::modulatorDisplay().toFloat(), 5.0f);
 
-    drawSectionBox (g, Layout::matrixSection(), "MOD MATRIX", ThudvaneTheme::grey);
+    drawSectionBox (g, ModLayout::matrixSection(), "MOD MATRIX", ThudvaneTheme::grey);
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (boldFont (9.0f));
-    g.drawText ("NOTE TRIGGER", 806, 14, Layout::midiSwitch().getX() - 812, 16, juce::Justification::centredRight, false);
+    g.drawText ("NOTE TRIGGER", 806, 14, ModLayout::midiSwitch().getX() - 812, 16, juce::Justification::centredRight, false);
     drawMatrixHeaders (g);
 }
 
@@ -141,7 +140,7 @@ void drawKnobLabel (juce::Graphics& g, Rect cell, const juce::String& label, con
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (plainFont (8.5f));
-    g.drawFittedText (label, Layout::knobLabelStrip (cell), juce::Justification::centred, 1);
+    g.drawFittedText (label, ModLayout::knobLabelStrip (cell), juce::Justification::centred, 1);
 
     const int labelHeight = std::min (h, 12);
     const int pillHeight = std::min (h - labelHeight, 12);
@@ -162,14 +161,14 @@ void drawModulatorTabs (juce::Graphics& g, int selectedTab)
         if (k == selectedTab)
         {
             g.setColour (ThudvaneTheme::amber.withAlpha (0.2f));
-            g.fillRoundedRectangle (Layout::modulatorTabHighlight (k).toFloat(), 5.0f);
+            g.fillRoundedRectangle (ModLayout::modulatorTabHighlight (k).toFloat(), 5.0f);
             textColour = ThudvaneTheme::amber;
         }
 
-        drawSourceBadge (g, Layout::modulatorTabBadge (k), ThudvaneTheme::amber);
+        drawSourceBadge (g, ModLayout::modulatorTabBadge (k), ThudvaneTheme::amber);
         g.setColour (textColour);
         g.setFont (boldFont (10.5f));
-        g.drawText (ModulationMatrix::tabName (k), Layout::modulatorTabText (k), juce::Justification::centred, true);
+        g.drawText (ModulationMatrix::tabName (k), ModLayout::modulatorTabText (k), juce::Justification::centred, true);
     }
 }
 
@@ -194,7 +193,7 @@ void drawEnvelope (juce::Graphics& g, const Plots::EnvelopePlot& plot, const juc
     g.setFont (plainFont (8.5f));
     for (const auto& line : plot.grid)
     {
-        g.setColour (white.withAlpha (0.08f));
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
         g.drawLine (line.x, Plots::envelopeTop, line.x, Plots::envelopeBottom, 1.0f);
         g.setColour (ThudvaneTheme::textSecondary);
         g.drawFittedText (line.label, juce::roundToInt (line.x - 20.0f), 169, 40, 11, juce::Justification::centred, 1);
@@ -215,14 +214,14 @@ void drawEnvelope (juce::Graphics& g, const Plots::EnvelopePlot& plot, const juc
 
 void drawLfo (juce::Graphics& g, const Trace& trace)
 {
-    g.setColour (white.withAlpha (0.08f));
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.drawLine (Plots::plotLeft, Plots::lfoCentre, Plots::plotLeft + Plots::plotWidth, Plots::lfoCentre, 1.0f);
     drawTrace (g, trace);
 }
 
 void drawDivisionCaption (juce::Graphics& g)
 {
-    const auto combo = Layout::lfoDivisionCombo();
+    const auto combo = ModLayout::lfoDivisionCombo();
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (plainFont (9.0f));
     g.drawFittedText ("Division", combo.getX(), combo.getY() - 12, 62, 12, juce::Justification::centred, 1);
@@ -232,7 +231,7 @@ void drawEditShapeLink (juce::Graphics& g)
 {
     g.setColour (ThudvaneTheme::amber);
     g.setFont (boldFont (10.0f));
-    g.drawText ("Edit Shape ->", Layout::editShapeLink(), juce::Justification::centred, true);
+    g.drawText ("Edit Shape ->", ModLayout::editShapeLink(), juce::Justification::centred, true);
 }
 
 void drawPadDot (juce::Graphics& g, float padX, float padY)
@@ -248,7 +247,7 @@ void drawPadDot (juce::Graphics& g, float padX, float padY)
     const auto core = juce::Rectangle<float> (11.0f, 11.0f).withCentre (dot);
     g.setColour (ThudvaneTheme::magenta);
     g.fillEllipse (core);
-    g.setColour (white.withAlpha (0.5f));
+    g.setColour (juce::Colours::white.withAlpha (0.5f));
     g.drawEllipse (core, 1.0f);
 }
 
@@ -281,16 +280,16 @@ void drawNoteLamp (juce::Graphics& g, float flash)
 
     g.setColour (ThudvaneTheme::accent.withAlpha (0.2f + 0.8f * flash));
     g.fillEllipse (1467.0f, 18.0f, 8.0f, 8.0f);
-    g.setColour (white.withAlpha (0.12f + 0.45f * flash));
+    g.setColour (juce::Colours::white.withAlpha (0.12f + 0.45f * flash));
     g.drawEllipse (1467.0f, 18.0f, 8.0f, 8.0f, 1.0f);
 }
 
 void drawMatrixRow (juce::Graphics& g, int row, int contentWidth, bool bipolar, const juce::String& rangeText,
                     Rect mixKnob, double mixValue)
 {
-    const int y0 = Layout::matrixRowHeight * row;
-    g.setColour (white.withAlpha (0.025f));
-    g.fillRoundedRectangle (0.0f, (float) y0, (float) contentWidth, (float) Layout::matrixRowHeight, 3.0f);
+    const int y0 = ModLayout::matrixRowHeight * row;
+    g.setColour (juce::Colours::white.withAlpha (0.025f));
+    g.fillRoundedRectangle (0.0f, (float) y0, (float) contentWidth, (float) ModLayout::matrixRowHeight, 3.0f);
 
     // Polarity: "B" bipolar, "U" unipolar.
     const auto polarityColour = bipolar ? ThudvaneTheme::accent : ThudvaneTheme::textSecondary;
@@ -308,7 +307,7 @@ void drawMatrixRow (juce::Graphics& g, int row, int contentWidth, bool bipolar, 
     g.setFont (boldFont (10.0f));
     if (rangeText.isNotEmpty())
     {
-        g.setColour (white.withAlpha (0.05f));
+        g.setColour (juce::Colours::white.withAlpha (0.05f));
         g.fillRoundedRectangle (rangeCell.toFloat(), 3.0f);
         g.setColour (ThudvaneTheme::grey.withAlpha (0.35f));
         g.drawRoundedRectangle (484.5f, (float) y0 + 1.5f, 131.0f, 18.0f, 3.0f, 1.0f);
@@ -337,7 +336,7 @@ juce::Image makeSourceDragImage (const juce::String& label)
     juce::Graphics g (image);
     g.setColour (ThudvaneTheme::modulation.withAlpha (0.25f));
     g.fillRoundedRectangle (image.getBounds().toFloat(), 4.0f);
-    g.setColour (white.withAlpha (0.85f));
+    g.setColour (juce::Colours::white.withAlpha (0.85f));
     g.setFont (boldFont (9.5f));
     g.drawText (label, image.getBounds(), juce::Justification::centred, true);
     return image;

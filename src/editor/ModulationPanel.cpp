@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace Layout = Thudvane::ModulationLayout;
+namespace ModLayout = Thudvane::ModulationLayout;
 namespace Matrix = Thudvane::ModulationMatrix;
 namespace Plots = Thudvane::ModulatorPlots;
 namespace Painting = Thudvane::ModulationPainting;
@@ -38,7 +38,6 @@ juce::String readLayoutName (ThudvaneAudioProcessor& processor, const char* stem
     return processor.layoutTree.getProperty (Thudvane::LayoutKeys::indexedKey (stem, index), "").toString();
 }
 
-constexpr int kNumSlots = ThudvaneAudioProcessor::numSlots;
 constexpr int kMasterModule = ModuleEngine::masterDestination;
 constexpr int kDrawShape = static_cast<int> (Thudvane::LfoShape::draw);
 constexpr int kUtilityKind = static_cast<int> (Thudvane::ModuleKind::utility);
@@ -73,7 +72,7 @@ void ModulationPanel::MatrixContentComponent::paint (juce::Graphics& g)
 
 //==============================================================================
 ModulationPanel::ModulationPanel (ThudvaneAudioProcessor& processorToUse, Thudvane::UiHost& host)
-    : processor (processorToUse), uiHost (host), minContentWidth (Layout::minContentWidth)
+    : processor (processorToUse), uiHost (host), minContentWidth (ModLayout::minContentWidth)
 {
     cachedDestModule.fill (-1);
     cachedKind.fill (-1);
@@ -142,7 +141,7 @@ ModulationPanel::ModulationPanel (ThudvaneAudioProcessor& processorToUse, Thudva
     updateVisibleRows();
     refreshMatrix();
 
-    setSize (minContentWidth, Layout::panelHeight);
+    setSize (minContentWidth, ModLayout::panelHeight);
     resized();
 
     // Notes played before the panel opened do not light the lamp.
@@ -251,7 +250,7 @@ void ModulationPanel::buildMatrixRow (int row)
         sourceBox.addItem (item.text, item.itemId());
 
     moduleBox.addItem ("None", 1);
-    for (int slot = 0; slot < kNumSlots; ++slot)
+    for (int slot = 0; slot < Thudvane::kNumSlots; ++slot)
         moduleBox.addItem (moduleLabels[slot], slot + 2);
     moduleBox.addItem ("Master", kMasterModule + 1);
 
@@ -282,53 +281,53 @@ void ModulationPanel::buildMatrixRow (int row)
 void ModulationPanel::placeKnob (ValueKnob& knob, Rect cell)
 {
     knob.cell = cell;
-    knob.slider->setBounds (Layout::knobBoundsInCell (cell));
+    knob.slider->setBounds (ModLayout::knobBoundsInCell (cell));
 }
 
 //==============================================================================
 void ModulationPanel::setPanelWidth (int width)
 {
-    setSize (std::max (width, minContentWidth), Layout::panelHeight);
+    setSize (std::max (width, minContentWidth), ModLayout::panelHeight);
 }
 
 void ModulationPanel::resized()
 {
     for (int n = 0; n < 6; ++n)
-        placeKnob (*knobs[(size_t) n], Layout::macroKnobCell (n));
+        placeKnob (*knobs[(size_t) n], ModLayout::macroKnobCell (n));
 
     for (size_t e = 0; e < 2; ++e)
     {
         ValueKnob* const grid[] = { envAttack[e], envHold[e], envDecay[e], envSustain[e], envRelease[e], envThreshold[e] };
         for (int i = 0; i < 6; ++i)
-            placeKnob (*grid[i], Layout::modulatorKnobCell (i));
-        envTriggerMode[e]->setBounds (Layout::envTriggerModeCombo());
+            placeKnob (*grid[i], ModLayout::modulatorKnobCell (i));
+        envTriggerMode[e]->setBounds (ModLayout::envTriggerModeCombo());
     }
 
     for (size_t l = 0; l < 2; ++l)
     {
-        placeKnob (*lfoRate[l], Layout::modulatorKnobCell (0));
-        placeKnob (*lfoAmount[l], Layout::modulatorKnobCell (1));
-        placeKnob (*lfoPhase[l], Layout::modulatorKnobCell (2));
-        lfoDivision[l]->setBounds (Layout::lfoDivisionCombo());
-        lfoShape[l]->setBounds (Layout::lfoShapeCombo());
-        lfoSync[l]->setBounds (Layout::lfoSyncPill());
-        lfoTrigger[l]->setBounds (Layout::lfoTriggerCombo());
+        placeKnob (*lfoRate[l], ModLayout::modulatorKnobCell (0));
+        placeKnob (*lfoAmount[l], ModLayout::modulatorKnobCell (1));
+        placeKnob (*lfoPhase[l], ModLayout::modulatorKnobCell (2));
+        lfoDivision[l]->setBounds (ModLayout::lfoDivisionCombo());
+        lfoShape[l]->setBounds (ModLayout::lfoShapeCombo());
+        lfoSync[l]->setBounds (ModLayout::lfoSyncPill());
+        lfoTrigger[l]->setBounds (ModLayout::lfoTriggerCombo());
     }
 
-    midiSwitch->setBounds (Layout::midiSwitch());
-    matrixViewport.setBounds (Layout::matrixViewport());
-    matrixContent.setSize (Layout::matrixContentWidth, Layout::matrixRowHeight * countVisibleModRows());
+    midiSwitch->setBounds (ModLayout::midiSwitch());
+    matrixViewport.setBounds (ModLayout::matrixViewport());
+    matrixContent.setSize (ModLayout::matrixContentWidth, ModLayout::matrixRowHeight * countVisibleModRows());
 
     for (int row = 0; row < Matrix::numRows; ++row)
     {
         auto& r = rows[(size_t) row];
-        r.sourceBox->setBounds (Layout::matrixSourceBox (row));
-        r.moduleBox->setBounds (Layout::matrixModuleBox (row));
-        r.destinationBox->setBounds (Layout::matrixDestinationBox (row));
-        r.amountKnob->cell = Layout::matrixAmountSlider (row);
+        r.sourceBox->setBounds (ModLayout::matrixSourceBox (row));
+        r.moduleBox->setBounds (ModLayout::matrixModuleBox (row));
+        r.destinationBox->setBounds (ModLayout::matrixDestinationBox (row));
+        r.amountKnob->cell = ModLayout::matrixAmountSlider (row);
         r.amountKnob->slider->setBounds (r.amountKnob->cell);
-        r.mixKnob->cell = Layout::matrixMixCell (row);
-        r.mixKnob->slider->setBounds (Layout::matrixMixKnob (row));
+        r.mixKnob->cell = ModLayout::matrixMixCell (row);
+        r.mixKnob->slider->setBounds (ModLayout::matrixMixKnob (row));
     }
 }
 
@@ -401,7 +400,7 @@ bool ModulationPanel::readNames (bool waitForLock)
         return false;
 
     juce::StringArray labels;
-    for (int slot = 0; slot < kNumSlots; ++slot)
+    for (int slot = 0; slot < Thudvane::kNumSlots; ++slot)
         labels.add (processor.getModuleLabel (slot));
 
     std::array<juce::String, 6> macros;
@@ -443,7 +442,7 @@ void ModulationPanel::timerCallback()
     if (const float flash = Plots::nextNoteFlash (noteFlash, newNote); flash != noteFlash)
     {
         noteFlash = flash;
-        repaint (Layout::noteLampArea());
+        repaint (ModLayout::noteLampArea());
     }
 
     refreshMatrix();
@@ -481,7 +480,7 @@ void ModulationPanel::selectModTab (int tab)
     selectedModTab = tab;
     updateModulatorVisibility();
     updateLfoPlot (true);
-    repaint (Layout::modulatorSection());
+    repaint (ModLayout::modulatorSection());
 }
 
 // Repaints the areas whose painted values changed since they were last painted: a section when
@@ -501,10 +500,10 @@ void ModulationPanel::repaintWhatChanged()
     for (int n = 0; n < 6; ++n)
         macros.push_back (rawValue (macroId (n)));
     if (update (painted.macros, std::move (macros)))
-        repaint (Layout::macroSection());
+        repaint (ModLayout::macroSection());
 
     if (update (painted.pad, { (float) namesVersion, rawValue ("padX"), rawValue ("padY") }))
-        repaint (Layout::padSection());
+        repaint (ModLayout::padSection());
 
     std::vector<float> modulator { (float) selectedModTab };
     if (selectedModTab < 2)
@@ -521,11 +520,11 @@ void ModulationPanel::repaintWhatChanged()
     if (update (painted.modulator, std::move (modulator)))
     {
         updateLfoPlot (true);
-        repaint (Layout::modulatorSection());
+        repaint (ModLayout::modulatorSection());
     }
     else if (selectedModTab >= 2 && updateLfoPlot (false))
     {
-        repaint (Layout::modulatorDisplay());
+        repaint (ModLayout::modulatorDisplay());
     }
 
     for (int row = 0; row < visibleRows; ++row)
@@ -541,7 +540,7 @@ void ModulationPanel::repaintWhatChanged()
         if (shown != painted.matrixRows[(size_t) row])
         {
             painted.matrixRows[(size_t) row] = shown;
-            matrixContent.repaint (Layout::matrixRowBand (row));
+            matrixContent.repaint (ModLayout::matrixRowBand (row));
         }
     }
 }
@@ -583,7 +582,7 @@ ModulationPanel::RowTarget ModulationPanel::readRowTarget (int row)
     RowTarget target { (int) rawValue (modId (row, "DestModule")), -1, -1, -1, (int) rawValue (modId (row, "DestParam")) };
     const int slot = target.destModule - 1;
 
-    if (slot >= 0 && slot < kNumSlots)
+    if (slot >= 0 && slot < Thudvane::kNumSlots)
     {
         target.kind = (int) rawValue (slotParamId (slot, "kind"));
         if (target.kind == kEqKind)
@@ -610,7 +609,7 @@ void ModulationPanel::rebuildDestinationList (int row)
     box.clear (juce::dontSendNotification);
 
     const int slot = target.destModule - 1;
-    if (slot < 0 || slot >= kNumSlots)
+    if (slot < 0 || slot >= Thudvane::kNumSlots)
         return;
 
     const auto offered = Matrix::destinationRows (target.kind, target.utilKind, target.bandLimit);
@@ -674,7 +673,7 @@ void ModulationPanel::updateVisibleRows()
             c->setVisible (shown);
     }
 
-    matrixContent.setSize (Layout::matrixContentWidth, Layout::matrixRowHeight * visibleRows);
+    matrixContent.setSize (ModLayout::matrixContentWidth, ModLayout::matrixRowHeight * visibleRows);
     repaint();
 }
 
@@ -692,11 +691,11 @@ void ModulationPanel::applyModuleLabels()
         auto& box = *r.moduleBox;
         const int selectedSlot = box.getSelectedId() - 2;
 
-        for (int slot = 0; slot < kNumSlots; ++slot)
+        for (int slot = 0; slot < Thudvane::kNumSlots; ++slot)
             box.changeItemText (slot + 2, moduleLabels[slot]);
 
         // A changed item text does not change the text a box shows.
-        if (selectedSlot >= 0 && selectedSlot < kNumSlots)
+        if (selectedSlot >= 0 && selectedSlot < Thudvane::kNumSlots)
             box.setText (moduleLabels[selectedSlot], juce::dontSendNotification);
     }
 }
@@ -704,7 +703,7 @@ void ModulationPanel::applyModuleLabels()
 juce::RangedAudioParameter* ModulationPanel::resolveRowTarget (int row, int* destinationRow)
 {
     const int destModule = (int) rawValue (modId (row, "DestModule"));
-    if (destModule < 1 || destModule > kNumSlots)
+    if (destModule < 1 || destModule > Thudvane::kNumSlots)
         return nullptr;
 
     const int r = juce::jlimit (0, Thudvane::kModDestinationCount - 1, (int) rawValue (modId (row, "DestParam")));
@@ -729,27 +728,27 @@ juce::String ModulationPanel::rangeText (int row)
 
 void ModulationPanel::matrixClicked (juce::Point<int> position)
 {
-    const int row = Layout::matrixRowAt (position.y, countVisibleModRows());
+    const int row = ModLayout::matrixRowAt (position.y, countVisibleModRows());
     if (row < 0)
         return;
 
-    switch (Layout::matrixClickAt (position.x))
+    switch (ModLayout::matrixClickAt (position.x))
     {
-        case Layout::MatrixClick::polarity:
+        case ModLayout::MatrixClick::polarity:
             if (auto* bipolar = parameter (modId (row, "Bipolar")))
             {
                 const float toggled = bipolar->getValue() > 0.5f ? 0.0f : 1.0f;
                 processor.beginTransaction ("Toggle modulation polarity");
                 processor.setParameterById (modPrefix (row), "Bipolar", toggled);
-                matrixContent.repaint (Layout::matrixRowBand (row));
+                matrixContent.repaint (ModLayout::matrixRowBand (row));
             }
             break;
 
-        case Layout::MatrixClick::range:
+        case ModLayout::MatrixClick::range:
             showRangeEntryDialog (row);
             break;
 
-        case Layout::MatrixClick::none:
+        case ModLayout::MatrixClick::none:
             break;
     }
 }
@@ -768,14 +767,14 @@ void ModulationPanel::showRenameMacroDialog (int macroIndex)
 {
     showRenameDialog ("Rename macro", Thudvane::getMacroName (processor, macroIndex), "Rename macro",
                       [this, macroIndex] (const juce::String& name) { processor.setMacroName (macroIndex, name); },
-                      Layout::macroSection());
+                      ModLayout::macroSection());
 }
 
 void ModulationPanel::showRenamePadAxisDialog (int axis)
 {
     showRenameDialog ("Rename axis", Thudvane::getPadAxisName (processor, axis), "Rename X-Y axis",
                       [this, axis] (const juce::String& name) { processor.setPadAxisName (axis, name); },
-                      Layout::padSection());
+                      ModLayout::padSection());
 }
 
 // A name dialog whose OK stores the trimmed text as one undo step; an empty name removes the
@@ -850,7 +849,7 @@ void ModulationPanel::showRangeEntryDialog (int row)
         processor.beginTransaction ("Set modulation range");
         processor.setParameterById ({}, destination->paramID, destination->convertFrom0to1 (startValue));
         processor.setParameterById (modPrefix (row), "Amount", amount);
-        matrixContent.repaint (Layout::matrixRowBand (row));
+        matrixContent.repaint (ModLayout::matrixRowBand (row));
     });
 }
 
@@ -895,7 +894,7 @@ void ModulationPanel::mouseDown (const juce::MouseEvent& e)
     {
         for (int axis = 0; axis < 2; ++axis)
         {
-            if (Layout::padAxisNameCell (axis).contains (p))
+            if (ModLayout::padAxisNameCell (axis).contains (p))
             {
                 const auto& name = padAxisNames[(size_t) axis];
                 pressSource (p, Matrix::sourceForPadAxis (axis), name.isNotEmpty() ? name : (axis == 0 ? "X" : "Y"),
@@ -903,7 +902,7 @@ void ModulationPanel::mouseDown (const juce::MouseEvent& e)
                 return;
             }
 
-            if (Layout::padAxisValueCell (axis).contains (p))
+            if (ModLayout::padAxisValueCell (axis).contains (p))
             {
                 if (e.getNumberOfClicks() >= 2)
                 {
@@ -920,7 +919,7 @@ void ModulationPanel::mouseDown (const juce::MouseEvent& e)
             }
         }
 
-        if (Layout::padSquareContains (p))
+        if (ModLayout::padSquareContains (p))
         {
             padDragging = true;
             setPadFromMouse (e.position);
@@ -929,7 +928,7 @@ void ModulationPanel::mouseDown (const juce::MouseEvent& e)
 
         for (int n = 0; n < 6; ++n)
         {
-            if (Layout::knobLabelStrip (knobs[(size_t) n]->cell).contains (p))
+            if (ModLayout::knobLabelStrip (knobs[(size_t) n]->cell).contains (p))
             {
                 pressSource (p, Matrix::sourceForMacro (n), knobs[(size_t) n]->label, [this, n] { showRenameMacroDialog (n); });
                 return;
@@ -937,14 +936,14 @@ void ModulationPanel::mouseDown (const juce::MouseEvent& e)
         }
     }
 
-    if (const int tab = Layout::modulatorTabAt (p); tab >= 0)
+    if (const int tab = ModLayout::modulatorTabAt (p); tab >= 0)
     {
         pressSource (p, Matrix::sourceForTab (tab), Matrix::tabName (tab), [this, tab] { selectModTab (tab); });
         return;
     }
 
     if (selectedModTab >= 2 && (int) rawValue (lfoId (selectedModTab - 2, "Shape")) == kDrawShape
-        && Layout::editShapeLinkContains (p) && onEditLfoShape != nullptr)
+        && ModLayout::editShapeLinkContains (p) && onEditLfoShape != nullptr)
         onEditLfoShape (selectedModTab - 2);
 }
 
@@ -1001,7 +1000,7 @@ void ModulationPanel::mouseDrag (const juce::MouseEvent& e)
     {
         const float delta = valueDragAxis == 0 ? (float) (p.x - valueDragOrigin.x) : (float) (valueDragOrigin.y - p.y);
         writeParameter (padId (valueDragAxis), Plots::padValueDragged (valueDragStart, delta, e.mods.isShiftDown()));
-        repaint (Layout::padSection());
+        repaint (ModLayout::padSection());
     }
 }
 
@@ -1026,7 +1025,7 @@ void ModulationPanel::setPadFromMouse (juce::Point<float> at)
     const auto values = Plots::padValuesAt (at);
     writeParameter ("padX", values.x);
     writeParameter ("padY", values.y);
-    repaint (Layout::padSection());
+    repaint (ModLayout::padSection());
 }
 
 juce::Image ModulationPanel::makeSourceDragImage (const juce::String& label)
@@ -1040,7 +1039,7 @@ void ModulationPanel::paint (juce::Graphics& g)
 {
     paintStaticLayer (g);
 
-    if (g.clipRegionIntersects (Layout::macroSection()))
+    if (g.clipRegionIntersects (ModLayout::macroSection()))
     {
         for (int n = 0; n < 6; ++n)
         {
@@ -1050,7 +1049,7 @@ void ModulationPanel::paint (juce::Graphics& g)
         }
     }
 
-    if (g.clipRegionIntersects (Layout::padSection()))
+    if (g.clipRegionIntersects (ModLayout::padSection()))
     {
         const float values[] = { rawValue ("padX"), rawValue ("padY") };
         Painting::drawPadDot (g, values[0], values[1]);
@@ -1063,14 +1062,14 @@ void ModulationPanel::paint (juce::Graphics& g)
         }
     }
 
-    if (g.clipRegionIntersects (Layout::modulatorSection()))
+    if (g.clipRegionIntersects (ModLayout::modulatorSection()))
     {
         Painting::drawModulatorTabs (g, selectedModTab);
         drawModulatorDisplay (g);
         drawModulatorCaptions (g);
     }
 
-    if (g.clipRegionIntersects (Layout::noteLampArea()))
+    if (g.clipRegionIntersects (ModLayout::noteLampArea()))
         Painting::drawNoteLamp (g, noteFlash);
 }
 
@@ -1175,7 +1174,7 @@ void ModulationPanel::paintMatrix (juce::Graphics& g)
 {
     for (int row = 0; row < visibleRows; ++row)
     {
-        if (! g.clipRegionIntersects (Layout::matrixRowBand (row)))
+        if (! g.clipRegionIntersects (ModLayout::matrixRowBand (row)))
             continue;
 
         const auto& mix = *rows[(size_t) row].mixKnob->slider;

@@ -4,7 +4,7 @@
 #include "editor/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 
-namespace Layout = Thudvane::OutputPanelLayout;
+namespace NotesLayout = Thudvane::OutputPanelLayout;
 
 namespace
 {
@@ -65,7 +65,7 @@ void OutputPanel::requestRepaint (juce::Rectangle<int> area)
 
 void OutputPanel::repaintFrequencySection()
 {
-    requestRepaint (getNoteGridArea().getUnion (Layout::frequencyListArea()));
+    requestRepaint (getNoteGridArea().getUnion (NotesLayout::frequencyListArea()));
 }
 
 //==============================================================================
@@ -77,14 +77,14 @@ void OutputPanel::layoutOutputPanel()
 
     const juce::ScopedValueSetter<bool> guard (layoutInProgress, true);
 
-    sections = Layout::sections (frequencyCollapsed, notesCollapsed);
+    sections = NotesLayout::sections (frequencyCollapsed, notesCollapsed);
 
     notesEditor->setVisible (! notesCollapsed);
     if (! notesCollapsed)
-        notesEditor->setBounds (Layout::notesEditorBounds (sections));
+        notesEditor->setBounds (NotesLayout::notesEditorBounds (sections));
 
     const int historyHeight = historyPanel.getHistoryPanelHeight();
-    historyPanel.setBounds (0, sections.historyY, Layout::panelWidth, historyHeight);
+    historyPanel.setBounds (0, sections.historyY, NotesLayout::panelWidth, historyHeight);
 
     int wantedHeight = sections.historyY + historyHeight;
     for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
@@ -96,8 +96,8 @@ void OutputPanel::layoutOutputPanel()
         }
     }
 
-    if (getWidth() != Layout::panelWidth || getHeight() != wantedHeight)
-        setSize (Layout::panelWidth, wantedHeight);
+    if (getWidth() != NotesLayout::panelWidth || getHeight() != wantedHeight)
+        setSize (NotesLayout::panelWidth, wantedHeight);
 
     requestRepaint (getLocalBounds());
 }
@@ -150,17 +150,17 @@ void OutputPanel::refreshNotesFromProcessor()
 //==============================================================================
 juce::Rectangle<int> OutputPanel::getNoteGridArea() const noexcept
 {
-    return Layout::noteGridArea();
+    return NotesLayout::noteGridArea();
 }
 
 juce::Rectangle<int> OutputPanel::getNoteCellBounds (int cell) const noexcept
 {
-    return Layout::noteCellBounds (cell);
+    return NotesLayout::noteCellBounds (cell);
 }
 
 void OutputPanel::mouseMove (const juce::MouseEvent& e)
 {
-    const int cell = frequencyCollapsed ? -1 : Layout::noteCellAt (e.getPosition());
+    const int cell = frequencyCollapsed ? -1 : NotesLayout::noteCellAt (e.getPosition());
     if (cell == hoverNote)
         return;
 
@@ -184,11 +184,11 @@ void OutputPanel::mouseDown (const juce::MouseEvent& e)
         return;
 
     const auto position = e.getPosition();
-    const bool acrossPanel = position.x >= 0 && position.x < Layout::panelWidth;
+    const bool acrossPanel = position.x >= 0 && position.x < NotesLayout::panelWidth;
     auto onHeader = [&] (int headerY)
-    { return acrossPanel && position.y >= headerY && position.y < headerY + Layout::headerClickHeight; };
+    { return acrossPanel && position.y >= headerY && position.y < headerY + NotesLayout::headerClickHeight; };
 
-    if (onHeader (Layout::frequencyHeaderY))
+    if (onHeader (NotesLayout::frequencyHeaderY))
     {
         frequencyCollapsed = ! frequencyCollapsed;
         layoutOutputPanel();
@@ -205,7 +205,7 @@ void OutputPanel::mouseDown (const juce::MouseEvent& e)
     if (frequencyCollapsed)
         return;
 
-    if (const int cell = Layout::noteCellAt (position); cell >= 0)
+    if (const int cell = NotesLayout::noteCellAt (position); cell >= 0)
     {
         pinnedNote = pinnedNote == cell ? -1 : cell;
         repaintFrequencySection();
@@ -220,7 +220,7 @@ void OutputPanel::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.drawVerticalLine (0, 0.0f, (float) getHeight());
 
-    drawSectionHeader (g, Layout::frequencyHeaderY, "NOTE -> FREQUENCY", ThudvaneTheme::violet, frequencyCollapsed);
+    drawSectionHeader (g, NotesLayout::frequencyHeaderY, "NOTE -> FREQUENCY", ThudvaneTheme::violet, frequencyCollapsed);
     if (! frequencyCollapsed)
         drawNoteFrequencyTable (g);
 
@@ -240,7 +240,7 @@ void OutputPanel::drawSectionTitle (juce::Graphics& g, juce::Rectangle<int> area
 juce::Rectangle<int> OutputPanel::drawSectionHeader (juce::Graphics& g, int y, const juce::String& title,
                                                      juce::Colour dot, bool isCollapsed)
 {
-    const auto header = Layout::sectionHeaderBounds (y);
+    const auto header = NotesLayout::sectionHeaderBounds (y);
     drawSectionTitle (g, header.withHeight (16), title, dot);
 
     Thudvane::SidePanel::drawChevron (g, (float) header.getRight() - 10.0f, (float) y + 8.0f, isCollapsed);
@@ -252,10 +252,10 @@ void OutputPanel::drawNoteFrequencyTable (juce::Graphics& g)
 {
     // The grid.
     g.setFont (juce::Font (11.0f, juce::Font::bold));
-    for (int cell = 0; cell < Layout::numNotes; ++cell)
+    for (int cell = 0; cell < NotesLayout::numNotes; ++cell)
     {
-        const auto box = Layout::noteCellBox (cell).toFloat();
-        const bool sharp = Layout::isSharp (cell);
+        const auto box = NotesLayout::noteCellBox (cell).toFloat();
+        const bool sharp = NotesLayout::isSharp (cell);
         const bool pinned = cell == pinnedNote;
         const bool highlighted = pinned || cell == hoverNote;
 
@@ -274,7 +274,7 @@ void OutputPanel::drawNoteFrequencyTable (juce::Graphics& g)
         }
 
         g.setColour (highlighted ? juce::Colours::white : (sharp ? ThudvaneTheme::textSecondary : ThudvaneTheme::textPrimary));
-        g.drawText (Layout::noteName (cell), box, juce::Justification::centred, true);
+        g.drawText (NotesLayout::noteName (cell), box, juce::Justification::centred, true);
     }
 
     // The list of the shown note.
@@ -283,23 +283,23 @@ void OutputPanel::drawNoteFrequencyTable (juce::Graphics& g)
     {
         g.setColour (ThudvaneTheme::textSecondary);
         g.setFont (juce::Font (9.5f, juce::Font::plain));
-        g.drawFittedText (Layout::frequencyHint(), Layout::frequencyListArea(), juce::Justification::centred, 3);
+        g.drawFittedText (NotesLayout::frequencyHint(), NotesLayout::frequencyListArea(), juce::Justification::centred, 3);
         return;
     }
 
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawFittedText (Layout::frequencyListTitle (shown, pinnedNote >= 0), Layout::frequencyTitleBounds(),
+    g.drawFittedText (NotesLayout::frequencyListTitle (shown, pinnedNote >= 0), NotesLayout::frequencyTitleBounds(),
                       juce::Justification::centredLeft, 1);
 
     g.setFont (juce::Font (10.5f, juce::Font::plain));
-    for (int octave = 0; octave < Layout::numOctaves; ++octave)
+    for (int octave = 0; octave < NotesLayout::numOctaves; ++octave)
     {
         g.setColour (ThudvaneTheme::textSecondary);
-        g.drawFittedText (Layout::octaveLabel (octave), Layout::octaveLabelBounds (octave),
+        g.drawFittedText (NotesLayout::octaveLabel (octave), NotesLayout::octaveLabelBounds (octave),
                           juce::Justification::centredLeft, 1);
         g.setColour (ThudvaneTheme::violet);
-        g.drawFittedText (Layout::frequencyText (Layout::noteFrequencyHz (shown, octave)),
-                          Layout::octaveValueBounds (octave), juce::Justification::centredLeft, 1);
+        g.drawFittedText (NotesLayout::frequencyText (NotesLayout::noteFrequencyHz (shown, octave)),
+                          NotesLayout::octaveValueBounds (octave), juce::Justification::centredLeft, 1);
     }
 }

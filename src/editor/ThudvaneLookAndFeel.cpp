@@ -12,7 +12,6 @@ namespace
 const juce::Colour controlFill { 0xff1c1b19 };
 const juce::Colour menuFill { 0xff1a1918 };
 
-const juce::Colour white = juce::Colours::white;
 const juce::Colour black = juce::Colours::black;
 
 // The modulation offset a view left on the control, in proportional units; anything unusable is 0.
@@ -67,7 +66,7 @@ ThudvaneLookAndFeel::ThudvaneLookAndFeel()
     setColour (juce::ResizableWindow::backgroundColourId, ThudvaneTheme::background);
     setColour (juce::Slider::thumbColourId, ThudvaneTheme::accent);
     setColour (juce::ComboBox::backgroundColourId, controlFill);
-    setColour (juce::ComboBox::outlineColourId, white.withAlpha (0.1f));
+    setColour (juce::ComboBox::outlineColourId, juce::Colours::white.withAlpha (0.1f));
     setColour (juce::ComboBox::textColourId, ThudvaneTheme::textPrimary);
     setColour (juce::ComboBox::arrowColourId, ThudvaneTheme::textSecondary);
     setColour (juce::TextButton::buttonColourId, controlFill);
@@ -79,7 +78,7 @@ ThudvaneLookAndFeel::ThudvaneLookAndFeel()
     setColour (juce::PopupMenu::highlightedBackgroundColourId, ThudvaneTheme::accent.withAlpha (0.22f));
     setColour (juce::PopupMenu::highlightedTextColourId, ThudvaneTheme::textPrimary);
     setColour (juce::TextEditor::backgroundColourId, controlFill);
-    setColour (juce::TextEditor::outlineColourId, white.withAlpha (0.1f));
+    setColour (juce::TextEditor::outlineColourId, juce::Colours::white.withAlpha (0.1f));
     setColour (juce::TextEditor::focusedOutlineColourId, ThudvaneTheme::accent.withAlpha (0.6f));
     setColour (juce::TextEditor::textColourId, ThudvaneTheme::textPrimary);
     setColour (juce::AlertWindow::backgroundColourId, menuFill);
@@ -99,11 +98,11 @@ void ThudvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
 
     if (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown)
     {
-        g.setColour (white.withAlpha (shouldDrawButtonAsDown ? 0.10f : 0.05f));
+        g.setColour (juce::Colours::white.withAlpha (shouldDrawButtonAsDown ? 0.10f : 0.05f));
         g.fillRoundedRectangle (box, corner);
     }
 
-    g.setColour (white.withAlpha (shouldDrawButtonAsHighlighted ? 0.12f : 0.06f));
+    g.setColour (juce::Colours::white.withAlpha (shouldDrawButtonAsHighlighted ? 0.12f : 0.06f));
     g.drawRoundedRectangle (box, corner, 1.0f);
 }
 
@@ -112,7 +111,7 @@ void ThudvaneLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width,
     const auto box = halfPixelInset (width, height);
     g.setColour (findColour (juce::PopupMenu::backgroundColourId));
     g.fillRoundedRectangle (box, 5.0f);
-    g.setColour (white.withAlpha (0.08f));
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.drawRoundedRectangle (box, 5.0f, 1.0f);
 }
 
@@ -174,17 +173,17 @@ void ThudvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
         g.setColour (valueColour.withAlpha (0.85f));
         g.fillRoundedRectangle (left, top, std::max (1.0f, right - left), h2, corner);
 
-        g.setColour (white.withAlpha (0.35f));
+        g.setColour (juce::Colours::white.withAlpha (0.35f));
         g.fillRect (zero - 0.75f, top - 2.0f, 1.5f, h2 + 4.0f);
 
-        g.setColour (white);
+        g.setColour (juce::Colours::white);
         g.fillRoundedRectangle (sliderPos - 1.3f, top - 3.0f, 2.6f, h2 + 6.0f, 1.3f);
 
         const auto label = bipolarBarLabel (slider.getValue());
         g.setFont (juce::Font (10.0f, juce::Font::bold));
         g.setColour (black.withAlpha (0.6f));
         g.drawText (label, x, y + 1, width, height, juce::Justification::centred, true);
-        g.setColour (white);
+        g.setColour (juce::Colours::white);
         g.drawText (label, x, y, width, height, juce::Justification::centred, true);
         return;
     }
@@ -209,7 +208,7 @@ void ThudvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
             g.fillRoundedRectangle (trackLeft, fillTop, trackWidth, bottom - fillTop, std::min (fillHeight / 2.0f, 5.0f));
         }
 
-        g.setColour (white);
+        g.setColour (juce::Colours::white);
         g.fillRoundedRectangle (trackLeft - 2.0f, fillTop - 1.3f, trackWidth + 4.0f, 2.6f, 0.8f);
 
         const double offset = modOffsetOf (slider);
@@ -247,7 +246,7 @@ void ThudvaneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     g.setColour (black.withAlpha (0.3f));
     g.fillEllipse (cx - r, cy - r + 0.03f * d, d, d);
 
-    g.setColour (white.withAlpha (0.16f));
+    g.setColour (juce::Colours::white.withAlpha (0.16f));
     g.fillPath (strokedTrack (width, height, rotaryStartAngle, rotaryEndAngle,
                               g.getInternalContext().getPhysicalPixelScaleFactor()),
                 juce::AffineTransform::translation ((float) x, (float) y));
@@ -260,10 +259,10 @@ void ThudvaneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
 
     g.setColour (juce::Colour (0xff232120));
     g.fillEllipse (cx - r, cy - r, d, d);
-    g.setColour (white.withAlpha (0.1f));
+    g.setColour (juce::Colours::white.withAlpha (0.1f));
     g.drawEllipse (cx - r, cy - r, d, d, 1.0f);
 
-    g.setColour (white);
+    g.setColour (juce::Colours::white);
     g.drawLine ({ pointOnArc (cx, cy, 0.2f * r, valueAngle), pointOnArc (cx, cy, 0.85f * r, valueAngle) }, 0.042f * d);
 
     const double offset = modOffsetOf (slider);
@@ -306,19 +305,19 @@ void ThudvaneLookAndFeel::drawPillSwitch (juce::Graphics& g, juce::Rectangle<int
     const auto box = area.toFloat();
     constexpr float corner = 4.0f;
 
-    g.setColour (isOn ? accent.withAlpha (0.28f) : white.withAlpha (0.05f));
+    g.setColour (isOn ? accent.withAlpha (0.28f) : juce::Colours::white.withAlpha (0.05f));
     g.fillRoundedRectangle (box, corner);
 
     const juce::Rectangle<float> outline (box.getX() + 0.5f, box.getY() + 0.5f, std::max (0.0f, box.getWidth() - 1.0f),
                                           std::max (0.0f, box.getHeight() - 1.0f));
-    g.setColour (isOn ? accent : white.withAlpha (0.12f));
+    g.setColour (isOn ? accent : juce::Colours::white.withAlpha (0.12f));
     g.drawRoundedRectangle (outline, corner, isOn ? 1.4f : 1.0f);
 
     const auto& caption = isOn ? onText : offText;
     if (caption.isEmpty())
         return;
 
-    g.setColour (isOn ? white : ThudvaneTheme::textSecondary);
+    g.setColour (isOn ? juce::Colours::white : ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (9.5f, juce::Font::bold));
     g.drawFittedText (caption, { area.getX() + 1, area.getY(), std::max (0, area.getWidth() - 2), std::max (0, area.getHeight()) },
                       juce::Justification::centred, 1);

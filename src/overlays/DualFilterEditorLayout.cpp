@@ -17,7 +17,7 @@ int sectionRoom (juce::Rectangle<int> content)
     return std::max (170, content.getHeight() + 40);
 }
 
-int cellWidth (juce::Rectangle<int> content)
+int dualCellWidth (juce::Rectangle<int> content)
 {
     return (std::max (20, content.getWidth()) - 20) / 7;
 }
@@ -102,7 +102,7 @@ juce::Rectangle<int> dualFilterCellBounds (juce::Rectangle<int> content, int row
         return {};
 
     const int s = dualFilterSectionHeight (content);
-    const int cw = cellWidth (content), ch = std::max (0, s - 42);
+    const int cw = dualCellWidth (content), ch = std::max (0, s - 42);
 
     if (row < DualFilterRows::routing)
     {

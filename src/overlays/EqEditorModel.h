@@ -48,6 +48,11 @@ enum class EqBandControl
 
 inline constexpr int eqBandControlCount = 8;
 
+// The band parameters behind a row's knobs (Freq, Gain, Q, Low, High) and boxes (Type, Slope,
+// partial), in the order of EqBandControl.
+inline constexpr const char* eqBandKnobFields[] = { "eqFreq", "eqGain", "eqQ", "eqLowGain", "eqHighGain" };
+inline constexpr const char* eqBandBoxFields[] = { "eqType", "eqSlope", "eqResMode" };
+
 // Which controls a row shows: none for a band that is not shown (past the count or collapsed);
 // Gain for every type but Low pass, High pass and M-Shape; Low and High for the two M types; the
 // partial box for M-Resonator only.

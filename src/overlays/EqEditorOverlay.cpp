@@ -12,9 +12,8 @@ namespace Thudvane
 {
 namespace
 {
-// The band parameters behind a row's knobs and boxes, in the order the rows hold them.
-constexpr const char* knobFields[] = { "eqFreq", "eqGain", "eqQ", "eqLowGain", "eqHighGain" };
-constexpr const char* boxFields[] = { "eqType", "eqSlope", "eqResMode" };
+const auto& knobFields = eqBandKnobFields;
+const auto& boxFields = eqBandBoxFields;
 
 constexpr int knobIndex (EqBandControl control) { return (int) control; }
 constexpr int boxIndex (EqBandControl control) { return (int) control - (int) EqBandControl::type; }
@@ -202,6 +201,8 @@ void EqEditorOverlay::rowsBound()
         v.q = raw (eqBandParameterName ("eqQ", b));
         v.low = raw (eqBandParameterName ("eqLowGain", b));
         v.high = raw (eqBandParameterName ("eqHighGain", b));
+        v.slope = raw (eqBandParameterName ("eqSlope", b));
+        v.resMode = raw (eqBandParameterName ("eqResMode", b));
         v.bypass = raw (eqBandParameterName ("eqBypass", b));
         collapsedKeys[(size_t) b] = LayoutKeys::eqBandCollapsedKey (s, b);
     }
@@ -218,6 +219,25 @@ void EqEditorOverlay::rowsBound()
     releaseMainBindings();
     attachMainControls();
     takeReadings();
+
+    // The graph starts afresh: the analyser from silence, no gesture under way, nothing cached.
+    dragBand = -1;
+    dragDotPosition = {};
+    lastDragMouse = {};
+    keyboardDragging = false;
+    keyboardNote = -1;
+    dropKnob = nullptr;
+    dropRow = -1;
+    response.valid = false;
+    analyser.reset();
+    invalidateTraces();
+    shownSampleRate = graphSampleRate();
+
+    // The traces stand where the reset levels draw them, so a first tick that finds silence
+    // repaints nothing.
+    if (const auto graph = graphBounds(); eqGraphHasArea (graph))
+        for (int trace = 0; trace < 2; ++trace)
+            traceShapes[(size_t) trace].update (graph, shownSampleRate, analyser.levelsDb (trace), true);
 }
 
 void EqEditorOverlay::rowsReleased()
@@ -227,6 +247,12 @@ void EqEditorOverlay::rowsReleased()
     viewport.setVisible (false);
     for (auto& knob : mainKnobs)
         knob.setVisible (false);
+
+    dragBand = -1;
+    keyboardDragging = false;
+    keyboardNote = -1;
+    dropKnob = nullptr;
+    dropRow = -1;
 
     bandValues = {};
     modeValue = bandCountValue = driveValue = offsetValue = mixValue = nullptr;
@@ -432,7 +458,17 @@ void EqEditorOverlay::toggleBandBypass (int band)
 
 void EqEditorOverlay::pressOnRowHeader (juce::Point<int> p)
 {
-    if (! isAttached() || isEasyMode())
+    if (! isAttached())
+        return;
+
+    // A press here is not on the dot a double click left held.
+    if (dragBand >= 0)
+    {
+        dragBand = -1;
+        repaintGraph();
+    }
+
+    if (isEasyMode())
         return;
 
     for (int b = 0; b < shownRowCount(); ++b)
@@ -550,7 +586,7 @@ juce::String EqEditorOverlay::captionText() const
 EqEditorOverlay::BandReading EqEditorOverlay::readBand (int band) const
 {
     const auto& v = bandValues[(size_t) band];
-    return { load (v.freq), load (v.gain), load (v.q), load (v.low), load (v.high) };
+    return { load (v.freq), load (v.gain), load (v.q), load (v.low), load (v.high), load (v.slope), load (v.resMode) };
 }
 
 void EqEditorOverlay::takeReadings()
@@ -575,28 +611,68 @@ void EqEditorOverlay::repaintRowFromTick (int band)
 void EqEditorOverlay::tickWhileOpen()
 {
     Snapshot now;
-    if (! readSnapshot (now, false))
-        return;
-
-    if (! (now == built))
+    if (readSnapshot (now, false))
     {
-        const bool modeChanged = now.easy != built.easy;
-        applySnapshot (now);
-        if (modeChanged)
+        if (! (now == built))
         {
-            attachMainControls();
-            staticContentChanged(); // the hint follows the mode
-        }
+            const bool modeChanged = now.easy != built.easy;
+            applySnapshot (now);
+            if (modeChanged)
+            {
+                attachMainControls();
+                staticContentChanged(); // the hint and the graph's background follow the mode
+            }
 
-        layoutControls();
-        if (titleText() != shownTitle)
-            staticContentChanged();
-        takeReadings();
-        repaintFromTick (panelBounds());
-        return;
+            layoutControls();
+            if (titleText() != shownTitle)
+                staticContentChanged();
+            takeReadings();
+            repaintFromTick (panelBounds());
+        }
+        else
+        {
+            checkValues();
+        }
     }
 
-    checkValues();
+    tickAnalyser();
+}
+
+void EqEditorOverlay::tickAnalyser()
+{
+    // With no room to draw in, the analyser waits.
+    const auto graph = graphBounds();
+    if (! eqGraphHasArea (graph))
+        return;
+
+    const double rate = graphSampleRate();
+    auto& rings = processor.engine.slots[getSlot()].eq.eqAnalyserRings;
+    bool changed = false;
+
+    // A trace that is not shown keeps its levels until it is shown again.
+    for (int trace = 0; trace < 2; ++trace)
+    {
+        if (! traceShown (trace))
+            continue;
+
+        const bool moved = analyser.advance (trace, rings[trace][0], rings[trace][1]);
+        changed = traceShapes[(size_t) trace].update (graph, rate, analyser.levelsDb (trace), moved) || changed;
+    }
+
+    if (changed)
+        repaintFromTick (graph);
+}
+
+void EqEditorOverlay::invalidateTraces()
+{
+    for (auto& shape : traceShapes)
+        shape.invalidate();
+}
+
+juce::Rectangle<int> EqEditorOverlay::graphRepaintBounds() const
+{
+    const auto a = areas();
+    return a.graph.getUnion (a.keyboardStrip).expanded (12);
 }
 
 void EqEditorOverlay::checkValues()
@@ -631,6 +707,13 @@ void EqEditorOverlay::checkValues()
     if (driveChanged || offsetChanged || mix != shownMix)
         graphChanged = true;
 
+    // The curve and the analyser are drawn at the processor's rate.
+    if (const double rate = graphSampleRate(); rate != shownSampleRate)
+    {
+        shownSampleRate = rate;
+        graphChanged = true;
+    }
+
     // Every row shows its frequency through the offset.
     if (offsetChanged)
         repaintFromTick (viewport.getBounds());
@@ -649,7 +732,7 @@ void EqEditorOverlay::checkValues()
     shownMix = mix;
 
     if (graphChanged)
-        repaintFromTick (a.graph.getUnion (a.keyboardStrip));
+        repaintFromTick (graphRepaintBounds());
 }
 
 //==============================================================================

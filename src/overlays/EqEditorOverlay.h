@@ -1,7 +1,9 @@
 #pragma once
 
+#include "overlays/EqAnalyser.h"
 #include "overlays/EqEditorLayout.h"
 #include "overlays/EqEditorModel.h"
+#include "overlays/EqGraph.h"
 #include "overlays/ModuleEditorOverlay.h"
 
 #include <array>
@@ -13,6 +15,12 @@ namespace Thudvane
 // bands of restricted types. The panel holds the response graph with its keyboard strip, the band
 // rows (a scrolling column beside the graph, or three columns under it in Easy mode) and the main
 // strip (Drive, Offset, Gain, Mix).
+//
+// The graph draws what the module plays: every running band is designed from its raw parameters
+// through the module's own band mapping and designs, and their responses are summed. Behind the
+// curve the analyser shows the module's input and output spectra; under it a keyboard strip shows
+// each band's nearest note. Band dots are dragged (frequency and gain), double-clicked (add and
+// remove, Advanced only), right-clicked (next type) and wheeled (Q, or with Cmd/Ctrl the slope).
 //
 // Every control is made once: sixteen band rows of Freq, Gain and Q knobs, a second knob row (Low,
 // High) and the Type, Slope and partial boxes, and six main knobs. What a row shows follows the
@@ -61,6 +69,10 @@ public:
     juce::Rectangle<int> keyboardStripBounds() const { return areas().keyboardStrip; }
     juce::Rectangle<int> rowsBounds() const { return areas().rows; }
     juce::Rectangle<int> mainStripBounds() const { return areas().mainStrip; }
+
+    // What the graph's drawing reaches: the graph and the keyboard strip, and around them the part
+    // of a dot, its ring and the curve's glow that stands out over the edges.
+    juce::Rectangle<int> graphRepaintBounds() const;
     juce::Rectangle<int> analyserSelectorBounds() const { return eqAnalyserSelectorBounds (panelBounds()); }
     juce::Rectangle<int> analyserButtonBounds (int index) const { return eqAnalyserButtonBounds (panelBounds(), index); }
 
@@ -84,9 +96,54 @@ public:
     juce::Component& getRowsContent() noexcept { return content; }
 
     //==============================================================================
+    // The response graph, in the editor's coordinates (its axes are EqGraph.h's).
+
+    // The first active band whose dot lies within 10 px of p; only points inside the graph hit.
+    bool hitTestBandDot (juce::Point<int> p, int& band) const;
+    juce::Point<float> bandDotPosition (int band) const;
+
+    // One band's response in dB at a frequency as the graph draws it, and the summed curve of the
+    // running bands at its 129 points.
+    float bandResponseDb (int band, float frequencyHz) const;
+    std::array<float, eqCurvePointCount> summedResponseDb() const;
+
+    // How many times the drawn curve has been computed (paints with unchanged inputs compute none).
+    int getResponseBuildCount() const noexcept { return responseBuilds; }
+
+    // Notes: a note's name, the note under x on the keyboard strip, and tuning an active band so
+    // that it shows a note (through the frequency offset). The tuning writes without a gesture.
+    static juce::String noteName (int note) { return eqNoteName (note); }
+    int noteAtGraphX (int x) const;
+    void tuneBandToNote (int band, int note);
+
+    // The analyser's source, 0 In, 1 Out, 2 Both (kept across openings), and its smoothed levels.
+    int getAnalyserMode() const noexcept { return analyserMode; }
+    const std::array<float, EqAnalyser::binCount>& analyserLevelsDb (int trace) const { return analyser.levelsDb (trace); }
+
+    // The band drawn as selected (-1: none) and the band whose dot is held (-1: none).
+    int getSelectedBand() const noexcept { return selectedBand; }
+    int getDragBand() const noexcept { return dragBand; }
+
+    // The knob a modulation source is dragged over, and its modulation row (null and -1: none).
+    juce::Slider* getEqDropKnob() const noexcept { return dropKnob; }
+    int getEqDropRow() const noexcept { return dropRow; }
+
+    //==============================================================================
     juce::String titleText() const override;
     juce::String captionText() const override;
     void resized() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paintOverChildren (juce::Graphics&) override;
+
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
 
 protected:
     juce::Rectangle<int> cellBounds (juce::Rectangle<int>, int) const override { return {}; }
@@ -97,6 +154,7 @@ protected:
     void tickWhileOpen() override;
     void rowsBound() override;
     void rowsReleased() override;
+    bool pressOnOwnControls (juce::Point<int> position) override;
 
 private:
     // The band rows' component: the viewport scrolls it, it holds every band control.
@@ -134,6 +192,8 @@ private:
         std::atomic<float>* q = nullptr;
         std::atomic<float>* low = nullptr;
         std::atomic<float>* high = nullptr;
+        std::atomic<float>* slope = nullptr;
+        std::atomic<float>* resMode = nullptr;
         std::atomic<float>* bypass = nullptr;
     };
 
@@ -151,10 +211,10 @@ private:
         bool operator== (const Snapshot&) const = default;
     };
 
-    // The values a band row's texts were last drawn from.
+    // The values a band row's texts and the graph were last drawn from.
     struct BandReading
     {
-        float freq = 0.0f, gain = 0.0f, q = 0.0f, low = 0.0f, high = 0.0f;
+        float freq = 0.0f, gain = 0.0f, q = 0.0f, low = 0.0f, high = 0.0f, slope = 0.0f, resMode = 0.0f;
         bool operator== (const BandReading&) const = default;
     };
 
@@ -187,8 +247,68 @@ private:
     void drawMainControls (juce::Graphics&);
 
     // The response graph, analyser and keyboard strip draw here, live, in the graph and keyboard
-    // strip areas; band value changes already repaint those areas from the tick.
-    void paintGraphArea (juce::Graphics&, const EqEditorAreas&) {}
+    // strip areas; band value changes already repaint those areas from the tick
+    // (EqEditorGraph.cpp). The grid, regions, keys and the column separator depend on the graph's
+    // rectangle only and lie in the cached panel.
+    void paintGraphArea (juce::Graphics&, const EqEditorAreas&);
+    void paintGraphBackground (juce::Graphics&);
+    void drawAnalyserSelector (juce::Graphics&);
+    void drawAnalyser (juce::Graphics&, juce::Rectangle<int> graph);
+    void drawResponse (juce::Graphics&, juce::Rectangle<int> graph);
+    void drawBandLabel (juce::Graphics&, juce::Rectangle<int> graph);
+    void drawBandDots (juce::Graphics&, juce::Rectangle<int> graph);
+    void drawKeyboardNoteDots (juce::Graphics&, juce::Rectangle<int> graph, juce::Rectangle<int> strip);
+
+    // The raw values of a band as the module reads them, its settings through the module's
+    // mapping, and its dot.
+    EqBandParameters bandParameters (int band) const;
+    EqBandSettings bandSettings (int band) const;
+    EqDot bandDot (int band) const;
+    int readDots (std::array<EqDot, eqEditorMaxBands>& dots) const;
+    double graphSampleRate() const;
+    float mixShare() const;
+
+    // What the drawn curve was computed from, and what it drew. The paths are kept relative to the
+    // graph's top left corner, so moving the panel moves them without computing them again.
+    struct ResponseKey
+    {
+        std::array<EqBandSettings, eqEditorMaxBands> settings {};
+        int running = 0;
+        float mix = 1.0f;
+        double sampleRate = 0.0;
+        int graphWidth = 0, graphHeight = 0;
+    };
+
+    struct ResponseShape
+    {
+        ResponseKey key;
+        bool valid = false;
+        juce::Path fill, wideGlow, middleGlow, narrowGlow, line, mixDashes;
+        bool hasMix = false;
+        juce::String mixText;
+        juce::Rectangle<int> mixLabel;
+    };
+
+    ResponseKey readResponseKey (juce::Rectangle<int> graph) const;
+    static bool sameResponse (const ResponseKey&, const ResponseKey&);
+    static std::array<float, eqCurvePointCount> sumResponse (const ResponseKey&);
+    void buildResponse (const ResponseKey&);
+
+    // Analyser ticks and repaints.
+    bool traceShown (int trace) const { return analyserMode == trace || analyserMode == 2; }
+    void tickAnalyser();
+    void invalidateTraces();
+
+    // Gestures (EqEditorGestures.cpp).
+    bool routeControlPress (const juce::MouseEvent&);
+    void pressOnKeyboardStrip (juce::Point<int> p);
+    void cycleBandType (int band);
+    void dragDot (juce::Point<int> p, bool fine);
+    void writeBandParameter (int band, const char* field, float value);
+    void setSelectedBand (int band);
+    void repaintGraph();
+    void setDropTarget (juce::Slider* knob, int row);
+    juce::Slider* dropTargetAt (juce::Point<int> p, int& row);
 
     //==============================================================================
     ThudvaneLookAndFeel lookAndFeel;
@@ -201,6 +321,27 @@ private:
     std::array<std::atomic<float>*, 6> mainValues {};
 
     int selectedBand = -1;
+    int analyserMode = 2;
+    int clickCounter = 0;
+
+    // The gestures under way: a keyboard-strip drag with its last note, and a held dot with its
+    // position (which moves by the mouse's steps, scaled while Shift is down) and the mouse's last
+    // position. A dot a double click added stays held until the next press that is not on it.
+    bool keyboardDragging = false;
+    int keyboardNote = -1;
+    int dragBand = -1;
+    juce::Point<float> dragDotPosition;
+    juce::Point<int> lastDragMouse;
+    juce::ModifierKeys pressModifiers;
+
+    juce::Slider* dropKnob = nullptr;
+    int dropRow = -1;
+
+    EqAnalyser analyser;
+    std::array<EqTraceShape, 2> traceShapes;
+    ResponseShape response;
+    int responseBuilds = 0;
+    double shownSampleRate = 0.0;
 
     std::array<BandValues, eqEditorMaxBands> bandValues {};
     std::array<juce::Identifier, eqEditorMaxBands> collapsedKeys;

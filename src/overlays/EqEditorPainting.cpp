@@ -1,5 +1,6 @@
 // What the EQ editor draws around its controls: the title bar's band, the band rows (body, header,
-// knob captions and value boxes) and the main strip. The knobs and boxes draw themselves.
+// knob captions and value boxes) and the main strip. The knobs and boxes draw themselves; the
+// response graph draws in EqEditorGraph.cpp.
 
 #include "overlays/EqEditorOverlay.h"
 
@@ -10,7 +11,6 @@ namespace Thudvane
 {
 namespace
 {
-const juce::Colour white = juce::Colours::white;
 
 void drawFitted (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification)
 {
@@ -28,9 +28,9 @@ void EqEditorOverlay::paintPanelBackdrop (juce::Graphics& g, juce::Rectangle<int
     // The 50 px title bar: rounded at the top only, its lower half a little lighter, a violet rule
     // under it and an accent bar before the title.
     const auto p = panel.toFloat();
-    g.setColour (white.withAlpha (0.025f));
+    g.setColour (juce::Colours::white.withAlpha (0.025f));
     g.fillRoundedRectangle (p.withHeight (50.0f), 10.0f);
-    g.setColour (white.withAlpha (0.03f));
+    g.setColour (juce::Colours::white.withAlpha (0.03f));
     g.fillRect (juce::Rectangle<float> (p.getX(), p.getY() + 25.0f, p.getWidth(), 25.0f));
 
     g.setColour (ThudvaneTheme::violet.withAlpha (0.28f));
@@ -38,6 +38,9 @@ void EqEditorOverlay::paintPanelBackdrop (juce::Graphics& g, juce::Rectangle<int
 
     g.setColour (ThudvaneTheme::violet);
     g.fillRoundedRectangle (p.getX() + 10.0f, p.getY() + 13.0f, 3.0f, 18.0f, 1.5f);
+
+    // The graph's grid, regions and keys depend on its rectangle alone: they are kept with the panel.
+    paintGraphBackground (g);
 }
 
 void EqEditorOverlay::paintLiveContent (juce::Graphics& g, juce::Rectangle<int>)
@@ -72,12 +75,12 @@ void EqEditorOverlay::drawBandRow (juce::Graphics& g, int b)
 
     // Body, outline and the colour bar at the left edge.
     const auto body = decor.body;
-    g.setColour (white.withAlpha (bypassed ? 0.018f : 0.038f));
+    g.setColour (juce::Colours::white.withAlpha (bypassed ? 0.018f : 0.038f));
     g.fillRoundedRectangle (body, 7.0f);
 
     const juce::Rectangle<float> outline (body.getX() + 0.5f, body.getY() + 0.5f, std::max (body.getWidth() - 1.0f, 0.0f),
                                           std::max (body.getHeight() - 1.0f, 0.0f));
-    g.setColour (selected ? colour.withAlpha (0.85f) : white.withAlpha (0.07f));
+    g.setColour (selected ? colour.withAlpha (0.85f) : juce::Colours::white.withAlpha (0.07f));
     g.drawRoundedRectangle (outline, 7.0f, selected ? 1.4f : 1.0f);
 
     g.setColour (colour.withAlpha (bypassed ? 0.28f : 0.9f));
@@ -103,10 +106,10 @@ void EqEditorOverlay::drawBandRow (juce::Graphics& g, int b)
             chevron.lineTo (bx + 4.0f, by + 8.0f);
             chevron.lineTo (bx + 8.0f, by);
         }
-        g.setColour (white.withAlpha (0.5f));
+        g.setColour (juce::Colours::white.withAlpha (0.5f));
         g.strokePath (chevron, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-        g.setColour (bypassed ? ThudvaneTheme::selection : white.withAlpha (0.4f));
+        g.setColour (bypassed ? ThudvaneTheme::selection : juce::Colours::white.withAlpha (0.4f));
         g.drawEllipse (r - 24.0f, y + 5.5f, 10.0f, 10.0f, 1.3f);
         g.drawLine (r - 19.0f, y + 5.0f, r - 19.0f, y + 10.5f, 1.3f);
     }

@@ -9,7 +9,7 @@
 
 using namespace Thudvane;
 using namespace Thudvane::Testing;
-namespace Layout = Thudvane::HistoryLayout;
+namespace HistoryRows = Thudvane::HistoryLayout;
 
 namespace
 {
@@ -101,14 +101,14 @@ TEST (HistoryLayout, RowsAndHeightFollowPinsAndEntries)
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (Layout::buildRows (c.pins, c.entries, c.collapsed), c.rows) << c.what;
-        EXPECT_EQ (Layout::panelHeight (c.pins, c.entries, c.collapsed), c.height) << c.what;
+        EXPECT_EQ (HistoryRows::buildRows (c.pins, c.entries, c.collapsed), c.rows) << c.what;
+        EXPECT_EQ (HistoryRows::panelHeight (c.pins, c.entries, c.collapsed), c.height) << c.what;
     }
 }
 
 TEST (HistoryLayout, TwoPinsAndTwentyFiveEntriesListTheLatestTwenty)
 {
-    const auto rows = Layout::buildRows (2, 25, false);
+    const auto rows = HistoryRows::buildRows (2, 25, false);
     ASSERT_EQ (rows.size(), 24u);
 
     EXPECT_EQ (rows[0], (HistoryRow { HistoryRow::heading, 0, 26 }));
@@ -118,13 +118,13 @@ TEST (HistoryLayout, TwoPinsAndTwentyFiveEntriesListTheLatestTwenty)
     EXPECT_EQ (rows[4], (HistoryRow { HistoryRow::entry, 24, 89 }));
     EXPECT_EQ (rows[5], (HistoryRow { HistoryRow::entry, 23, 109 }));
     EXPECT_EQ (rows.back(), (HistoryRow { HistoryRow::entry, 5, 469 }));
-    EXPECT_EQ (Layout::panelHeight (2, 25, false), 491);
+    EXPECT_EQ (HistoryRows::panelHeight (2, 25, false), 491);
 
     // Hit bands: the divider's 7 px, then the first entry.
-    EXPECT_EQ (Layout::findRow (rows, 88)->type, HistoryRow::divider);
-    EXPECT_EQ (*Layout::findRow (rows, 89), rows[4]);
-    EXPECT_EQ (Layout::findRow (rows, 25), nullptr);
-    EXPECT_EQ (Layout::findRow (rows, 489), nullptr);
+    EXPECT_EQ (HistoryRows::findRow (rows, 88)->type, HistoryRow::divider);
+    EXPECT_EQ (*HistoryRows::findRow (rows, 89), rows[4]);
+    EXPECT_EQ (HistoryRows::findRow (rows, 25), nullptr);
+    EXPECT_EQ (HistoryRows::findRow (rows, 489), nullptr);
 }
 
 TEST (HistoryLayout, EntryStateAgainstTheUndoCount)
@@ -133,15 +133,15 @@ TEST (HistoryLayout, EntryStateAgainstTheUndoCount)
     struct Case
     {
         int index;
-        Layout::EntryState state;
+        HistoryRows::EntryState state;
     };
-    for (const auto& c : { Case { 9, Layout::EntryState::undone }, Case { 7, Layout::EntryState::undone },
-                           Case { 6, Layout::EntryState::current }, Case { 5, Layout::EntryState::applied },
-                           Case { 0, Layout::EntryState::applied } })
-        EXPECT_EQ (Layout::entryState (c.index, 7), c.state) << c.index;
+    for (const auto& c : { Case { 9, HistoryRows::EntryState::undone }, Case { 7, HistoryRows::EntryState::undone },
+                           Case { 6, HistoryRows::EntryState::current }, Case { 5, HistoryRows::EntryState::applied },
+                           Case { 0, HistoryRows::EntryState::applied } })
+        EXPECT_EQ (HistoryRows::entryState (c.index, 7), c.state) << c.index;
 
     // Everything undone: no entry is current.
-    EXPECT_EQ (Layout::entryState (0, 0), Layout::EntryState::undone);
+    EXPECT_EQ (HistoryRows::entryState (0, 0), HistoryRows::EntryState::undone);
 }
 
 //==============================================================================
@@ -164,7 +164,7 @@ TEST_F (HistoryPanelTest, AsksForItsHeightFromTheProcessorsHistoryAndPins)
 
     EXPECT_EQ (panel->getHistoryPanelHeight(), 491);
     EXPECT_EQ (panel->getVisibleHistoryCount(), 20);
-    EXPECT_EQ (panel->buildHistoryRows(), Layout::buildRows (2, 25, false));
+    EXPECT_EQ (panel->buildHistoryRows(), HistoryRows::buildRows (2, 25, false));
     EXPECT_EQ (panel->getPinName (1), "Chorus");
 }
 
@@ -314,7 +314,7 @@ TEST_F (HistoryPanelTest, HeadingAddsAPinOnTheRightAndCollapsesElsewhere)
 
     Mouse::click (*panel, { 20.0f, 5.0f });
     EXPECT_FALSE (panel->isCollapsed());
-    EXPECT_EQ (panel->getHistoryPanelHeight(), Layout::panelHeight (2, 3, false));
+    EXPECT_EQ (panel->getHistoryPanelHeight(), HistoryRows::panelHeight (2, 3, false));
 }
 
 TEST_F (HistoryPanelTest, PinButtonBrightensOnlyWhileTheMouseIsInTheHeading)

@@ -13,7 +13,7 @@
 
 using namespace Thudvane;
 using namespace Thudvane::Testing;
-namespace Layout = Thudvane::ModulationLayout;
+namespace ModLayout = Thudvane::ModulationLayout;
 
 namespace
 {
@@ -783,7 +783,7 @@ TEST_F (ModulationPanelTest, IdleTicksRepaintNothingButAFadingLampAndAMovingLfo)
     tick (20);
     ASSERT_FALSE (repaints.areas.empty());
     for (const auto& area : repaints.areas)
-        EXPECT_TRUE (Layout::noteLampArea().contains (area)) << area.toString();
+        EXPECT_TRUE (ModLayout::noteLampArea().contains (area)) << area.toString();
     repaints.areas.clear();
     tick (3);
     EXPECT_TRUE (repaints.areas.empty());
@@ -799,7 +799,7 @@ TEST_F (ModulationPanelTest, IdleTicksRepaintNothingButAFadingLampAndAMovingLfo)
     tick (3);
     ASSERT_FALSE (repaints.areas.empty());
     for (const auto& area : repaints.areas)
-        EXPECT_EQ (area, Layout::modulatorDisplay());
+        EXPECT_EQ (area, ModLayout::modulatorDisplay());
 
     // A ring that went round exactly once since the last tick still shows its new values.
     repaints.areas.clear();
@@ -808,14 +808,14 @@ TEST_F (ModulationPanelTest, IdleTicksRepaintNothingButAFadingLampAndAMovingLfo)
     tick();
     ASSERT_FALSE (repaints.areas.empty());
     for (const auto& area : repaints.areas)
-        EXPECT_EQ (area, Layout::modulatorDisplay());
+        EXPECT_EQ (area, ModLayout::modulatorDisplay());
 
     // A change elsewhere repaints just its own part.
     repaints.areas.clear();
     setParam ("mod0Mix", 30.0f);
     tick();
     ASSERT_FALSE (repaints.areas.empty());
-    const auto viewport = Layout::matrixViewport();
+    const auto viewport = ModLayout::matrixViewport();
     for (const auto& area : repaints.areas)
         EXPECT_TRUE (viewport.contains (area)) << area.toString();
 }

@@ -9,11 +9,11 @@
 
 using namespace Thudvane;
 using namespace Thudvane::Testing;
-namespace Layout = Thudvane::OutputPanelLayout;
+namespace NotesLayout = Thudvane::OutputPanelLayout;
 
 namespace
 {
-const juce::Colour panelBackground { 0xff0f0f11 };
+const juce::Colour notesPanelBackground { 0xff0f0f11 };
 
 class OutputPanelTest : public GuiTest
 {
@@ -37,7 +37,7 @@ protected:
 
     void clickAt (int x, int y) { Mouse::click (*panel, { (float) x, (float) y }); }
 
-    juce::Point<float> cellCentre (int cell) const { return Layout::noteCellBounds (cell).getCentre().toFloat(); }
+    juce::Point<float> cellCentre (int cell) const { return NotesLayout::noteCellBounds (cell).getCentre().toFloat(); }
 };
 } // namespace
 
@@ -53,7 +53,7 @@ TEST (OutputPanelLayout, SectionsMoveUpWhenTheSectionsAboveCollapse)
     for (const auto& c : { Case { false, false, 294, 314, 456 }, Case { true, false, 40, 60, 202 },
                            Case { true, true, 40, 60, 72 }, Case { false, true, 294, 314, 326 } })
     {
-        const auto s = Layout::sections (c.frequencyCollapsed, c.notesCollapsed);
+        const auto s = NotesLayout::sections (c.frequencyCollapsed, c.notesCollapsed);
         EXPECT_EQ (s.notesHeaderY, c.notesHeaderY) << c.frequencyCollapsed << c.notesCollapsed;
         EXPECT_EQ (s.notesEditorY, c.notesEditorY) << c.frequencyCollapsed << c.notesCollapsed;
         EXPECT_EQ (s.historyY, c.historyY) << c.frequencyCollapsed << c.notesCollapsed;
@@ -62,10 +62,10 @@ TEST (OutputPanelLayout, SectionsMoveUpWhenTheSectionsAboveCollapse)
 
 TEST (OutputPanelLayout, NoteCellsHitOnTheirWholeAreaAndDrawSmaller)
 {
-    EXPECT_EQ (Layout::noteGridArea(), juce::Rectangle<int> (10, 28, 170, 144));
-    EXPECT_EQ (Layout::noteCellBounds (0), juce::Rectangle<int> (10, 28, 85, 24));
-    EXPECT_EQ (Layout::noteCellBounds (11), juce::Rectangle<int> (95, 148, 85, 24));
-    EXPECT_EQ (Layout::noteCellBox (9), juce::Rectangle<int> (97, 126, 81, 20));
+    EXPECT_EQ (NotesLayout::noteGridArea(), juce::Rectangle<int> (10, 28, 170, 144));
+    EXPECT_EQ (NotesLayout::noteCellBounds (0), juce::Rectangle<int> (10, 28, 85, 24));
+    EXPECT_EQ (NotesLayout::noteCellBounds (11), juce::Rectangle<int> (95, 148, 85, 24));
+    EXPECT_EQ (NotesLayout::noteCellBox (9), juce::Rectangle<int> (97, 126, 81, 20));
 
     struct Case
     {
@@ -74,14 +74,14 @@ TEST (OutputPanelLayout, NoteCellsHitOnTheirWholeAreaAndDrawSmaller)
     for (const auto& c : { Case { 10, 28, 0 }, Case { 94, 51, 0 }, Case { 95, 28, 1 }, Case { 11, 29, 0 },
                            Case { 179, 171, 11 }, Case { 180, 171, -1 }, Case { 179, 172, -1 },
                            Case { 9, 40, -1 }, Case { 50, 27, -1 } })
-        EXPECT_EQ (Layout::noteCellAt ({ c.x, c.y }), c.cell) << c.x << "," << c.y;
+        EXPECT_EQ (NotesLayout::noteCellAt ({ c.x, c.y }), c.cell) << c.x << "," << c.y;
 }
 
 TEST (OutputPanelLayout, FrequencyTexts)
 {
     juce::StringArray aAcrossOctaves;
-    for (int octave = 0; octave < Layout::numOctaves; ++octave)
-        aAcrossOctaves.add (Layout::frequencyText (Layout::noteFrequencyHz (9, octave)));
+    for (int octave = 0; octave < NotesLayout::numOctaves; ++octave)
+        aAcrossOctaves.add (NotesLayout::frequencyText (NotesLayout::noteFrequencyHz (9, octave)));
     EXPECT_EQ (aAcrossOctaves, juce::StringArray ({ "27.5Hz", "55.0Hz", "110Hz", "220Hz", "440Hz", "880Hz", "1.76kHz",
                                                     "3.52kHz", "7.04kHz" }));
 
@@ -93,12 +93,12 @@ TEST (OutputPanelLayout, FrequencyTexts)
     for (const auto& c : { Case { 0, 3, "130.813Hz" }, Case { 0, 4, "261.626Hz" }, Case { 11, 8, "7.90kHz" },
                            Case { 0, 0, "16.4Hz" }, Case { 7, 2, "98.0Hz" }, Case { 8, 2, "103.826Hz" },
                            Case { 11, 5, "987.767Hz" }, Case { 0, 6, "1.05kHz" } })
-        EXPECT_EQ (Layout::frequencyText (Layout::noteFrequencyHz (c.cell, c.octave)), c.text)
-            << Layout::noteName (c.cell) << c.octave;
+        EXPECT_EQ (NotesLayout::frequencyText (NotesLayout::noteFrequencyHz (c.cell, c.octave)), c.text)
+            << NotesLayout::noteName (c.cell) << c.octave;
 
-    EXPECT_EQ (Layout::octaveLabelBounds (0), juce::Rectangle<int> (10, 190, 34, 18));
-    EXPECT_EQ (Layout::octaveValueBounds (5), juce::Rectangle<int> (129, 226, 51, 18));
-    EXPECT_EQ (Layout::octaveLabelBounds (8), juce::Rectangle<int> (10, 262, 34, 18));
+    EXPECT_EQ (NotesLayout::octaveLabelBounds (0), juce::Rectangle<int> (10, 190, 34, 18));
+    EXPECT_EQ (NotesLayout::octaveValueBounds (5), juce::Rectangle<int> (129, 226, 51, 18));
+    EXPECT_EQ (NotesLayout::octaveLabelBounds (8), juce::Rectangle<int> (10, 262, 34, 18));
 }
 
 //==============================================================================
@@ -175,11 +175,11 @@ TEST_F (OutputPanelTest, HoverShowsANoteAndAClickPinsIt)
 
     // The pinned cell and the hovered one, at a point of their boxes away from the name.
     const auto image = paintToImage (*panel);
-    const auto boxPixel = [&] (int cell) { return image.getPixelAt (Layout::noteCellBox (cell).getX() + 6, Layout::noteCellBox (cell).getCentreY()); };
-    EXPECT_TRUE (nearColour (boxPixel (9), panelBackground.overlaidWith (ThudvaneTheme::violet.withAlpha (0.40f))));
-    EXPECT_TRUE (nearColour (boxPixel (0), panelBackground.overlaidWith (ThudvaneTheme::violet.withAlpha (0.28f))));
-    EXPECT_TRUE (nearColour (boxPixel (2), panelBackground.overlaidWith (juce::Colours::white.withAlpha (0.06f))));
-    EXPECT_TRUE (nearColour (boxPixel (1), panelBackground.overlaidWith (juce::Colours::white.withAlpha (0.03f))));
+    const auto boxPixel = [&] (int cell) { return image.getPixelAt (NotesLayout::noteCellBox (cell).getX() + 6, NotesLayout::noteCellBox (cell).getCentreY()); };
+    EXPECT_TRUE (nearColour (boxPixel (9), notesPanelBackground.overlaidWith (ThudvaneTheme::violet.withAlpha (0.40f))));
+    EXPECT_TRUE (nearColour (boxPixel (0), notesPanelBackground.overlaidWith (ThudvaneTheme::violet.withAlpha (0.28f))));
+    EXPECT_TRUE (nearColour (boxPixel (2), notesPanelBackground.overlaidWith (juce::Colours::white.withAlpha (0.06f))));
+    EXPECT_TRUE (nearColour (boxPixel (1), notesPanelBackground.overlaidWith (juce::Colours::white.withAlpha (0.03f))));
 
     // A collapsed section keeps the pin and hovers nothing.
     clickAt (100, 10);

@@ -14,9 +14,10 @@ namespace Thudvane
 namespace
 {
 using Testing::Mouse;
-using R = AutoFilterRows;
+using AutoRows = AutoFilterRows;
 
-constexpr int kUtility = 4, kAutoFilter = 19;
+using Testing::kUtility;
+constexpr int kAutoFilter = 19;
 
 juce::Rectangle<int> contentAt (int width, int height)
 {
@@ -69,13 +70,13 @@ TEST (AutoFilterEditorLayout, AtTheCapPanelSectionsSelectorAndEnvelopeHaveTheirS
     };
 
     const Cell cells[] = {
-        { R::cutoff, { 46, 108, 52, 121 } },       { R::reso, { 202, 108, 52, 121 } },
+        { AutoRows::cutoff, { 46, 108, 52, 121 } },       { AutoRows::reso, { 202, 108, 52, 121 } },
         { 28, { 306, 108, 52, 121 } },             // LFO>Res, sixth of the filter row
         { 6, { 499, 108, 117, 121 } },             { 9, { 616, 229, 117, 122 } },
         { 10, { 764, 108, 135, 243 } },            { 11, { 899, 108, 135, 243 } },
-        { R::threshold, { 46, 403, 120, 55 } },    { 13, { 46, 458, 120, 55 } },
-        { R::envDelay, { 46, 519, 50, 75 } },      { R::trigger, { 396, 519, 50, 75 } },
-        { R::retrigger, { 479, 403, 138, 95 } },   { 25, { 893, 498, 138, 96 } },
+        { AutoRows::threshold, { 46, 403, 120, 55 } },    { 13, { 46, 458, 120, 55 } },
+        { AutoRows::envDelay, { 46, 519, 50, 75 } },      { AutoRows::trigger, { 396, 519, 50, 75 } },
+        { AutoRows::retrigger, { 479, 403, 138, 95 } },   { 25, { 893, 498, 138, 96 } },
     };
 
     for (const auto& c : cells)
@@ -83,11 +84,11 @@ TEST (AutoFilterEditorLayout, AtTheCapPanelSectionsSelectorAndEnvelopeHaveTheirS
 
     // Sliders sit 6 px in, under the caption and over the value box; a pill is drawn 2 px inside
     // the rectangle a press toggles it in.
-    EXPECT_EQ (autoFilterControlBounds (content, R::cutoff), juce::Rectangle<int> (52, 127, 40, 82));
-    EXPECT_EQ (autoFilterPillHitBounds (content, R::trigger), juce::Rectangle<int> (400, 551, 42, 28));
-    EXPECT_EQ (autoFilterControlBounds (content, R::trigger), juce::Rectangle<int> (402, 551, 38, 28));
-    EXPECT_TRUE (autoFilterPillHitBounds (content, R::cutoff).isEmpty());
-    EXPECT_EQ (autoFilterReadoutBounds (content, R::cutoff), juce::Rectangle<int> (50, 227, 44, 14));
+    EXPECT_EQ (autoFilterControlBounds (content, AutoRows::cutoff), juce::Rectangle<int> (52, 127, 40, 82));
+    EXPECT_EQ (autoFilterPillHitBounds (content, AutoRows::trigger), juce::Rectangle<int> (400, 551, 42, 28));
+    EXPECT_EQ (autoFilterControlBounds (content, AutoRows::trigger), juce::Rectangle<int> (402, 551, 38, 28));
+    EXPECT_TRUE (autoFilterPillHitBounds (content, AutoRows::cutoff).isEmpty());
+    EXPECT_EQ (autoFilterReadoutBounds (content, AutoRows::cutoff), juce::Rectangle<int> (50, 227, 44, 14));
 }
 
 TEST (AutoFilterEditorLayout, SelectorLabelsReadAsSlopesOrWidthsByType)
@@ -295,16 +296,16 @@ TEST_F (AutoFilterEditorTest, AttachMakesFadersKnobsAndPillsAndShowsChoiceNames)
         }
     }
 
-    EXPECT_EQ (overlay->valueTextForRow (R::lfoWave), "Pulse");
-    EXPECT_EQ (overlay->valueTextForRow (R::envDelayDivision), "1/8");
-    EXPECT_EQ (overlay->valueTextForRow (R::cutoff), "800 Hz");
-    EXPECT_EQ (overlay->valueTextForRow (R::trigger), "");
+    EXPECT_EQ (overlay->valueTextForRow (AutoRows::lfoWave), "Pulse");
+    EXPECT_EQ (overlay->valueTextForRow (AutoRows::envDelayDivision), "1/8");
+    EXPECT_EQ (overlay->valueTextForRow (AutoRows::cutoff), "800 Hz");
+    EXPECT_EQ (overlay->valueTextForRow (AutoRows::trigger), "");
 
     // The choice rows have no modulation row, so a modulated-looking value never reaches them.
-    EXPECT_EQ (overlay->getRowSpec (R::lfoWave).modDestRow, -1);
-    EXPECT_EQ (overlay->getRowSpec (R::envAmountReso).modDestRow, 169);
-    EXPECT_EQ (overlay->getRowSpec (R::envDelay).modDestRow, 172);
-    EXPECT_EQ (overlay->getRowSpec (R::cutoff).modDestRow, 89);
+    EXPECT_EQ (overlay->getRowSpec (AutoRows::lfoWave).modDestRow, -1);
+    EXPECT_EQ (overlay->getRowSpec (AutoRows::envAmountReso).modDestRow, 169);
+    EXPECT_EQ (overlay->getRowSpec (AutoRows::envDelay).modDestRow, 172);
+    EXPECT_EQ (overlay->getRowSpec (AutoRows::cutoff).modDestRow, 89);
 }
 
 TEST_F (AutoFilterEditorTest, SelectorButtonsWriteTypeOrSlopeAndGapsWriteNothing)
@@ -364,21 +365,21 @@ TEST_F (AutoFilterEditorTest, PillsToggleOnTheirMarginButNotBeyondIt)
 TEST_F (AutoFilterEditorTest, NoteTriggeringGreysOutThreshold)
 {
     auto overlay = open();
-    auto& threshold = overlay->getKnob (R::threshold);
+    auto& threshold = overlay->getKnob (AutoRows::threshold);
     EXPECT_TRUE (threshold.isEnabled());
 
-    Mouse::click (*overlay, autoFilterPillHitBounds (overlay->contentBounds(), R::trigger).getCentre().toFloat());
+    Mouse::click (*overlay, autoFilterPillHitBounds (overlay->contentBounds(), AutoRows::trigger).getCentre().toFloat());
     overlay->timerCallback();
     EXPECT_FALSE (threshold.isEnabled());
     EXPECT_NEAR (threshold.getAlpha(), 0.35f, 0.005f);
-    EXPECT_EQ (overlay->valueColourForRow (R::threshold), ThudvaneTheme::grey.withMultipliedAlpha (0.35f));
-    EXPECT_EQ (overlay->valueColourForRow (R::decay), ThudvaneTheme::grey);
+    EXPECT_EQ (overlay->valueColourForRow (AutoRows::threshold), ThudvaneTheme::grey.withMultipliedAlpha (0.35f));
+    EXPECT_EQ (overlay->valueColourForRow (AutoRows::decay), ThudvaneTheme::grey);
 
     setParam (id ("utilAutoFilterTrigger"), 0.0f); // from the host, or an undo
     overlay->timerCallback();
     EXPECT_TRUE (threshold.isEnabled());
     EXPECT_NEAR (threshold.getAlpha(), 1.0f, 0.005f);
-    EXPECT_EQ (overlay->valueColourForRow (R::threshold), ThudvaneTheme::grey);
+    EXPECT_EQ (overlay->valueColourForRow (AutoRows::threshold), ThudvaneTheme::grey);
 }
 
 TEST_F (AutoFilterEditorTest, ReadoutsAndEnvelopeFollowTheSlotAndTheTempo)
@@ -426,12 +427,12 @@ TEST_F (AutoFilterEditorTest, TheTickRepaintsOnlyWhatChangedAndNothingWhenIdle)
     const Case cases[] = {
         { "type", [&] { setParam (id ("utilAutoFilterType"), 3.0f); }, autoFilterSelectorArea (content) },
         { "slope", [&] { setParam (id ("utilAutoFilterSlope"), 3.0f); }, autoFilterSelectorArea (content) },
-        { "attack", [&] { setParam (id ("utilAutoFilterAttack"), 100.0f); }, env.getUnion (overlay->rowCellBounds (R::attack)) },
+        { "attack", [&] { setParam (id ("utilAutoFilterAttack"), 100.0f); }, env.getUnion (overlay->rowCellBounds (AutoRows::attack)) },
         { "env amount", [&] { setParam (id ("utilAutoFilterEnvAmount"), -20.0f); },
-          autoFilterReadoutBounds (content, R::cutoff).getUnion (overlay->rowCellBounds (R::envAmount)) },
+          autoFilterReadoutBounds (content, AutoRows::cutoff).getUnion (overlay->rowCellBounds (AutoRows::envAmount)) },
         { "tempo, delay free", [&] { processor.engine.displayBpm.store (90.0); }, {} },
         { "delay synced", [&] { setParam (id ("utilAutoFilterEnvDelaySync"), 1.0f); },
-          env.getUnion (overlay->rowCellBounds (R::envDelaySync)) },
+          env.getUnion (overlay->rowCellBounds (AutoRows::envDelaySync)) },
         { "tempo, delay synced", [&] { processor.engine.displayBpm.store (100.0); }, env },
     };
 

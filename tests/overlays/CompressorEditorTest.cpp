@@ -17,7 +17,7 @@ namespace Thudvane
 namespace
 {
 using Testing::Mouse;
-using Rows = CompressorRows;
+using CompRows = CompressorRows;
 
 constexpr int kDynamics = 3, kAdvancedCompressor = 5;
 
@@ -72,7 +72,7 @@ TEST_F (CompressorEditorTest, EachModeShowsItsEightControlsAndFollowsTheModeWith
 
     const auto pill = [] (CompressorEditorOverlay& overlay)
     {
-        Mouse::click (overlay, overlay.getKnob (Rows::mode).getBounds().getCentre().toFloat());
+        Mouse::click (overlay, overlay.getKnob (CompRows::mode).getBounds().getCentre().toFloat());
     };
 
     const Case cases[] = {
@@ -106,7 +106,7 @@ TEST_F (CompressorEditorTest, EachModeShowsItsEightControlsAndFollowsTheModeWith
             }
         }
 
-        EXPECT_EQ (dialogLabel (overlay, Rows::attack), ott ? "Time" : "Attack");
+        EXPECT_EQ (dialogLabel (overlay, CompRows::attack), ott ? "Time" : "Attack");
     };
 
     for (const auto& c : cases)
@@ -162,14 +162,14 @@ TEST_F (CompressorEditorTest, GridGeometryAtItsCapAndBelow)
 
             const juce::Rectangle<int> knob { px + 34 + col * c.cellW, py + 227 + line * c.rowH, c.knobW, c.knobH };
             const int pillHeight = std::min (c.knobH, 24);
-            const bool pill = row == Rows::mode || row == Rows::detect;
+            const bool pill = row == CompRows::mode || row == CompRows::detect;
             EXPECT_EQ (overlay->getKnob (row).getBounds(),
                        pill ? knob.withHeight (pillHeight).withY (knob.getY() + (c.knobH - pillHeight) / 2) : knob)
                 << row;
         }
 
         // Captions and value boxes keep their places where the knobs have none left.
-        const auto cell = overlay->rowCellBounds (Rows::ratio);
+        const auto cell = overlay->rowCellBounds (CompRows::ratio);
         EXPECT_EQ (overlayValueBoxBounds (cell, compressorFrameSpec()).isEmpty(), c.rowH < 22);
         EXPECT_EQ (overlayLabelBounds (cell, compressorFrameSpec()).getHeight(), std::min (std::max (c.rowH - 4, 0), 17));
     }
@@ -363,7 +363,7 @@ TEST_F (CompressorEditorTest, AnIdleTickRepaintsNothingAndNewSamplesRepaintTheir
     overlay->clearTickRepaintArea();
     setParam (id ("dynAdvKnee"), 12.0f);
     overlay->timerCallback();
-    EXPECT_EQ (overlay->getTickRepaintArea().getBounds(), displays.curveBox.getUnion (overlay->rowCellBounds (Rows::knee)));
+    EXPECT_EQ (overlay->getTickRepaintArea().getBounds(), displays.curveBox.getUnion (overlay->rowCellBounds (CompRows::knee)));
 
     overlay->clearTickRepaintArea();
     overlay->timerCallback();
@@ -385,17 +385,17 @@ TEST_F (CompressorEditorTest, OnlyTheModesKnobsTakeDropsAndItsPills)
     };
 
     // Grid position 2 holds Thresh in Normal mode and Depth in OTT mode; the pills take none.
-    const auto thresholdPlace = positionOf (Rows::threshold);
-    const auto detectPill = overlay->getKnob (Rows::detect).getBounds();
-    EXPECT_EQ (dropAt (thresholdPlace), Rows::threshold);
+    const auto thresholdPlace = positionOf (CompRows::threshold);
+    const auto detectPill = overlay->getKnob (CompRows::detect).getBounds();
+    EXPECT_EQ (dropAt (thresholdPlace), CompRows::threshold);
     EXPECT_EQ (dropAt (detectPill.getCentre()), -1);
 
     setParam (id ("dynAdvMode"), 1.0f);
     overlay->timerCallback();
-    EXPECT_EQ (dropAt (thresholdPlace), Rows::ottDepth);
+    EXPECT_EQ (dropAt (thresholdPlace), CompRows::ottDepth);
 
     overlay->itemDropped (Testing::dropDetails ("modsrc:2", thresholdPlace));
-    EXPECT_FLOAT_EQ (rawValue ("mod0DestParam"), (float) overlay->getRowSpec (Rows::ottDepth).modDestRow);
+    EXPECT_FLOAT_EQ (rawValue ("mod0DestParam"), (float) overlay->getRowSpec (CompRows::ottDepth).modDestRow);
 
     // Where the hidden Detect pill lay, a press on the panel toggles nothing.
     Mouse::click (*overlay, detectPill.getCentre().toFloat());

@@ -17,11 +17,12 @@ namespace Thudvane
 namespace
 {
 using Testing::Mouse;
-using Rows = DualFilterRows;
+using DualRows = DualFilterRows;
 using T = DualFilterType;
 
-constexpr int kUtility = 4, kDualFilter = 20;
-constexpr int cutoffA = Rows::cutoff, cutoffB = Rows::filterB + Rows::cutoff;
+using Testing::kUtility;
+constexpr int kDualFilter = 20;
+constexpr int cutoffA = DualRows::cutoff, cutoffB = DualRows::filterB + DualRows::cutoff;
 
 class DualFilterEditorTest : public Testing::GuiTest
 {
@@ -116,9 +117,9 @@ TEST_F (DualFilterEditorTest, LayoutAtItsCapEndsTheRoutingSectionAtTheContentBot
         { 6, { 616, 238, 95, 79 }, { 624, 257, 79, 40 } },
         { 8, { 141, 369, 95, 79 }, { 149, 388, 79, 40 } },
         { 13, { 616, 369, 95, 79 }, { 624, 388, 79, 40 } },
-        { Rows::routing, { 46, 500, 167, 54 }, { 54, 519, 151, 15 } },
-        { Rows::linkCutoff, { 213, 500, 167, 54 }, { 221, 519, 151, 15 } },
-        { Rows::masterMix, { 547, 500, 167, 54 }, { 555, 519, 151, 15 } },
+        { DualRows::routing, { 46, 500, 167, 54 }, { 54, 519, 151, 15 } },
+        { DualRows::linkCutoff, { 213, 500, 167, 54 }, { 221, 519, 151, 15 } },
+        { DualRows::masterMix, { 547, 500, 167, 54 }, { 555, 519, 151, 15 } },
     };
     for (const auto& r : rows)
     {
@@ -185,16 +186,16 @@ TEST_F (DualFilterEditorTest, CaptionsAndEnablingFollowTheType)
 
         EXPECT_EQ (dualFilterCutoffCaption ((int) c.type, false), c.cutoff);
         EXPECT_EQ (dualFilterCutoffCaption ((int) c.type, true), c.reso);
-        EXPECT_EQ (dualFilterRowEnabled (Rows::width, (int) c.type), c.width);
-        EXPECT_EQ (dualFilterRowEnabled (Rows::range, (int) c.type), c.range);
+        EXPECT_EQ (dualFilterRowEnabled (DualRows::width, (int) c.type), c.width);
+        EXPECT_EQ (dualFilterRowEnabled (DualRows::range, (int) c.type), c.range);
 
         EXPECT_EQ (caption (*overlay, cutoffB), c.cutoff);
-        EXPECT_EQ (caption (*overlay, Rows::filterB + Rows::reso), c.reso);
-        EXPECT_EQ (caption (*overlay, Rows::filterB + Rows::drive), "Drive");
+        EXPECT_EQ (caption (*overlay, DualRows::filterB + DualRows::reso), c.reso);
+        EXPECT_EQ (caption (*overlay, DualRows::filterB + DualRows::drive), "Drive");
 
-        for (const auto& [column, enabled] : { std::pair { Rows::width, c.width }, std::pair { Rows::range, c.range } })
+        for (const auto& [column, enabled] : { std::pair { DualRows::width, c.width }, std::pair { DualRows::range, c.range } })
         {
-            const int row = Rows::filterB + column;
+            const int row = DualRows::filterB + column;
             auto& knob = overlay->getKnob (row);
             EXPECT_EQ (knob.isEnabled(), enabled) << row;
             EXPECT_NEAR (knob.getAlpha(), enabled ? 1.0f : 0.35f, 1.0f / 255.0f) << row;
@@ -212,15 +213,15 @@ TEST_F (DualFilterEditorTest, StepsOfTheTypeKnobGoInDisplayOrderAndRenameAtOnce)
 {
     makeDualFilter();
     auto overlay = open();
-    auto& typeKnob = overlay->getKnob (Rows::type);
+    auto& typeKnob = overlay->getKnob (DualRows::type);
     EXPECT_EQ (typeKnob.getMaximum(), 19.0);
 
     // Display position 7 is Formant (stored index 9); no tick is needed for its captions.
     typeKnob.setValue (7.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (rawValue (id ("dualFilterAType")), (float) T::formant);
-    EXPECT_EQ (overlay->valueTextForRow (Rows::type), "Formant");
+    EXPECT_EQ (overlay->valueTextForRow (DualRows::type), "Formant");
     EXPECT_EQ (caption (*overlay, cutoffA), "Vowel");
-    EXPECT_FALSE (overlay->getKnob (Rows::width).isEnabled());
+    EXPECT_FALSE (overlay->getKnob (DualRows::width).isEnabled());
 
     // A value from the host puts the knob at its display position.
     setParam (id ("dualFilterAType"), (float) T::flangerMinus);
@@ -429,7 +430,7 @@ TEST_F (DualFilterEditorTest, ChoiceMenusListTypesInDisplayOrderAndOtherChoicesI
     setParam (id ("dualFilterBType"), (float) T::formant);
     auto overlay = open();
 
-    pressKnob (*overlay, Rows::filterB + Rows::type, 1, Mouse::right());
+    pressKnob (*overlay, DualRows::filterB + DualRows::type, 1, Mouse::right());
     ASSERT_EQ (uiHost.menus.size(), 1u);
     const auto items = uiHost.lastMenu().choices();
     ASSERT_EQ (items.size(), 20u);
@@ -444,11 +445,11 @@ TEST_F (DualFilterEditorTest, ChoiceMenusListTypesInDisplayOrderAndOtherChoicesI
     // Picking Peak (stored 4) writes it and renames at once.
     uiHost.answerMenu ((int) T::peak + 1);
     EXPECT_FLOAT_EQ (rawValue (id ("dualFilterBType")), (float) T::peak);
-    EXPECT_EQ (caption (*overlay, Rows::filterB + Rows::reso), "Gain");
-    EXPECT_TRUE (overlay->getKnob (Rows::filterB + Rows::width).isEnabled());
+    EXPECT_EQ (caption (*overlay, DualRows::filterB + DualRows::reso), "Gain");
+    EXPECT_TRUE (overlay->getKnob (DualRows::filterB + DualRows::width).isEnabled());
 
     // Width: the four slopes in stored order.
-    pressKnob (*overlay, Rows::width, 1, Mouse::right());
+    pressKnob (*overlay, DualRows::width, 1, Mouse::right());
     const auto slopes = uiHost.lastMenu().choices();
     ASSERT_EQ (slopes.size(), 4u);
     const char* slopeNames[] = { "6 dB/oct", "12 dB/oct", "18 dB/oct", "24 dB/oct" };
@@ -462,11 +463,11 @@ TEST_F (DualFilterEditorTest, ChoiceMenusListTypesInDisplayOrderAndOtherChoicesI
     // A number knob opens nothing.
     const auto menus = uiHost.menus.size();
     pressKnob (*overlay, cutoffA, 1, Mouse::right());
-    pressKnob (*overlay, Rows::masterMix, 1, Mouse::right());
+    pressKnob (*overlay, DualRows::masterMix, 1, Mouse::right());
     EXPECT_EQ (uiHost.menus.size(), menus);
 
     // An answer that comes after the editor moved to another slot sets the slot it was opened on.
-    pressKnob (*overlay, Rows::type, 1, Mouse::right());
+    pressKnob (*overlay, DualRows::type, 1, Mouse::right());
     makeDualFilter (9);
     overlay->attachToSlot (9);
     uiHost.answerMenu ((int) T::notch + 1);
@@ -587,7 +588,7 @@ TEST_F (DualFilterEditorTest, TicksRepaintWhatChangedAndNothingWhenIdle)
     setParam (id ("dualFilterLinkCutoff"), 1.0f);
     overlay->timerCallback();
     EXPECT_EQ (overlay->getTickRepaintArea().getBounds(),
-               dualFilterLinkedNoteBounds (content).getUnion (overlay->rowCellBounds (Rows::linkCutoff)));
+               dualFilterLinkedNoteBounds (content).getUnion (overlay->rowCellBounds (DualRows::linkCutoff)));
     EXPECT_TRUE (overlay->isCutoffLinked());
 
     overlay->clearTickRepaintArea();

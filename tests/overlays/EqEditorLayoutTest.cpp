@@ -2,6 +2,7 @@
 // row heights and inner layouts, header boxes, captions, the main strip, the band model's rules
 // and every value text.
 
+#include "overlays/EqTestTypes.h"
 #include "overlays/EqEditorLayout.h"
 #include "overlays/EqEditorModel.h"
 #include "parameters/ModuleTypes.h"
@@ -14,10 +15,7 @@ namespace
 {
 using R = juce::Rectangle<int>;
 
-constexpr int bell = (int) EqBandType::bell, lowShelf = (int) EqBandType::lowShelf,
-              highShelf = (int) EqBandType::highShelf, lowPass = (int) EqBandType::lowPass,
-              highPass = (int) EqBandType::highPass, mShape = (int) EqBandType::mShape,
-              mResonator = (int) EqBandType::mResonator;
+using namespace EqTestTypes;
 
 TEST (EqEditorLayoutTest, AreasAtTheCapInBothModes)
 {

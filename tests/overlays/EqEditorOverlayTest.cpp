@@ -2,12 +2,10 @@
 // bypass and collapse, the layout at the cap, the tick's rebuild rule, the row headers and what
 // the rows and the title bar draw.
 
+#include "overlays/EqTestTypes.h"
 #include "editor/ThudvaneTheme.h"
-#include "overlays/EqEditorOverlay.h"
-#include "parameters/ModuleTypes.h"
-#include "parameters/ParameterLayout.h"
+#include "overlays/EqEditorFixture.h"
 #include "processor/StateKeys.h"
-#include "support/GuiFixture.h"
 
 #include <map>
 
@@ -18,11 +16,8 @@ namespace
 using Testing::Mouse;
 using R = juce::Rectangle<int>;
 
-constexpr int kEq = 5;
-constexpr int bell = (int) EqBandType::bell, lowShelf = (int) EqBandType::lowShelf,
-              highShelf = (int) EqBandType::highShelf, lowPass = (int) EqBandType::lowPass,
-              highPass = (int) EqBandType::highPass, mShape = (int) EqBandType::mShape,
-              mResonator = (int) EqBandType::mResonator;
+using Testing::kEq;
+using namespace EqTestTypes;
 
 // A component keeps its alpha in 8 bits.
 constexpr float alphaStep = 1.0f / 255.0f;
@@ -37,29 +32,9 @@ bool names (const char* letters, EqBandControl control)
     return juce::String (letters).containsChar ("fgqlhtsp"[(int) control]);
 }
 
-class EqEditorOverlayTest : public Testing::GuiTest
+class EqEditorOverlayTest : public Testing::EqEditorFixture
 {
 protected:
-    static constexpr int slot = 3;
-
-    juce::String id (const char* name) const { return slotParamId (slot, name); }
-    juce::String bandId (const char* field, int band) const { return slotParamId (slot, eqBandParameterName (field, band)); }
-
-    void makeEq (bool easy, int bandCount)
-    {
-        setParam (id ("kind"), (float) kEq);
-        setParam (id ("eqMode"), easy ? 1.0f : 0.0f);
-        setParam (id ("eqBandCount"), (float) bandCount);
-    }
-
-    std::unique_ptr<EqEditorOverlay> open (int width = 1080, int height = 620)
-    {
-        auto overlay = std::make_unique<EqEditorOverlay> (processor, uiHost);
-        overlay->setSize (width, height);
-        overlay->attachToSlot (slot);
-        return overlay;
-    }
-
     // A header box press as the rows content hears it.
     static void pressInRows (EqEditorOverlay& overlay, R box)
     {
@@ -421,11 +396,12 @@ TEST_F (EqEditorOverlayTest, AnIdleTickRepaintsNothingAndAChangeOnlyWhatShowsIt)
     overlay->timerCallback();
     EXPECT_TRUE (overlay->getTickRepaintArea().isEmpty());
 
-    // A band value: its row and the graph.
+    // A band value: its row and the graph (with the dots and glow that stand out over its edges).
     setParam (bandId ("eqGain", 1), 4.0f);
     overlay->timerCallback();
     const auto row = overlay->getLocalArea (&overlay->getRowsContent(), overlay->rowBounds (1));
-    const auto graph = overlay->graphBounds().getUnion (overlay->keyboardStripBounds());
+    const auto graph = overlay->graphRepaintBounds();
+    EXPECT_TRUE (graph.contains (overlay->graphBounds().getUnion (overlay->keyboardStripBounds())));
     EXPECT_TRUE (overlay->getTickRepaintArea().containsRectangle (row));
     EXPECT_EQ (overlay->getTickRepaintArea().getBounds(), row.getUnion (graph));
 

@@ -23,7 +23,9 @@ namespace
 using Testing::Mouse;
 
 constexpr int kClipDistortion = 17, kAdvancedReverb = 27, kBitcrusher = 28;
-constexpr int kUtility = 4, kFilter = 1, kDynamics = 3;
+using Testing::kUtility;
+using Testing::kFilter;
+using Testing::kDynamics;
 
 // Counts the change gestures a parameter sees.
 struct GestureRecorder final : juce::AudioProcessorParameter::Listener

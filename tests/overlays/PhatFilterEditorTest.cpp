@@ -15,9 +15,10 @@ namespace Thudvane
 namespace
 {
 using Testing::Mouse;
-using R = PhatFilterRows;
+using PhatRows = PhatFilterRows;
 
-constexpr int kUtility = 4, kPhatFilter = 18;
+using Testing::kUtility;
+constexpr int kPhatFilter = 18;
 
 juce::Rectangle<int> contentAt (int width, int height)
 {
@@ -129,18 +130,18 @@ TEST (PhatFilterEditorLayout, AtTheCapThePanelSectionsCellsAndKnobsHaveTheirSize
     };
 
     const Cell cells[] = {
-        { R::bandpassOn, { 48, 126, 127, 103 }, { 57, 162, 108, 30 } }, // pill, 108 x 30 at most
-        { R::link, { 175, 126, 127, 103 }, { 184, 162, 108, 30 } },
-        { R::low, { 429, 126, 127, 103 }, { 462, 147, 60, 60 } },
+        { PhatRows::bandpassOn, { 48, 126, 127, 103 }, { 57, 162, 108, 30 } }, // pill, 108 x 30 at most
+        { PhatRows::link, { 175, 126, 127, 103 }, { 184, 162, 108, 30 } },
+        { PhatRows::low, { 429, 126, 127, 103 }, { 462, 147, 60, 60 } },
         { 23, { 937, 126, 127, 103 }, { 970, 147, 60, 60 } },   // High Res, last of eight
-        { R::filterType, { 48, 571, 65, 117 }, { 57, 605, 47, 47 } },
-        { R::filterRange, { 373, 571, 65, 117 }, { 382, 605, 47, 47 } },
-        { R::enhanceType, { 475, 571, 93, 117 }, { 484, 592, 74, 74 } },
-        { R::compType, { 788, 571, 93, 117 }, { 797, 592, 74, 74 } },
-        { R::stageType (0), { 59, 313, 318, 97 }, { 191, 334, 54, 54 } },
-        { R::stageAmount (1), { 399, 410, 106, 97 }, { 425, 431, 54, 54 } }, // stage pitch 340
-        { R::stageFreq (1), { 505, 410, 106, 97 }, { 531, 431, 54, 54 } },
-        { R::stageRange (2), { 951, 410, 106, 97 }, { 977, 431, 54, 54 } },
+        { PhatRows::filterType, { 48, 571, 65, 117 }, { 57, 605, 47, 47 } },
+        { PhatRows::filterRange, { 373, 571, 65, 117 }, { 382, 605, 47, 47 } },
+        { PhatRows::enhanceType, { 475, 571, 93, 117 }, { 484, 592, 74, 74 } },
+        { PhatRows::compType, { 788, 571, 93, 117 }, { 797, 592, 74, 74 } },
+        { PhatRows::stageType (0), { 59, 313, 318, 97 }, { 191, 334, 54, 54 } },
+        { PhatRows::stageAmount (1), { 399, 410, 106, 97 }, { 425, 431, 54, 54 } }, // stage pitch 340
+        { PhatRows::stageFreq (1), { 505, 410, 106, 97 }, { 531, 431, 54, 54 } },
+        { PhatRows::stageRange (2), { 951, 410, 106, 97 }, { 977, 431, 54, 54 } },
     };
 
     for (const auto& c : cells)
@@ -189,7 +190,7 @@ TEST (PhatFilterEditorLayout, SqueezedLayoutsCollapseSectionsAndKeepTwoPixelKnob
     for (int row = 0; row < 32; ++row)
     {
         EXPECT_EQ (phatFilterCellBounds (narrow, row).getWidth(), 0) << row;
-        const bool pill = row == R::bandpassOn || row == R::link;
+        const bool pill = row == PhatRows::bandpassOn || row == PhatRows::link;
         EXPECT_EQ (phatFilterControlBounds (narrow, row).getWidth(), pill ? 0 : 2) << row;
     }
 }
@@ -220,12 +221,12 @@ TEST (PhatFilterEditorLayout, EnableRulesFollowTheFilterAndStageTypes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.filterType);
-        EXPECT_EQ (phatFilterRowEnabled (R::reso, c.filterType, c.stages), c.reso);
-        EXPECT_EQ (phatFilterRowEnabled (R::filterRange, c.filterType, c.stages), c.range);
+        EXPECT_EQ (phatFilterRowEnabled (PhatRows::reso, c.filterType, c.stages), c.reso);
+        EXPECT_EQ (phatFilterRowEnabled (PhatRows::filterRange, c.filterType, c.stages), c.range);
         for (int stage = 0; stage < 3; ++stage)
         {
-            EXPECT_EQ (phatFilterRowEnabled (R::stageFreq (stage), c.filterType, c.stages), c.stageResonance[(size_t) stage]);
-            EXPECT_EQ (phatFilterRowEnabled (R::stageRange (stage), c.filterType, c.stages), c.stageResonance[(size_t) stage]);
+            EXPECT_EQ (phatFilterRowEnabled (PhatRows::stageFreq (stage), c.filterType, c.stages), c.stageResonance[(size_t) stage]);
+            EXPECT_EQ (phatFilterRowEnabled (PhatRows::stageRange (stage), c.filterType, c.stages), c.stageResonance[(size_t) stage]);
         }
 
         // Nothing else is ever greyed out.
@@ -260,17 +261,17 @@ TEST (PhatFilterEditorLayout, SwapButtonsNameTheOtherStagesInOrder)
 
 TEST (PhatFilterEditorLayout, MenusListTypesInDisplayOrderAndOtherChoicesAsStored)
 {
-    const auto distortion = phatFilterMenuOrder (R::stageType (1), 21);
+    const auto distortion = phatFilterMenuOrder (PhatRows::stageType (1), 21);
     EXPECT_EQ (distortion, std::vector<int> (ChoiceDisplayOrder::phatDistType.begin(), ChoiceDisplayOrder::phatDistType.end()));
     EXPECT_EQ (distortion[1], 8); // Scream second, stored as 8
     EXPECT_EQ (distortion.back(), 12); // Waveshape last
 
-    const auto filter = phatFilterMenuOrder (R::filterType, 21);
+    const auto filter = phatFilterMenuOrder (PhatRows::filterType, 21);
     EXPECT_EQ (filter, (std::vector<int> { 0, 2, 1, 3, 4, 8, 12, 10, 9, 19, 20, 17, 11, 18, 7, 5, 6, 15, 16, 13, 14 }));
 
-    EXPECT_EQ (phatFilterMenuOrder (R::compType, 3), (std::vector<int> { 0, 1, 2 }));
-    EXPECT_EQ (phatFilterMenuOrder (R::filterRange, 8).size(), 8u);
-    EXPECT_EQ (phatFilterOrderForRow (R::cutoff), nullptr);
+    EXPECT_EQ (phatFilterMenuOrder (PhatRows::compType, 3), (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ (phatFilterMenuOrder (PhatRows::filterRange, 8).size(), 8u);
+    EXPECT_EQ (phatFilterOrderForRow (PhatRows::cutoff), nullptr);
 }
 
 TEST (PhatFilterEditorLayout, KnobsTargetTheirModulationRows)
@@ -296,16 +297,16 @@ TEST_F (PhatFilterEditorTest, BindsTheTypeKnobsThroughTheDisplayOrderAndShowsCho
     auto overlay = open();
 
     EXPECT_EQ (overlay->titleText(), "M4: Grit: PhatFilter");
-    EXPECT_DOUBLE_EQ (overlay->getKnob (R::stageType (1)).getValue(), 1.0); // second in the order
-    EXPECT_DOUBLE_EQ (overlay->getKnob (R::filterType).getValue(), 14.0);
-    EXPECT_EQ (overlay->valueTextForRow (R::stageType (1)), "Scream");
-    EXPECT_EQ (overlay->valueTextForRow (R::filterType), "RingMod");
-    EXPECT_EQ (overlay->valueTextForRow (R::compType), "Opto");
-    EXPECT_EQ (overlay->valueTextForRow (R::low), "120 Hz");
-    EXPECT_EQ (overlay->valueTextForRow (R::bandpassOn), "");
+    EXPECT_DOUBLE_EQ (overlay->getKnob (PhatRows::stageType (1)).getValue(), 1.0); // second in the order
+    EXPECT_DOUBLE_EQ (overlay->getKnob (PhatRows::filterType).getValue(), 14.0);
+    EXPECT_EQ (overlay->valueTextForRow (PhatRows::stageType (1)), "Scream");
+    EXPECT_EQ (overlay->valueTextForRow (PhatRows::filterType), "RingMod");
+    EXPECT_EQ (overlay->valueTextForRow (PhatRows::compType), "Opto");
+    EXPECT_EQ (overlay->valueTextForRow (PhatRows::low), "120 Hz");
+    EXPECT_EQ (overlay->valueTextForRow (PhatRows::bandpassOn), "");
 
     // Stepping a type knob stores the next type of the order.
-    overlay->getKnob (R::stageType (1)).setValue (2.0, juce::sendNotificationSync);
+    overlay->getKnob (PhatRows::stageType (1)).setValue (2.0, juce::sendNotificationSync);
     EXPECT_EQ (rawValue (id ("utilDonkeyDist2Type")), 7.0f); // Tube
 
     for (int row = 0; row < overlay->getNumRows(); ++row)
@@ -317,7 +318,7 @@ TEST_F (PhatFilterEditorTest, BindsTheTypeKnobsThroughTheDisplayOrderAndShowsCho
     }
 
     overlay->closeOverlay();
-    overlay->getKnob (R::stageType (1)).setValue (5.0, juce::sendNotificationSync); // unbound: nothing is written
+    overlay->getKnob (PhatRows::stageType (1)).setValue (5.0, juce::sendNotificationSync); // unbound: nothing is written
     EXPECT_EQ (rawValue (id ("utilDonkeyDist2Type")), 7.0f);
 }
 
@@ -325,34 +326,34 @@ TEST_F (PhatFilterEditorTest, GreyedControlsIgnoreClicksAndMenusButTakeDrops)
 {
     auto overlay = open();
     const auto reso = id ("utilDonkeyReso");
-    EXPECT_TRUE (overlay->getKnob (R::reso).isEnabled());
-    EXPECT_FALSE (overlay->getKnob (R::filterRange).isEnabled()); // Lowpass has no range
-    EXPECT_NEAR (overlay->getKnob (R::filterRange).getAlpha(), 0.35f, 0.005f);
+    EXPECT_TRUE (overlay->getKnob (PhatRows::reso).isEnabled());
+    EXPECT_FALSE (overlay->getKnob (PhatRows::filterRange).isEnabled()); // Lowpass has no range
+    EXPECT_NEAR (overlay->getKnob (PhatRows::filterRange).getAlpha(), 0.35f, 0.005f);
 
     setParam (id ("utilDonkeyFilterType"), 9.0f); // Resonator
     overlay->timerCallback();
 
-    auto& knob = overlay->getKnob (R::reso);
+    auto& knob = overlay->getKnob (PhatRows::reso);
     EXPECT_FALSE (knob.isEnabled());
     EXPECT_NEAR (knob.getAlpha(), 0.35f, 0.005f);
-    EXPECT_TRUE (overlay->getKnob (R::filterRange).isEnabled());
-    EXPECT_NEAR (overlay->getKnob (R::filterRange).getAlpha(), 1.0f, 0.005f);
-    EXPECT_EQ (overlay->valueColourForRow (R::reso), ThudvaneTheme::orange.withMultipliedAlpha (0.35f));
+    EXPECT_TRUE (overlay->getKnob (PhatRows::filterRange).isEnabled());
+    EXPECT_NEAR (overlay->getKnob (PhatRows::filterRange).getAlpha(), 1.0f, 0.005f);
+    EXPECT_EQ (overlay->valueColourForRow (PhatRows::reso), ThudvaneTheme::orange.withMultipliedAlpha (0.35f));
 
     // A double click would reset Reso; on the greyed knob it does nothing, nor does a right click.
     setParam (reso, 70.0f);
-    pressKnob (*overlay, R::reso, 1);
-    pressKnob (*overlay, R::reso, 2);
+    pressKnob (*overlay, PhatRows::reso, 1);
+    pressKnob (*overlay, PhatRows::reso, 2);
     clock.advance (500.0);
     EXPECT_FLOAT_EQ (rawValue (reso), 70.0f);
     setParam (id ("utilDonkeyFilterType"), 0.0f);
     overlay->timerCallback();
-    pressKnob (*overlay, R::filterRange, 1, Mouse::right());
+    pressKnob (*overlay, PhatRows::filterRange, 1, Mouse::right());
     EXPECT_TRUE (uiHost.menus.empty());
 
     // A modulation source still lands on a greyed knob.
-    const auto stageFreq = overlay->getKnob (R::stageFreq (0)).getBounds().getCentre();
-    EXPECT_FALSE (overlay->getKnob (R::stageFreq (0)).isEnabled());
+    const auto stageFreq = overlay->getKnob (PhatRows::stageFreq (0)).getBounds().getCentre();
+    EXPECT_FALSE (overlay->getKnob (PhatRows::stageFreq (0)).isEnabled());
     overlay->itemDropped (Testing::dropDetails ("modsrc:3", stageFreq));
     EXPECT_EQ (rawValue ("mod0DestParam"), 183.0f);
     EXPECT_EQ (rawValue ("mod0DestModule"), (float) (slot + 1));
@@ -369,8 +370,8 @@ TEST_F (PhatFilterEditorTest, ATypeChangeRedrawsThePanelOnceAndAnIdleTickRepaint
     // The greyed labels live in the panel's image, which the change redraws.
     setParam (id ("utilDonkeyDist3Type"), 19.0f);
     overlay->timerCallback();
-    EXPECT_TRUE (overlay->getTickRepaintArea().containsRectangle (overlay->rowCellBounds (R::stageFreq (2))));
-    EXPECT_TRUE (overlay->getKnob (R::stageFreq (2)).isEnabled());
+    EXPECT_TRUE (overlay->getTickRepaintArea().containsRectangle (overlay->rowCellBounds (PhatRows::stageFreq (2))));
+    EXPECT_TRUE (overlay->getKnob (PhatRows::stageFreq (2)).isEnabled());
 
     overlay->clearTickRepaintArea();
     overlay->timerCallback();
@@ -393,7 +394,7 @@ TEST_F (PhatFilterEditorTest, DimmedLabelsAndValuesArePaintedAtAThirdOfTheirColo
         return best;
     };
 
-    const auto box = overlayValueBoxBounds (overlay->rowCellBounds (R::reso), phatFilterFrameSpec());
+    const auto box = overlayValueBoxBounds (overlay->rowCellBounds (PhatRows::reso), phatFilterFrameSpec());
     const int enabled = brightest (Testing::paintToImage (*overlay), box);
 
     setParam (id ("utilDonkeyFilterType"), 19.0f);
@@ -482,11 +483,11 @@ TEST_F (PhatFilterEditorTest, LinkedEdgesMoveByTheSameHertzThroughTypedValuesAnd
     };
 
     const std::vector<Case> cases {
-        { "low up, then high back", 100.0f, 4000.0f, { { R::low, 150.0f, 150.0f, 4050.0f }, { R::high, 4000.0f, 100.0f, 4000.0f } } },
-        { "high down past low: low clamps", 100.0f, 4000.0f, { { R::low, 150.0f, 150.0f, 4050.0f }, { R::high, 3000.0f, 20.0f, 3000.0f } } },
-        { "a clamp loses the distance", 1000.0f, 19990.0f, { { R::low, 1050.0f, 1050.0f, 20000.0f }, { R::low, 1000.0f, 1000.0f, 19950.0f } } },
-        { "an inverted pair stays inverted", 3000.0f, 2000.0f, { { R::high, 2500.0f, 3500.0f, 2500.0f } } },
-        { "reset to the default", 300.0f, 5000.0f, { { R::low, -1.0f, 120.0f, 4820.0f } } },
+        { "low up, then high back", 100.0f, 4000.0f, { { PhatRows::low, 150.0f, 150.0f, 4050.0f }, { PhatRows::high, 4000.0f, 100.0f, 4000.0f } } },
+        { "high down past low: low clamps", 100.0f, 4000.0f, { { PhatRows::low, 150.0f, 150.0f, 4050.0f }, { PhatRows::high, 3000.0f, 20.0f, 3000.0f } } },
+        { "a clamp loses the distance", 1000.0f, 19990.0f, { { PhatRows::low, 1050.0f, 1050.0f, 20000.0f }, { PhatRows::low, 1000.0f, 1000.0f, 19950.0f } } },
+        { "an inverted pair stays inverted", 3000.0f, 2000.0f, { { PhatRows::high, 2500.0f, 3500.0f, 2500.0f } } },
+        { "reset to the default", 300.0f, 5000.0f, { { PhatRows::low, -1.0f, 120.0f, 4820.0f } } },
     };
 
     for (const auto& c : cases)
@@ -521,13 +522,13 @@ TEST_F (PhatFilterEditorTest, WithTheLinkOffEdgesMoveAloneAndTheNextLinkedMoveSt
     setParam (id ("utilDonkeyBpHigh"), 4000.0f);
     auto overlay = open();
 
-    typeValue (*overlay, R::low, 200.0f);
+    typeValue (*overlay, PhatRows::low, 200.0f);
     EXPECT_FLOAT_EQ (high(), 4000.0f);
 
     // The Link pill switches it on; the next move carries the other edge along.
-    Mouse::click (*overlay, overlay->getKnob (R::link).getBounds().getCentre().toFloat());
+    Mouse::click (*overlay, overlay->getKnob (PhatRows::link).getBounds().getCentre().toFloat());
     ASSERT_TRUE (overlay->isBandpassLinked());
-    typeValue (*overlay, R::low, 210.0f);
+    typeValue (*overlay, PhatRows::low, 210.0f);
     EXPECT_FLOAT_EQ (high(), 4010.0f);
 }
 
@@ -535,7 +536,7 @@ TEST_F (PhatFilterEditorTest, DragsAndWheelStepsOnAnEdgeKnobCarryTheOtherEdgeInT
 {
     auto overlay = openLinked (100.0f, 4000.0f);
 
-    auto& lowKnob = overlay->getKnob (R::low);
+    auto& lowKnob = overlay->getKnob (PhatRows::low);
     const auto centre = lowKnob.getLocalBounds().getCentre().toFloat();
     Mouse::pressDragRelease (lowKnob, centre, { centre.translated (0.0f, -10.0f), centre.translated (0.0f, -40.0f) });
 
@@ -548,7 +549,7 @@ TEST_F (PhatFilterEditorTest, DragsAndWheelStepsOnAnEdgeKnobCarryTheOtherEdgeInT
     EXPECT_FLOAT_EQ (low(), 100.0f);
     EXPECT_FLOAT_EQ (high(), 4000.0f);
 
-    auto& highKnob = overlay->getKnob (R::high);
+    auto& highKnob = overlay->getKnob (PhatRows::high);
     Mouse::wheel (highKnob, highKnob.getLocalBounds().getCentre().toFloat(), -0.01f);
     const float wheeled = high() - 4000.0f;
     EXPECT_LT (wheeled, 0.0f);
@@ -560,7 +561,7 @@ TEST_F (PhatFilterEditorTest, UndoRedoAutomationAndRestoresMoveTheEdgesAsStored)
 {
     auto overlay = openLinked (100.0f, 4000.0f);
 
-    typeValue (*overlay, R::low, 150.0f);
+    typeValue (*overlay, PhatRows::low, 150.0f);
     commit();
     ASSERT_FLOAT_EQ (high(), 4050.0f);
 
@@ -589,7 +590,7 @@ TEST_F (PhatFilterEditorTest, UndoRedoAutomationAndRestoresMoveTheEdgesAsStored)
     EXPECT_FLOAT_EQ (high(), 600.0f);
 
     // And the next user move links from the edges as they now are.
-    typeValue (*overlay, R::low, 520.0f);
+    typeValue (*overlay, PhatRows::low, 520.0f);
     EXPECT_FLOAT_EQ (high(), 620.0f);
 }
 
@@ -612,7 +613,7 @@ TEST_F (PhatFilterEditorTest, OpeningLeavesTheSlotsEdgesAndLinksEvenTheFirstMove
     // Back on the first slot, whose edges equal the knobs' last ones: its first move is linked too.
     overlay->attachToSlot (slot);
     overlay->attachToSlot (slot);
-    typeValue (*overlay, R::high, 4100.0f);
+    typeValue (*overlay, PhatRows::high, 4100.0f);
     EXPECT_FLOAT_EQ (low(), 220.0f);
 }
 
@@ -622,7 +623,7 @@ TEST_F (PhatFilterEditorTest, RightClickMenusListChoicesAndTheChoiceAppliesAfter
     setParam (id ("utilDonkeyDist1Type"), 7.0f); // Tube
     auto overlay = open();
 
-    pressKnob (*overlay, R::stageType (0), 1, Mouse::right());
+    pressKnob (*overlay, PhatRows::stageType (0), 1, Mouse::right());
     ASSERT_EQ (uiHost.menus.size(), 1u);
     const auto items = uiHost.lastMenu().choices();
     ASSERT_EQ (items.size(), 21u);
@@ -643,9 +644,9 @@ TEST_F (PhatFilterEditorTest, RightClickMenusListChoicesAndTheChoiceAppliesAfter
     // menu changes nothing.
     setParam (id ("utilDonkeyBpType"), 2.0f);
     overlay = open();
-    pressKnob (*overlay, R::filterType, 1, Mouse::right());
+    pressKnob (*overlay, PhatRows::filterType, 1, Mouse::right());
     EXPECT_EQ (uiHost.lastMenu().choices()[1].text, "Highpass");
-    pressKnob (*overlay, R::bandpassType, 1, Mouse::right());
+    pressKnob (*overlay, PhatRows::bandpassType, 1, Mouse::right());
     const auto bandpass = uiHost.lastMenu().choices();
     ASSERT_EQ (bandpass.size(), 4u);
     EXPECT_EQ (bandpass[3].text, "Sharp");
@@ -655,7 +656,7 @@ TEST_F (PhatFilterEditorTest, RightClickMenusListChoicesAndTheChoiceAppliesAfter
 
     // A number knob has no menu, and its right click does nothing else either.
     const auto menus = uiHost.menus.size();
-    pressKnob (*overlay, R::cutoff, 3, Mouse::right());
+    pressKnob (*overlay, PhatRows::cutoff, 3, Mouse::right());
     EXPECT_EQ (uiHost.menus.size(), menus);
     EXPECT_TRUE (uiHost.dialogs.empty());
 }
@@ -664,10 +665,10 @@ TEST_F (PhatFilterEditorTest, PillsToggleOnAPressAnywhereInTheirBounds)
 {
     auto overlay = open();
 
-    for (const int row : { R::bandpassOn, R::link })
+    for (const int row : { PhatRows::bandpassOn, PhatRows::link })
     {
         const auto pill = overlay->getKnob (row).getBounds();
-        const auto parameter = id (row == R::link ? "utilDonkeyBpLink" : "utilDonkeyBpOn");
+        const auto parameter = id (row == PhatRows::link ? "utilDonkeyBpLink" : "utilDonkeyBpOn");
         const float before = rawValue (parameter);
 
         Mouse::click (*overlay, pill.getTopLeft().toFloat());

@@ -16,7 +16,7 @@ namespace
 using Testing::mostPointsInAColumn;
 using Testing::pathPoints;
 
-const juce::Rectangle<int> area { 100, 50, 600, 200 };
+const juce::Rectangle<int> spectrumArea { 100, 50, 600, 200 };
 
 std::array<float, spectrumBinCount> flatLevels (float db)
 {
@@ -48,20 +48,20 @@ TEST (SpectrumAxis, AxisOverSampleRates)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.hostRate);
-        const auto axis = makeSpectrumAxis (area, c.hostRate, 0);
+        const auto axis = makeSpectrumAxis (spectrumArea, c.hostRate, 0);
         EXPECT_NEAR (axis.fMin, c.fMin, 0.001f);
         EXPECT_NEAR (axis.binWidth, c.binWidth, 0.001f);
         EXPECT_NEAR (axis.logSpan, std::log10 (20000.0f / c.fMin), 1.0e-5f);
-        EXPECT_FLOAT_EQ (axis.frequencyToX (axis.fMin), (float) area.getX());
-        EXPECT_FLOAT_EQ (axis.frequencyToX (20000.0f), (float) area.getRight());
+        EXPECT_FLOAT_EQ (axis.frequencyToX (axis.fMin), (float) spectrumArea.getX());
+        EXPECT_FLOAT_EQ (axis.frequencyToX (20000.0f), (float) spectrumArea.getRight());
 
         const auto levels = flatLevels (-40.0f);
         TraceEnvelope curve;
         drawSpectrumCurve (curve, axis, levels.data());
         ASSERT_FALSE (curve.isEmpty());
-        EXPECT_FLOAT_EQ (curve.getStart().x, (float) area.getX());
+        EXPECT_FLOAT_EQ (curve.getStart().x, (float) spectrumArea.getX());
         EXPECT_NEAR (curve.getEnd().x, axis.frequencyToX (c.lastFrequency), 0.01f);
-        EXPECT_EQ (curve.getEnd().x == (float) area.getRight(), c.reachesRightEdge);
+        EXPECT_EQ (curve.getEnd().x == (float) spectrumArea.getRight(), c.reachesRightEdge);
         EXPECT_EQ (Testing::verticalRange (curve), juce::Range<float> (axis.levelToY (-40.0f), axis.levelToY (-40.0f)));
     }
 }
@@ -80,14 +80,14 @@ TEST (SpectrumAxis, LevelsMapOntoTheSpanOfTheGainStep)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.step);
-        const auto axis = makeSpectrumAxis (area, 48000.0, c.step);
+        const auto axis = makeSpectrumAxis (spectrumArea, 48000.0, c.step);
         EXPECT_EQ (spectrumSpanDb (c.step), c.spanDb);
         EXPECT_EQ (spectrumSpanLabel (c.step), c.label);
-        EXPECT_FLOAT_EQ (axis.levelToY (-80.0f), (float) area.getBottom());
-        EXPECT_FLOAT_EQ (axis.levelToY (-120.0f), (float) area.getBottom());  // silence sits on the bottom edge
-        EXPECT_FLOAT_EQ (axis.levelToY (12.0f * (float) c.step), (float) area.getY());
-        EXPECT_NEAR (axis.levelToY (0.0f), (float) area.getBottom() - 80.0f / (float) c.spanDb * (float) area.getHeight(), 1.0e-3f);
-        EXPECT_FLOAT_EQ (axis.levelToY (60.0f), (float) area.getY());
+        EXPECT_FLOAT_EQ (axis.levelToY (-80.0f), (float) spectrumArea.getBottom());
+        EXPECT_FLOAT_EQ (axis.levelToY (-120.0f), (float) spectrumArea.getBottom());  // silence sits on the bottom edge
+        EXPECT_FLOAT_EQ (axis.levelToY (12.0f * (float) c.step), (float) spectrumArea.getY());
+        EXPECT_NEAR (axis.levelToY (0.0f), (float) spectrumArea.getBottom() - 80.0f / (float) c.spanDb * (float) spectrumArea.getHeight(), 1.0e-3f);
+        EXPECT_FLOAT_EQ (axis.levelToY (60.0f), (float) spectrumArea.getY());
     }
 }
 
@@ -107,9 +107,9 @@ TEST (SpectrumAxis, MouseXToFrequencyHoldsAtTheEdges)
     };
 
     for (const auto& c : cases)
-        EXPECT_NEAR (xToFrequency (area.getX(), area.getWidth(), c.x, c.rate), c.expected, c.expected * 1.0e-4f) << c.x;
+        EXPECT_NEAR (xToFrequency (spectrumArea.getX(), spectrumArea.getWidth(), c.x, c.rate), c.expected, c.expected * 1.0e-4f) << c.x;
 
-    EXPECT_NEAR (xToFrequency (100, 0, 100, 44100.0), 20.0f, 1.0e-3f);  // an empty area reads as its left edge
+    EXPECT_NEAR (xToFrequency (100, 0, 100, 44100.0), 20.0f, 1.0e-3f);  // an empty spectrumArea reads as its left edge
 }
 
 TEST (SpectrumAxis, TheCurveIsDrawnWithTwoPointsPerColumnAndStillSpansEachColumn)
@@ -122,16 +122,16 @@ TEST (SpectrumAxis, TheCurveIsDrawnWithTwoPointsPerColumnAndStillSpansEachColumn
     for (const double rate : { 44100.0, 96000.0, 192000.0 })
     {
         SCOPED_TRACE (rate);
-        const auto axis = makeSpectrumAxis (area, rate, 0);
+        const auto axis = makeSpectrumAxis (spectrumArea, rate, 0);
         TraceEnvelope curve;
         drawSpectrumCurve (curve, axis, levels.data());
 
         juce::Path line, fill;
         curve.addLine (line, 1.5f);
-        curve.addArea (fill, (float) area.getBottom(), (float) area.getX(), (float) area.getRight());
+        curve.addArea (fill, (float) spectrumArea.getBottom(), (float) spectrumArea.getX(), (float) spectrumArea.getRight());
         EXPECT_LE (mostPointsInAColumn (line), 2);
         EXPECT_LE (mostPointsInAColumn (fill), 2);
-        EXPECT_EQ (curve.getNumColumns(), area.getWidth() + 1);  // the last point lies on the right edge
+        EXPECT_EQ (curve.getNumColumns(), spectrumArea.getWidth() + 1);  // the last point lies on the right edge
 
         // Near the top many bins share a column: it still reaches both levels.
         const int column = (int) std::floor (axis.frequencyToX (15000.0f)) - curve.getFirstColumn();

@@ -65,6 +65,9 @@ private:
     std::vector<Pending> pending;
 };
 
+// Module kinds as the "kind" parameter stores them.
+inline constexpr int kFilter = 1, kDistortion = 2, kDynamics = 3, kUtility = 4, kEq = 5;
+
 // The processor all view tests of this binary share.
 inline ThudvaneAudioProcessor& sharedProcessor()
 {

@@ -12,7 +12,6 @@ namespace
 {
 using SampleMath::decibelsToGain;
 using SampleMath::finiteOrZero;
-using Thudvane::EqBandType;
 
 // Modulation rows: bands 1 to 6 have frequency, gain and Q rows; bands 7 to 16 are not modulated.
 constexpr int kFirstFreqRow = 11;
@@ -103,49 +102,17 @@ EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int b, bool
         return modulated ? engine.applyModulation (slot, firstRow + b, v) : v;
     };
 
-    EqBandSettings s;
-    const int typeParameter = cache.getInt (SlotValue::eqType + b);
-    s.type = easyMode ? easyModeBandType (b, typeParameter) : std::clamp (typeParameter, 0, 6);
-    s.slopeIndex = std::clamp (cache.getInt (SlotValue::eqSlope + b), 0, 15);
+    EqBandParameters p;
+    p.type = cache.getInt (SlotValue::eqType + b);
+    p.slopeIndex = cache.getInt (SlotValue::eqSlope + b);
+    p.resMode = cache.getInt (SlotValue::eqResMode + b);
+    p.frequency = value (kFirstFreqRow, SlotValue::eqFreq);
+    p.gain = value (kFirstGainRow, SlotValue::eqGain);
+    p.q = value (kFirstQRow, SlotValue::eqQ);
+    p.lowGain = cache.get (SlotValue::eqLowGain + b);
+    p.highGain = cache.get (SlotValue::eqHighGain + b);
 
-    const float frequency = value (kFirstFreqRow, SlotValue::eqFreq) * frequencyFactor;
-    s.frequency = frequency < 20.0f ? 20.0f : std::min (frequency, 20000.0f);
-
-    switch ((EqBandType) s.type)
-    {
-        case EqBandType::lowPass:
-        case EqBandType::highPass:
-            s.q = value (kFirstQRow, SlotValue::eqQ);
-            break;
-
-        case EqBandType::lowShelf:
-        case EqBandType::highShelf:
-            s.gain = value (kFirstGainRow, SlotValue::eqGain) + drive;
-            s.q = 0.0f;
-            break;
-
-        case EqBandType::mShape:
-            s.q = value (kFirstQRow, SlotValue::eqQ);
-            s.lowGain = cache.get (SlotValue::eqLowGain + b) + drive;
-            s.highGain = cache.get (SlotValue::eqHighGain + b) + drive;
-            break;
-
-        case EqBandType::mResonator:
-            s.gain = value (kFirstGainRow, SlotValue::eqGain) + drive;
-            s.q = value (kFirstQRow, SlotValue::eqQ);
-            s.resMode = cache.getInt (SlotValue::eqResMode + b);
-            s.lowGain = cache.get (SlotValue::eqLowGain + b);
-            s.highGain = cache.get (SlotValue::eqHighGain + b);
-            break;
-
-        case EqBandType::bell:
-        default:
-            s.gain = value (kFirstGainRow, SlotValue::eqGain) + drive;
-            s.q = value (kFirstQRow, SlotValue::eqQ);
-            break;
-    }
-
-    return s;
+    return eqBandSettingsFromParameters (p, b, easyMode, drive, frequencyFactor);
 }
 
 namespace

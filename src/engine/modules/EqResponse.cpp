@@ -184,6 +184,54 @@ int easyModeBandType (int bandIndex, int typeParameter) noexcept
     }
 }
 
+EqBandSettings eqBandSettingsFromParameters (const EqBandParameters& p, int bandIndex, bool easyMode, float drive,
+                                             float frequencyFactor) noexcept
+{
+    EqBandSettings s;
+    s.type = easyMode ? easyModeBandType (bandIndex, p.type) : std::clamp (p.type, 0, 6);
+    s.slopeIndex = std::clamp (p.slopeIndex, 0, 15);
+
+    const float frequency = p.frequency * frequencyFactor;
+    s.frequency = frequency < 20.0f ? 20.0f : std::min (frequency, 20000.0f);
+
+    // Fields a type does not use stay 0, so that equal settings mean an equal design.
+    switch ((EqBandType) s.type)
+    {
+        case EqBandType::lowPass:
+        case EqBandType::highPass:
+            s.q = p.q;
+            break;
+
+        case EqBandType::lowShelf:
+        case EqBandType::highShelf:
+            s.gain = p.gain + drive;
+            s.q = 0.0f;
+            break;
+
+        case EqBandType::mShape:
+            s.q = p.q;
+            s.lowGain = p.lowGain + drive;
+            s.highGain = p.highGain + drive;
+            break;
+
+        case EqBandType::mResonator:
+            s.gain = p.gain + drive;
+            s.q = p.q;
+            s.resMode = p.resMode;
+            s.lowGain = p.lowGain;
+            s.highGain = p.highGain;
+            break;
+
+        case EqBandType::bell:
+        default:
+            s.gain = p.gain + drive;
+            s.q = p.q;
+            break;
+    }
+
+    return s;
+}
+
 void designEqBand (EqBandDesign& design, const EqBandSettings& s, double sampleRate) noexcept
 {
     design = {};

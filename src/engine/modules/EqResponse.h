@@ -61,6 +61,29 @@ inline int eqShelfSectionCount (int slopeIndex) noexcept { return (slopeIndex + 
 // when set so, else High shelf.
 int easyModeBandType (int bandIndex, int typeParameter) noexcept;
 
+// A band's parameter values as the EQ reads them: frequency, gain and quality with the band's
+// modulation applied (bands 1 to 6 have modulation rows), the rest as stored; the three selectors
+// truncated to integers.
+struct EqBandParameters
+{
+    int type = 0;       // "eqType"
+    int slopeIndex = 0; // "eqSlope"
+    int resMode = 0;    // "eqResMode"
+    float frequency = 1000.0f;
+    float gain = 0.0f;
+    float q = 1.0f;
+    float lowGain = 0.0f;
+    float highGain = 0.0f;
+};
+
+// The settings band bandIndex (0..15) runs with: the type (Easy mode's mapping when easyMode, else
+// the stored type limited to 0..6), the slope limited to 0..15, the frequency times frequencyFactor
+// limited to 20..20000 Hz, and the gains with the drive for the types it applies to. The EQ module
+// designs its bands from exactly this, so a view that maps its values here draws what the module
+// runs.
+EqBandSettings eqBandSettingsFromParameters (const EqBandParameters& parameters, int bandIndex, bool easyMode,
+                                             float drive, float frequencyFactor) noexcept;
+
 // Designs one band for the sample rate.
 void designEqBand (EqBandDesign& design, const EqBandSettings& settings, double sampleRate) noexcept;
 
