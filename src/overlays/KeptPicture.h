@@ -8,11 +8,40 @@ namespace Thudvane
 {
 // Draws into an opaque image of the area at the screen's pixel scale (reallocated only when its
 // size changes); the painter draws in the area's own coordinates, clipped to it.
-void paintPixelScaledImage (juce::Image& image, juce::Rectangle<int> area, float scale,
-                            const std::function<void (juce::Graphics&)>& painter);
+inline void paintPixelScaledImage (juce::Image& image, juce::Rectangle<int> area, float scale,
+                                   const std::function<void (juce::Graphics&)>& painter)
+{
+    const int width = juce::roundToInt ((float) area.getWidth() * scale);
+    const int height = juce::roundToInt ((float) area.getHeight() * scale);
+    if (width <= 0 || height <= 0)
+        return;
+
+    if (image.getWidth() != width || image.getHeight() != height)
+        image = juce::Image (juce::Image::RGB, width, height, false);
+
+    juce::Graphics imageGraphics (image);
+    imageGraphics.addTransform (juce::AffineTransform::scale (scale));
+    imageGraphics.setOrigin (-area.getPosition());
+    imageGraphics.reduceClipRegion (area);
+    painter (imageGraphics);
+}
 
 // Draws such an image back over its area.
-void drawPixelScaledImage (juce::Graphics&, const juce::Image& image, juce::Rectangle<int> area, float scale);
+inline void drawPixelScaledImage (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, float scale)
+{
+    if (image.isNull())
+        return;
+
+    if (scale == 1.0f)
+    {
+        g.drawImageAt (image, area.getX(), area.getY());
+        return;
+    }
+
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(),
+                                                                                           (float) area.getY()));
+}
 
 // An opaque area's picture, kept as an image at the screen's pixel scale while what it shows stays
 // the same. A picture whose look has just changed is drawn directly, since it may well change
