@@ -34,7 +34,7 @@ void setParameter (ThudvaneAudioProcessor& processor, const juce::String& id, fl
 }
 
 // 64 modules: every module of the catalogue, then the catalogue again from the top, on a grid
-// that keeps the cards apart; no cables.
+// that keeps the cards apart. EQ cards get four bands each, so their faces draw real curves.
 void fillCanvasPatch (ThudvaneAudioProcessor& processor)
 {
     const auto catalogue = ModuleCatalogue();
@@ -46,8 +46,49 @@ void fillCanvasPatch (ThudvaneAudioProcessor& processor)
         setParameter (processor, slotParamId (slot, subKinds[entry.kind]), (float) entry.sub);
         processor.setLayoutProperty (juce::Identifier ("x" + juce::String (slot)), 20 + (slot % 9) * 262, false);
         processor.setLayoutProperty (juce::Identifier ("y" + juce::String (slot)), 270 + (slot / 9) * 232, false);
+
+        if (entry.kind == 5)
+        {
+            setParameter (processor, slotParamId (slot, "eqBandCount"), 4.0f);
+            for (int band = 1; band <= 4; ++band)
+            {
+                setParameter (processor, slotParamId (slot, "eqType" + juce::String (band)), (float) (band - 1));
+                setParameter (processor, slotParamId (slot, "eqFreq" + juce::String (band)), 60.0f * (float) (band * band * band));
+                setParameter (processor, slotParamId (slot, "eqGain" + juce::String (band)), band % 2 == 0 ? 6.0f : -6.0f);
+            }
+        }
     }
-    processor.replaceCables ({});
+}
+
+// About 100 cables as a patch flows: the input into slot 0, a chain through all 64 slots into the
+// output (left to right along each row of nine cards, then on to the next row), a skip cable over
+// every other card of a row, and one feedback pair.
+std::vector<PatchCable> canvasCables()
+{
+    std::vector<PatchCable> cables;
+    cables.push_back ({ kInputNode, 0, 100.0f, 0 });
+    for (int slot = 0; slot + 1 < kNumSlotNodes; ++slot)
+        cables.push_back ({ slot, slot + 1, (float) ((slot * 37) % 101), 0 });
+    for (int slot = 0; slot + 2 < kNumSlotNodes; slot += 2)
+        if (slot / 9 == (slot + 2) / 9)
+            cables.push_back ({ slot, slot + 2, 50.0f, 0 });
+    cables.push_back ({ kNumSlotNodes - 1, kOutputNode, 80.0f, 0 });
+    cables.push_back ({ 21, 20, 60.0f, 0 }); // with 20 -> 21: a loop
+    return cables;
+}
+
+juce::Image& frameImage (juce::Component& view)
+{
+    static juce::Image image;
+    if (image.getWidth() != view.getWidth() || image.getHeight() != view.getHeight())
+        image = juce::Image (juce::Image::ARGB, std::max (1, view.getWidth()), std::max (1, view.getHeight()), true);
+    return image;
+}
+
+void paintWhole (juce::Component& view)
+{
+    juce::Graphics g (frameImage (view));
+    view.paintEntireComponent (g, true);
 }
 
 const Bench::Registration canvasFrame ("ui patch canvas", []
@@ -57,16 +98,13 @@ const Bench::Registration canvasFrame ("ui patch canvas", []
     auto processor = std::make_unique<ThudvaneAudioProcessor>();
     processor->isMouseButtonDown = [] { return false; };
     fillCanvasPatch (*processor);
+    processor->replaceCables (canvasCables());
 
     Bench::SilentUiHost host;
     PatchCanvasComponent canvas (*processor, host);
 
     // The first paint shows and places the cards.
-    {
-        juce::Image image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
-        juce::Graphics g (image);
-        canvas.paintEntireComponent (g, true);
-    }
+    paintWhole (canvas);
 
     int shownCards = 0;
     for (int node = kInputNode; node <= kOutputNode; ++node)
@@ -75,18 +113,79 @@ const Bench::Registration canvasFrame ("ui patch canvas", []
     if (shownCards != kNumSlotNodes + 2)
         std::printf ("only %d cards shown: the case below measures the wrong thing\n", shownCards);
 
-    char what[96];
-    std::snprintf (what, sizeof (what), "canvas %dx%d, %d modules of every kind, no cables", canvas.getWidth(),
-                   canvas.getHeight(), kNumSlotNodes);
-    Bench::printViewFrame (what, canvas, 2.0, 5);
+    const int cableCount = (int) processor->getConnections().size();
+    int loops = 0;
+    for (const auto feedback : canvas.getCableFrame().feedback)
+        loops += feedback != 0 ? 1 : 0;
+    if (loops != 2)
+        std::printf ("%d cables on a loop, 2 expected: the case below measures the wrong thing\n", loops);
 
-    // An idle canvas: its timer ticks ask for no repaint.
+    char what[120];
+    std::snprintf (what, sizeof (what), "canvas %dx%d, %d modules of every kind, %d cables", canvas.getWidth(),
+                   canvas.getHeight(), kNumSlotNodes, cableCount);
+    int sliders = 0, labels = 0;
+    Bench::countControls (canvas, sliders, labels);
+    const double baseline = Bench::uiBaselineSeconds (canvas.getWidth(), canvas.getHeight(), sliders, labels, 9);
+    const double frame = Bench::paintSeconds (canvas, 9);
+    Bench::printRatio (what, frame, baseline, 2.0);
+
+    // The cable layer's share of the frame: the same canvas without cables.
+    {
+        processor->replaceCables ({});
+        paintWhole (canvas);
+        const double withoutCables = Bench::paintSeconds (canvas, 5);
+        processor->replaceCables (canvasCables());
+        paintWhole (canvas);
+        std::printf ("%-58s %10.3f ms  (%.0f %% of the frame)\n", "  of which cables, ports and handles",
+                     (frame - withoutCables) * 1000.0, 100.0 * (frame - withoutCables) / frame);
+    }
+
+    // An idle canvas: its timer ticks ask for no repaint and cost next to nothing.
+    canvas.tick();
     const int before = canvas.getTickRepaintCount();
-    constexpr int ticks = 100;
-    for (int i = 0; i < ticks; ++i)
-        canvas.tick();
+    constexpr int ticks = 200;
+    const double tickSeconds = Bench::bestOf (5, [&]
+    {
+        for (int i = 0; i < ticks; ++i)
+            canvas.tick();
+    }) / ticks;
     const int requests = canvas.getTickRepaintCount() - before;
-    std::printf ("%-58s %10d repaint requests in %d ticks  (goal 0) %s\n", "canvas idle timer", requests, ticks,
+    std::printf ("%-58s %10d repaint requests in %d ticks  (goal 0) %s\n", "canvas idle timer", requests, 5 * ticks,
                  requests == 0 ? "ok" : "OVER");
+    Bench::printRatio ("canvas idle tick against the frame", tickSeconds, frame, 0.01);
+
+    // An EQ card's face draws its curve from the cache while its inputs stay; a modulation offset
+    // that moves every frame makes it evaluate the curve each time.
+    for (int slot = 0; slot < kNumSlotNodes; ++slot)
+    {
+        if (canvas.getSlotKind (slot) != 5)
+            continue;
+
+        auto& card = *canvas.getCard (slot);
+        const double cached = Bench::paintSeconds (card, 15);
+        auto& offset = processor->engine.modulationOffsets[slot][11];
+        float moving = 0.0f;
+        const double evaluated = Bench::bestOf (15, [&]
+        {
+            offset.store (moving += 0.001f);
+            juce::Graphics g (frameImage (card));
+            card.paintEntireComponent (g, true);
+        });
+        offset.store (0.0f);
+        std::printf ("%-58s %10.3f ms  inputs moving %10.3f ms  ratio %6.2f\n", "EQ card, curve inputs unchanged",
+                     cached * 1000.0, evaluated * 1000.0, cached / evaluated);
+        break;
+    }
+
+    // One knob's parameter changes: the tick asks to repaint that card alone.
+    {
+        canvas.tick();
+        const int start = canvas.getTickRepaintCount();
+        setParameter (*processor, slotParamId (0, "filterCutoff"), 440.0f);
+        canvas.tick();
+        const int changed = canvas.getTickRepaintCount() - start;
+        std::printf ("%-58s %10d repaint requests  (goal 1) %s\n", "canvas tick after one knob change", changed,
+                     changed == 1 ? "ok" : "OVER");
+    }
 });
 } // namespace

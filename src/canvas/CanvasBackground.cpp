@@ -54,6 +54,26 @@ const juce::Path& CanvasBackground::letteringPath()
     return lettering;
 }
 
+const juce::Path& CanvasBackground::turnedLettering()
+{
+    if (turned.isEmpty())
+    {
+        // Turned about the origin and made of straight lines once, finer than a fill would
+        // flatten it, so each paint only moves it.
+        juce::PathFlatteningIterator it (letteringPath(), juce::AffineTransform::rotation (kTurnRadians), 0.25f);
+        while (it.next())
+        {
+            if (it.subPathIndex == 0)
+                turned.startNewSubPath (it.x1, it.y1);
+            turned.lineTo (it.x2, it.y2);
+            if (it.closesSubPath)
+                turned.closeSubPath();
+        }
+    }
+
+    return turned;
+}
+
 const juce::Image& CanvasBackground::gridBand (int width)
 {
     if (band.getWidth() != width)
@@ -70,17 +90,46 @@ const juce::Image& CanvasBackground::gridBand (int width)
     return band;
 }
 
-void CanvasBackground::drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, int width)
+void CanvasBackground::drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, int width,
+                                 const std::vector<juce::Rectangle<int>>& covered)
 {
     const int firstRow = clip.getY() / gridStep * gridStep;
 
-    // At unit scale each band is a plain copy; at other scales a copied band would be resampled,
-    // so the lines are drawn one by one.
+    // At unit scale each band is a plain copy, of the stretches of it that nothing covers; at
+    // other scales a copied band would be resampled, so the lines are drawn one by one.
     if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
     {
         const auto& image = gridBand (width);
+        std::vector<juce::Range<int>> gaps;
+
         for (int y = firstRow; y < clip.getBottom(); y += gridStep)
-            g.drawImage (image, clip.getX(), y, clip.getWidth(), gridStep, clip.getX(), 0, clip.getWidth(), gridStep);
+        {
+            const auto rows = juce::Range<int> (y, y + gridStep).getIntersectionWith ({ clip.getY(), clip.getBottom() });
+
+            gaps.assign (1, { clip.getX(), clip.getRight() });
+            for (const auto& r : covered)
+            {
+                if (r.getY() > rows.getStart() || r.getBottom() < rows.getEnd())
+                    continue;
+
+                const juce::Range<int> hole (r.getX(), r.getRight());
+                for (size_t i = gaps.size(); i-- > 0;)
+                {
+                    const auto gap = gaps[i];
+                    if (! gap.intersects (hole))
+                        continue;
+
+                    gaps.erase (gaps.begin() + (std::ptrdiff_t) i);
+                    if (hole.getEnd() < gap.getEnd())
+                        gaps.push_back ({ hole.getEnd(), gap.getEnd() });
+                    if (gap.getStart() < hole.getStart())
+                        gaps.push_back ({ gap.getStart(), hole.getStart() });
+                }
+            }
+
+            for (const auto& gap : gaps)
+                g.drawImage (image, gap.getStart(), y, gap.getLength(), gridStep, gap.getStart(), 0, gap.getLength(), gridStep);
+        }
         return;
     }
 
@@ -93,7 +142,8 @@ void CanvasBackground::drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, i
         g.fillRect (clip.getX(), y, clip.getWidth(), 1);
 }
 
-void CanvasBackground::draw (juce::Graphics& g, int componentWidth, int componentHeight)
+void CanvasBackground::draw (juce::Graphics& g, int componentWidth, int componentHeight,
+                             const std::vector<juce::Rectangle<int>>& covered)
 {
     const int w = std::max (componentWidth, CanvasSize::width);
     const int h = std::max (componentHeight, CanvasSize::height);
@@ -102,18 +152,20 @@ void CanvasBackground::draw (juce::Graphics& g, int componentWidth, int componen
         return;
 
     // The grid's rows cover the clip whole: the fill comes with them.
-    drawGrid (g, clip, w);
+    drawGrid (g, clip, w, covered);
 
-    // Lettering: the boxes whose turned text reaches into the clip.
-    const auto& path = letteringPath();
+    // Lettering: the boxes whose turned text reaches into the clip. Every box is the same turned
+    // text moved: box + turn = turn about the origin, then a move.
+    const auto& turned = turnedLettering();
+    const auto turnedBounds = turned.getBounds();
     const auto turn = letteringTurn (w, h);
     const auto clipArea = clip.toFloat();
 
     g.setColour (juce::Colours::white.withAlpha (0.05f));
     for (auto corner : letteringBoxes (w, h))
     {
-        const auto placed = juce::AffineTransform::translation ((float) corner.x, (float) corner.y).followedBy (turn);
-        if (path.getBoundsTransformed (placed).intersects (clipArea))
-            g.fillPath (path, placed);
+        const auto at = juce::Point<float> ((float) corner.x, (float) corner.y).transformedBy (turn);
+        if (turnedBounds.translated (at.x, at.y).intersects (clipArea))
+            g.fillPath (turned, juce::AffineTransform::translation (at.x, at.y));
     }
 }

@@ -11,7 +11,9 @@
 class CanvasBackground
 {
 public:
-    void draw (juce::Graphics& g, int componentWidth, int componentHeight);
+    // covered: rectangles that the caller paints opaque over the backdrop straight after; at
+    // unit pixel scale the grid is left out under them.
+    void draw (juce::Graphics& g, int componentWidth, int componentHeight, const std::vector<juce::Rectangle<int>>& covered = {});
 
     static constexpr int gridStep = 18;
     static constexpr int boxWidth = 560;
@@ -24,14 +26,15 @@ public:
     static juce::AffineTransform letteringTurn (int width, int height);
 
 private:
-    // The text centred in a box at the origin, made once.
+    // The text centred in a box at the origin, made once; and turned, in straight lines.
     const juce::Path& letteringPath();
+    const juce::Path& turnedLettering();
 
     // The flat fill and grid of the rows in clip, drawn from one 18-row band that repeats down
     // the canvas (at unit pixel scale), or line by line.
-    void drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, int width);
+    void drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, int width, const std::vector<juce::Rectangle<int>>& covered);
     const juce::Image& gridBand (int width);
 
-    juce::Path lettering;
+    juce::Path lettering, turned;
     juce::Image band;
 };

@@ -4,6 +4,8 @@
 #include "editor/EditorHelpers.h"
 #include "editor/ThudvaneTheme.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -111,14 +113,52 @@ juce::String stackLabel (float rawStack)
 }
 
 //==============================================================================
-float cardModulationDelta (float v, float offset) noexcept
+float modulatedNormalised (float v, float offset) noexcept
 {
     const float m = finiteOrZero (offset);
     if (m == 0.0f)
-        return 0.0f;
+        return v;
 
     const float room = m < 0.0f ? v : 1.0f - v;
-    return std::clamp (v + m * room, 0.0f, 1.0f) - v;
+    return std::clamp (v + m * room, 0.0f, 1.0f);
+}
+
+float unmodulatedNormalised (float shown, float offset, float current) noexcept
+{
+    const float m = finiteOrZero (offset);
+    if (m == 0.0f)
+        return std::clamp (shown, 0.0f, 1.0f);
+
+    // m > 0: shown = v (1 - m) + m; m < 0: shown = v (1 + m). At |m| >= 1 every v shows the same.
+    if (m >= 1.0f || m <= -1.0f)
+        return current;
+
+    const float v = m > 0.0f ? (shown - m) / (1.0f - m) : shown / (1.0f + m);
+    return std::clamp (v, 0.0f, 1.0f);
+}
+
+float cardModulationDelta (float v, float offset) noexcept
+{
+    return modulatedNormalised (v, offset) - v;
+}
+
+float modulatedParameterValue (const juce::RangedAudioParameter* parameter, float raw, float offset)
+{
+    const float m = finiteOrZero (offset);
+    if (parameter == nullptr || m == 0.0f)
+        return raw;
+
+    return parameter->convertFrom0to1 (modulatedNormalised (parameter->convertTo0to1 (raw), m));
+}
+
+float unmodulatedParameterValue (const juce::RangedAudioParameter* parameter, float shown, float offset, float currentRaw)
+{
+    const float m = finiteOrZero (offset);
+    if (parameter == nullptr || m == 0.0f)
+        return shown;
+
+    const float current = parameter->convertTo0to1 (currentRaw);
+    return parameter->convertFrom0to1 (unmodulatedNormalised (parameter->convertTo0to1 (shown), m, current));
 }
 
 float masterGainModulationTarget (float v, float offset) noexcept

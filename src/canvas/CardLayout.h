@@ -6,9 +6,19 @@
 
 #include <vector>
 
+namespace juce
+{
+class RangedAudioParameter;
+}
+
 // Pure layout and text rules of the cards and the output node: where a card's controls, captions
 // and values go, card titles' short names, the output node's value texts, meter and warning, and
 // how modulation moves a shown value. Everything is in card-local integer pixels.
+
+//==============================================================================
+// The rows at a card's top and bottom that hold its rounded corners; between them the card's
+// body covers its whole width with opaque paint.
+inline constexpr int kCardRimRows = 12;
 
 //==============================================================================
 // The strips below a card's controls that the card painter fills: the bottom pill row (STACK,
@@ -57,9 +67,24 @@ int stackCount (float rawStack) noexcept;
 //==============================================================================
 // Modulation as the views show it. A non-finite offset counts as 0.
 
-// Card knobs: the offset scaled by the room left on its side, so the shown value never leaves
-// the range (v 0.8 with -0.5 shows 0.4, with +0.5 shows 0.9). Returns the normalised change.
+// The rule the engine applies to a slot parameter: the offset scaled by the room left on its side,
+// so the value never leaves the range (v 0.8 with -0.5 gives 0.4, with +0.5 gives 0.9).
+float modulatedNormalised (float normalisedValue, float offset) noexcept;
+
+// The normalised value that the rule above turns into shown (clamped to 0 .. 1); current when the
+// offset pins every value to one end.
+float unmodulatedNormalised (float shown, float offset, float current) noexcept;
+
+// Card knobs: the change that rule makes to the normalised value.
 float cardModulationDelta (float normalisedValue, float offset) noexcept;
+
+// A parameter's plain value moved by a modulation offset as the engine applies it; raw itself
+// without a parameter or with an offset of 0.
+float modulatedParameterValue (const juce::RangedAudioParameter* parameter, float raw, float offset);
+
+// The plain value whose modulated value is shown: what a drag writes so that the shown value lands
+// where the pointer is. currentRaw is kept when no value would show there.
+float unmodulatedParameterValue (const juce::RangedAudioParameter* parameter, float shown, float offset, float currentRaw);
 
 // The output gain: the engine adds the offset to the normalised value and clamps it to 0 .. 1.
 // Returns the normalised value the engine applies.

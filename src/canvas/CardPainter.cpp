@@ -26,10 +26,8 @@ const juce::Colour black = juce::Colours::black;
 constexpr float kCardCorner = 11.0f;
 constexpr int kSlotHeaderReserve = 94;
 
-// How far a card's frame reaches outside it (shadow and glow), and the rows at its top and bottom
-// that hold its rounded corners.
+// How far a card's frame reaches outside it (shadow and glow).
 constexpr int kFrameMargin = 22;
-constexpr int kFrameBand = 12;
 
 // What each kind of cached card piece is, the first word of its key.
 namespace PieceTag
@@ -130,7 +128,7 @@ void PatchCanvasComponent::drawSlotCard (juce::Graphics& g, int slot)
     const bool bypassed = model.getCardValue (slot, CardValue::bypass) > 0.5f;
     const auto accent = moduleCategoryColour (kind, sub);
 
-    drawCardFrame (g, area, accent, moduleCategoryDimColour (kind, sub), getCardTitle (slot), kSlotHeaderReserve, bypassed);
+    drawCardFrame (g, area, accent, moduleCategoryDimColour (kind, sub), shownCardTitle (slot), kSlotHeaderReserve, bypassed);
     drawHeaderButtonIcons (g, area, bypassed, locked, hidden, slot == swapSource);
 
     auto& record = knobBindings[(size_t) slot];
@@ -409,7 +407,7 @@ void PatchCanvasComponent::drawCardFrame (juce::Graphics& g, juce::Rectangle<int
                          });
     };
 
-    constexpr int m = kFrameMargin, band = kFrameBand;
+    constexpr int m = kFrameMargin, band = kCardRimRows;
     const int middle = h - 2 * band;
 
     if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || middle <= 0)
@@ -615,9 +613,9 @@ void PatchCanvasComponent::drawOutputMeter (juce::Graphics& g, juce::Rectangle<i
     }
 }
 
-juce::String PatchCanvasComponent::getOutputWarning (bool& severe) const
+juce::String PatchCanvasComponent::getOutputWarning (bool& severe)
 {
-    return ::getOutputWarning (processor.getConnections(), severe);
+    return ::getOutputWarning (getCableFrame().cables, severe);
 }
 
 float PatchCanvasComponent::outputGainModulationDelta() const

@@ -242,9 +242,26 @@ bool PatchCanvasComponent::hasBottomPillRow (int slot) const noexcept
     return ::hasBottomPillRow (model.getKind (slot), model.getSub (slot));
 }
 
-int PatchCanvasComponent::findCableNear (juce::Point<int> p, float maxDistance) const
+int PatchCanvasComponent::findCableNear (juce::Point<int> p, float maxDistance)
 {
-    return geometry().findCableNear (processor.getConnections(), p, maxDistance);
+    // The same answer as the geometry's, from the frame's copy of the cables.
+    const auto& frame = getCableFrame();
+    float best = maxDistance;
+    int answer = -1;
+
+    for (size_t i = 0; i < frame.cables.size(); ++i)
+    {
+        if (frame.shown[i] == 0)
+            continue;
+
+        if (const float distance = distanceToCable (frame.starts[i], frame.ends[i], p); distance < best)
+        {
+            best = distance;
+            answer = (int) i;
+        }
+    }
+
+    return answer;
 }
 
 //==============================================================================
@@ -267,6 +284,31 @@ void PatchCanvasComponent::layoutCard (int slot)
 int PatchCanvasComponent::getKnobCount (int slot) const
 {
     return isSlotNode (slot) ? knobBindings[(size_t) slot].countBound() : 1;
+}
+
+const juce::String& PatchCanvasComponent::shownCardTitle (int slot)
+{
+    static const juce::String none;
+    if (! isSlotNode (slot))
+        return none;
+
+    // Titles change only with the patch or the view.
+    const auto revision = processor.patchRevision.load();
+    const int view = getCurrentView();
+    if (revision != titleRevision || view != titleView)
+    {
+        titleKnown.fill (false);
+        titleRevision = revision;
+        titleView = view;
+    }
+
+    if (! titleKnown[(size_t) slot])
+    {
+        titles[(size_t) slot] = getCardTitle (slot);
+        titleKnown[(size_t) slot] = true;
+    }
+
+    return titles[(size_t) slot];
 }
 
 juce::String PatchCanvasComponent::getCardTitle (int slot) const
@@ -323,6 +365,8 @@ juce::String PatchCanvasComponent::getCardTitle (int slot) const
 //==============================================================================
 void PatchCanvasComponent::syncNodes()
 {
+    knobRebuildDeferred = false;
+
     for (const int node : zOrder)
     {
         auto* card = getCard (node);
@@ -375,15 +419,38 @@ void PatchCanvasComponent::placeOutputControls()
 //==============================================================================
 void PatchCanvasComponent::paint (juce::Graphics& g)
 {
-    returnToMainIfGroupGone();
-    background.draw (g, getWidth(), getHeight());
-    syncNodes();
+    syncWithPatch();
+    showOutputGainModulation();
+
+    // Every shown card copies an opaque body over all but the rows of its rim: no grid is needed
+    // under it.
+    coveredByCards.clear();
+    for (const auto& card : cards)
+        if (card->isVisible() && card->getHeight() > 2 * kCardRimRows)
+            coveredByCards.push_back (card->getBounds().reduced (0, kCardRimRows));
+
+    background.draw (g, getWidth(), getHeight(), coveredByCards);
 }
 
-void PatchCanvasComponent::paintOverChildren (juce::Graphics&)
+bool PatchCanvasComponent::syncWithPatch()
 {
-    // The cables layer: cables, port symbols and amount handles are drawn here, over the cards,
-    // each clipped so that cards above both its ends cover it.
+    const auto revision = processor.patchRevision.load();
+    if (nodesSynced && revision == syncedRevision && viewStateKey() == syncedViewState && ! knobRebuildDeferred)
+        return false;
+
+    returnToMainIfGroupGone();
+    syncNodes();
+
+    syncedRevision = revision;
+    syncedViewState = viewStateKey();
+    nodesSynced = true;
+    return true;
+}
+
+void PatchCanvasComponent::showOutputGainModulation()
+{
+    if (outputGainKnob != nullptr && outputGainKnob->isVisible())
+        setControlModOffset (*outputGainKnob, outputGainModulationDelta());
 }
 
 //==============================================================================
@@ -437,8 +504,29 @@ void PatchCanvasComponent::tick()
     if (! patch.isLocked())
         return;
 
-    returnToMainIfGroupGone();
-    syncNodes();
+    // The patch is read again only when it or the view changed since the last tick (or a card's
+    // rebuild still waits for a button): an idle tick reads only the engine's display values.
+    syncWithPatch();
+    showOutputGainModulation();
+
+    const auto revision = processor.patchRevision.load();
+    if (! tickSynced || revision != tickRevision || viewStateKey() != tickViewState)
+    {
+        tickRevision = revision;
+        tickViewState = viewStateKey();
+        tickSynced = true;
+
+        for (int node = kInputNode; node <= kOutputNode; ++node)
+            patchStates[(size_t) (node + 1)] = cards[(size_t) (node + 1)]->isVisible() ? cardPatchState (node) : 0;
+
+        // Cables that moved, appeared or went: the layer is drawn over every card.
+        if (const auto layer = cableLayerState(); layer != shownCableLayer)
+        {
+            shownCableLayer = layer;
+            repaint();
+            ++tickRepaints;
+        }
+    }
 
     for (int node = kInputNode; node <= kOutputNode; ++node)
     {
@@ -446,7 +534,7 @@ void PatchCanvasComponent::tick()
         if (! card.isVisible())
             continue;
 
-        const auto state = cardContentState (node);
+        const auto state = CardImageCache::key ({ patchStates[(size_t) (node + 1)], cardDisplayState (node) });
         if (state == shownContent[(size_t) (node + 1)])
             continue;
 
@@ -456,13 +544,29 @@ void PatchCanvasComponent::tick()
     }
 }
 
+juce::uint64 PatchCanvasComponent::viewStateKey() const
+{
+    return CardImageCache::key ({ (juce::uint64) (juce::uint32) openGroupSlot, (juce::uint64) (juce::uint32) getCurrentView(),
+                                  (juce::uint64) (juce::uint32) swapSource, (juce::uint64) (juce::uint32) modDropSlot,
+                                  (juce::uint64) (juce::uint32) modDropKnob });
+}
+
 void PatchCanvasComponent::noteCardShown (int node, juce::uint64 state) noexcept
 {
     if (node >= kInputNode && node <= kOutputNode)
         shownContent[(size_t) (node + 1)] = state;
 }
 
-juce::uint64 PatchCanvasComponent::cardContentState (int node) const
+juce::uint64 PatchCanvasComponent::cardContentState (int node)
+{
+    // The tick's record of the patch part holds while the patch and the view are as it saw them.
+    const bool recorded = tickSynced && processor.patchRevision.load() == tickRevision && viewStateKey() == tickViewState
+                          && node >= kInputNode && node <= kOutputNode && patchStates[(size_t) (node + 1)] != 0;
+    const auto patchPart = recorded ? patchStates[(size_t) (node + 1)] : cardPatchState (node);
+    return CardImageCache::key ({ patchPart, cardDisplayState (node) });
+}
+
+juce::uint64 PatchCanvasComponent::cardPatchState (int node)
 {
     ContentHash hash;
     const auto* card = getCard (node);
@@ -479,14 +583,6 @@ juce::uint64 PatchCanvasComponent::cardContentState (int node) const
     {
         hash.add ((int) processor.parameterChangeCounts[(size_t) kNumSlotNodes].load (std::memory_order_relaxed));
         hash.add (isOutputCollapsed());
-        hash.add (finiteOrZero (processor.engine.masterGainModOffset.load (std::memory_order_relaxed)));
-
-        for (const auto& peak : processor.engine.outputPeak)
-        {
-            const float level = outputMeterLevel (peak.load (std::memory_order_relaxed));
-            hash.add (outputMeterWidth (level, card->getWidth() - 32));
-            hash.add ((int) outputMeterColour (level).getARGB());
-        }
 
         bool severe = false;
         hash.add (getOutputWarning (severe));
@@ -500,8 +596,33 @@ juce::uint64 PatchCanvasComponent::cardContentState (int node) const
     hash.add (getCurrentView());
     hash.add (swapSource);
     hash.add (modDropSlot == slot ? modDropKnob : -2);
-    hash.add (getCardTitle (slot));
+    hash.add (shownCardTitle (slot));
+    return hash.get();
+}
 
+juce::uint64 PatchCanvasComponent::cardDisplayState (int node)
+{
+    ContentHash hash;
+
+    if (node == kOutputNode)
+    {
+        const auto* card = getCard (node);
+        hash.add (finiteOrZero (processor.engine.masterGainModOffset.load (std::memory_order_relaxed)));
+
+        for (const auto& peak : processor.engine.outputPeak)
+        {
+            const float level = outputMeterLevel (peak.load (std::memory_order_relaxed));
+            hash.add (outputMeterWidth (level, (card != nullptr ? card->getWidth() : 0) - 32));
+            hash.add ((int) outputMeterColour (level).getARGB());
+        }
+
+        return hash.get();
+    }
+
+    if (! isSlotNode (node))
+        return hash.get();
+
+    const int slot = node;
     const auto& record = knobBindings[(size_t) slot];
     for (const int row : record.modRows)
         if (row >= 0 && row < ModuleEngine::numModDestinations)
@@ -509,8 +630,61 @@ juce::uint64 PatchCanvasComponent::cardContentState (int node) const
 
     const auto& face = cardFace (cardFaceKindFor (model.getKind (slot), model.getSub (slot)));
     if (face.displayState != nullptr)
-        hash.add (face.displayState (const_cast<PatchCanvasComponent&> (*this), slot));
+        hash.add (face.displayState (*this, slot));
 
+    return hash.get();
+}
+
+juce::uint64 PatchCanvasComponent::cableLayerState()
+{
+    const auto& frame = getCableFrame();
+    ContentHash hash;
+
+    const auto addPoint = [&hash] (juce::Point<int> p)
+    {
+        hash.add (p.x);
+        hash.add (p.y);
+    };
+
+    for (size_t i = 0; i < frame.cables.size(); ++i)
+    {
+        if (frame.shown[i] == 0)
+            continue;
+
+        const auto& cable = frame.cables[i];
+        hash.add ((int) i);
+        hash.add (cable.src);
+        hash.add (cable.dest);
+        hash.add (cable.port);
+        hash.add (cable.amount);
+        hash.add (frame.feedback[i] != 0);
+        addPoint (frame.starts[i]);
+        addPoint (frame.ends[i]);
+    }
+
+    for (size_t n = 0; n < (size_t) CableFrame::numNodes; ++n)
+    {
+        hash.add (frame.nodeShown[n]);
+        hash.add (frame.outputShown[n]);
+        const auto& r = frame.nodeBounds[n];
+        hash.add (r.getX());
+        hash.add (r.getY());
+        hash.add (r.getWidth());
+        hash.add (r.getHeight());
+        for (int k = 0; k < frame.outputCount[n]; ++k)
+            addPoint (frame.portPositions[n][(size_t) k]);
+    }
+
+    for (const int node : zOrder)
+        hash.add (node);
+
+    hash.add (hoverNode);
+    hash.add (hoverPort);
+    hash.add (hoverCable);
+    hash.add (insertTargetCable);
+    hash.add ((int) gesture.dragMode);
+    hash.add (gesture.dragCable);
+    addPoint (gesture.dragPoint);
     return hash.get();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/CableFrame.h"
 #include "canvas/CanvasBackground.h"
 #include "canvas/CanvasModel.h"
 #include "canvas/CardImageCache.h"
@@ -7,6 +8,8 @@
 #include "canvas/CanvasTypes.h"
 #include "canvas/CardLayout.h"
 #include "canvas/NodeGeometry.h"
+#include "canvas/faces/EqFace.h"
+#include "canvas/faces/FaceCurveCache.h"
 #include "canvas/knobs/KnobBindings.h"
 #include "editor/ThudvaneLookAndFeel.h"
 
@@ -151,7 +154,7 @@ public:
     }
 
     // The shown cable of the processor's list nearest to p, closer than maxDistance; -1 when none.
-    int findCableNear (juce::Point<int> p, float maxDistance) const;
+    int findCableNear (juce::Point<int> p, float maxDistance);
 
     //==============================================================================
     // Cards.
@@ -168,6 +171,9 @@ public:
     // "M<n>: " and the custom name or the module's name; a group-in reads its group's name, or
     // "Group In" inside its own view.
     juce::String getCardTitle (int slot) const;
+
+    // The same, kept while the patch and the view stay as they are.
+    const juce::String& shownCardTitle (int slot);
 
     //==============================================================================
     // Card controls.
@@ -206,7 +212,7 @@ public:
     juce::ComboBox* getOutputModeBox() const noexcept { return outputModeBox.get(); }
 
     // The output node's warning line, empty when there is none.
-    juce::String getOutputWarning (bool& severe) const;
+    juce::String getOutputWarning (bool& severe);
 
     // The output gain knob's text as the Output node shows it, with the engine's modulation.
     juce::String getOutputGainText (bool& modulated) const;
@@ -235,6 +241,103 @@ public:
                                bool isSwapSource);
     void drawHeaderButtonIcons (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked,
                                 bool collapsed, bool isSwapSource);
+
+    //==============================================================================
+    // Pointer gestures (CanvasGestures.cpp): cables out of ports, cable amounts, EQ band points,
+    // moves of cards and of the two fixed nodes, the header buttons, bottom rows and pill switches
+    // of cards, swaps and the middle-button pan. Cards hand their events over in canvas
+    // coordinates; card controls, which the canvas listens to, report theirs with the control as
+    // event component: a press there is a knob click, their drags are the control's own, and
+    // their releases and moves are taken in canvas coordinates.
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+
+    // Opens the slot's full editor through the editor's callback for its module; nothing for a
+    // locked card, a module without one or a callback the editor did not install.
+    void openFullEditor (int slot);
+
+    // Toggles a switch parameter (on above 0.5 becomes 0, else 1) when the point, in the control's
+    // parent's coordinates, lies on the control. Returns whether it did.
+    bool togglePillSwitchAt (const juce::String& parameterId, const juce::Component& control, juce::Point<int> point);
+
+    // The LAYOUT keys of a node's stored position: "x<slot>"/"y<slot>", "audioInX"/"audioInY" or
+    // "outputX"/"outputY".
+    static void getPositionPropertyNames (int node, juce::Identifier& xName, juce::Identifier& yName);
+
+    // A group card's Open Group button, in canvas coordinates.
+    juce::Rectangle<int> getOpenGroupButtonBounds (int slot) const;
+
+    //==============================================================================
+    // What the gestures hand on to parts of the canvas that are filled in elsewhere; each does
+    // nothing (or finds nothing) until its part exists (CanvasHooks.cpp).
+
+    // A right click on a card, after it came to the front: the card's menu.
+    void showCardMenu (int slot);
+
+    // A right click on an empty spot: the quick-add panel at that canvas point.
+    void showQuickAddPanel (juce::Point<int> canvasPoint);
+
+    // Clicks on a card control of an unlocked card: the click router with the event's click count;
+    // a right click: the control's item menu.
+    void routeCardKnobClick (int slot, int index, int clicks);
+    void showKnobChoiceMenu (int slot, int index);
+
+    // Clicks on one of the Output node's three knobs.
+    void routeOutputKnobClick (const juce::String& parameterId, int clicks);
+
+    // The Mixer input bar under a canvas point: true and the cable's index in the cable list.
+    bool hitTestMixerInput (juce::Point<int> canvasPoint, int& cableIndex);
+
+    // The pointer moved over the canvas (canvas coordinates) or left it: hover feedback.
+    void updateHover (juce::Point<int> canvasPoint);
+    void clearHover();
+
+    //==============================================================================
+    // Cables (CablePainter.cpp). The frame of the current patch and view, made again only when
+    // either changed: one copy of the cable list for every reader of a paint.
+    const CableFrame& getCableFrame();
+
+    void drawCables (juce::Graphics& g);
+    void drawCableHandles (juce::Graphics& g);
+    void drawCableCurve (juce::Graphics& g, juce::Point<int> start, juce::Point<int> end, juce::Colour colour, bool dashed,
+                         float width);
+    static void drawPortGlow (juce::Graphics& g, juce::Point<int> centre, juce::Colour colour, bool hovered);
+
+    // The node's place in the stacking order, -1 when absent.
+    int zOrderIndexOf (int node) const noexcept;
+
+    // Leaves out of g's clip region every shown node stacked above position that overlaps item,
+    // so that cards above cover what is drawn there. Nothing for a negative position.
+    void excludeNodesAbove (juce::Graphics& g, int position,
+                            juce::Rectangle<int> item = { 0, 0, CanvasSize::width, CanvasSize::height });
+
+    //==============================================================================
+    // EQ cards (CanvasEq.cpp).
+
+    // The bands the slot's card shows: 3 in Easy mode, else "eqBandCount" within 0 .. 16.
+    int eqDisplayBandCount (int slot) const;
+
+    // A slot parameter's value as the engine runs it: the raw value moved by the slot's modulation
+    // on that row (the offset scaled by the room left on its side, an offset that is no number
+    // counting as 0). Faces and gestures show modulated values through it.
+    float modulatedSlotValue (int slot, const juce::String& name, int row) const;
+
+    // The EQ drive ("eqOffset") and the frequency factor 2^("eqFreqOffset" / 12), both modulated.
+    float eqOffsetDb (int slot) const;
+    float eqFreqFactor (int slot) const;
+
+    // The EQ band dot under a canvas point: cards from the top, bands from the lowest.
+    bool findEqBandAt (juce::Point<int> p, int& slot, int& band);
+
+    // What the slot's EQ face draws from, and the engine values among it as one number.
+    EqFaceValues readEqFaceValues (int slot);
+    juce::uint64 eqFaceDisplayState (int slot);
+
+    // The faces' curves, kept while their inputs stay the same.
+    FaceCurveCache& getFaceCurveCache() noexcept { return faceCurves; }
 
     //==============================================================================
     // Mouse wheel: the canvas's own handling of a turn, then, when scrollFallback is set and the
@@ -281,6 +384,13 @@ private:
     void syncNodes();
     void placeOutputControls();
 
+    // Runs syncNodes (and the return to Main of a view whose group is gone) when the patch or the
+    // view changed since it last ran, or a card's rebuild waits; returns whether it ran.
+    bool syncWithPatch();
+
+    // The Output gain knob's ring follows the engine's master modulation.
+    void showOutputGainModulation();
+
     // Card controls (KnobBindings.cpp).
     void placeKnobs (int slot);
     void tearDownKnobs (KnobBindingRecord& record);
@@ -301,8 +411,46 @@ private:
     float outputGainModulationDelta() const;
 
     // What a node's card shows, as one number: a card whose number is unchanged needs no repaint.
-    juce::uint64 cardContentState (int node) const;
+    // The part that follows the patch and the view changes only with them; the part that follows
+    // the engine (meters, modulation, faces' display values) may change at any tick.
+    juce::uint64 cardContentState (int node);
+    juce::uint64 cardPatchState (int node);
+    juce::uint64 cardDisplayState (int node);
     void noteCardShown (int node, juce::uint64 state) noexcept;
+
+    // What the cable layer shows of the patch, as one number.
+    juce::uint64 cableLayerState();
+
+    // The view state a card or the cable layer shows besides the patch, as one number.
+    juce::uint64 viewStateKey() const;
+
+    // The part of the canvas its enclosing components leave visible, in canvas coordinates.
+    juce::Rectangle<int> visibleCanvasArea() const;
+
+    // Gestures (CanvasGestures.cpp).
+    void pressOnControl (juce::Component& control, const juce::MouseEvent& e);
+    void leftPress (const juce::MouseEvent& e);
+    void rightPress (juce::Point<int> p);
+    void finishSwapAt (juce::Point<int> p);
+    bool pressOnOutputMonoSwitch (juce::Point<int> p);
+    bool pressOnPort (juce::Point<int> p);
+    bool pressOnHandle (juce::Point<int> p);
+    bool pressOnMixerRow (juce::Point<int> p);
+    bool pressOnEqBand (juce::Point<int> p);
+    bool pressOnBottomRow (juce::Point<int> p);
+    bool pressOnCard (juce::Point<int> p);
+    bool pressOnSlotCard (int slot, juce::Point<int> p);
+    void startCableAmountDrag (int cable, float amount, int pressY);
+    void startMove (int node, juce::Point<int> p);
+    void dragEqBand (juce::Point<int> p);
+    void dragNodeTo (juce::Point<int> p);
+    void finishMove();
+    void finishNewCable (juce::Point<int> p);
+    void toggleSlotSwitch (int slot, const char* parameterName);
+    int topmostShownNodeAt (juce::Point<int> p) const;
+    int slotCableCount (int slot);
+
+    const EqSlotParameters& eqParametersOf (int slot);
 
     ThudvaneAudioProcessor& processor;
     Thudvane::UiHost& uiHost;
@@ -314,7 +462,9 @@ private:
     bool cutoffLinkInProgress = false;
 
     CanvasBackground background;
+    std::vector<juce::Rectangle<int>> coveredByCards;
     CardImageCache pieceCache;
+    CardImageCache cablePieces; // port symbols and handle parts
     CardTextCache textCache;
 
     // The card painter's fonts, made once.
@@ -359,6 +509,33 @@ private:
     // What each card showed when it was last painted whole or asked to repaint.
     std::array<juce::uint64, kNumSlotNodes + 2> shownContent {};
     int tickRepaints = 0;
+
+    // The revision and view the cards were last brought in line with.
+    juce::uint32 syncedRevision = 0;
+    juce::uint64 syncedViewState = 0;
+    bool nodesSynced = false;
+
+    // The tick's record of the patch: the revision and view it last saw, each card's patch part
+    // and the cable layer's state then.
+    std::array<juce::uint64, kNumSlotNodes + 2> patchStates {};
+    juce::uint32 tickRevision = 0;
+    juce::uint64 tickViewState = 0;
+    juce::uint64 shownCableLayer = 0;
+    bool tickSynced = false;
+    bool knobRebuildDeferred = false;
+
+    // The cable frame and the patch revision and view it was made for.
+    std::optional<CableFrame> cableFrame;
+    juce::uint32 cableFrameRevision = 0;
+    int cableFrameView = -2;
+
+    std::array<std::unique_ptr<EqSlotParameters>, kNumSlotNodes> eqParameters;
+
+    std::array<juce::String, kNumSlotNodes> titles;
+    std::array<bool, kNumSlotNodes> titleKnown {};
+    juce::uint32 titleRevision = 0;
+    int titleView = -2;
+    FaceCurveCache faceCurves;
 
     friend class ModuleCardComponent;
 

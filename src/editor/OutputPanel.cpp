@@ -8,7 +8,7 @@ namespace NotesLayout = Thudvane::OutputPanelLayout;
 
 namespace
 {
-constexpr int timerHz = 20;
+constexpr int outputPanelTimerHz = 20;
 } // namespace
 
 juce::String getProjectNotes (ThudvaneAudioProcessor& processor)
@@ -47,7 +47,7 @@ OutputPanel::OutputPanel (ThudvaneAudioProcessor& processorToUse, Thudvane::UiHo
     historyPanel.onLayoutChanged = [this] { layoutOutputPanel(); };
 
     layoutOutputPanel();
-    startTimerHz (timerHz);
+    startTimerHz (outputPanelTimerHz);
 }
 
 OutputPanel::~OutputPanel()

@@ -62,6 +62,7 @@ void ThudvaneAudioProcessor::replaceCables (std::vector<PatchCable> newList)
         const juce::ScopedLock sl (cablesLock);
         std::swap (cables, newList);
     }
+    notePatchChange();
     // The old list is freed here, outside the lock.
 }
 

@@ -215,8 +215,11 @@ juce::Identifier ThudvaneAudioProcessor::curveKey (CurveFamily family, int index
 std::shared_ptr<const CurveTable> ThudvaneAudioProcessor::swapCurve (CurveFamily family, int index,
                                                                   std::shared_ptr<const CurveTable> table)
 {
-    const juce::ScopedLock sl (curvesLock);
-    std::swap (curveEntry (family, index), table);
+    {
+        const juce::ScopedLock sl (curvesLock);
+        std::swap (curveEntry (family, index), table);
+    }
+    notePatchChange();
     return table;
 }
 

@@ -9,7 +9,12 @@ using namespace Thudvane;
 
 void ThudvaneAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key)
 {
-    if (tree != layoutTree || restoringState || layoutReactionHeld)
+    if (tree != layoutTree)
+        return;
+
+    notePatchChange();
+
+    if (restoringState || layoutReactionHeld)
         return;
 
     // The writes the reaction makes go past the undo manager and do not call it again.
@@ -51,8 +56,11 @@ void ThudvaneAudioProcessor::handleLayoutChange (const juce::Identifier& key)
     if (const int slot = parseIndexedKey (key, LayoutKeys::sampleName, numSlots); slot >= 0)
     {
         // The key already holds the text: only the working copy follows it.
-        const juce::ScopedLock sl (samplesLock);
-        sampleNames[(size_t) slot] = layoutTree.getProperty (key).toString();
+        {
+            const juce::ScopedLock sl (samplesLock);
+            sampleNames[(size_t) slot] = layoutTree.getProperty (key).toString();
+        }
+        notePatchChange();
     }
 }
 
@@ -81,7 +89,10 @@ void ThudvaneAudioProcessor::reloadSlotFromLayout (int slot)
 
     if (storedName.isNotEmpty())
     {
-        const juce::ScopedLock sl (samplesLock);
-        sampleNames[(size_t) slot] = storedName;
+        {
+            const juce::ScopedLock sl (samplesLock);
+            sampleNames[(size_t) slot] = storedName;
+        }
+        notePatchChange();
     }
 }

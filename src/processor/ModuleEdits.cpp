@@ -160,6 +160,7 @@ void ThudvaneAudioProcessor::swapModules (int slotA, int slotB)
         for (auto family : kSlotCurveFamilies)
             std::swap (curveEntry (family, slotA), curveEntry (family, slotB));
     }
+    notePatchChange();
 
     engine.resetRequested.store (true);
 }

@@ -80,6 +80,11 @@ public:
     // Parameter changes counted per slot (entry numSlots: the global parameters), from any thread.
     // Views compare the counts between frames to redraw only what changed.
     std::array<std::atomic<uint32_t>, numSlots + 1> parameterChangeCounts {};
+    // Counts every change of the patch, from any thread: each parameter change (with its slot's
+    // count above), each LAYOUT property, cable list, sample and curve change. A view that saw the
+    // same number last time can skip reading the patch again.
+    std::atomic<uint32_t> patchRevision { 0 };
+    void notePatchChange() noexcept { patchRevision.fetch_add (1, std::memory_order_relaxed); }
     juce::ValueTree pinsTree { Thudvane::StateKeys::pinsType };
     juce::AudioFormatManager formatManager;
     juce::CriticalSection samplesLock;

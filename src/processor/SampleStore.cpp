@@ -148,6 +148,7 @@ void ThudvaneAudioProcessor::setSampleEntry (int slot, std::shared_ptr<juce::Aud
         sampleNames[(size_t) slot] = name;
         missingSamplePaths[(size_t) slot] = {};
     }
+    notePatchChange();
 
     // Up to 115 MB: the block that drops its last copy must not be the one to free it.
     retiredObjects.retire (std::move (buffer));
@@ -155,8 +156,11 @@ void ThudvaneAudioProcessor::setSampleEntry (int slot, std::shared_ptr<juce::Aud
 
 void ThudvaneAudioProcessor::setMissingSamplePath (int slot, const juce::String& reference)
 {
-    const juce::ScopedLock sl (samplesLock);
-    missingSamplePaths[(size_t) slot] = reference;
+    {
+        const juce::ScopedLock sl (samplesLock);
+        missingSamplePaths[(size_t) slot] = reference;
+    }
+    notePatchChange();
 }
 
 bool ThudvaneAudioProcessor::decodeIntoSlot (int slot, const juce::File& file)
@@ -209,6 +213,7 @@ void ThudvaneAudioProcessor::setSampleName (int slot, const juce::String& name)
         const juce::ScopedLock sl (samplesLock);
         sampleNames[(size_t) slot] = name;
     }
+    notePatchChange();
 
     layoutTree.setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), name, layoutUndoManager());
 }
@@ -242,6 +247,7 @@ void ThudvaneAudioProcessor::copySlotSample (int sourceSlot, int targetSlot)
         sampleNames[(size_t) targetSlot] = name = sampleNames[(size_t) sourceSlot];
         missingSamplePaths[(size_t) targetSlot] = missingSamplePaths[(size_t) sourceSlot];
     }
+    notePatchChange();
 
     retiredObjects.retire (std::move (replaced));
 

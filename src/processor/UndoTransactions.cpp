@@ -85,6 +85,8 @@ void ThudvaneAudioProcessor::parameterValueChanged (int parameterIndex, float)
         parameterChangeCounts[(size_t) block].fetch_add (1, std::memory_order_relaxed);
     }
 
+    notePatchChange();
+
     lastChangedParameterIndex.exchange (parameterIndex);
     parameterChangedFlag.exchange (true);
 }

@@ -110,5 +110,65 @@ protected:
 
     // A small paint that brings every card in line with the patch.
     void paintOnce() { (void) paintCanvasArea ({ 0, 0, 4, 4 }); }
+
+    //==============================================================================
+    // The pointer as JUCE delivers it: a press goes to the deepest component under the point that
+    // takes clicks (the canvas, a card or a card control), and that component gets the drags and
+    // the release, in its own coordinates. A card hands its events to the canvas; a control
+    // reports to the canvas, which listens to it (the control's own handling is left out).
+    juce::Component* pressed = nullptr;
+    juce::Point<int> pressPoint;
+
+    juce::MouseEvent pointerEvent (juce::Point<int> p, juce::ModifierKeys mods, int clicks, bool dragged) const
+    {
+        const auto origin = canvas->getLocalArea (pressed, pressed->getLocalBounds()).getPosition();
+        return Mouse::event (*pressed, (p - origin).toFloat(), mods, clicks, (pressPoint - origin).toFloat(), dragged);
+    }
+
+    juce::Component& listenerOf (juce::Component& c) const
+    {
+        const bool canvasOrCard = &c == canvas.get() || c.getParentComponent() == canvas.get();
+        return canvasOrCard ? c : *canvas;
+    }
+
+    void pointerDown (juce::Point<int> p, juce::ModifierKeys mods = Mouse::left(), int clicks = 1)
+    {
+        auto* target = canvas->getComponentAt (p);
+        pressed = target != nullptr ? target : canvas.get();
+        pressPoint = p;
+        listenerOf (*pressed).mouseDown (pointerEvent (p, mods, clicks, false));
+    }
+
+    void pointerDrag (juce::Point<int> p, juce::ModifierKeys mods = Mouse::left())
+    {
+        listenerOf (*pressed).mouseDrag (pointerEvent (p, mods, 1, p != pressPoint));
+    }
+
+    void pointerUp (juce::Point<int> p, juce::ModifierKeys mods = Mouse::left())
+    {
+        listenerOf (*pressed).mouseUp (pointerEvent (p, mods, 1, p != pressPoint));
+    }
+
+    // Press, one drag step per point, release at the last point.
+    void pointerGesture (juce::Point<int> from, std::initializer_list<juce::Point<int>> path,
+                         juce::ModifierKeys mods = Mouse::left())
+    {
+        pointerDown (from, mods);
+        auto last = from;
+        for (auto p : path)
+            pointerDrag (last = p, mods);
+        pointerUp (last, mods);
+    }
+
+    void click (juce::Point<int> p, juce::ModifierKeys mods = Mouse::left())
+    {
+        pointerDown (p, mods);
+        pointerUp (p, mods);
+    }
+
+    //==============================================================================
+    // The undo steps, oldest first, and the newest.
+    juce::StringArray steps() const { return processor.getHistoryEntries(); }
+    juce::String lastStep() const { return processor.undoManager.getUndoDescription(); }
 };
 } // namespace Thudvane::Testing

@@ -1,6 +1,7 @@
 #include "CardFaces.h"
 
 #include "canvas/PatchCanvasComponent.h"
+#include "canvas/faces/EqFace.h"
 #include "editor/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
@@ -14,7 +15,7 @@ using Thudvane::UtilKind;
 // One row per CardFaceKind, in its order.
 const std::array<CardFace, (size_t) CardFaceKind::count> kFaces { {
     {},                          // none
-    {},                          // eq
+    { &drawEqFace, &eqFaceDisplayState }, // eq
     {},                          // filter
     {},                          // distortion
     {},                          // dynamics

@@ -102,7 +102,10 @@ void PatchCanvasComponent::refreshKnobBindings (int slot)
     if (isMouseButtonHeldOn != nullptr)
         for (const auto& knob : record.knobs)
             if (knob != nullptr && isMouseButtonHeldOn (*knob))
+            {
+                knobRebuildDeferred = true;
                 return;
+            }
 
     record.bindingKey = key;
     lastCutoffA[(size_t) slot] = 0.0f;

@@ -1,0 +1,863 @@
+// The canvas's pointer gestures: what a press starts (a new cable, a cable amount drag, an EQ band
+// drag, a move of a node, a viewport pan) or does at once (header buttons, bottom rows, pill
+// switches, swaps, menus), what a drag changes and what a release completes.
+//
+// A press is tested against the parts of the canvas in a fixed order and the first that applies
+// takes it: for the left button the Output node's mono pill, output ports, cable handles, Mixer
+// input bars, EQ band dots, the bottom rows of cards and then each card's own areas, from the top
+// card down. Where cards overlap, sweeps walk the stacking order from the top.
+
+#include "PatchCanvasComponent.h"
+
+#include "canvas/CanvasGeometry.h"
+#include "canvas/CardLayout.h"
+#include "canvas/ModuleCardComponent.h"
+#include "canvas/ModuleFeatures.h"
+#include "editor/ThudvaneLookAndFeel.h"
+#include "parameters/ModDestination.h"
+#include "parameters/ModuleTypes.h"
+#include "parameters/ParameterLayout.h"
+#include "processor/PluginProcessor.h"
+#include "processor/StateKeys.h"
+
+#include <cmath>
+
+namespace
+{
+namespace LayoutKeys = Thudvane::LayoutKeys;
+using Thudvane::ModuleKind;
+using Thudvane::UtilKind;
+
+constexpr int kMinNodeX = 24;
+constexpr int kMinNodeY = 4;
+constexpr int kTitleStripHeight = 16;
+constexpr int kStackLimit = 16;
+constexpr float kCableDragPixels = 150.0f;
+constexpr float kFineCableDragPixels = 600.0f;
+constexpr int kEqTypeCount = 7;
+
+// The switch rows at the bottom of cards, swept one kind after the other.
+enum class BottomRow
+{
+    syncPill, freezePill, stack, retriggerPill, pitchEnvelopeTrigger, reverbTrigger
+};
+
+constexpr BottomRow kBottomRows[] = { BottomRow::syncPill, BottomRow::freezePill, BottomRow::stack,
+                                      BottomRow::retriggerPill, BottomRow::pitchEnvelopeTrigger, BottomRow::reverbTrigger };
+
+// The switch a row toggles on a module; nullptr where the module has no such row (the STACK row
+// has none: it steps the count).
+const char* bottomRowSwitch (BottomRow row, int kind, int sub)
+{
+    const bool utility = kind == (int) ModuleKind::utility;
+
+    switch (row)
+    {
+        case BottomRow::syncPill:
+            if (! hasSyncPill (kind, sub))
+                return nullptr;
+            switch ((UtilKind) sub)
+            {
+                case UtilKind::phaser:       return "utilPhaserSync";
+                case UtilKind::reverser:     return "utilReverserSync";
+                case UtilKind::volumeShaper: return "utilVolShaperSync";
+                case UtilKind::flanger:      return "utilFlangerSync";
+                default:                     return nullptr;
+            }
+
+        case BottomRow::freezePill:
+            return isPhaser (kind, sub) ? "utilPhaserFreeze" : nullptr;
+
+        case BottomRow::retriggerPill:
+            return kind == (int) ModuleKind::dynamics && sub == (int) Thudvane::DynKind::transientShaper ? "dynNoteRetrig"
+                                                                                                      : nullptr;
+
+        case BottomRow::pitchEnvelopeTrigger:
+            return utility && sub == (int) UtilKind::pitchEnvelope ? "utilPitchEnvTrigger" : nullptr;
+
+        case BottomRow::reverbTrigger:
+            if (utility && sub == (int) UtilKind::reverb)
+                return "utilReverbTrigger";
+            return utility && sub == (int) UtilKind::advancedReverb ? "utilAdvReverbTrigger" : nullptr;
+
+        case BottomRow::stack:
+        default:
+            return nullptr;
+    }
+}
+
+bool isNodeNumber (int node) noexcept
+{
+    return node >= kInputNode && node <= kOutputNode;
+}
+
+// A LAYOUT coordinate as the move gesture starts from it; the fallback when absent.
+float storedCoordinate (const juce::var& value, int fallback)
+{
+    return value.isVoid() ? (float) fallback : (float) (double) value;
+}
+
+juce::String moveStepName (ThudvaneAudioProcessor& processor, int node)
+{
+    if (node == kOutputNode)
+        return "Move Output";
+    if (node == kInputNode)
+        return "Move Audio in";
+    return "Move " + processor.getModuleTitle (node);
+}
+} // namespace
+
+//==============================================================================
+void PatchCanvasComponent::mouseDown (const juce::MouseEvent& event)
+{
+    const bool fromControl = event.eventComponent != this;
+    const auto e = fromControl ? event.getEventRelativeTo (this) : event;
+
+    // A pending swap ends at the next press, wherever it lands.
+    if (swapSource >= 0)
+    {
+        finishSwapAt (e.getPosition());
+        return;
+    }
+
+    if (fromControl)
+    {
+        if (event.eventComponent != nullptr)
+            pressOnControl (*event.eventComponent, event);
+        return;
+    }
+
+    if (e.mods.isLeftButtonDown())
+        leftPress (e);
+    else if (e.mods.isRightButtonDown())
+        rightPress (e.getPosition());
+    else if (e.mods.isMiddleButtonDown())
+    {
+        if (auto* viewport = findViewport())
+        {
+            gesture.dragMode = CanvasDragMode::Pan;
+            gesture.dragPoint = e.getScreenPosition();
+            gesture.panStart = viewport->getViewPosition();
+        }
+    }
+}
+
+void PatchCanvasComponent::mouseDrag (const juce::MouseEvent& event)
+{
+    // A card control's drag turns the control.
+    if (event.eventComponent != this)
+        return;
+
+    const auto p = event.getPosition();
+
+    switch (gesture.dragMode)
+    {
+        case CanvasDragMode::NewCable:
+            gesture.dragPoint = p;
+            repaint();
+            break;
+
+        case CanvasDragMode::CableAmount:
+        {
+            const float pixels = event.mods.isShiftDown() ? kFineCableDragPixels : kCableDragPixels;
+            const float amount = gesture.startAmount + (float) (gesture.pressY - p.y) / pixels * 100.0f;
+            processor.setCableAmount (gesture.dragCable, juce::jlimit (0.0f, 100.0f, amount));
+            repaint();
+            break;
+        }
+
+        case CanvasDragMode::EqPoint:
+            dragEqBand (p);
+            break;
+
+        case CanvasDragMode::MoveNode:
+            dragNodeTo (p);
+            break;
+
+        case CanvasDragMode::Pan:
+            if (auto* viewport = findViewport())
+                viewport->setViewPosition (gesture.panStart + (gesture.dragPoint - event.getScreenPosition()));
+            break;
+
+        case CanvasDragMode::None:
+        default:
+            break;
+    }
+}
+
+void PatchCanvasComponent::mouseUp (const juce::MouseEvent& event)
+{
+    const auto e = event.eventComponent != this ? event.getEventRelativeTo (this) : event;
+    const auto mode = gesture.dragMode;
+
+    if (mode == CanvasDragMode::MoveNode)
+        finishMove();
+
+    insertTargetCable = -1;
+
+    if (mode == CanvasDragMode::NewCable)
+        finishNewCable (e.getPosition());
+
+    gesture.dragMode = CanvasDragMode::None;
+
+    if (mode != CanvasDragMode::None)
+        repaint();
+}
+
+void PatchCanvasComponent::mouseMove (const juce::MouseEvent& event)
+{
+    updateHover ((event.eventComponent != this ? event.getEventRelativeTo (this) : event).getPosition());
+}
+
+void PatchCanvasComponent::mouseExit (const juce::MouseEvent& event)
+{
+    // Leaving a card control only moves the pointer onto its card.
+    if (event.eventComponent == this)
+        clearHover();
+}
+
+//==============================================================================
+void PatchCanvasComponent::finishSwapAt (juce::Point<int> p)
+{
+    const int source = swapSource;
+    const int target = findTopmostCardAt (p);
+
+    swapSource = -1;
+    repaint();
+
+    if (target < 0 || target == source || ! isSlotNode (source))
+        return;
+
+    if (isGroupIn (target) || isGroupOut (target) || isGroupIn (source) || isGroupOut (source) || isLocked (source)
+        || isLocked (target))
+        return;
+
+    processor.swapModules (source, target);
+    refreshKnobBindings (source);
+    refreshKnobBindings (target);
+    repaint();
+}
+
+void PatchCanvasComponent::pressOnControl (juce::Component& control, const juce::MouseEvent& e)
+{
+    const bool left = e.mods.isLeftButtonDown();
+    const bool right = ! left && e.mods.isRightButtonDown();
+
+    if (const auto knob = findKnob (&control))
+    {
+        const auto [slot, index] = *knob;
+        if (isLocked (slot))
+            return;
+
+        if (right)
+            showKnobChoiceMenu (slot, index);
+        else
+            routeCardKnobClick (slot, index, e.getNumberOfClicks());
+        return;
+    }
+
+    const std::pair<juce::Slider*, const char*> outputKnobs[] = { { outputMixKnob.get(), "mix" },
+                                                                  { outputGainKnob.get(), "outputGain" },
+                                                                  { outputCeilingKnob.get(), "masterCeiling" } };
+
+    for (const auto& [slider, parameterId] : outputKnobs)
+        if (slider == &control && ! right)
+            routeOutputKnobClick (parameterId, e.getNumberOfClicks());
+}
+
+void PatchCanvasComponent::leftPress (const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+
+    if (pressOnOutputMonoSwitch (p) || pressOnPort (p) || pressOnHandle (p) || pressOnMixerRow (p) || pressOnEqBand (p)
+        || pressOnBottomRow (p))
+        return;
+
+    pressOnCard (p);
+}
+
+void PatchCanvasComponent::rightPress (juce::Point<int> p)
+{
+    int slot = -1, band = -1;
+    if (findEqBandAt (p, slot, band))
+    {
+        if (isLocked (slot) || eqDisplayBandCount (slot) == 3)
+            return;
+
+        const auto name = "eqType" + juce::String (band + 1);
+        const auto* type = processor.apvts.getRawParameterValue (slotParamId (slot, name));
+        const int next = type != nullptr ? ((int) type->load() + 1) % kEqTypeCount : 0;
+        processor.setParameterById (slotParamId (slot, {}), name, (float) juce::jlimit (0, kEqTypeCount - 1, next));
+        repaint();
+        return;
+    }
+
+    if (const int cable = getCableFrame().findShownHandleNear (p); cable >= 0)
+    {
+        processor.beginTransaction ("Remove cable");
+        processor.removeCable (cable);
+        repaint();
+        return;
+    }
+
+    const auto& frame = getCableFrame();
+    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+    {
+        const int node = *it;
+        if (! isSlotNode (node) || ! frame.nodeShown[CableFrame::indexOf (node)] || isGroupOut (node)
+            || ! frame.nodeBounds[CableFrame::indexOf (node)].contains (p))
+            continue;
+
+        bringToFront (node);
+        showCardMenu (node);
+        return;
+    }
+
+    showQuickAddPanel (p);
+}
+
+//==============================================================================
+int PatchCanvasComponent::topmostShownNodeAt (juce::Point<int> p) const
+{
+    if (! cableFrame.has_value())
+        return -2;
+
+    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+    {
+        const int node = *it;
+        if (! isNodeNumber (node))
+            continue;
+
+        const auto i = CableFrame::indexOf (node);
+        if (cableFrame->nodeShown[i] && cableFrame->nodeBounds[i].contains (p))
+            return node;
+    }
+
+    return -2;
+}
+
+bool PatchCanvasComponent::pressOnOutputMonoSwitch (juce::Point<int> p)
+{
+    if (outputMonoSwitch == nullptr || ! outputMonoSwitch->isVisible() || ! isVisibleInView (kOutputNode))
+        return false;
+
+    // A card lying over the Output node takes the press itself.
+    (void) getCableFrame();
+    if (topmostShownNodeAt (p) != kOutputNode)
+        return false;
+
+    if (! togglePillSwitchAt ("masterMono", *outputMonoSwitch, p - getNodeBounds (kOutputNode).getPosition()))
+        return false;
+
+    repaint();
+    return true;
+}
+
+bool PatchCanvasComponent::pressOnPort (juce::Point<int> p)
+{
+    const auto& frame = getCableFrame();
+
+    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+    {
+        const int node = *it;
+        if (! isNodeNumber (node) || ! frame.outputShown[CableFrame::indexOf (node)])
+            continue;
+
+        const auto i = CableFrame::indexOf (node);
+        for (int output = 0; output < frame.outputCount[i]; ++output)
+        {
+            if (! isNearPoint (p, frame.portPositions[i][(size_t) output]))
+                continue;
+
+            gesture.dragMode = CanvasDragMode::NewCable;
+            gesture.cableSourceNode = node;
+            gesture.cableSourcePort = frame.portNumber (node, output);
+            gesture.dragPoint = p;
+            bringToFront (node);
+            repaint();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void PatchCanvasComponent::startCableAmountDrag (int cable, float amount, int pressY)
+{
+    processor.beginTransaction ("Set cable amount");
+    gesture.dragMode = CanvasDragMode::CableAmount;
+    gesture.dragCable = cable;
+    gesture.pressY = pressY;
+    gesture.startAmount = amount;
+    repaint();
+}
+
+bool PatchCanvasComponent::pressOnHandle (juce::Point<int> p)
+{
+    // The first cable of the view whose handle is near; handles of cables the view does not show
+    // may lie at the same spot and never shadow it.
+    const auto& frame = getCableFrame();
+    const int cable = frame.findShownHandleNear (p);
+    if (cable < 0)
+        return false;
+
+    startCableAmountDrag (cable, frame.cables[(size_t) cable].amount, p.y);
+    return true;
+}
+
+bool PatchCanvasComponent::pressOnMixerRow (juce::Point<int> p)
+{
+    int cable = -1;
+    if (! hitTestMixerInput (p, cable))
+        return false;
+
+    const auto& frame = getCableFrame();
+    const bool known = cable >= 0 && (size_t) cable < frame.cables.size();
+
+    if (known && isLocked (frame.cables[(size_t) cable].dest))
+        return true;
+
+    startCableAmountDrag (cable, known ? frame.cables[(size_t) cable].amount : 100.0f, p.y);
+    return true;
+}
+
+bool PatchCanvasComponent::pressOnEqBand (juce::Point<int> p)
+{
+    int slot = -1, band = -1;
+    if (! findEqBandAt (p, slot, band))
+        return false;
+
+    if (isLocked (slot))
+        return true;
+
+    gesture.dragMode = CanvasDragMode::EqPoint;
+    gesture.dragNode = slot;
+    gesture.dragBand = band;
+    repaint();
+    return true;
+}
+
+void PatchCanvasComponent::toggleSlotSwitch (int slot, const char* parameterName)
+{
+    const auto* raw = processor.apvts.getRawParameterValue (slotParamId (slot, parameterName));
+    if (raw != nullptr)
+        processor.setParameterById (slotParamId (slot, {}), parameterName, raw->load() > 0.5f ? 0.0f : 1.0f);
+}
+
+bool PatchCanvasComponent::togglePillSwitchAt (const juce::String& parameterId, const juce::Component& control,
+                                               juce::Point<int> point)
+{
+    if (! control.getBounds().contains (point))
+        return false;
+
+    if (const auto* raw = processor.apvts.getRawParameterValue (parameterId))
+        processor.setParameterById ({}, parameterId, raw->load() > 0.5f ? 0.0f : 1.0f);
+
+    return true;
+}
+
+bool PatchCanvasComponent::pressOnBottomRow (juce::Point<int> p)
+{
+    const auto& frame = getCableFrame();
+
+    for (const auto row : kBottomRows)
+    {
+        for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+        {
+            const int slot = *it;
+            if (! isSlotNode (slot) || ! frame.nodeShown[CableFrame::indexOf (slot)] || isCollapsed (slot))
+                continue;
+
+            const int kind = model.getKind (slot), sub = model.getSub (slot);
+            const auto card = frame.nodeBounds[CableFrame::indexOf (slot)];
+            const char* parameter = bottomRowSwitch (row, kind, sub);
+
+            bool minus = false;
+            if (row == BottomRow::stack)
+            {
+                if (! ::isStackable (kind, sub))
+                    continue;
+
+                minus = getStackMinusBounds (card).contains (p);
+                if (! minus && ! getStackPlusBounds (card).contains (p))
+                    continue; // the label between the two signs is no button
+            }
+            else
+            {
+                const auto area = row == BottomRow::freezePill ? getSecondRowBounds (card) : getBottomRowBounds (card);
+                if (parameter == nullptr || ! area.contains (p))
+                    continue;
+            }
+
+            // A locked card swallows the click.
+            if (isLocked (slot))
+                return true;
+
+            if (row == BottomRow::stack)
+            {
+                const int stack = juce::jlimit (1, kStackLimit, (int) model.getCardValue (slot, CanvasModel::CardValue::stack));
+                const int next = juce::jlimit (1, kStackLimit, minus ? stack - 1 : stack + 1);
+                if (next != stack)
+                    processor.setParameterById (slotParamId (slot, {}), "stack", (float) next);
+            }
+            else
+            {
+                toggleSlotSwitch (slot, parameter);
+            }
+
+            bringToFront (slot);
+            repaint();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+bool PatchCanvasComponent::pressOnCard (juce::Point<int> p)
+{
+    const auto& frame = getCableFrame();
+
+    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+    {
+        const int node = *it;
+        if (! isNodeNumber (node))
+            continue;
+
+        const auto i = CableFrame::indexOf (node);
+        const auto bounds = frame.nodeBounds[i];
+        if (! frame.nodeShown[i] || ! bounds.contains (p))
+            continue;
+
+        if (isSlotNode (node))
+        {
+            if (pressOnSlotCard (node, p))
+                return true;
+            continue;
+        }
+
+        if (node == kOutputNode && getCollapseButtonBounds (bounds).contains (p))
+        {
+            processor.setLayoutProperty (LayoutKeys::outputCollapsed, ! isOutputCollapsed(), false);
+            bringToFront (kOutputNode);
+            repaint();
+            return true;
+        }
+
+        if (p.y < bounds.getY() + kTitleStripHeight)
+        {
+            startMove (node, p);
+            return true;
+        }
+    }
+
+    return false;
+}
+
+bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
+{
+    const auto card = getCableFrame().nodeBounds[CableFrame::indexOf (slot)];
+    const bool collapsed = isCollapsed (slot);
+
+    if (! collapsed && hasFullEditor (slot) && getEditorStripBounds (card, hasBottomPillRow (slot)).contains (p))
+    {
+        bringToFront (slot);
+        openFullEditor (slot);
+        return true;
+    }
+
+    if (getSwapButtonBounds (card).contains (p))
+    {
+        startSwap (slot);
+        bringToFront (slot);
+        repaint();
+        return true;
+    }
+
+    if (getBypassButtonBounds (card).contains (p))
+    {
+        toggleSlotSwitch (slot, "bypass");
+        bringToFront (slot);
+        repaint();
+        return true;
+    }
+
+    if (getLockButtonBounds (card).contains (p))
+    {
+        const bool locked = isLocked (slot);
+        processor.beginTransaction (locked ? "Unlock module" : "Lock module");
+        processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::locked, slot), ! locked, true);
+        bringToFront (slot);
+        repaint();
+        return true;
+    }
+
+    if (getCollapseButtonBounds (card).contains (p))
+    {
+        // The open group's own group-in stays a header.
+        if (isGroupIn (slot) && getCurrentView() == slot)
+            return true;
+
+        processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::collapsed, slot), ! collapsed, false);
+        bringToFront (slot);
+        repaint();
+        return true;
+    }
+
+    const auto& record = knobBindings[(size_t) slot];
+    for (int i = 0; i < kMaxCardKnobs; ++i)
+    {
+        const auto* knob = record.knobs[(size_t) i].get();
+        if (knob != nullptr && knob->isVisible() && knob->getProperties().contains (Thudvane::ControlProperties::pillSwitch)
+            && togglePillSwitchAt (record.paramIds[(size_t) i], *knob, p - card.getPosition()))
+        {
+            repaint();
+            return true;
+        }
+    }
+
+    if (isGroupIn (slot) && getCurrentView() == -1 && ! collapsed && getOpenGroupButtonBounds (slot).contains (p))
+    {
+        openGroup (slot);
+        return true;
+    }
+
+    if (p.y < card.getY() + kTitleStripHeight)
+    {
+        startMove (slot, p);
+        return true;
+    }
+
+    return false;
+}
+
+juce::Rectangle<int> PatchCanvasComponent::getOpenGroupButtonBounds (int slot) const
+{
+    const auto b = getCardBounds (slot);
+    return { b.getX() + 8, b.getY() + 36, std::max (b.getWidth() - 16, 0), std::max (b.getHeight() - 28, 16) - 16 };
+}
+
+//==============================================================================
+void PatchCanvasComponent::getPositionPropertyNames (int node, juce::Identifier& xName, juce::Identifier& yName)
+{
+    if (isSlotNode (node))
+    {
+        xName = LayoutKeys::indexedKey (LayoutKeys::cardX, node);
+        yName = LayoutKeys::indexedKey (LayoutKeys::cardY, node);
+    }
+    else if (node == kOutputNode)
+    {
+        xName = LayoutKeys::outputX;
+        yName = LayoutKeys::outputY;
+    }
+    else
+    {
+        xName = LayoutKeys::audioInX;
+        yName = LayoutKeys::audioInY;
+    }
+}
+
+void PatchCanvasComponent::startMove (int node, juce::Point<int> p)
+{
+    const auto bounds = getNodeBounds (node);
+    juce::Identifier xName, yName;
+    getPositionPropertyNames (node, xName, yName);
+
+    gesture.dragMode = CanvasDragMode::MoveNode;
+    gesture.dragNode = node;
+    gesture.grabOffset = p - bounds.getPosition();
+
+    {
+        const juce::ScopedLock patch (processor.patchLock);
+        gesture.startX = storedCoordinate (processor.layoutTree.getProperty (xName), bounds.getX());
+        gesture.startY = storedCoordinate (processor.layoutTree.getProperty (yName), bounds.getY());
+    }
+
+    bringToFront (node);
+    repaint();
+}
+
+int PatchCanvasComponent::slotCableCount (int slot)
+{
+    int count = 0;
+    for (const auto& cable : getCableFrame().cables)
+        if (cable.src == slot || cable.dest == slot)
+            ++count;
+    return count;
+}
+
+void PatchCanvasComponent::dragNodeTo (juce::Point<int> p)
+{
+    const int node = gesture.dragNode;
+    if (! isNodeNumber (node))
+        return;
+
+    const auto bounds = getNodeBounds (node);
+    const int maxX = isSlotNode (node) ? CanvasSize::maxCardX : CanvasSize::width - 4 - bounds.getWidth();
+    const int maxY = isSlotNode (node) ? CanvasSize::maxCardY : CanvasSize::height - 4 - bounds.getHeight();
+
+    const int x0 = p.x - gesture.grabOffset.x;
+    const int y0 = p.y - gesture.grabOffset.y;
+    const int x = x0 < kMinNodeX ? kMinNodeX : std::min (x0, maxX);
+    const int y = y0 < kMinNodeY ? kMinNodeY : std::min (y0, maxY);
+
+    juce::Identifier xName, yName;
+    getPositionPropertyNames (node, xName, yName);
+    processor.setLayoutProperty (xName, x, false);
+    processor.setLayoutProperty (yName, y, false);
+
+    insertTargetCable = -1;
+
+    if (isSlotNode (node))
+    {
+        layoutCard (node);
+
+        // Only a card without cables is spliced into the cable it is dropped on, and never a group's
+        // in or out card: the cables through it would leave every view.
+        if (! isGroupIn (node) && ! isGroupOut (node) && slotCableCount (node) == 0)
+            insertTargetCable = findCableNear (p, (float) kHitDistance);
+    }
+    else if (auto* card = getCard (node))
+    {
+        card->setBounds (getNodeBounds (node));
+    }
+
+    repaint();
+}
+
+void PatchCanvasComponent::finishMove()
+{
+    const int node = gesture.dragNode;
+    if (! isNodeNumber (node))
+        return;
+
+    juce::Identifier xName, yName;
+    getPositionPropertyNames (node, xName, yName);
+
+    float finalX = 0.0f, finalY = 0.0f;
+    {
+        const juce::ScopedLock patch (processor.patchLock);
+        finalX = storedCoordinate (processor.layoutTree.getProperty (xName), 0);
+        finalY = storedCoordinate (processor.layoutTree.getProperty (yName), 0);
+    }
+
+    if (finalX != gesture.startX || finalY != gesture.startY)
+    {
+        // The drag wrote its positions past the history: the step holds the whole move.
+        processor.beginTransaction (moveStepName (processor, node));
+        processor.setLayoutProperty (xName, gesture.startX, false);
+        processor.setLayoutProperty (yName, gesture.startY, false);
+        processor.setLayoutProperty (xName, finalX, true);
+        processor.setLayoutProperty (yName, finalY, true);
+    }
+
+    if (insertTargetCable >= 0 && isSlotNode (node))
+    {
+        processor.beginTransaction (CanvasModel::insertModuleStepName);
+        insertModuleIntoCable (node, insertTargetCable);
+    }
+}
+
+void PatchCanvasComponent::finishNewCable (juce::Point<int> p)
+{
+    // The node under the release point; the audio input takes no cables.
+    (void) getCableFrame();
+    const int target = topmostShownNodeAt (p);
+    if (target < 0 || target == kInputNode || ! isCableSourceNode (gesture.cableSourceNode))
+        return;
+
+    processor.beginTransaction ("Add cable");
+    processor.addCable (gesture.cableSourceNode, target, gesture.cableSourcePort, 0.0f);
+}
+
+//==============================================================================
+void PatchCanvasComponent::dragEqBand (juce::Point<int> p)
+{
+    const int slot = gesture.dragNode;
+    const int band = gesture.dragBand;
+    if (! isSlotNode (slot) || band < 0 || band >= kEqMaxBands)
+        return;
+
+    const auto graph = getFaceBounds (getCardBounds (slot));
+    const auto values = readEqFaceValues (slot);
+    const auto prefix = slotParamId (slot, {});
+    const auto number = juce::String (band + 1);
+
+    // Writes the raw value whose shown (modulated) value is where the pointer is.
+    const auto writeShown = [&] (const juce::String& name, float shown)
+    {
+        const auto id = prefix + name;
+        const auto* raw = processor.apvts.getRawParameterValue (id);
+        if (raw == nullptr)
+            return;
+
+        const int row = Thudvane::modulationRowFor (name.toStdString());
+        const float offset = row >= 0 && row < ModuleEngine::numModDestinations
+                                 ? processor.engine.modulationOffsets[slot][row].load (std::memory_order_relaxed)
+                                 : 0.0f;
+        processor.setParameterById (prefix, name,
+                                    unmodulatedParameterValue (processor.apvts.getParameter (id), shown, offset, raw->load()));
+    };
+
+    const float frequency = eqXToFrequency ((float) graph.getX(), (float) graph.getWidth(), (float) p.x);
+    writeShown ("eqFreq" + number, frequency / std::max (values.frequencyFactor, 1.0e-6f));
+
+    // Low and High pass bands have no gain to set.
+    if (! eqDisplayBand (values, band).ring)
+        writeShown ("eqGain" + number, eqYToGain (graph, (float) p.y) - values.drive);
+
+    repaint();
+}
+
+//==============================================================================
+void PatchCanvasComponent::openFullEditor (int slot)
+{
+    if (! isSlotNode (slot) || isLocked (slot))
+        return;
+
+    const int kind = model.getKind (slot);
+    const int sub = model.getSub (slot);
+    const std::function<void (int)>* callback = nullptr;
+
+    switch ((ModuleKind) kind)
+    {
+        case ModuleKind::distortion:
+            if (sub == (int) Thudvane::DistCurve::waveshape)
+                callback = &onOpenCurveEditor;
+            break;
+
+        case ModuleKind::dynamics:
+            if (sub == (int) Thudvane::DynKind::advancedCompressor)
+                callback = &onOpenCompressorEditor;
+            break;
+
+        case ModuleKind::eq:
+            callback = &onOpenEqEditor;
+            break;
+
+        case ModuleKind::utility:
+            switch ((UtilKind) sub)
+            {
+                case UtilKind::sample:         callback = &onOpenSampleEditor; break;
+                case UtilKind::volumeShaper:
+                case UtilKind::waveshaper:
+                case UtilKind::pitchEnvelope:  callback = &onOpenCurveEditor; break;
+                case UtilKind::clipDistortion: callback = &onOpenClipperEditor; break;
+                case UtilKind::phatFilter:     callback = &onOpenPhatFilterEditor; break;
+                case UtilKind::autoFilter:     callback = &onOpenAutoFilterEditor; break;
+                case UtilKind::dualFilter:     callback = &onOpenDualFilterEditor; break;
+                case UtilKind::advancedReverb: callback = &onOpenAdvancedReverbEditor; break;
+                case UtilKind::bitcrusher:     callback = &onOpenBitcrusherEditor; break;
+                default:                       break;
+            }
+            break;
+
+        case ModuleKind::filter:
+        case ModuleKind::bypass:
+        default:
+            break;
+    }
+
+    if (callback != nullptr && *callback != nullptr)
+        (*callback) (slot);
+}
