@@ -65,13 +65,13 @@ void drawOttFace (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectang
     }
 }
 
-void drawReading (PatchCanvasComponent&, juce::Graphics& g, juce::Rectangle<int> area, const DynamicsReading& reading)
+void drawReading (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area, const DynamicsReading& reading)
 {
     const int width = std::max (area.getWidth() - 8, 0);
 
     g.setColour (ThudvaneTheme::textSecondary);
-    g.setFont (juce::Font (9.0f));
-    g.drawText (reading.text, area.getX() + 4, area.getY() + 30, area.getWidth() - 8, 14, juce::Justification::centredLeft, true);
+    CardFaceGraph::drawFaceText (canvas, g, reading.text, juce::Font (9.0f), { area.getX() + 4, area.getY() + 30, width, 14 },
+                                 juce::Justification::centredLeft);
 
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.fillRoundedRectangle ((float) area.getX() + 4.0f, (float) area.getY() + 46.0f, (float) width, 6.0f, 3.0f);

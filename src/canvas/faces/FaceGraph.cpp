@@ -103,6 +103,19 @@ void drawDrawHint (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectan
                          { area.getX() + 4, area.getY() + 96, std::max (0, area.getWidth() - 8), 14 }, juce::Justification::centred);
 }
 
+void drawFaceText (PatchCanvasComponent& canvas, juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                   juce::Rectangle<int> area, juce::Justification justification)
+{
+    if (font.getStringWidthFloat (text) <= (float) area.getWidth())
+    {
+        canvas.drawCardText (g, text, font, area, justification, false);
+        return;
+    }
+
+    g.setFont (font);
+    g.drawText (text, area, justification, true);
+}
+
 void drawCentreLine (juce::Graphics& g, juce::Rectangle<int> area, float y)
 {
     g.setColour (juce::Colours::white.withAlpha (0.1f));

@@ -53,6 +53,11 @@ void drawCachedCurve (PatchCanvasComponent& canvas, juce::Graphics& g, int slot,
 void drawDrawHint (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area,
                    const juce::String& text = "Double-click to draw");
 
+// One line of text as Graphics::drawText draws it with an ellipsis when it is too long. A text that
+// fits is drawn from the canvas's layout cache.
+void drawFaceText (PatchCanvasComponent& canvas, juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                   juce::Rectangle<int> area, juce::Justification justification);
+
 // The same line over the fading centre line that most faces draw first: white alpha 0.1,
 // 1 px, from x + 4 to x + w - 4 at height y.
 void drawCentreLine (juce::Graphics& g, juce::Rectangle<int> area, float y);

@@ -219,14 +219,24 @@ void drawBandSplitFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slo
                            { "MID", layout.xA, layout.xB, ThudvaneTheme::splitMid },
                            { "HIGH", layout.xB, right, ThudvaneTheme::splitHigh } };
 
-    g.setFont (juce::Font (9.5f, juce::Font::bold));
+    const juce::Font labelFont (9.5f, juce::Font::bold);
     for (const auto& band : bands)
     {
         const juce::Rectangle<float> region (band.start, top, band.end - band.start, 80.0f);
         g.setColour (band.colour.withAlpha (0.3f));
         g.fillRect (region);
         g.setColour (juce::Colours::white);
-        g.drawText (band.name, region, juce::Justification::centred, true);
+
+        // A label that fits is centred in the region's whole pixels, from the layout cache.
+        if (labelFont.getStringWidthFloat (band.name) <= region.getWidth() - 1.0f)
+        {
+            canvas.drawCardText (g, band.name, labelFont, region.getSmallestIntegerContainer(), juce::Justification::centred, false);
+        }
+        else
+        {
+            g.setFont (labelFont);
+            g.drawText (band.name, region, juce::Justification::centred, true);
+        }
     }
 
     g.setColour (juce::Colours::white.withAlpha (0.25f));
@@ -234,7 +244,9 @@ void drawBandSplitFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slo
     g.drawVerticalLine ((int) layout.xB, top, top + 80.0f);
 
     g.setColour (ThudvaneTheme::textPrimary.withAlpha (0.8f));
-    g.setFont (juce::Font (7.5f));
-    g.drawText (bandSplitFrequencyText (layout.lowMid), (int) layout.xA - 20, area.getY() + 98, 40, 11, juce::Justification::centred, true);
-    g.drawText (bandSplitFrequencyText (layout.midHigh), (int) layout.xB - 20, area.getY() + 98, 40, 11, juce::Justification::centred, true);
+    const juce::Font small (7.5f);
+    CardFaceGraph::drawFaceText (canvas, g, bandSplitFrequencyText (layout.lowMid), small, { (int) layout.xA - 20, area.getY() + 98, 40, 11 },
+                                 juce::Justification::centred);
+    CardFaceGraph::drawFaceText (canvas, g, bandSplitFrequencyText (layout.midHigh), small, { (int) layout.xB - 20, area.getY() + 98, 40, 11 },
+                                 juce::Justification::centred);
 }

@@ -201,9 +201,9 @@ void drawFundamentalBoosterFace (PatchCanvasComponent& canvas, juce::Graphics& g
     }
 
     g.setColour (ThudvaneTheme::textSecondary);
-    g.setFont (juce::Font (8.5f, juce::Font::bold));
-    g.drawText (boosterCaption (boost, width), area.getX() + 8, area.getY() + 30, std::max (area.getWidth() - 12, 0), 11,
-                juce::Justification::centredLeft, true);
+    CardFaceGraph::drawFaceText (canvas, g, boosterCaption (boost, width), juce::Font (8.5f, juce::Font::bold),
+                                 { area.getX() + 8, area.getY() + 30, std::max (area.getWidth() - 12, 0), 11 },
+                                 juce::Justification::centredLeft);
 }
 
 juce::uint64 fundamentalBoosterDisplayState (PatchCanvasComponent& canvas, int)
@@ -258,7 +258,7 @@ void drawAdvancedReverbFace (PatchCanvasComponent& canvas, juce::Graphics& g, in
                          { area.getX() + 4, area.getY() + 96, std::max (0, area.getWidth() - 8), 14 }, juce::Justification::centred);
 }
 
-void drawGroupFace (PatchCanvasComponent&, juce::Graphics& g, int, juce::Rectangle<int> area)
+void drawGroupFace (PatchCanvasComponent& canvas, juce::Graphics& g, int, juce::Rectangle<int> area)
 {
     const auto r = openGroupButtonArea (area);
     const auto rf = r.toFloat();
@@ -271,6 +271,6 @@ void drawGroupFace (PatchCanvasComponent&, juce::Graphics& g, int, juce::Rectang
                             std::max (rf.getHeight() - 1.0f, 0.0f), 6.0f, 1.2f);
 
     g.setColour (juce::Colours::white.withAlpha (0.92f));
-    g.setFont (juce::Font (13.0f, juce::Font::bold));
-    g.drawText ("Open Group  " + juce::String::fromUTF8 ("\xe2\x80\xba"), r, juce::Justification::centred, true);
+    CardFaceGraph::drawFaceText (canvas, g, "Open Group  " + juce::String::fromUTF8 ("\xe2\x80\xba"), juce::Font (13.0f, juce::Font::bold),
+                                 r, juce::Justification::centred);
 }

@@ -175,8 +175,8 @@ void drawSampleFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, 
             g.drawRoundedRectangle ((float) x + 8.5f, (float) y + 34.5f, (float) std::max (0, boxWidth - 1), 71.0f, 5.0f, 1.0f);
 
             g.setColour (ThudvaneTheme::missing);
-            g.setFont (juce::Font (9.5f, juce::Font::bold));
-            g.drawText ("SAMPLE MISSING", x + 8, y + 34, boxWidth, 13, juce::Justification::centred, true);
+            CardFaceGraph::drawFaceText (canvas, g, "SAMPLE MISSING", juce::Font (9.5f, juce::Font::bold), { x + 8, y + 34, boxWidth, 13 },
+                                         juce::Justification::centred);
 
             const auto stored = storedSamplePath (processor, slot);
             g.setColour (ThudvaneTheme::textSecondary);

@@ -94,8 +94,8 @@ void drawVolumeShaperFace (PatchCanvasComponent& canvas, juce::Graphics& g, int 
                                              sync > 0.5f && (int) division != 0 ? canvas.paramDisplayText (divisionId) : juce::String());
 
     g.setColour (ThudvaneTheme::textSecondary);
-    g.setFont (juce::Font (9.0f));
-    g.drawText (text, area.getRight() - 74, area.getY() + 32, 66, 12, juce::Justification::topRight, true);
+    CardFaceGraph::drawFaceText (canvas, g, text, juce::Font (9.0f), { area.getRight() - 74, area.getY() + 32, 66, 12 },
+                                 juce::Justification::topRight);
 
     if (table == nullptr)
         CardFaceGraph::drawDrawHint (canvas, g, area);
