@@ -4,6 +4,7 @@
 #include "canvas/faces/DistortionFace.h"
 #include "canvas/faces/DynamicsFace.h"
 #include "canvas/faces/EqFace.h"
+#include "canvas/faces/FilterFaces.h"
 #include "canvas/faces/MixerFace.h"
 #include "canvas/faces/PictureFace.h"
 #include "canvas/faces/SampleFace.h"
@@ -23,7 +24,7 @@ using Thudvane::UtilKind;
 const std::array<CardFace, (size_t) CardFaceKind::count> kFaces { {
     {},                          // none
     { &drawEqFace, &eqFaceDisplayState }, // eq
-    {},                          // filter
+    { &drawFilterFace, &filterFaceDisplayState }, // filter
     { &drawDistortionFace, &distortionFaceDisplayState }, // distortion
     { &drawDynamicsFace, &dynamicsFaceDisplayState }, // dynamics
     { &drawScopeFace, &scopeFaceDisplayState }, // scope
@@ -37,9 +38,9 @@ const std::array<CardFace, (size_t) CardFaceKind::count> kFaces { {
     { &drawFundamentalBoosterFace, &fundamentalBoosterDisplayState }, // fundamentalBooster
     { &drawPitchEnvelopeFace, &pitchEnvelopeDisplayState }, // pitchEnvelope
     { &drawGroupFace }, // group
-    {},                          // phatFilter
-    {},                          // autoFilter
-    {},                          // dualFilter
+    { &drawPhatFilterFace, &phatFilterFaceDisplayState }, // phatFilter
+    { &drawAutoFilterFace, &autoFilterFaceDisplayState }, // autoFilter
+    { &drawDualFilterFace, &dualFilterFaceDisplayState }, // dualFilter
     { &drawReverbModeFace },     // reverbMode
     { &drawAdvancedReverbFace }, // advancedReverb
 } };
