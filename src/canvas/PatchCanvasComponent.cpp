@@ -454,25 +454,6 @@ void PatchCanvasComponent::showOutputGainModulation()
 }
 
 //==============================================================================
-bool PatchCanvasComponent::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-
-void PatchCanvasComponent::filesDropped (const juce::StringArray&, int, int)
-{
-}
-
-bool PatchCanvasComponent::isInterestedInDragSource (const SourceDetails&)
-{
-    return false;
-}
-
-void PatchCanvasComponent::itemDropped (const SourceDetails&)
-{
-}
-
-//==============================================================================
 void PatchCanvasComponent::timerCallback()
 {
     if (isShowing())
