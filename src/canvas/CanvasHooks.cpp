@@ -1,12 +1,7 @@
-// What the canvas's gestures hand on to parts that are filled in elsewhere: the quick-add panel
-// and the Mixer's input bars. Until a part exists its entry does nothing, and the gesture that
-// reaches it ends there.
+// What the canvas's gestures hand on to parts that are filled in elsewhere: the Mixer's input
+// bars. Until a part exists its entry does nothing, and the gesture that reaches it ends there.
 
 #include "PatchCanvasComponent.h"
-
-void PatchCanvasComponent::showQuickAddPanel (juce::Point<int>)
-{
-}
 
 bool PatchCanvasComponent::hitTestMixerInput (juce::Point<int>, int& cableIndex)
 {

@@ -24,6 +24,7 @@
 #include <vector>
 
 class ThudvaneAudioProcessor;
+class QuickAddPanel;
 
 namespace Thudvane
 {
@@ -450,6 +451,12 @@ public:
 
     // The "Enter value" dialog of a card control that sets a number; nothing for other controls.
     void showValueEntryDialog (int slot, int index);
+
+    // The quick-add panel for a right click on empty canvas at that point (QuickAddPanel.cpp).
+    std::unique_ptr<QuickAddPanel> makeQuickAddPanel (juce::Point<int> canvasPoint);
+
+    // The window seam the canvas was made with, for the views beside it (the group tab bar).
+    Thudvane::UiHost& getUiHost() const noexcept { return uiHost; }
 
     //==============================================================================
     const CanvasModel& getModel() const noexcept { return model; }
