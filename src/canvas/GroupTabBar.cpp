@@ -92,7 +92,7 @@ void GroupTabBar::mouseDown (const juce::MouseEvent& e)
     if (hit == tabs.end())
         return;
 
-    if (hit->slot == -1 && e.mods.isPopupMenu())
+    if (hit->slot == -1 && (e.mods.isPopupMenu() || e.mods.isCtrlDown()))
     {
         juce::PopupMenu menu;
         menu.addItem (moveToNewGroupItem, "Move to new group");

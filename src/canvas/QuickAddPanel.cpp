@@ -13,7 +13,7 @@ constexpr int kQuickAddMargin = 8;
 constexpr int kQuickAddFirstRowY = 38;
 constexpr int kQuickAddHeaderHeight = 18;
 constexpr int kQuickAddRowHeight = 24;
-constexpr int kQuickAddEmptyHeight = 46;
+constexpr int kQuickAddBottomMargin = 8;
 constexpr int kQuickAddRecentCount = 5;
 constexpr int kQuickAddFocusDelayMs = 30;
 } // namespace
@@ -83,7 +83,9 @@ void QuickAddPanel::rebuildList()
         y += kQuickAddRowHeight;
     }
 
-    contentHeight = rows.empty() ? kQuickAddEmptyHeight : rows.back().y + 32;
+    // With no rows the panel keeps the room of one, so that the "No matches" line shows whole.
+    const int lastRowY = rows.empty() ? kQuickAddFirstRowY : rows.back().y;
+    contentHeight = lastRowY + kQuickAddRowHeight + kQuickAddBottomMargin;
     setSize (kQuickAddWidth, contentHeight);
 }
 
