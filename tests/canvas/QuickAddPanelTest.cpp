@@ -199,5 +199,25 @@ TEST_F (QuickAddPanelTest, PaintsTheSelectionAndTheEmptyNotice)
     EXPECT_GT (inked, 40);
     EXPECT_EQ (inkedOutside, 0);
 }
+
+TEST_F (QuickAddPanelTest, ArrowsTypedIntoTheSearchFieldMoveTheSelection)
+{
+    auto panel = makePanel();
+    type (*panel, "dyn");
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    panel->getSearchEditor().grabKeyboardFocus();
+    runMessageLoop (20);
+
+    auto* peer = panel->getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (panel->getSearchEditor().hasKeyboardFocus (false));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (panel->getSelectedIndex(), 2);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_EQ (panel->getSelectedIndex(), 1);
+    panel->removeFromDesktop();
+}
 } // namespace
 } // namespace Thudvane::Testing
