@@ -114,6 +114,9 @@ void PatchCanvasComponent::mouseDown (const juce::MouseEvent& event)
     const bool fromControl = event.eventComponent != this;
     const auto e = fromControl ? event.getEventRelativeTo (this) : event;
 
+    // A band a double click added stays grabbed only for a press on that band.
+    dropStaleEqBandGrab (e.getPosition());
+
     // A pending swap ends at the next press, wherever it lands.
     if (swapSource >= 0)
     {

@@ -5,8 +5,9 @@
 // One node's card: a module slot, the audio input or the output. It holds no state of its own:
 // it paints through the canvas's card painter (the frame and face under its controls, the swap,
 // lock and bypass veils over them) and hands every mouse event to the canvas in canvas
-// coordinates.
-class PatchCanvasComponent::ModuleCardComponent final : public juce::Component
+// coordinates. Its tooltip is the canvas's at the pointer.
+class PatchCanvasComponent::ModuleCardComponent final : public juce::Component,
+                                                        public juce::TooltipClient
 {
 public:
     ModuleCardComponent (PatchCanvasComponent& owner, int nodeNumber);
@@ -23,6 +24,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
+    juce::String getTooltip() override { return canvas.getTooltip(); }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleCardComponent)

@@ -454,25 +454,6 @@ void PatchCanvasComponent::showOutputGainModulation()
 }
 
 //==============================================================================
-void PatchCanvasComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    handleMouseWheel (e, wheel, true);
-}
-
-void PatchCanvasComponent::handleMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel,
-                                             bool scrollFallback)
-{
-    // Turns the canvas handles itself (card knobs, selectors) are taken before this point.
-    if (scrollFallback)
-        juce::Component::mouseWheelMove (e, wheel);
-}
-
-juce::String PatchCanvasComponent::getTooltip()
-{
-    return {};
-}
-
-//==============================================================================
 void PatchCanvasComponent::timerCallback()
 {
     if (isShowing())

@@ -26,6 +26,7 @@
 #include <vector>
 
 class ThudvaneAudioProcessor;
+class QuickAddPanel;
 
 namespace Thudvane
 {
@@ -268,8 +269,9 @@ public:
     juce::Rectangle<int> getOpenGroupButtonBounds (int slot) const;
 
     //==============================================================================
-    // What the gestures hand on to parts of the canvas that are filled in elsewhere; each does
-    // nothing (or finds nothing) until its part exists (CanvasHooks.cpp).
+    // What the gestures hand on to the card menus (CanvasMenus.cpp), the quick-add panel
+    // (QuickAddPanel.cpp), knob entry (CanvasKnobEntry.cpp), the Mixer face (MixerFace.cpp) and
+    // the hover feedback (CanvasHover.cpp).
 
     // A right click on a card, after it came to the front: the card's menu.
     void showCardMenu (int slot);
@@ -437,6 +439,27 @@ public:
     int getTickRepaintCount() const noexcept { return tickRepaints; }
 
     //==============================================================================
+    // Double clicks, wheel steps, hover and tooltips, and the value entry of card and Output knobs
+    // (CanvasDoubleClick.cpp, CanvasWheel.cpp, CanvasHover.cpp, CanvasKnobEntry.cpp).
+
+    // A double click on a card: opens a group or the card's full editor, or adds or removes an EQ
+    // band. Only events of the canvas itself count (cards hand theirs over); a control's own double
+    // click is left to the click router.
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    // The tooltip of the header button or card area under a canvas point; empty elsewhere.
+    juce::String getTooltipAt (juce::Point<int> canvasPoint);
+
+    // The "Enter value" dialog of a card control that sets a number; nothing for other controls.
+    void showValueEntryDialog (int slot, int index);
+
+    // The quick-add panel for a right click on empty canvas at that point (QuickAddPanel.cpp).
+    std::unique_ptr<QuickAddPanel> makeQuickAddPanel (juce::Point<int> canvasPoint);
+
+    // The window seam the canvas was made with, for the views beside it (the group tab bar).
+    Thudvane::UiHost& getUiHost() const noexcept { return uiHost; }
+
+    //==============================================================================
     const CanvasModel& getModel() const noexcept { return model; }
     NodeGeometry geometry() const { return { model, openGroupSlot }; }
     Thudvane::ThudvaneLookAndFeel& getCanvasLookAndFeel() noexcept { return lookAndFeel; }
@@ -523,6 +546,15 @@ private:
     void toggleSlotSwitch (int slot, const char* parameterName);
     int topmostShownNodeAt (juce::Point<int> p) const;
     int slotCableCount (int slot);
+
+    // Double clicks, wheel steps and knob entry (see the public block of the same files).
+    bool wheelOverEqBand (juce::Point<int> p, float deltaY, bool command);
+    bool wheelOverCard (juce::Point<int> p, float deltaY, bool command);
+    int topmostShownSlotAt (juce::Point<int> p);
+    void addOrRemoveEqBandAt (int slot, juce::Point<int> p);
+    void dropStaleEqBandGrab (juce::Point<int> p);
+    void resetParameterToDefault (const juce::String& parameterId, int slot, int index);
+    void writeKnobValue (const juce::String& parameterId, int slot, int index, float normalisedValue);
 
     const EqSlotParameters& eqParametersOf (int slot);
 

@@ -6,7 +6,7 @@
 // the history, but restoring one is a single undoable step. Every operation holds the patch lock,
 // as edits and host saves and restores do.
 
-namespace Keys = Thudvane::StateKeys;
+namespace HistoryKeys = Thudvane::StateKeys;
 
 namespace
 {
@@ -90,10 +90,10 @@ void ThudvaneAudioProcessor::addPin (const juce::String& name)
     const juce::ScopedLock patch (patchLock);
     closePendingTransaction();
 
-    juce::ValueTree pin (Keys::pinType);
-    pin.setProperty (Keys::pinName, name.isNotEmpty() ? name : unnamedPinPrefix + juce::String (pinsTree.getNumChildren() + 1),
+    juce::ValueTree pin (HistoryKeys::pinType);
+    pin.setProperty (HistoryKeys::pinName, name.isNotEmpty() ? name : unnamedPinPrefix + juce::String (pinsTree.getNumChildren() + 1),
                      nullptr);
-    pin.setProperty (Keys::pinTime, juce::Time::currentTimeMillis(), nullptr);
+    pin.setProperty (HistoryKeys::pinTime, juce::Time::currentTimeMillis(), nullptr);
     pin.appendChild (buildStateTreeWithoutPins(), nullptr);
 
     pinsTree.appendChild (pin, nullptr);
@@ -104,7 +104,7 @@ void ThudvaneAudioProcessor::renamePin (int index, const juce::String& name)
     const juce::ScopedLock patch (patchLock);
 
     if (auto pin = pinsTree.getChild (index); pin.isValid() && name.isNotEmpty())
-        pin.setProperty (Keys::pinName, name, nullptr);
+        pin.setProperty (HistoryKeys::pinName, name, nullptr);
 }
 
 void ThudvaneAudioProcessor::removePin (int index)
@@ -118,7 +118,7 @@ void ThudvaneAudioProcessor::restorePin (int index)
     const juce::ScopedLock patch (patchLock);
 
     const auto pin = pinsTree.getChild (index);
-    const auto pinState = pin.getChildWithName (Keys::stateType);
+    const auto pinState = pin.getChildWithName (HistoryKeys::stateType);
     if (! pinState.isValid())
         return;
 
@@ -133,11 +133,11 @@ void ThudvaneAudioProcessor::restorePin (int index)
     // back. A pin never holds pins; one that does (a damaged saved state) must still not replace
     // the pin list, which no undo of the restore would bring back.
     auto restoredState = pinState.createCopy();
-    for (auto nested = restoredState.getChildWithName (Keys::pinsType); nested.isValid();
-         nested = restoredState.getChildWithName (Keys::pinsType))
+    for (auto nested = restoredState.getChildWithName (HistoryKeys::pinsType); nested.isValid();
+         nested = restoredState.getChildWithName (HistoryKeys::pinsType))
         restoredState.removeChild (nested, nullptr);
 
-    undoManager.beginNewTransaction (restorePinPrefix + pin.getProperty (Keys::pinName).toString());
+    undoManager.beginNewTransaction (restorePinPrefix + pin.getProperty (HistoryKeys::pinName).toString());
     undoManager.perform (new RestorePinAction (*this, std::move (stateBefore), std::move (restoredState)));
 
     // The next edit starts a transaction of its own.

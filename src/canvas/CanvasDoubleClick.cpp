@@ -1,0 +1,118 @@
+// Double clicks on cards: a group card in the Main view opens its group, an Advanced EQ curve adds a
+// band where it was clicked (and hands it to the pointer) or removes the band under the pointer, and
+// every other card opens its full editor.
+
+#include "PatchCanvasComponent.h"
+
+#include "canvas/CanvasGeometry.h"
+#include "parameters/ModuleTypes.h"
+#include "parameters/ParameterLayout.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+// The curve area of an EQ card, where a double click edits bands: the face without its margins.
+juce::Rectangle<int> eqDoubleClickArea (juce::Rectangle<int> card) noexcept
+{
+    return { card.getX() + 4, card.getY() + 30, std::max (0, card.getWidth() - 8), 80 };
+}
+
+constexpr int kEasyEqMode = 1;
+constexpr float kEqDoubleClickDbPerPixel = 30.0f / 40.0f;
+constexpr float kEqDoubleClickMaxDb = 30.0f;
+} // namespace
+
+int PatchCanvasComponent::topmostShownSlotAt (juce::Point<int> p)
+{
+    const auto& frame = getCableFrame();
+
+    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+    {
+        const int node = *it;
+        if (isSlotNode (node) && frame.nodeShown[CableFrame::indexOf (node)]
+            && frame.nodeBounds[CableFrame::indexOf (node)].contains (p))
+            return node;
+    }
+
+    return -1;
+}
+
+void PatchCanvasComponent::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // A control's clicks are counted by the click router.
+    if (e.eventComponent != this)
+        return;
+
+    const auto p = e.getPosition();
+    const int slot = topmostShownSlotAt (p);
+    if (slot < 0)
+        return;
+
+    bringToFront (slot);
+
+    if (isLocked (slot) || isCollapsed (slot))
+        return;
+
+    if (isGroupIn (slot) || isGroupOut (slot))
+    {
+        if (isGroupIn (slot) && getCurrentView() == -1)
+            openGroup (slot);
+        return;
+    }
+
+    const int kind = model.getKind (slot);
+    const auto* mode = processor.apvts.getRawParameterValue (slotParamId (slot, "eqMode"));
+    const bool easyEq = mode != nullptr && (int) mode->load() == kEasyEqMode;
+
+    if (kind == (int) Thudvane::ModuleKind::eq && ! easyEq && eqDoubleClickArea (getCardBounds (slot)).contains (p))
+    {
+        addOrRemoveEqBandAt (slot, p);
+        return;
+    }
+
+    openFullEditor (slot);
+}
+
+void PatchCanvasComponent::addOrRemoveEqBandAt (int slot, juce::Point<int> p)
+{
+    int hitSlot = -1, band = -1;
+    if (findEqBandAt (p, hitSlot, band) && hitSlot == slot)
+    {
+        processor.removeEqBand (slot, band);
+        repaint();
+        return;
+    }
+
+    const auto card = getCardBounds (slot);
+    const auto area = eqDoubleClickArea (card);
+    const float frequency = eqXToFrequency ((float) area.getX(), (float) area.getWidth(), (float) p.x);
+    const float factor = std::max (eqFreqFactor (slot), 1.0e-6f);
+    const float gain = juce::jlimit (-kEqDoubleClickMaxDb, kEqDoubleClickMaxDb,
+                                     (float) (card.getY() + 70 - p.y) * kEqDoubleClickDbPerPixel)
+                       - eqOffsetDb (slot);
+
+    // A full card (16 bands) takes no band, and nothing is grabbed.
+    const int added = processor.addEqBand (slot, frequency / factor, gain);
+    if (added >= 0)
+    {
+        // JUCE reports the double click after the second release: the band stays grabbed until the
+        // next press, which drags it or lets it go (dropStaleEqBandGrab).
+        gesture.dragMode = CanvasDragMode::EqPoint;
+        gesture.dragNode = slot;
+        gesture.dragBand = added;
+    }
+
+    repaint();
+}
+
+void PatchCanvasComponent::dropStaleEqBandGrab (juce::Point<int> p)
+{
+    if (gesture.dragMode != CanvasDragMode::EqPoint)
+        return;
+
+    int slot = -1, band = -1;
+    if (! findEqBandAt (p, slot, band) || slot != gesture.dragNode || band != gesture.dragBand)
+        gesture.dragMode = CanvasDragMode::None;
+}
