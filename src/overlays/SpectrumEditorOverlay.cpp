@@ -16,7 +16,7 @@ namespace
 {
 constexpr float panelCorner = 10.0f;
 
-juce::Colour panelColour()
+juce::Colour spectrumPanelColour()
 {
     return ThudvaneTheme::background.brighter (0.04f);
 }
@@ -105,7 +105,7 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
         g.fillAll (juce::Colours::black.withAlpha (0.65f));
     }
 
-    g.setColour (panelColour());
+    g.setColour (spectrumPanelColour());
     g.fillRoundedRectangle (panel.toFloat(), panelCorner);
     g.setColour (frame.outlineColour.withAlpha (0.8f));
     g.drawRoundedRectangle (panel.toFloat(), panelCorner, 1.4f);
@@ -123,12 +123,12 @@ void SpectrumEditorOverlay::paintSpectrumLayer (juce::Graphics& g)
 {
     // The spectrum's field covers the layer but for its rounded corners.
     const auto area = spectrumLayer.getLocalBounds();
-    g.setColour (panelColour());
+    g.setColour (spectrumPanelColour());
     for (auto corner : { area.getTopLeft(), area.getTopRight(), area.getBottomLeft(), area.getBottomRight() })
         g.fillRect (juce::Rectangle<int> (6, 6).withCentre (corner));
 
     if (opened)
-        spectrum.paint (g, area, spectrumGainStep, -1, panelColour());
+        spectrum.paint (g, area, spectrumGainStep, -1, spectrumPanelColour());
 }
 
 void SpectrumEditorOverlay::repaintSpectrum()
