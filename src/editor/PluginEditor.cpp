@@ -1,6 +1,9 @@
 #include "PluginEditor.h"
 
 #include "editor/EditorLogo.h"
+#include "editor/EditorSettings.h"
+#include "editor/HelpDialog.h"
+#include "editor/UpdateDialog.h"
 #include "editor/EditorStoredValues.h"
 #include "editor/ThudvaneTheme.h"
 #include "parameters/ParameterLayout.h"
@@ -484,14 +487,24 @@ void ThudvaneAudioProcessorEditor::toggleFitToScreen()
 
 void ThudvaneAudioProcessorEditor::showHelpDialog()
 {
+    Thudvane::showHelpDialog (uiHost, *this, helpLogoImage);
 }
 
 void ThudvaneAudioProcessorEditor::showUpdateDialog()
 {
+    Thudvane::showUpdateDialog (uiHost, *this, processor.updateInfo, [this]
+    {
+        // The skipped version no longer counts as an update: the button goes at once.
+        updateButtonShown = false;
+        updateButton.setVisible (false);
+        resized();
+    });
 }
 
 void ThudvaneAudioProcessorEditor::parentHierarchyChanged()
 {
+    // The window's stored rendering engine applies as soon as the editor has a window.
+    Thudvane::applyRendererSetting (uiHost, *this);
 }
 
 //==============================================================================

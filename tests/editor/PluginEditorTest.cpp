@@ -294,15 +294,26 @@ TEST_F (PluginEditorTest, TimerShowsTheUpdateButtonAndPromptsOnce)
     EXPECT_TRUE (e.isUpdateButtonShown());
     EXPECT_TRUE (e.wasUpdateDialogShown());
     EXPECT_EQ (e.getLayoutCount(), layouts + 1);
+    ASSERT_EQ (uiHost.dialogs.size(), 1u);
+    EXPECT_EQ (uiHost.dialogs[0].owner.getComponent(), &e);
+    EXPECT_TRUE (uiHost.dialogs[0].buttonTexts().contains ("Skip this version"));
 
+    // One prompt per editor; the button asks again on demand.
     e.timerCallback();
     EXPECT_EQ (e.getLayoutCount(), layouts + 1);
+    EXPECT_EQ (uiHost.dialogs.size(), 1u);
+    uiHost.answerDialog (0);
+    e.getUpdateButton().onClick();
+    ASSERT_EQ (uiHost.dialogs.size(), 2u);
 
-    // The flag going back (a skipped version) hides the button at once; the prompt stays shown.
-    info->updateAvailable = false;
+    // "Skip this version" records the skip and hides the button at once.
+    uiHost.answerDialog (2);
+    EXPECT_TRUE (UpdateChecker::isVersionSkipped ("9.9.9"));
+    EXPECT_FALSE (e.getUpdateButton().isVisible());
+    EXPECT_FALSE (e.isUpdateButtonShown());
     e.timerCallback();
     EXPECT_FALSE (e.getUpdateButton().isVisible());
-    EXPECT_TRUE (e.wasUpdateDialogShown());
+    EXPECT_EQ (uiHost.dialogs.size(), 2u);
 
     processor.updateInfo = savedInfo;
 }
@@ -483,6 +494,44 @@ TEST_F (PluginEditorTest, TopBarPaintsCaptionsModuleCountAndStripColours)
     // The cyan rule under the top bar.
     const auto rule = image.getPixelAt (1065, 66); // between the scope panel and the output column
     EXPECT_GT (rule.getBlue(), rule.getRed() + 20);
+}
+
+TEST_F (PluginEditorTest, HelpDialogShowsTheVersionAndTheEngineChoiceOnlyWithTwoEngines)
+{
+    auto& e = open();
+    for (const auto& engines : { juce::StringArray { "Software Renderer" }, juce::StringArray { "Software Renderer", "OpenGL" } })
+    {
+        uiHost.renderingEngines = engines;
+        e.getHelpButton().onClick();
+        ASSERT_FALSE (uiHost.dialogs.empty());
+        const auto& request = uiHost.dialogs.back().request;
+        EXPECT_EQ (uiHost.dialogs.back().owner.getComponent(), &e);
+        EXPECT_TRUE (request.textBlocks.contains ("Version:  0.2.2"));
+        EXPECT_EQ (request.comboBoxes.empty(), engines.size() < 2);
+        EXPECT_TRUE (request.makeCustomComponent != nullptr);
+    }
+}
+
+TEST_F (PluginEditorTest, ClosingWithEachDialogOpenRunsNothingAfterwards)
+{
+    auto info = std::make_shared<UpdateChecker::Info>();
+    info->checked = info->updateAvailable = true;
+    info->latestVersion = "9.9.8";
+    const auto savedInfo = processor.updateInfo;
+    processor.updateInfo = info;
+
+    auto& e = open();
+    e.timerCallback();           // the update prompt
+    e.getHelpButton().onClick(); // the help dialog
+    ASSERT_EQ (uiHost.dialogs.size(), 2u);
+    editor.reset();
+
+    // Answers arriving after the window closed do nothing: no skip is recorded, no page opened.
+    uiHost.answerDialogAt (0, 2);
+    uiHost.answerDialogAt (1, 1);
+    EXPECT_FALSE (UpdateChecker::isVersionSkipped ("9.9.8"));
+    EXPECT_TRUE (uiHost.openedUrls.isEmpty());
+    processor.updateInfo = savedInfo;
 }
 
 // The production window host, under a real display: closing the editor with an alert window open
