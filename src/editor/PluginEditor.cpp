@@ -510,6 +510,8 @@ void ThudvaneAudioProcessorEditor::parentHierarchyChanged()
 //==============================================================================
 void ThudvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The zoom root paints everything it covers; only rounding slivers outside it are left.
+    g.excludeClipRegion (zoomRoot.getBoundsInParent());
     g.fillAll (ThudvaneTheme::background);
 }
 
@@ -593,6 +595,37 @@ juce::String ThudvaneAudioProcessorEditor::getStatusText() const
 
 void ThudvaneAudioProcessorEditor::paintStatusArea (juce::Graphics& g)
 {
+    // The background, rules, captions and fallback logo change only with the size: they are kept
+    // as a picture in device pixels, redrawn when the size or zoom changes.
+    const int deviceWidth = std::max (1, juce::roundToInt ((float) zoomRoot.getWidth() * zoom.scale));
+    const int deviceHeight = std::max (1, juce::roundToInt ((float) zoomRoot.getHeight() * zoom.scale));
+    if (statusBackground.getWidth() != deviceWidth || statusBackground.getHeight() != deviceHeight
+        || ! juce::approximatelyEqual (statusBackgroundScale, zoom.scale))
+    {
+        statusBackground = juce::Image (juce::Image::RGB, deviceWidth, deviceHeight, false);
+        statusBackgroundScale = zoom.scale;
+        juce::Graphics picture (statusBackground);
+        picture.addTransform (juce::AffineTransform::scale (zoom.scale));
+        paintStatusBackground (picture);
+    }
+
+    {
+        // The scope panel and the canvas cover their areas whole: no need to draw beneath them.
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (scopePanel.isVisible() && scopePanel.isOpaque())
+            g.excludeClipRegion (scopePanel.getBounds());
+        g.excludeClipRegion (canvasViewport.getBounds().withSize (canvasViewport.getMaximumVisibleWidth(),
+                                                                  canvasViewport.getMaximumVisibleHeight()));
+        g.drawImageTransformed (statusBackground, juce::AffineTransform::scale (1.0f / zoom.scale));
+    }
+
+    g.setColour (ThudvaneTheme::textSecondary);
+    g.setFont (juce::Font (12.5f));
+    g.drawText (getStatusText(), statusArea, juce::Justification::centredLeft, true);
+}
+
+void ThudvaneAudioProcessorEditor::paintStatusBackground (juce::Graphics& g)
+{
     // The logical size: the background and the rules cover the whole top bar at every zoom.
     const int wg = zoomRoot.getWidth(), hg = zoomRoot.getHeight();
     const auto background = ThudvaneTheme::background;
@@ -633,10 +666,6 @@ void ThudvaneAudioProcessorEditor::paintStatusArea (juce::Graphics& g)
         g.drawText (spaced, juce::Rectangle<int> (frame.area.getX() + 11, 8, std::max (frame.area.getWidth() - 11, 0), 12),
                     juce::Justification::centredLeft, true);
     }
-
-    g.setColour (ThudvaneTheme::textSecondary);
-    g.setFont (juce::Font (12.5f));
-    g.drawText (getStatusText(), statusArea, juce::Justification::centredLeft, true);
 
     if (! logoImage.isValid())
     {

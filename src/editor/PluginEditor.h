@@ -71,6 +71,7 @@ public:
     // The top bar: background, rules, group captions, module count and, without a logo image,
     // the drawn fallback logo. Runs in the zoom root's logical units.
     void paintStatusArea (juce::Graphics& g);
+    void paintStatusBackground (juce::Graphics& g);
 
     void refreshBankBox();
     void refreshPresetBox();
@@ -252,6 +253,10 @@ private:
     // The slots' "kind" values, read lock-free by the module count.
     static constexpr int editorSlotCount = 64;
     std::array<std::atomic<float>*, editorSlotCount> slotKindValues {};
+
+    // The top bar's unchanging picture, in device pixels at the zoom it was drawn for.
+    juce::Image statusBackground;
+    float statusBackgroundScale = 0.0f;
 
     Thudvane::EditorLayout::Zoom zoom;
     int layoutCount = 0;
