@@ -467,24 +467,6 @@ void PatchCanvasComponent::handleMouseWheel (const juce::MouseEvent& e, const ju
         juce::Component::mouseWheelMove (e, wheel);
 }
 
-bool PatchCanvasComponent::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-
-void PatchCanvasComponent::filesDropped (const juce::StringArray&, int, int)
-{
-}
-
-bool PatchCanvasComponent::isInterestedInDragSource (const SourceDetails&)
-{
-    return false;
-}
-
-void PatchCanvasComponent::itemDropped (const SourceDetails&)
-{
-}
-
 juce::String PatchCanvasComponent::getTooltip()
 {
     return {};

@@ -296,6 +296,80 @@ public:
     void clearHover();
 
     //==============================================================================
+    // Module edits (CanvasEdits.cpp), groups (CanvasGroups.cpp), drops (CanvasDrops.cpp) and card
+    // menus (CanvasMenus.cpp). Each user-level edit is one undo step; all run on the message thread.
+
+    // A catalogue entry offered for quick adding: its label and the module it adds.
+    struct QuickAddEntry
+    {
+        juce::String label;
+        int kind = 0;
+        int sub = 0;
+    };
+
+    // Adds a module (kind 4, sub 25: a group) at a canvas point, or, for a point with a negative
+    // coordinate, near the top-left of the visible area. Returns the new slot (the group-in for a
+    // group), -1 when nothing was added.
+    int addModule (int kind, int sub, juce::Point<int> at);
+
+    // Empties a slot inside the caller's step: parameters back to their defaults, its cables and
+    // card keys gone, modulation rows aimed at it pointed nowhere. The position stays.
+    void clearSlot (int slot);
+
+    // "Remove module" and "Duplicate module": nothing for group cards; duplicating needs a free slot.
+    void removeModule (int slot);
+    void duplicateModule (int slot);
+
+    // Puts a module at the front of the recent list (10 at most, each once) and stores the list.
+    void addRecentModule (int kind, int sub);
+
+    // The recent modules with catalogue rows, newest first, at most maxCount.
+    std::vector<QuickAddEntry> getRecentModuleEntries (int maxCount) const;
+
+    // The favourite modules with catalogue rows, in stored order, leaving out those in exclude.
+    std::vector<QuickAddEntry> getFavouriteModuleEntries (const std::vector<QuickAddEntry>& exclude) const;
+
+    // The first slot whose kind is 0 at or after 'from'; -1 when none.
+    int findFreeSlot (int from = 0) const noexcept;
+
+    // Where a card added at a canvas point goes (its top-left), and the point an add without one
+    // uses (the visible area's top-left plus (160, 48)).
+    static juce::Point<int> newCardPosition (juce::Point<int> point) noexcept;
+    juce::Point<int> defaultAddPoint() const;
+
+    // Module set-up inside the caller's step: kind, sub-kind and the EQ's starting bands.
+    void setUpModule (int slot, int kind, int sub);
+
+    // Stores a card's top-left, with undo, into the caller's step.
+    void writeCardPosition (int slot, juce::Point<int> position);
+
+    // The group branch of addModule: a group-in and group-out pair, "Add group".
+    int addGroup (juce::Point<int> at);
+
+    // Positions a card that has just joined a group at the group's right end, pushing the group's
+    // out card further right when it would be in the way.
+    void placeInGroup (int slot, int group);
+
+    // "Delete group": the group, its members and its out card.
+    void deleteGroup (int group);
+
+    // "Move to new group": every Main card into a new group of that name, cables to and from the
+    // audio input and the output led through the group's in and out cards. The dialog asks for
+    // the name first.
+    void showMoveMainToGroupDialog();
+    void moveMainToNewGroup (const juce::String& name);
+
+    // Rename dialogs and the sample file chooser of the card menus.
+    void showRenameSampleDialog (int slot);
+    void showRenameModuleDialog (int slot);
+    void showRenameGroupDialog (int groupSlot);
+    void loadSampleForModule (int slot);
+
+    // Drag feedback while a palette row or a modulation source hovers over the canvas.
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+
+    //==============================================================================
     // Cables (CablePainter.cpp). The frame of the current patch and view, made again only when
     // either changed: one copy of the cable list for every reader of a paint.
     const CableFrame& getCableFrame();

@@ -105,3 +105,8 @@ void ThudvaneAudioProcessor::removeModuleCables (int slot)
         std::erase_if (list, [slot] (const PatchCable& c) { return c.src == slot || c.dest == slot; });
     });
 }
+
+void ThudvaneAudioProcessor::replaceConnections (std::vector<PatchCable> newList, const juce::String& name)
+{
+    performCableEdit (name, -1, [&newList] (auto& list) { list = std::move (newList); });
+}

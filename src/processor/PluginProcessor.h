@@ -135,6 +135,9 @@ public:
     // Installs a whole new list (built by the caller, outside the lock); no undo.
     void replaceCables (std::vector<PatchCable> newList);
 
+    // Installs a whole new list as one undoable cable edit named name (the list before and after).
+    void replaceConnections (std::vector<PatchCable> newList, const juce::String& name);
+
     //==============================================================================
     // Drawn curves: one table per slot for six families and one per LFO, shared by pointer with
     // the audio thread and stored as text in LAYOUT. The index is the slot, or the LFO (0, 1).
