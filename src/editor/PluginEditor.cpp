@@ -156,6 +156,8 @@ void ThudvaneAudioProcessorEditor::buildViews()
     paletteViewport.setViewedComponent (&palette, false);
     paletteViewport.setScrollBarsShown (true, false, false, false);
     addAndMakeVisible (paletteViewport);
+    // A click adds the module where the canvas places new modules; the slot it took is not needed.
+    palette.onModuleClicked = [this] (int kind, int sub) { (void) canvas.addModule (kind, sub, { -1, -1 }); };
 }
 
 void ThudvaneAudioProcessorEditor::restorePaletteLists()

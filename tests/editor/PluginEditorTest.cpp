@@ -464,6 +464,21 @@ TEST_F (PluginEditorTest, CurveEditorKindFollowsTheModule)
     }
 }
 
+TEST_F (PluginEditorTest, PaletteClickAddsTheModuleToTheCanvas)
+{
+    auto& e = open();
+    for (int slot = 0; slot < 64; ++slot)
+        setKind (slot, 0);
+
+    ASSERT_TRUE (e.getPalette().onModuleClicked);
+    e.getPalette().onModuleClicked (kUtility, 16);
+    int added = 0;
+    for (int slot = 0; slot < 64; ++slot)
+        if ((int) rawValue (slotParamId (slot, "kind")) == kUtility && (int) rawValue (slotParamId (slot, "utilKind")) == 16)
+            ++added;
+    EXPECT_EQ (added, 1);
+}
+
 TEST_F (PluginEditorTest, PaletteListsAreWrittenWithoutUndo)
 {
     auto& e = open();

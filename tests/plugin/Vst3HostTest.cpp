@@ -214,6 +214,11 @@ TEST_F (HostFixture, EditorOpensResizesAndClosesRepeatedlyWhileAudioRuns)
         const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
         EXPECT_TRUE (snapshot.isValid()) << round;
 
+        // JUCE's own X11 embedding (this host's side) answers a resize of the plug-in's window with
+        // a queued call on itself: let those run before the host window goes.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        editor->removeFromDesktop();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
