@@ -140,6 +140,50 @@ const Bench::Registration canvasFrame ("ui patch canvas", []
                      (frame - withoutCables) * 1000.0, 100.0 * (frame - withoutCables) / frame);
     }
 
+    // A long sample on every Sample card: the faces draw peaks kept per buffer and width, so the
+    // frame costs what it does with a short one.
+    {
+        constexpr int longSampleFrames = 14400000;
+        auto longSample = std::make_shared<juce::AudioBuffer<float>> (2, longSampleFrames);
+        juce::uint32 seed = 1;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* data = longSample->getWritePointer (ch);
+            for (int i = 0; i < longSampleFrames; ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                data[i] = 0.8f * ((float) (seed >> 8) / 8388608.0f - 1.0f);
+            }
+        }
+
+        int sampleCards = 0;
+        {
+            const juce::ScopedLock sl (processor->samplesLock);
+            for (int slot = 0; slot < kNumSlotNodes; ++slot)
+            {
+                if (canvas.getSlotKind (slot) == 4 && canvas.getSlotSub (slot) == 10)
+                {
+                    processor->sampleBuffers[(size_t) slot] = longSample;
+                    ++sampleCards;
+                }
+            }
+        }
+        processor->notePatchChange();
+        if (sampleCards == 0)
+            std::printf ("no Sample card: the case below measures the wrong thing\n");
+
+        paintWhole (canvas); // works the peaks out once
+        const double withLongSamples = Bench::paintSeconds (canvas, 9);
+        std::snprintf (what, sizeof (what), "canvas as above, %d-frame sample on %d Sample cards", longSampleFrames, sampleCards);
+        Bench::printRatio (what, withLongSamples, baseline, 2.0);
+
+        const juce::ScopedLock sl (processor->samplesLock);
+        for (auto& buffer : processor->sampleBuffers)
+            if (buffer == longSample)
+                buffer = nullptr;
+        processor->notePatchChange();
+    }
+
     // An idle canvas: its timer ticks ask for no repaint and cost next to nothing.
     canvas.tick();
     const int before = canvas.getTickRepaintCount();

@@ -13,6 +13,7 @@
 #include "canvas/CardLayout.h"
 #include "canvas/ModuleCardComponent.h"
 #include "canvas/ModuleFeatures.h"
+#include "canvas/faces/PictureFace.h"
 #include "editor/ThudvaneLookAndFeel.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
@@ -633,8 +634,7 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
 
 juce::Rectangle<int> PatchCanvasComponent::getOpenGroupButtonBounds (int slot) const
 {
-    const auto b = getCardBounds (slot);
-    return { b.getX() + 8, b.getY() + 36, std::max (b.getWidth() - 16, 0), std::max (b.getHeight() - 28, 16) - 16 };
+    return openGroupButtonArea (getCardBounds (slot));
 }
 
 //==============================================================================

@@ -20,12 +20,6 @@ void PatchCanvasComponent::routeOutputKnobClick (const juce::String&, int)
 {
 }
 
-bool PatchCanvasComponent::hitTestMixerInput (juce::Point<int>, int& cableIndex)
-{
-    cableIndex = -1;
-    return false;
-}
-
 void PatchCanvasComponent::updateHover (juce::Point<int>)
 {
 }

@@ -10,6 +10,8 @@
 #include "canvas/NodeGeometry.h"
 #include "canvas/faces/EqFace.h"
 #include "canvas/faces/FaceCurveCache.h"
+#include "canvas/faces/SampleFace.h"
+#include "canvas/faces/SignalFace.h"
 #include "canvas/knobs/KnobBindings.h"
 #include "editor/ThudvaneLookAndFeel.h"
 
@@ -81,12 +83,7 @@ public:
     int insertTargetCable = -1, modDropSlot = -1, modDropKnob = -1;
 
     // The Sub Generator face's state between paints, per slot.
-    struct SubGenDisplayCache
-    {
-        std::array<float, 4> values { -1.0f, -1.0f, -1.0f, -1.0f };
-        int counter = 0;
-    };
-    std::array<SubGenDisplayCache, kNumSlotNodes> subGenDisplayCache;
+    std::array<SubGenFaceState, kNumSlotNodes> subGenDisplayCache;
 
     // The view as readers and edits take it: the open group while it is a group-in, else Main.
     int getCurrentView() const noexcept { return model.resolveView (openGroupSlot); }
@@ -413,6 +410,9 @@ public:
     // The faces' curves, kept while their inputs stay the same.
     FaceCurveCache& getFaceCurveCache() noexcept { return faceCurves; }
 
+    // The Sample faces' peak columns, kept per slot for their buffer and width.
+    SampleFacePeaks& getSampleFacePeaks() noexcept { return sampleFacePeaks; }
+
     //==============================================================================
     // Mouse wheel: the canvas's own handling of a turn, then, when scrollFallback is set and the
     // turn changed nothing, the enclosing viewport's scrolling. Cards pass their turns with the
@@ -610,6 +610,7 @@ private:
     juce::uint32 titleRevision = 0;
     int titleView = -2;
     FaceCurveCache faceCurves;
+    SampleFacePeaks sampleFacePeaks;
 
     friend class ModuleCardComponent;
 

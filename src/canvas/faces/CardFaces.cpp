@@ -1,8 +1,15 @@
 #include "CardFaces.h"
 
 #include "canvas/PatchCanvasComponent.h"
+#include "canvas/faces/DistortionFace.h"
+#include "canvas/faces/DynamicsFace.h"
 #include "canvas/faces/EqFace.h"
 #include "canvas/faces/FilterFaces.h"
+#include "canvas/faces/MixerFace.h"
+#include "canvas/faces/PictureFace.h"
+#include "canvas/faces/SampleFace.h"
+#include "canvas/faces/ShaperFace.h"
+#include "canvas/faces/SignalFace.h"
 #include "editor/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
@@ -18,24 +25,24 @@ const std::array<CardFace, (size_t) CardFaceKind::count> kFaces { {
     {},                          // none
     { &drawEqFace, &eqFaceDisplayState }, // eq
     { &drawFilterFace, &filterFaceDisplayState }, // filter
-    {},                          // distortion
-    {},                          // dynamics
-    {},                          // scope
-    {},                          // subGenerator
-    {},                          // mixer
-    {},                          // bandSplit
-    {},                          // sample
-    {},                          // volumeShaper
-    {},                          // clipDistortion
-    {},                          // waveshaper
-    {},                          // fundamentalBooster
-    {},                          // pitchEnvelope
-    {},                          // group
+    { &drawDistortionFace, &distortionFaceDisplayState }, // distortion
+    { &drawDynamicsFace, &dynamicsFaceDisplayState }, // dynamics
+    { &drawScopeFace, &scopeFaceDisplayState }, // scope
+    { &drawSubGeneratorFace, &subGeneratorFaceDisplayState }, // subGenerator
+    { &drawMixerFace, &mixerFaceDisplayState }, // mixer
+    { &drawBandSplitFace }, // bandSplit
+    { &drawSampleFace, &sampleFaceDisplayState }, // sample
+    { &drawVolumeShaperFace, &volumeShaperDisplayState }, // volumeShaper
+    { &drawClipDistortionFace }, // clipDistortion
+    { &drawWaveshaperFace, &waveshaperFaceDisplayState }, // waveshaper
+    { &drawFundamentalBoosterFace, &fundamentalBoosterDisplayState }, // fundamentalBooster
+    { &drawPitchEnvelopeFace, &pitchEnvelopeDisplayState }, // pitchEnvelope
+    { &drawGroupFace }, // group
     { &drawPhatFilterFace, &phatFilterFaceDisplayState }, // phatFilter
     { &drawAutoFilterFace, &autoFilterFaceDisplayState }, // autoFilter
     { &drawDualFilterFace, &dualFilterFaceDisplayState }, // dualFilter
     { &drawReverbModeFace },     // reverbMode
-    {},                          // advancedReverb
+    { &drawAdvancedReverbFace }, // advancedReverb
 } };
 
 CardFaceKind utilityFace (int utilKind) noexcept
