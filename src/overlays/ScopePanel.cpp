@@ -15,10 +15,10 @@ namespace
 {
 constexpr int captureDragThreshold = 6;  // px the mouse moves before a press in the scope drags
 
-const juce::Colour panelColour { 0xff0f0f11 };
+const juce::Colour scopePanelColour { 0xff0f0f11 };
 
 // The views' dark fields, a black veil over the panel, as one opaque colour: filled, not blended.
-const juce::Colour viewColour = panelColour.overlaidWith (juce::Colours::black.withAlpha (0.3f));
+const juce::Colour viewColour = scopePanelColour.overlaidWith (juce::Colours::black.withAlpha (0.3f));
 } // namespace
 
 ScopePanel::ScopePanel (ThudvaneAudioProcessor& p, UiHost& host) : processor (p), uiHost (host), spectrum (p)
@@ -229,7 +229,7 @@ void ScopePanel::paint (juce::Graphics& g)
     const auto layout = getLayout();
     const int w = getWidth(), h = getHeight();
 
-    g.fillAll (panelColour);
+    g.fillAll (scopePanelColour);
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.drawLine (0.0f, (float) h, (float) w, (float) h, 1.0f);
 
@@ -251,7 +251,7 @@ void ScopePanel::paint (juce::Graphics& g)
     if (g.clipRegionIntersects (layout.scope))
         paintScope (g, layout);
     if (g.clipRegionIntersects (layout.spectrum))
-        spectrum.paint (g, layout.spectrum, spectrumGainStep, hoverX, panelColour);
+        spectrum.paint (g, layout.spectrum, spectrumGainStep, hoverX, scopePanelColour);
     if (g.clipRegionIntersects (layout.tuner))
         paintTuner (g, layout);
 }
