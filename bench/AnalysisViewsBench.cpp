@@ -154,10 +154,15 @@ const Bench::Registration analysisViews ("ui analysis views", []
         const double overlayBaseline = Bench::uiBaselineSeconds (1200, 800, 2, 5);
         Bench::printRatio ("spectrum editor 1200x800 frame (2 controls, 5 texts)", overlayFrame, overlayBaseline, 2.0);
 
-        // A tick's repaint of the spectrum alone, as the editor's timer asks for it.
+        // A tick's repaint of the spectrum alone, as the editor's timer asks for it: new audio and
+        // a tick before each, so that every frame shows a spectrum it has not drawn yet.
         juce::Image image (juce::Image::ARGB, 1200, 800, true);
         const auto spectrum = overlay.spectrumBounds();
-        const double spectrumFrame = Bench::bestOf (15, [&]
+        const double spectrumFrame = bestOfWithSetup (15, [&]
+        {
+            output.write (samplesPerTick);
+            overlay.timerCallback();
+        }, [&]
         {
             juce::Graphics g (image);
             g.reduceClipRegion (spectrum);

@@ -134,6 +134,7 @@ void CurveDrawOverlay::open (int kind, int target)
     refreshTitle (true);
     panelCache.invalidate();
     graphCache.invalidate();
+    graphPicture.invalidate();
     tickRepaints.clear();
 
     setVisible (true);
@@ -158,6 +159,8 @@ void CurveDrawOverlay::closeOverlay()
     curvePathValid = false;
     curveLine.clear();
     curveArea.clear();
+    curveStroke.clear();
+    graphPicture.release();
     liveInput = {};
     liveOutput = {};
     setVisible (false);
@@ -496,6 +499,13 @@ bool CurveDrawOverlay::updateLiveSignal (juce::Rectangle<int> graph)
         changed = true;
     };
 
+    const auto counted = [this] (bool didChange)
+    {
+        if (didChange)
+            ++liveVersion;
+        return didChange;
+    };
+
     if (volumeShaper)
     {
         // One period of the shaper's input and output, indexed by position within it.
@@ -508,7 +518,7 @@ bool CurveDrawOverlay::updateLiveSignal (juce::Rectangle<int> graph)
         update (liveInput, slot.distortion.scopeRings[0], slot.distortion.scopeRings[1], true, kInputThickness);
     }
 
-    return changed;
+    return counted (changed);
 }
 
 //==============================================================================
@@ -516,6 +526,7 @@ void CurveDrawOverlay::refreshPanel()
 {
     panelCache.invalidate();
     graphCache.invalidate();
+    graphPicture.invalidate();
     repaint (layout().panel.expanded (2));
 }
 
@@ -534,12 +545,19 @@ void CurveDrawOverlay::paint (juce::Graphics& g)
     OverlayPanelCache::paintAroundBody (g, getLocalBounds(), l.panel, panelFill(), accent.withAlpha (0.8f),
                                         (float) kPanelCorner, 1.4f);
 
-    // The body's image leaves the graph to the graph's own, which follows the curve.
+    // The body's image leaves the graph, and the nodes' reach around it, to the graph's picture.
+    const auto body = OverlayPanelCache::bodyOf (l.panel, kPanelCorner);
+    const auto paintBody = [this, &l, body] (juce::Graphics& target)
+    {
+        panelCache.draw (target, body, [this, &l] (juce::Graphics& image) { paintPanelBody (image, l); });
+    };
+
+    const auto pictureArea = l.graph.expanded (kNodeReach).getIntersection (body);
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        g.excludeClipRegion (l.graph);
-        panelCache.draw (g, OverlayPanelCache::bodyOf (l.panel, kPanelCorner),
-                         [this, &l] (juce::Graphics& body) { paintPanelBody (body, l); });
+        if (! l.graph.isEmpty())
+            g.excludeClipRegion (pictureArea);
+        paintBody (g);
     }
 
     if (l.graph.isEmpty())
@@ -547,8 +565,25 @@ void CurveDrawOverlay::paint (juce::Graphics& g)
 
     if (updateCurvePath (l.graph))
         graphCache.invalidate();
-    graphCache.draw (g, l.graph, [this, &l] (juce::Graphics& graph) { paintGraphBackground (graph, l.graph); });
-    paintLive (g, l);
+    if (showsLiveSignal() && l.graph != liveSignalGraph)
+        updateLiveSignal (l.graph);
+
+    graphPicture.paint (g, pictureArea, graphLook (l.graph), [this, &l, &paintBody] (juce::Graphics& graph)
+    {
+        {
+            const juce::Graphics::ScopedSaveState saved (graph);
+            graph.excludeClipRegion (l.graph);
+            paintBody (graph);
+        }
+        graphCache.draw (graph, l.graph, [this, &l] (juce::Graphics& background) { paintGraphBackground (background, l.graph); });
+        paintLive (graph, l);
+    });
+}
+
+CurveDrawOverlay::GraphLook CurveDrawOverlay::graphLook (juce::Rectangle<int> graph) const
+{
+    return { paintedTable.get(), liveVersion, editMode == EditMode::points ? chain : CurveNodeChain {}, editMode,
+             curveKind, dragNode, dragBend, snapDivisionsX, snapDivisionsY, graph };
 }
 
 void CurveDrawOverlay::paintButton (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& text, bool active)
@@ -633,9 +668,6 @@ void CurveDrawOverlay::paintLive (juce::Graphics& g, const CurveDrawLayout& l)
 
 void CurveDrawOverlay::paintLiveSignal (juce::Graphics& g, juce::Rectangle<int> graph)
 {
-    if (graph != liveSignalGraph)
-        updateLiveSignal (graph);
-
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (graph);
 
@@ -681,6 +713,7 @@ bool CurveDrawOverlay::updateCurvePath (juce::Rectangle<int> graph)
                                                                    (float) (graph.getY() - curvePathGraph.getY()));
             curveLine.applyTransform (shift);
             curveArea.applyTransform (shift);
+            curveStroke.applyTransform (shift);
             curvePathGraph = graph;
         }
         return false;
@@ -709,13 +742,23 @@ bool CurveDrawOverlay::updateCurvePath (juce::Rectangle<int> graph)
     paintedTable = std::move (table);
     curvePathGraph = graph;
     curvePathValid = true;
+    curveStrokeScale = 0.0f;
     return true;
 }
 
 void CurveDrawOverlay::paintCurve (juce::Graphics& g, juce::Rectangle<int>)
 {
+    // As strokePath outlines it at the screen's scale, kept while the line and the scale stay.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale != curveStrokeScale)
+    {
+        curveStroke.clear();
+        juce::PathStrokeType (2.0f).createStrokedPath (curveStroke, curveLine, {}, scale);
+        curveStrokeScale = scale;
+    }
+
     g.setColour (info().accent);
-    g.strokePath (curveLine, juce::PathStrokeType (2.0f));
+    g.fillPath (curveStroke);
 }
 
 void CurveDrawOverlay::paintNodes (juce::Graphics& g, juce::Rectangle<int> graph)

@@ -4,6 +4,7 @@
 #include "overlays/CurveDrawLayout.h"
 #include "overlays/CurveNodeModel.h"
 #include "overlays/CurveWaveform.h"
+#include "overlays/KeptPicture.h"
 #include "overlays/WindowOverlayParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -145,11 +146,28 @@ private:
     // the curve) as images.
     OverlayPanelCache panelCache, graphCache;
 
-    // The curve as last painted, kept until the table or the graph changes.
+    // The curve as last painted, kept until the table or the graph changes: its line, the line's
+    // stroke at the scale it was last drawn at, and the area under it.
     std::shared_ptr<const CurveTable> paintedTable;
     bool curvePathValid = false;
     juce::Rectangle<int> curvePathGraph;
-    juce::Path curveLine, curveArea;
+    juce::Path curveLine, curveArea, curveStroke;
+    float curveStrokeScale = 0.0f;
+
+    // Everything the graph shows; while it stays the same the whole graph is kept as a picture.
+    struct GraphLook
+    {
+        const void* table = nullptr;
+        uint64_t liveVersion = 0;
+        CurveNodeChain chain;
+        EditMode mode = EditMode::draw;
+        int curveKind = -1, dragNode = -1, dragBend = -1, snapX = 0, snapY = 0;
+        juce::Rectangle<int> graph;
+        bool operator== (const GraphLook&) const = default;
+    };
+
+    GraphLook graphLook (juce::Rectangle<int> graph) const;
+    KeptPicture<GraphLook> graphPicture;
 
     // The live signal: the input (and for the volume shaper the output), reduced to the graph's
     // pixel columns.
@@ -160,6 +178,7 @@ private:
     };
     LiveSignal liveInput, liveOutput;
     juce::Rectangle<int> liveSignalGraph;
+    uint64_t liveVersion = 0;
     std::vector<float> ringScratch;
 
     TickRepaints tickRepaints;

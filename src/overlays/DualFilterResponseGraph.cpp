@@ -37,6 +37,7 @@ void DualFilterResponseGraph::rebuild (Curve& curve, juce::Rectangle<int> graph,
     curve.valid = true;
     curve.outline.clear();
     curve.imageValid = false;
+    curve.paintedSinceBuilt = false;
 
     if (! dualFilterDrawsCurve (settings.type) || graph.getWidth() <= 0)
         return;
@@ -103,8 +104,22 @@ void DualFilterResponseGraph::paint (juce::Graphics& g, juce::Rectangle<int> gra
         if (curve.outline.isEmpty())
             continue;
 
+        const auto colour = ThudvaneTheme::grey.withAlpha (alphas[filter]);
+        if (! curve.paintedSinceBuilt)
+        {
+            // Rasterised within the curve's own strip, as its image would be.
+            curve.paintedSinceBuilt = true;
+            const juce::Graphics::ScopedSaveState saved (g);
+            if (g.reduceClipRegion (graph.expanded (strokeMargin)))
+            {
+                g.setColour (colour);
+                g.fillPath (curve.outline);
+            }
+            continue;
+        }
+
         if (! curve.imageValid || curve.imageScale != scale)
-            render (curve, ThudvaneTheme::grey.withAlpha (alphas[filter]), scale);
+            render (curve, colour, scale);
 
         const auto origin = graph.expanded (strokeMargin).getPosition().toFloat();
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);

@@ -9,9 +9,11 @@
 namespace Thudvane
 {
 // The dual filter editor's response strip: filter A's curve solid, filter B's dashed, over a dim
-// box with its 0 dB line. Each curve is computed, stroked and drawn into an image of its own (at
-// the screen's pixel scale) when its settings, the sample rate or the graph's rectangle change;
-// until then a paint draws the two images.
+// box with its 0 dB line. Each curve is computed and stroked when its settings, the sample rate or
+// the graph's rectangle change. A curve that has just changed is filled directly (it may well
+// change again at the next frame, as a turned knob does); once it is painted again unchanged it is
+// drawn into an image of its own (at the screen's pixel scale), and from then on the image is
+// copied.
 class DualFilterResponseGraph
 {
 public:
@@ -43,6 +45,7 @@ private:
         juce::Image image;
         float imageScale = 0.0f;
         bool imageValid = false;
+        bool paintedSinceBuilt = false;
     };
 
     void rebuild (Curve&, juce::Rectangle<int> graph, const DualFilterCurveSettings&, double sampleRate, bool dashed);

@@ -1,6 +1,7 @@
 #include "overlays/SampleEditorOverlay.h"
 
 #include "editor/ThudvaneTheme.h"
+#include "overlays/OverlayFramePainting.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
@@ -82,6 +83,7 @@ void SampleEditorOverlay::closeOverlay()
     // A closed editor keeps no images or peaks; a chooser still open loads into the slot of its
     // press when it completes.
     panelCache.release();
+    wavePicture.release();
     columnPeaks.clear();
     setVisible (false);
 }
@@ -449,6 +451,7 @@ SampleEditorOverlay::WaveLook SampleEditorOverlay::waveLook (const SampleEntry& 
     look.buffer = entry.buffer.get();
     look.frames = entry.frames;
     look.rate = entry.rate;
+    look.gridRate = sampleGridRate (entry.rate, hostRate());
     look.view = view;
     look.start = param (start);
     look.end = param (end);
@@ -510,12 +513,23 @@ void SampleEditorOverlay::paint (juce::Graphics& g)
         panelCache.invalidate();
         paintedPanel = look;
     }
-    panelCache.draw (g, OverlayPanelCache::bodyOf (l.panel, kPanelCorner),
+    // The waveform's area is a picture of its own, kept while the waveform stands still.
+    const bool showsWave = entry.frames > 0 && ! l.wave.isEmpty();
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (showsWave)
+            g.excludeClipRegion (l.wave);
+        panelCache.draw (g, OverlayPanelCache::bodyOf (l.panel, kPanelCorner),
                          [this, &l, &entry] (juce::Graphics& body) { paintPanelBody (body, l, entry); });
+    }
 
     paintedWave = waveLook (entry, l.wave);
-    if (entry.frames > 0 && ! l.wave.isEmpty())
-        paintWave (g, l.wave, entry);
+    if (showsWave)
+        wavePicture.paint (g, l.wave, paintedWave, [this, &l, &entry] (juce::Graphics& wave)
+        {
+            paintWaveField (wave, l.wave);
+            paintWave (wave, l.wave, entry);
+        });
 }
 
 void SampleEditorOverlay::paintToolButton (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& caption,
@@ -573,8 +587,7 @@ void SampleEditorOverlay::paintPanelBody (juce::Graphics& g, const SampleEditorL
         g.drawText (text, bounds, juce::Justification::centred, true);
     }
 
-    g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillRoundedRectangle (l.wave.toFloat(), 5.0f);
+    paintWaveField (g, l.wave);
 
     if (entry.frames == 0)
     {
@@ -587,6 +600,12 @@ void SampleEditorOverlay::paintPanelBody (juce::Graphics& g, const SampleEditorL
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (10.0f, juce::Font::plain));
     g.drawText (kHintText, l.hint, juce::Justification::centredLeft, true);
+}
+
+void SampleEditorOverlay::paintWaveField (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    // The dark field over the panel, its middle filled as the one colour the two make.
+    fillRoundedRectangleOver (g, area, 5.0f, juce::Colours::black.withAlpha (0.35f), panelFill());
 }
 
 void SampleEditorOverlay::paintWave (juce::Graphics& g, juce::Rectangle<int> area, const SampleEntry& entry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/UiHost.h"
+#include "overlays/KeptPicture.h"
 #include "overlays/SampleEditorLayout.h"
 #include "overlays/SamplePeaks.h"
 #include "overlays/WindowOverlayParts.h"
@@ -102,7 +103,7 @@ private:
     {
         const void* buffer = nullptr;
         int frames = 0;
-        double rate = 0.0;
+        double rate = 0.0, gridRate = 0.0;
         SampleView view;
         float start = 0, end = 0, fadeIn = 0, fadeOut = 0, editGain = 0, dcOffset = 0;
         bool reversed = false;
@@ -125,6 +126,7 @@ private:
 
     void paintPanelBody (juce::Graphics&, const SampleEditorLayout&, const SampleEntry&);
     void paintToolButton (juce::Graphics&, juce::Rectangle<int> bounds, const juce::String& caption, bool lit);
+    void paintWaveField (juce::Graphics&, juce::Rectangle<int> area);
     void paintWave (juce::Graphics&, juce::Rectangle<int> area, const SampleEntry&);
     void refreshPanel();
 
@@ -151,6 +153,7 @@ private:
     SampleColumnPeaks columnPeaks;
     PanelLook paintedPanel;
     WaveLook paintedWave;
+    KeptPicture<WaveLook> wavePicture;
 
     TickRepaints tickRepaints;
 

@@ -50,6 +50,7 @@ void SpectrumEditorOverlay::closeOverlay()
 {
     spectrumListenStop (spectrum.listening, processor);
     opened = false;
+    spectrumPicture.release();
     dragOffset = {};
     dragging = false;
     setVisible (false);
@@ -105,10 +106,10 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
         g.fillAll (juce::Colours::black.withAlpha (0.65f));
     }
 
-    g.setColour (panelColour());
-    g.fillRoundedRectangle (panel.toFloat(), panelCorner);
+    // The panel's middle is a plain fill; the spectrum's layer lies over most of it.
+    fillOpaqueRoundedRectangle (g, panel, panelCorner, panelColour());
     g.setColour (frame.outlineColour.withAlpha (0.8f));
-    g.drawRoundedRectangle (panel.toFloat(), panelCorner, 1.4f);
+    drawRoundedRectangleOutline (g, panel, panelCorner, 1.4f);
 
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (titleFont);
@@ -121,14 +122,29 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
 
 void SpectrumEditorOverlay::paintSpectrumLayer (juce::Graphics& g)
 {
-    // The spectrum's field covers the layer but for its rounded corners.
+    // The spectrum's field covers the layer but for its rounded corners, which show the panel.
     const auto area = spectrumLayer.getLocalBounds();
-    g.setColour (panelColour());
-    for (auto corner : { area.getTopLeft(), area.getTopRight(), area.getBottomLeft(), area.getBottomRight() })
-        g.fillRect (juce::Rectangle<int> (6, 6).withCentre (corner));
+    const auto paintCorners = [&area] (juce::Graphics& layer)
+    {
+        layer.setColour (panelColour());
+        for (auto corner : { area.getTopLeft(), area.getTopRight() - juce::Point<int> (spectrumFieldCorner, 0),
+                             area.getBottomLeft() - juce::Point<int> (0, spectrumFieldCorner),
+                             area.getBottomRight() - juce::Point<int> (spectrumFieldCorner, spectrumFieldCorner) })
+            layer.fillRect (juce::Rectangle<int> (corner.x, corner.y, spectrumFieldCorner, spectrumFieldCorner));
+    };
 
-    if (opened)
-        spectrum.paint (g, area, spectrumGainStep, -1, panelColour());
+    if (! opened)
+    {
+        paintCorners (g);
+        return;
+    }
+
+    const auto picture = spectrum.picture (area, spectrumGainStep, -1, panelColour());
+    spectrumPicture.paint (g, area, picture, [this, &area, &paintCorners] (juce::Graphics& layer)
+    {
+        paintCorners (layer);
+        spectrum.paint (layer, area, spectrumGainStep, -1, panelColour());
+    });
 }
 
 void SpectrumEditorOverlay::repaintSpectrum()

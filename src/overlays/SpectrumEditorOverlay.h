@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/UiHost.h"
+#include "overlays/KeptPicture.h"
 #include "overlays/SpectrumView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,7 +19,8 @@ namespace Thudvane
 // listen gesture first.
 //
 // The spectrum lies on an opaque layer of its own, so a tick repaints only that; the tick repaints
-// nothing while nothing drawn changed.
+// nothing while nothing drawn changed. While the spectrum stands still (no audio, a panel drag) the
+// layer's picture is kept as an image.
 class SpectrumEditorOverlay final : public juce::Component,
                                     public juce::Timer
 {
@@ -85,6 +87,7 @@ private:
     ThudvaneAudioProcessor& processor;
     SpectrumView spectrum;
     SpectrumLayer spectrumLayer { *this };
+    KeptPicture<SpectrumView::Picture> spectrumPicture;
 
     bool opened = false;
     int spectrumGainStep = 0;

@@ -2,6 +2,7 @@
 
 #include "editor/ThudvaneTheme.h"
 #include "editor/UiClock.h"
+#include "overlays/OverlayFramePainting.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -115,8 +116,7 @@ const float* SpectrumView::binXsFor (const SpectrumAxis& axis)
 void SpectrumView::paintField (juce::Graphics& g, juce::Rectangle<int> area, float spanDb, juce::Colour beneath)
 {
     // The dark field as one opaque colour over what lies beneath: filled, not blended.
-    g.setColour (beneath.overlaidWith (juce::Colours::black.withAlpha (0.3f)));
-    g.fillRoundedRectangle (area.toFloat(), 5.0f);
+    fillOpaqueRoundedRectangle (g, area, (float) spectrumFieldCorner, beneath.overlaidWith (juce::Colours::black.withAlpha (0.3f)));
 
     const float y0 = (float) area.getBottom() - std::clamp (80.0f / spanDb, 0.0f, 1.0f) * (float) area.getHeight();
     g.setColour (juce::Colours::white.withAlpha (0.14f));
@@ -124,6 +124,17 @@ void SpectrumView::paintField (juce::Graphics& g, juce::Rectangle<int> area, flo
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (smallPlainFont);
     g.drawText ("0dB", area.getX() + 2, (int) y0 - 11, 30, 10, juce::Justification::centredLeft, true);
+}
+
+SpectrumView::Picture SpectrumView::picture (juce::Rectangle<int> area, int gainStep, int hoverX, juce::Colour beneath)
+{
+    updateCurves (area, gainStep);
+    const bool showsHeld = state.held || state.measuringPeak;
+    const double hostRate = processor.getSampleRate();
+    const auto axis = makeSpectrumAxis (area, hostRate, gainStep);
+    const bool hovers = hoverX >= axis.x && hoverX <= axis.x + axis.w;
+    return { builtKey, hostRate, showsHeld, showsHeld ? getCaption() : juce::String(), readListen(), hovers ? hoverX : -1,
+             beneath };
 }
 
 void SpectrumView::paint (juce::Graphics& g, juce::Rectangle<int> area, int gainStep, int hoverX, juce::Colour beneath)

@@ -12,6 +12,9 @@ class ThudvaneAudioProcessor;
 
 namespace Thudvane
 {
+// The corner radius of the spectrum's dark field.
+inline constexpr int spectrumFieldCorner = 5;
+
 // One view's spectrum of the output (the left channel of the engine's analysis ring): its own
 // record (smoothing, freeze and peak hold), the curves drawn from it, and the listen band. The
 // owner (the scope panel, the spectrum editor) analyses in its timer through tick(), which also
@@ -34,17 +37,6 @@ public:
     // `beneath` is the opaque colour the owner has painted under the area.
     void paint (juce::Graphics&, juce::Rectangle<int> area, int gainStep, int hoverX, juce::Colour beneath);
 
-    const SpectrumViewState& getState() const noexcept { return state; }
-    const SpectrumSource& getSource() const noexcept { return *source; }
-
-    // The curves as built for the last area and step, in the owner's coordinates.
-    const TraceEnvelope& getLiveCurve() const noexcept { return liveCurve; }
-    const TraceEnvelope& getHeldCurve() const noexcept { return heldCurve; }
-    juce::String getCaption() const;
-
-    // The owner's listen gesture (see SpectrumListen.h).
-    bool listening = false;
-
 private:
     struct CurveKey
     {
@@ -62,6 +54,35 @@ private:
         bool operator== (const ListenReading&) const = default;
     };
 
+public:
+    // Everything paint() draws from, for an owner that keeps the picture: equal pictures have
+    // equal values. Taking it builds the curves for the area and step first, as paint() would.
+    struct Picture
+    {
+        CurveKey curves;
+        double hostRate = 0.0;
+        bool showsHeld = false;
+        juce::String caption;
+        ListenReading listen;
+        int hoverX = -1;
+        juce::Colour beneath;
+        bool operator== (const Picture&) const = default;
+    };
+
+    Picture picture (juce::Rectangle<int> area, int gainStep, int hoverX, juce::Colour beneath);
+
+    const SpectrumViewState& getState() const noexcept { return state; }
+    const SpectrumSource& getSource() const noexcept { return *source; }
+
+    // The curves as built for the last area and step, in the owner's coordinates.
+    const TraceEnvelope& getLiveCurve() const noexcept { return liveCurve; }
+    const TraceEnvelope& getHeldCurve() const noexcept { return heldCurve; }
+    juce::String getCaption() const;
+
+    // The owner's listen gesture (see SpectrumListen.h).
+    bool listening = false;
+
+private:
     bool updateCurves (juce::Rectangle<int> area, int gainStep);
     const float* binXsFor (const SpectrumAxis&);
     void paintField (juce::Graphics&, juce::Rectangle<int> area, float spanDb, juce::Colour beneath);

@@ -1,5 +1,7 @@
 #include "overlays/WindowOverlayParts.h"
 
+#include "overlays/KeptPicture.h"
+#include "overlays/OverlayFramePainting.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
@@ -26,10 +28,10 @@ void OverlayPanelCache::paintAroundBody (juce::Graphics& g, juce::Rectangle<int>
     if (panel.isEmpty())
         return;
 
-    g.setColour (fill);
-    g.fillRoundedRectangle (panel.toFloat(), cornerRadius);
+    // Only the ends and the outline's outer edge show here: rasterised there alone.
+    fillOpaqueRoundedRectangle (g, panel, cornerRadius, fill);
     g.setColour (outline);
-    g.drawRoundedRectangle (panel.toFloat(), cornerRadius, outlineThickness);
+    drawRoundedRectangleOutline (g, panel, cornerRadius, outlineThickness);
 }
 
 void OverlayPanelCache::draw (juce::Graphics& g, juce::Rectangle<int> body,
@@ -43,25 +45,13 @@ void OverlayPanelCache::draw (juce::Graphics& g, juce::Rectangle<int> body,
 
     if (! valid || scale != imageScale || image.getWidth() != width || image.getHeight() != height)
     {
-        image = juce::Image (juce::Image::RGB, width, height, false);
-        juce::Graphics imageGraphics (image);
-        imageGraphics.addTransform (juce::AffineTransform::scale (scale));
-        imageGraphics.setOrigin (-body.getPosition());
-        imageGraphics.reduceClipRegion (body);
-        painter (imageGraphics);
+        // Drawn afresh (a change of what it shows) into the same memory while the size stays.
+        paintPixelScaledImage (image, body, scale, painter);
         imageScale = scale;
         valid = true;
     }
 
-    if (scale == 1.0f)
-    {
-        g.drawImageAt (image, body.getX(), body.getY());
-        return;
-    }
-
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated ((float) body.getX(),
-                                                                                           (float) body.getY()));
+    drawPixelScaledImage (g, image, body, scale);
 }
 
 //==============================================================================

@@ -24,7 +24,7 @@ public:
     static juce::Rectangle<int> bodyOf (juce::Rectangle<int> panel, int cornerRadius);
 
     // Paints the frame around and at the ends of the panel: the dim over the whole component
-    // outside the body, and the panel's fill and outline there.
+    // outside the body, and the panel's fill (opaque) and outline there.
     static void paintAroundBody (juce::Graphics& g, juce::Rectangle<int> componentBounds, juce::Rectangle<int> panel,
                                  juce::Colour fill, juce::Colour outline, float cornerRadius, float outlineThickness);
 

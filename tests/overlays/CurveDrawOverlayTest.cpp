@@ -7,6 +7,7 @@
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "support/GuiFixture.h"
+#include "support/PixelCompare.h"
 
 namespace Thudvane
 {
@@ -545,5 +546,39 @@ TEST_F (CurveDrawOverlayTest, TheLiveSignalAndTheCurveAreDrawnInTheGraph)
     for (auto& ring : dsp.simple.volShaperInputRings)
         ring.clear();
 }
+TEST_F (CurveDrawOverlayTest, AKeptGraphShowsWhatADirectPaintShowsAndFollowsAnEdit)
+{
+    open (2);
+    auto& dsp = processor.engine.slots[slot];
+    for (int i = 0; i < ScopeRing::size; ++i)
+    {
+        for (auto& ring : dsp.simple.volShaperInputRings)
+            ring.push (0.8f * std::sin ((float) i * 0.02f));
+        for (auto& ring : dsp.simple.volShaperOutputRings)
+            ring.push (0.5f * std::sin ((float) i * 0.03f));
+    }
+    overlay->timerCallback();
+
+    // Drawn directly, then into the kept picture, then copied from it: one picture.
+    const auto direct = Testing::paintToImage (*overlay);
+    EXPECT_EQ (Testing::largestChannelDifference (direct, Testing::paintToImage (*overlay)), 0);
+    EXPECT_EQ (Testing::largestChannelDifference (direct, Testing::paintToImage (*overlay)), 0);
+
+    // A node added shows at once, as in an editor opened on the edited curve.
+    click (screen ({ 0.4f, 0.5f }));
+    const auto edited = Testing::paintToImage (*overlay);
+    CurveDrawOverlay fresh (processor, uiHost);
+    fresh.setSize (800, 500);
+    fresh.open (2, slot);
+    fresh.timerCallback();
+    EXPECT_EQ (Testing::largestChannelDifference (edited, Testing::paintToImage (fresh)), 0);
+    EXPECT_GT (Testing::largestChannelDifference (edited, direct), 0);
+
+    for (auto& ring : dsp.simple.volShaperInputRings)
+        ring.clear();
+    for (auto& ring : dsp.simple.volShaperOutputRings)
+        ring.clear();
+}
+
 } // namespace
 } // namespace Thudvane

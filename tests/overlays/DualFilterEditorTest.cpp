@@ -10,6 +10,7 @@
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
+#include "support/PixelCompare.h"
 
 namespace Thudvane
 {
@@ -34,6 +35,16 @@ protected:
     {
         setParam (id ("kind", s), (float) kUtility);
         setParam (id ("utilKind", s), (float) kDualFilter);
+    }
+
+    // A: Comb+ and B: Phaser-, both at 96 stages: the curves that cost the most.
+    void makeCombAndPhaser()
+    {
+        makeDualFilter();
+        setParam (id ("dualFilterAType"), (float) DualFilterType::combPlus);
+        setParam (id ("dualFilterARange"), 7.0f);
+        setParam (id ("dualFilterBType"), (float) DualFilterType::phaserMinus);
+        setParam (id ("dualFilterBRange"), 7.0f);
     }
 
     // The cutoffs as a saved starting point: in the parameter tree, with no history behind them.
@@ -467,11 +478,7 @@ TEST_F (DualFilterEditorTest, ChoiceMenusListTypesInDisplayOrderAndOtherChoicesI
 //==============================================================================
 TEST_F (DualFilterEditorTest, TheGraphComputesItsCurvesOnlyWhenTheirSettingsChange)
 {
-    makeDualFilter();
-    setParam (id ("dualFilterAType"), (float) T::combPlus);
-    setParam (id ("dualFilterARange"), 7.0f);
-    setParam (id ("dualFilterBType"), (float) T::phaserMinus);
-    setParam (id ("dualFilterBRange"), 7.0f);
+    makeCombAndPhaser();
     auto overlay = open();
     const auto& graph = overlay->getResponseGraph();
 
@@ -509,6 +516,28 @@ TEST_F (DualFilterEditorTest, TheGraphComputesItsCurvesOnlyWhenTheirSettingsChan
     EXPECT_FALSE (graph.getCurveOutline (1).isEmpty());
     EXPECT_EQ (overlay->curveSettings (1).type, (int) T::phaserMinus);
     EXPECT_DOUBLE_EQ (overlay->graphSampleRate(), processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 44100.0);
+}
+
+TEST_F (DualFilterEditorTest, ACurveDrawnJustAfterAChangeLooksAsItsKeptImageDoes)
+{
+    makeCombAndPhaser();
+    auto overlay = open();
+
+    // The first paint after each change fills the curves directly, the next draws them into their
+    // images and copies those: the same picture of the graph.
+    const auto graphPicture = [&overlay]
+    {
+        return Testing::paintToImage (*overlay).getClippedImage (overlay->graphBounds().expanded (3)).createCopy();
+    };
+    for (const auto& [parameter, value] : { std::pair { "dualFilterACutoff", 300.0f }, std::pair { "dualFilterBCutoff", 2500.0f } })
+    {
+        SCOPED_TRACE (parameter);
+        setParam (id (parameter), value);
+        const auto direct = graphPicture();
+        const auto kept = graphPicture();
+        EXPECT_EQ (Testing::largestChannelDifference (direct, kept), 0);
+        EXPECT_EQ (Testing::largestChannelDifference (kept, graphPicture()), 0);
+    }
 }
 
 TEST_F (DualFilterEditorTest, AGraphWithoutWidthDrawsNothing)

@@ -8,6 +8,7 @@
 #include "parameters/ParameterLayout.h"
 #include "processor/ProcessorTestHelpers.h"
 #include "support/GuiFixture.h"
+#include "support/PixelCompare.h"
 
 namespace Thudvane
 {
@@ -520,5 +521,27 @@ TEST_F (SampleEditorOverlayTest, TheTickRepaintsOnlyWhatChanged)
     overlay->timerCallback();
     EXPECT_TRUE (overlay->getTickRepaintArea().containsRectangle (overlay->layout().panel));
 }
+TEST_F (SampleEditorOverlayTest, AKeptWaveformShowsWhatADirectPaintShowsAndFollowsAnEdit)
+{
+    installBursts();
+    set ("utilSampleStart", 0.1f);
+    set ("utilSampleFadeIn", 0.3f);
+    open();
+
+    // Drawn directly, then into the kept picture, then copied from it: one picture.
+    const auto direct = Testing::paintToImage (*overlay);
+    EXPECT_EQ (Testing::largestChannelDifference (direct, Testing::paintToImage (*overlay)), 0);
+    EXPECT_EQ (Testing::largestChannelDifference (direct, Testing::paintToImage (*overlay)), 0);
+
+    // After an edit the waveform shows it, as an editor opened on the edited slot does.
+    set ("utilSampleEnd", 0.6f);
+    const auto edited = Testing::paintToImage (*overlay);
+    SampleEditorOverlay fresh (processor, uiHost);
+    fresh.setSize (1200, 600);
+    fresh.attachToSlot (slot);
+    EXPECT_EQ (Testing::largestChannelDifference (edited, Testing::paintToImage (fresh)), 0);
+    EXPECT_GT (Testing::largestChannelDifference (edited, direct), 0);
+}
+
 } // namespace
 } // namespace Thudvane

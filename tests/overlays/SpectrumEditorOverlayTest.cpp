@@ -8,6 +8,7 @@
 #include "overlays/ScopePanelLayout.h"
 #include "overlays/SpectrumAxis.h"
 #include "overlays/SpectrumEditorOverlay.h"
+#include "support/PixelCompare.h"
 
 namespace Thudvane
 {
@@ -288,5 +289,29 @@ TEST_F (SpectrumEditorOverlayTest, ATickRepaintsTheSpectrumOnlyWhenItsDrawingCha
     overlay->timerCallback();
     EXPECT_TRUE (overlay->getTickRepaintArea().containsRectangle (overlay->spectrumBounds()));
 }
+TEST_F (SpectrumEditorOverlayTest, AKeptSpectrumShowsWhatADirectPaintShowsAndFollowsNewAudio)
+{
+    // Two editors fed alike keep like records: one is painted over and over, the other once.
+    auto kept = openOverlay();
+    auto other = openOverlay();
+    const auto feed = [&] (double frequency)
+    {
+        pushSine (outputRing(), frequency, 48000.0, 4096, 0.5f);
+        kept->timerCallback();
+        other->timerCallback();
+    };
+
+    feed (440.0);
+    const auto direct = Testing::paintToImage (*kept);
+    EXPECT_EQ (Testing::largestChannelDifference (direct, Testing::paintToImage (*kept)), 0);
+    EXPECT_EQ (Testing::largestChannelDifference (direct, Testing::paintToImage (*kept)), 0);
+    EXPECT_EQ (Testing::largestChannelDifference (direct, Testing::paintToImage (*other)), 0);
+
+    feed (3000.0);
+    const auto moved = Testing::paintToImage (*kept);
+    EXPECT_EQ (Testing::largestChannelDifference (moved, Testing::paintToImage (*other)), 0);
+    EXPECT_GT (Testing::largestChannelDifference (moved, direct), 0);
+}
+
 } // namespace
 } // namespace Thudvane
