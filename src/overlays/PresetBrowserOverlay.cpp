@@ -4,6 +4,7 @@
 #include "editor/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "overlays/PresetBrowserDialogs.h"
+#include "overlays/WindowOverlayParts.h"
 #include "processor/PresetPaths.h"
 
 namespace BrowserLayout = Thudvane::PresetBrowserLayout;
@@ -12,6 +13,12 @@ namespace BrowserDialogs = Thudvane::PresetBrowserDialogs;
 namespace
 {
 constexpr int browserWheelStep = 3;
+constexpr float browserPanelCorner = 10.0f;
+
+juce::Colour browserPanelFill()
+{
+    return ThudvaneTheme::background.brighter (0.04f);
+}
 
 std::unique_ptr<juce::TextEditor> makeBrowserField (const juce::String& placeholder, bool multiLine)
 {
@@ -58,8 +65,10 @@ PresetBrowserOverlay::PresetBrowserOverlay (ThudvaneAudioProcessor& processorToU
 
     searchEditor->onTextChange = [this]
     {
+        // Typing changes only which presets show; the folders are read again on open, on a
+        // folder click and after every library edit.
         presetScroll = 0;
-        refreshLists();
+        refreshLists (false);
         loadMetadataIntoFields();
         repaint();
     };
@@ -120,9 +129,11 @@ void PresetBrowserOverlay::close()
 }
 
 //==============================================================================
-void PresetBrowserOverlay::refreshLists()
+void PresetBrowserOverlay::refreshLists (bool rereadFolders)
 {
-    folders = presetManager.getFolderList();
+    ++listsRevision;
+    if (rereadFolders)
+        folders = presetManager.getFolderList();
     if (! folders.contains (presetManager.currentFolder))
         presetManager.currentFolder = PresetManager::allFolderName;
 
@@ -419,12 +430,37 @@ void PresetBrowserOverlay::paint (juce::Graphics& g)
     const auto geometry = getGeometry();
     const auto panel = geometry.panel;
 
-    g.fillAll (juce::Colours::black.withAlpha (0.65f));
+    // The dim and the panel's rounded ends are painted each frame, only where they show; the
+    // panel's body with the lists and the selection's texts is a kept picture, drawn again only
+    // when something it shows changed.
+    Thudvane::OverlayPanelCache::paintAroundBody (g, getLocalBounds(), panel, browserPanelFill(),
+                                                  ThudvaneTheme::violet.withAlpha (0.8f), browserPanelCorner, 1.4f);
 
-    g.setColour (ThudvaneTheme::background.brighter (0.04f));
-    g.fillRoundedRectangle (panel.toFloat(), 10.0f);
+    const PaintedLook look { listsRevision, selectedIndex, folderScroll, presetScroll,
+                             presetManager.currentFolder, presetManager.currentPreset };
+    if (! (look == paintedLook))
+    {
+        panelCache.invalidate();
+        paintedLook = look;
+    }
+
+    panelCache.draw (g, Thudvane::OverlayPanelCache::bodyOf (panel, (int) browserPanelCorner),
+                     [this, &geometry] (juce::Graphics& body)
+                     {
+                         paintPanelBody (body, geometry);
+                         paintFolderList (body, geometry);
+                         paintPresetList (body, geometry);
+                         paintInfo (body, geometry);
+                     });
+}
+
+void PresetBrowserOverlay::paintPanelBody (juce::Graphics& g, const BrowserLayout::Geometry& geometry)
+{
+    const auto panel = geometry.panel;
+
+    g.fillAll (browserPanelFill());
     g.setColour (ThudvaneTheme::violet.withAlpha (0.8f));
-    g.drawRoundedRectangle (panel.toFloat(), 10.0f, 1.4f);
+    g.drawRoundedRectangle (panel.toFloat(), browserPanelCorner, 1.4f);
 
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (juce::Font (15.0f, juce::Font::bold));
@@ -438,17 +474,14 @@ void PresetBrowserOverlay::paint (juce::Graphics& g)
     g.drawText ("FOLDERS", geometry.folderTitle, juce::Justification::centredLeft, false);
     g.drawText ("PRESET INFO", geometry.infoTitle, juce::Justification::centredLeft, false);
 
-    paintFolderList (g, geometry);
-    paintPresetList (g, geometry);
-    paintInfo (g, geometry);
+    g.setColour (juce::Colours::black.withAlpha (0.25f));
+    g.fillRoundedRectangle (geometry.folderList.toFloat(), 6.0f);
+    g.fillRoundedRectangle (geometry.presetList.toFloat(), 6.0f);
 }
 
 void PresetBrowserOverlay::paintFolderList (juce::Graphics& g, const BrowserLayout::Geometry& geometry)
 {
     const auto list = geometry.folderList;
-    g.setColour (juce::Colours::black.withAlpha (0.25f));
-    g.fillRoundedRectangle (list.toFloat(), 6.0f);
-
     juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (list);
 
@@ -484,8 +517,6 @@ void PresetBrowserOverlay::paintPresetList (juce::Graphics& g, const BrowserLayo
 {
     const auto list = geometry.presetList;
     const int mw = geometry.middleWidth;
-    g.setColour (juce::Colours::black.withAlpha (0.25f));
-    g.fillRoundedRectangle (list.toFloat(), 6.0f);
 
     if (presets.isEmpty())
     {

@@ -3,6 +3,7 @@
 #include "editor/ThudvaneLookAndFeel.h"
 #include "editor/UiHost.h"
 #include "overlays/PresetBrowserLayout.h"
+#include "overlays/WindowOverlayParts.h"
 #include "processor/PresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -80,7 +81,7 @@ public:
     void commitMetadata();
 
 private:
-    void refreshLists();
+    void refreshLists (bool rereadFolders = true);
     void selectFolder (const juce::String& name);
     void selectPreset (int index, bool loadNow);
     void loadSelectedPreset();
@@ -94,6 +95,7 @@ private:
     PresetMeta storedMetadata (const juce::String& path);
     bool isCurrentPreset (const juce::String& path) const { return path == presetManager.currentPreset; }
 
+    static void paintPanelBody (juce::Graphics&, const Thudvane::PresetBrowserLayout::Geometry&);
     void paintFolderList (juce::Graphics&, const Thudvane::PresetBrowserLayout::Geometry&);
     void paintPresetList (juce::Graphics&, const Thudvane::PresetBrowserLayout::Geometry&);
     void paintInfo (juce::Graphics&, const Thudvane::PresetBrowserLayout::Geometry&);
@@ -114,6 +116,25 @@ private:
     std::unique_ptr<juce::TextButton> loadButton, favouriteButton, newFolderButton, renameButton, deleteButton,
         saveHereButton, openFolderButton;
 
+    // What the kept picture of the panel shows; any change draws it again. The lists count as
+    // changed whenever they are read (favourites only change through a re-read).
+    struct PaintedLook
+    {
+        uint32_t listsRevision = 0;
+        int selectedIndex = -1, folderScroll = 0, presetScroll = 0;
+        juce::String currentFolder, currentPreset;
+
+        bool operator== (const PaintedLook& other) const
+        {
+            return listsRevision == other.listsRevision && selectedIndex == other.selectedIndex
+                && folderScroll == other.folderScroll && presetScroll == other.presetScroll
+                && currentFolder == other.currentFolder && currentPreset == other.currentPreset;
+        }
+    };
+
+    Thudvane::OverlayPanelCache panelCache;
+    PaintedLook paintedLook;
+    uint32_t listsRevision = 1;
     bool isOpen = false;
     juce::Point<int> panelOffset;
     bool draggingPanel = false;
