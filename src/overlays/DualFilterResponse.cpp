@@ -159,6 +159,34 @@ float dualFilterGraphY (juce::Rectangle<int> graph, float levelDb)
     return (float) (graph.getY() + graph.getHeight() / 2) - 0.5f * (float) graph.getHeight() * u;
 }
 
+void dualFilterLevelsDb (const DualFilterCurveSettings& s, const float* frequencies, float* levels, int count,
+                         double sampleRate)
+{
+    if (count <= 0)
+        return;
+
+    // The comb family's banks and the phaser's chain run to 96 stages: designed once for the whole
+    // curve.
+    const bool comb = is (s.type, Type::combPlus) || is (s.type, Type::combMinus);
+    const bool flanger = is (s.type, Type::flangerPlus) || is (s.type, Type::flangerMinus);
+    if (comb || flanger)
+    {
+        const bool positive = is (s.type, Type::combPlus) || is (s.type, Type::flangerPlus);
+        combMagnitudesDb (stages (s.range), positive, flanger, frequencies, levels, count, s.cutoffHz,
+                          resoFraction (s.resoPercent), sampleRate);
+    }
+    else if (is (s.type, Type::phaserPlus) || is (s.type, Type::phaserMinus))
+    {
+        phaserMagnitudesDb (stages (s.range), is (s.type, Type::phaserPlus), frequencies, levels, count, s.cutoffHz,
+                            resoFraction (s.resoPercent), sampleRate);
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            levels[i] = dualFilterLevelDb (s, frequencies[i], sampleRate);
+    }
+}
+
 std::vector<juce::Point<float>> dualFilterCurvePoints (juce::Rectangle<int> graph, const DualFilterCurveSettings& s,
                                                        double sampleRate)
 {
@@ -170,27 +198,7 @@ std::vector<juce::Point<float>> dualFilterCurvePoints (juce::Rectangle<int> grap
     std::vector<float> frequencies ((size_t) n + 1), levels ((size_t) n + 1);
     for (int i = 0; i <= n; ++i)
         frequencies[(size_t) i] = dualFilterGraphFrequency (i, n);
-
-    // The comb family's banks and the phaser's chain run to 96 stages: designed once for the whole
-    // curve.
-    const bool comb = is (s.type, Type::combPlus) || is (s.type, Type::combMinus);
-    const bool flanger = is (s.type, Type::flangerPlus) || is (s.type, Type::flangerMinus);
-    if (comb || flanger)
-    {
-        const bool positive = is (s.type, Type::combPlus) || is (s.type, Type::flangerPlus);
-        combMagnitudesDb (stages (s.range), positive, flanger, frequencies.data(), levels.data(), n + 1, s.cutoffHz,
-                          resoFraction (s.resoPercent), sampleRate);
-    }
-    else if (is (s.type, Type::phaserPlus) || is (s.type, Type::phaserMinus))
-    {
-        phaserMagnitudesDb (stages (s.range), is (s.type, Type::phaserPlus), frequencies.data(), levels.data(), n + 1,
-                            s.cutoffHz, resoFraction (s.resoPercent), sampleRate);
-    }
-    else
-    {
-        for (size_t i = 0; i < frequencies.size(); ++i)
-            levels[i] = dualFilterLevelDb (s, frequencies[i], sampleRate);
-    }
+    dualFilterLevelsDb (s, frequencies.data(), levels.data(), n + 1, sampleRate);
 
     const float lift = dualFilterDriveLiftDb (s.drivePercent);
     points.reserve ((size_t) n + 1);

@@ -35,6 +35,11 @@ bool dualFilterDrawsCurve (int type);
 // The level of a type at frequency f before the drive lift. Types without a curve give 0.
 float dualFilterLevelDb (const DualFilterCurveSettings&, float frequencyHz, double sampleRate);
 
+// The same at count frequencies at once, into levelsDb: the comb family's banks and the phaser's
+// chain are designed once for all of them. The card faces of the filter modules draw from it too.
+void dualFilterLevelsDb (const DualFilterCurveSettings&, const float* frequenciesHz, float* levelsDb, int count,
+                         double sampleRate);
+
 // How far the drive lifts the curve (up to 14 dB at 100 %).
 float dualFilterDriveLiftDb (float drivePercent);
 

@@ -2,6 +2,7 @@
 
 #include "canvas/PatchCanvasComponent.h"
 #include "canvas/faces/EqFace.h"
+#include "canvas/faces/FilterFaces.h"
 #include "editor/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
@@ -16,7 +17,7 @@ using Thudvane::UtilKind;
 const std::array<CardFace, (size_t) CardFaceKind::count> kFaces { {
     {},                          // none
     { &drawEqFace, &eqFaceDisplayState }, // eq
-    {},                          // filter
+    { &drawFilterFace, &filterFaceDisplayState }, // filter
     {},                          // distortion
     {},                          // dynamics
     {},                          // scope
@@ -30,9 +31,9 @@ const std::array<CardFace, (size_t) CardFaceKind::count> kFaces { {
     {},                          // fundamentalBooster
     {},                          // pitchEnvelope
     {},                          // group
-    {},                          // phatFilter
-    {},                          // autoFilter
-    {},                          // dualFilter
+    { &drawPhatFilterFace, &phatFilterFaceDisplayState }, // phatFilter
+    { &drawAutoFilterFace, &autoFilterFaceDisplayState }, // autoFilter
+    { &drawDualFilterFace, &dualFilterFaceDisplayState }, // dualFilter
     { &drawReverbModeFace },     // reverbMode
     {},                          // advancedReverb
 } };

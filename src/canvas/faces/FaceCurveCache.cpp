@@ -13,6 +13,7 @@ const juce::Path& FaceCurveCache::get (int slot, int part, juce::uint64 inputs, 
             build (entry.path);
         entry.inputs = inputs;
         entry.made = true;
+        ++builds;
     }
 
     return entry.path;

@@ -18,6 +18,9 @@ public:
     // The curve `part` of the slot for those inputs, made by build when it is not the one kept.
     const juce::Path& get (int slot, int part, juce::uint64 inputs, const std::function<void (juce::Path&)>& build);
 
+    // How many curves were made since construction.
+    int getBuildCount() const noexcept { return builds; }
+
     // Forgets every curve.
     void clear() noexcept;
 
@@ -31,4 +34,5 @@ private:
 
     std::array<Entry, (size_t) (kNumSlotNodes * curvesPerSlot)> entries;
     juce::Path empty;
+    int builds = 0;
 };
