@@ -226,7 +226,9 @@ TEST_F (PresetBarActionsTest, MenuItemsLeadToTheirDialogs)
         EXPECT_EQ (uiHost.dialogs.size(), c.dialogs) << c.item;
         EXPECT_EQ (uiHost.choosers.size(), c.choosers) << c.item;
         if (c.dialogs > 0)
+        {
             EXPECT_EQ (uiHost.lastDialog().request.title, c.title);
+        }
     }
 }
 

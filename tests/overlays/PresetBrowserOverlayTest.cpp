@@ -526,7 +526,9 @@ TEST_F (PresetBrowserTest, DialogsShowTheirTextsAndAct)
         if (c.selectFirst.isNotEmpty())
             clickPreset (c.selectFirst);
         if (c.selectFirst.isNotEmpty())
+        {
             ASSERT_EQ (b.getSelectedPath(), c.selectFirst);
+        }
 
         c.show (b);
         ASSERT_EQ (uiHost.dialogs.size(), 1u);
