@@ -79,7 +79,13 @@ ThudvaneAudioProcessorEditor::ThudvaneAudioProcessorEditor (ThudvaneAudioProcess
       advancedReverbEditor (p, uiHost),
       bitcrusherEditor (p, uiHost),
       compressorEditor (p, uiHost),
-      spectrumEditor (p, uiHost)
+      spectrumEditor (p, uiHost),
+      presetBrowser (p, presetManager, uiHost),
+      presetActions (presetManager, uiHost, *this, fileChooser,
+                     { [this] { refreshBankBox(); },
+                       [this] { refreshPresetBox(); },
+                       [this] { updateFavouriteStar(); },
+                       [this] { canvas.openGroup (-1); } })
 {
     // Every control without a look-and-feel of its own draws with the theme.
     setLookAndFeel (&lookAndFeel);
@@ -141,6 +147,7 @@ void ThudvaneAudioProcessorEditor::buildViews()
     canvasViewport.setViewedComponent (&canvas, false);
     canvasViewport.setScrollBarsShown (true, true, false, false);
     addAndMakeVisible (canvasViewport);
+    addAndMakeVisible (groupTabBar);
 
     modulationViewport.setViewedComponent (&modulationPanel, false);
     modulationViewport.setScrollBarsShown (false, true, false, false);
@@ -204,7 +211,24 @@ void ThudvaneAudioProcessorEditor::installOverlayCallbacks()
     scopePanel.onOpenSpectrumEditor = [this] { spectrumEditor.open(); };
     addChildComponent (spectrumEditor);
 
+    // A preset loaded, saved or renamed in the browser shows in the top bar, in the Main view.
+    presetBrowser.onPresetLoaded = [this]
+    {
+        canvas.openGroup (-1);
+        refreshBankBox();
+        refreshPresetBox();
+    };
+    // A folder or favourite change in the browser shows in the bank box and the star, without
+    // leaving the view the canvas shows.
+    presetBrowser.onLibraryViewChanged = [this]
+    {
+        refreshBankBox();
+        updateFavouriteStar();
+    };
+    addChildComponent (presetBrowser);
+
     browseButton.setLookAndFeel (&lookAndFeel);
+    browseButton.onClick = [this] { presetBrowser.open(); };
     addAndMakeVisible (browseButton);
 
     canvas.onOpenPhatFilterEditor = [this] (int slot) { phatFilterEditor.attachToSlot (slot); };
@@ -243,18 +267,13 @@ void ThudvaneAudioProcessorEditor::buildTopBar()
     addAndMakeVisible (favouriteButton);
     updateFavouriteStar();
 
-    previousPresetButton.onClick = [this]
-    {
-        presetManager.loadPreviousPreset();
-        canvas.openGroup (-1);
-        refreshPresetBox();
-    };
-    nextPresetButton.onClick = [this]
-    {
-        presetManager.loadNextPreset();
-        canvas.openGroup (-1);
-        refreshPresetBox();
-    };
+    bankBox.onChange = [this] { presetActions.bankChosen (bankBox.getText()); };
+    presetBox.onChange = [this] { presetActions.presetChosen (presetBox.getText()); };
+    favouriteButton.onClick = [this] { presetActions.toggleFavourite(); };
+    previousPresetButton.onClick = [this] { presetActions.stepPreset (false); };
+    nextPresetButton.onClick = [this] { presetActions.stepPreset (true); };
+    saveAsButton.onClick = [this] { presetActions.showSaveAsDialog(); };
+    presetMenuButton.onClick = [this] { presetActions.showPresetMenu (&presetMenuButton); };
 
     // The editor takes the keys itself, for undo and redo.
     setWantsKeyboardFocus (true);
@@ -569,6 +588,7 @@ void ThudvaneAudioProcessorEditor::resized()
 
     scopePanel.setBounds (body.scopePanel);
     canvasViewport.setBounds (body.canvasViewport);
+    groupTabBar.setBounds (body.groupTabBar);
     const auto canvasSize = EditorGeom::canvasSizeFor (body.canvasViewport);
     canvas.setSize (canvasSize.x, canvasSize.y);
 
@@ -579,7 +599,8 @@ void ThudvaneAudioProcessorEditor::resized()
 std::vector<juce::Component*> ThudvaneAudioProcessorEditor::getOverlays()
 {
     return { &eqEditor, &sampleEditor, &curveEditor, &clipperEditor, &phatFilterEditor, &autoFilterEditor,
-             &dualFilterEditor, &advancedReverbEditor, &bitcrusherEditor, &compressorEditor, &spectrumEditor };
+             &dualFilterEditor, &advancedReverbEditor, &bitcrusherEditor, &compressorEditor, &spectrumEditor,
+             &presetBrowser };
 }
 
 std::vector<juce::Component*> ThudvaneAudioProcessorEditor::topBarControls()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "canvas/GroupTabBar.h"
 #include "canvas/PaletteBar.h"
 #include "canvas/PatchCanvasComponent.h"
 #include "editor/EditorLayout.h"
 #include "editor/ModulationPanel.h"
 #include "editor/OutputPanel.h"
+#include "editor/PresetBarActions.h"
 #include "editor/ThudvaneLookAndFeel.h"
 #include "editor/UiHost.h"
 #include "overlays/AdvancedReverbEditorOverlay.h"
@@ -16,6 +18,7 @@
 #include "overlays/DualFilterEditorOverlay.h"
 #include "overlays/EqEditorOverlay.h"
 #include "overlays/PhatFilterEditorOverlay.h"
+#include "overlays/PresetBrowserOverlay.h"
 #include "overlays/SampleEditorOverlay.h"
 #include "overlays/ScopePanel.h"
 #include "overlays/SpectrumEditorOverlay.h"
@@ -130,6 +133,9 @@ public:
     Thudvane::BitcrusherEditorOverlay& getBitcrusherEditor() noexcept { return bitcrusherEditor; }
     Thudvane::CompressorEditorOverlay& getCompressorEditor() noexcept { return compressorEditor; }
     Thudvane::SpectrumEditorOverlay& getSpectrumEditor() noexcept { return spectrumEditor; }
+    PresetBrowserOverlay& getPresetBrowser() noexcept { return presetBrowser; }
+    GroupTabBar& getGroupTabBar() noexcept { return groupTabBar; }
+    Thudvane::PresetBarActions& getPresetActions() noexcept { return presetActions; }
 
     // Every full-window layer, in stacking order.
     std::vector<juce::Component*> getOverlays();
@@ -197,6 +203,7 @@ private:
     juce::TooltipWindow tooltipWindow;
     juce::Viewport canvasViewport;
     PatchCanvasComponent canvas;
+    GroupTabBar groupTabBar { &canvas };
     ModulationPanel modulationPanel;
     juce::Viewport modulationViewport;
     OutputPanel outputPanel;
@@ -215,6 +222,7 @@ private:
     Thudvane::BitcrusherEditorOverlay bitcrusherEditor;
     Thudvane::CompressorEditorOverlay compressorEditor;
     Thudvane::SpectrumEditorOverlay spectrumEditor;
+    PresetBrowserOverlay presetBrowser;
     juce::Image logoImage;
     juce::ImageComponent logo;
     juce::ComboBox bankBox;
@@ -226,6 +234,7 @@ private:
     juce::TextButton saveAsButton { "Save As" };
     juce::TextButton browseButton { "Browse" };
     std::unique_ptr<juce::FileChooser> fileChooser;
+    Thudvane::PresetBarActions presetActions;
     juce::TextButton undoButton { "Undo" };
     juce::TextButton redoButton { "Redo" };
     juce::TextButton hidePanelsButton { "Hide Panels" };

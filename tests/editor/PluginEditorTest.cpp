@@ -3,6 +3,8 @@
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
+#include "editor/TemporaryPresetLibrary.h"
+#include "editor/ThudvaneTheme.h"
 
 #include <functional>
 
@@ -565,4 +567,46 @@ TEST_F (PluginEditorTest, ClosingWithAnAlertOpenUnderTheProductionHost)
     runMessageLoop (50);
     EXPECT_FALSE (ran);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F (PluginEditorTest, PresetControlsBrowserAndGroupTabsAreWired)
+{
+    TemporaryPresetLibrary library;
+    library.writePreset ("User/Bass 1");
+    library.writePreset ("User/Lead");
+    auto& e = open();
+    auto& presets = e.getPresetManager();
+
+    // The group tabs sit in the zoom root right above the canvas, as wide as its view.
+    auto& tabs = e.getGroupTabBar();
+    EXPECT_EQ (tabs.getParentComponent(), &e.getZoomRoot());
+    EXPECT_TRUE (tabs.isVisible());
+    EXPECT_EQ (tabs.getX(), e.getCanvasViewport().getX());
+    EXPECT_EQ (tabs.getWidth(), e.getCanvasViewport().getWidth());
+    EXPECT_EQ (tabs.getBottom(), e.getCanvasViewport().getY());
+
+    // A bank choice loads nothing; a preset choice loads it.
+    const auto before = presets.currentPreset;
+    e.getBankBox().setText ("User", juce::sendNotificationSync);
+    EXPECT_EQ (presets.currentFolder, "User");
+    EXPECT_EQ (presets.currentPreset, before);
+    e.getPresetBox().setText ("User/Bass 1", juce::sendNotificationSync);
+    EXPECT_EQ (presets.currentPreset, "User/Bass 1");
+
+    // The star flags the loaded preset.
+    e.getFavouriteButton().onClick();
+    EXPECT_EQ (e.getFavouriteButton().getButtonText(), juce::String::fromUTF8 ("\xe2\x98\x85"));
+
+    // Browse opens the browser; a load there shows in the top bar.
+    e.getBrowseButton().onClick();
+    EXPECT_TRUE (e.getPresetBrowser().isVisible());
+    ASSERT_TRUE (presets.loadPreset ("User/Lead"));
+    e.getPresetBrowser().onPresetLoaded();
+    EXPECT_EQ (e.getPresetBox().getText(), "User/Lead");
+    EXPECT_EQ (e.getFavouriteButton().getButtonText(), juce::String::fromUTF8 ("\xe2\x98\x86"));
+
+    // Save As asks for a name through the host.
+    const auto dialogs = uiHost.dialogs.size();
+    e.getSaveAsButton().onClick();
+    EXPECT_EQ (uiHost.dialogs.size(), dialogs + 1);
 }
