@@ -240,6 +240,19 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     rollRegisters();
 }
 
+void ModuleEngine::processSamples (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float inLeft = std::isfinite (left[i]) ? left[i] : 0.0f;
+        const float inRight = std::isfinite (right[i]) ? right[i] : 0.0f;
+        float outLeft = 0.0f, outRight = 0.0f;
+        processEngineSample (inLeft, inRight, outLeft, outRight);
+        left[i] = outLeft;
+        right[i] = outRight;
+    }
+}
+
 void ModuleEngine::processSlot (int s, int kind) noexcept
 {
     auto& slot = slots[s];
