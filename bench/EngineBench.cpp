@@ -218,6 +218,7 @@ struct OneModuleCase
     const char* name;
     std::vector<Bench::SlotSetting> settings;
     double goalUnits;
+    float inputAmount = 100.0f;  // the input cable's amount in percent
 };
 
 std::vector<OneModuleCase> oneModuleCases()
@@ -242,7 +243,9 @@ std::vector<OneModuleCase> oneModuleCases()
 
     list.push_back ({ "Filter low-pass 12 dB/oct", { { "kind", (float) ModuleKind::filter }, { "filterType", 1.0f }, { "filterSlope", 1.0f } }, 3.0 });
     list.push_back ({ "Delay (defaults)", { { "kind", (float) ModuleKind::utility }, { "utilKind", (float) Thudvane::UtilKind::delay } }, 2.0 });
-    list.push_back ({ "Limiter (defaults)", { { "kind", dynamics }, { "dynKind", (float) Thudvane::DynKind::limiter } }, 3.0 });
+    // The input 12 dB up into a ceiling of -6 dB, so the limiter works rather than resting at unity.
+    list.push_back ({ "Limiter, input +12 dB, ceiling -6 dB", { { "kind", dynamics }, { "dynKind", (float) Thudvane::DynKind::limiter },
+                                                   { "dynCeiling", -6.0f } }, 3.0, 400.0f });
     return list;
 }
 
@@ -250,11 +253,22 @@ const Bench::Registration engineOneModule ("engine one-module costs", []
 {
     auto processor = makePreparedProcessor();
     auto& engine = processor->engine;
-    const std::vector<PatchCable> cables { { kInputNode, 0, 100.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } };
+    const auto cablesFor = [] (const OneModuleCase& c)
+    { return std::vector<PatchCable> { { kInputNode, 0, c.inputAmount, 0 }, { 0, kOutputNode, 100.0f, 0 } }; };
 
+    // The floor is measured once with each case's cables and the lowest figure kept: on a shared
+    // machine a single figure can be disturbed, and the floor does not depend on the case.
     installEmptyPatch (*processor);
-    engine.takeCableSnapshot (cables);
-    const double floor = engineSecondsPerSample (engine);
+    double floor = 1.0e30;
+    const auto measureFloor = [&] (const OneModuleCase& c)
+    {
+        Bench::setSlotParameter (*processor, 0, "kind", 0.0f);
+        engine.prepare (Bench::kSampleRate);
+        engine.takeCableSnapshot (cablesFor (c));
+        floor = std::min (floor, engineSecondsPerSample (engine));
+    };
+    for (const auto& c : oneModuleCases())
+        measureFloor (c);
     Bench::printCost ("engine floor: input -> empty slot 0 -> output", floor, biquadUnit());
 
     for (const auto& c : oneModuleCases())
@@ -265,7 +279,7 @@ const Bench::Registration engineOneModule ("engine one-module costs", []
         bool ran = Bench::engineReadsSettings (*processor, 0, c.settings, c.name);
 
         engine.prepare (Bench::kSampleRate);
-        engine.takeCableSnapshot (cables);
+        engine.takeCableSnapshot (cablesFor (c));
         Bench::RanProbe probe;
         const auto& signal = Bench::testSignal();
         for (int i = 0; i < 8192; ++i)
@@ -273,8 +287,8 @@ const Bench::Registration engineOneModule ("engine one-module costs", []
             const auto n = (size_t) (i & (Bench::TestSignal::length - 1));
             float left, right;
             engine.processEngineSample (signal.left[n], signal.right[n], left, right);
-            probe.check (signal.left[n], engine.slots[0].out[0]);
-            probe.check (signal.right[n], engine.slots[0].out[1]);
+            probe.check (signal.left[n] * c.inputAmount * 0.01f, engine.slots[0].out[0]);
+            probe.check (signal.right[n] * c.inputAmount * 0.01f, engine.slots[0].out[1]);
         }
         ran = probe.report (c.name) && ran;
 

@@ -107,6 +107,17 @@ public:
     // cut; nothing here allocates.
     void takeCableSnapshot (const std::vector<PatchCable>& cables) noexcept;
 
+    // Copies the entries of `from` whose pointer differs from the one `to` holds. Taken every
+    // block, the tables nearly always stand; a copy of an unchanged shared pointer would only
+    // cost two atomic count changes.
+    template <typename Pointer, size_t count>
+    static void copyChangedPointers (std::array<Pointer, count>& to, const std::array<Pointer, count>& from) noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (to[i].get() != from[i].get())
+                to[i] = from[i];
+    }
+
     using SlotCurves = std::array<std::shared_ptr<const CurveTable>, numSlots>;
     using LfoCurves = std::array<std::shared_ptr<const CurveTable>, kNumLfoCurves>;
     void takeCurveSnapshot (const SlotCurves& distortion, const LfoCurves& lfo, const SlotCurves& volumeShaper,

@@ -87,7 +87,8 @@ void ThudvaneAudioProcessor::takeBlockSnapshots() noexcept
     {
         const juce::ScopedLock sl (samplesLock);
         for (size_t slot = 0; slot < sampleBuffers.size(); ++slot)
-            engine.sampleSnapshots[slot] = sampleBuffers[slot];
+            if (engine.sampleSnapshots[slot].get() != sampleBuffers[slot].get())
+                engine.sampleSnapshots[slot] = sampleBuffers[slot];
         engine.sampleSnapshotRates = sampleRates;
     }
 
