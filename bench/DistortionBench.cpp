@@ -1,7 +1,7 @@
 // Cost of the distortion family per slot: one stereo sample through the slot's dispatch (both
 // channels and the wet tail), at the module's defaults and at stack 16, in biquad units.
 
-#include "BenchSupport.h"
+#include "EngineBenchSupport.h"
 
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
@@ -15,7 +15,7 @@ namespace
 {
 constexpr int kSlot = 5;
 
-using Setting = std::pair<const char*, float>;
+using Setting = Bench::SlotSetting;
 
 struct Case
 {
@@ -23,26 +23,30 @@ struct Case
     std::vector<Setting> settings;
 };
 
-void applyDefaults (ThudvaneAudioProcessor& processor)
-{
-    const auto prefix = slotParamId (kSlot, {});
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (ranged->paramID.startsWith (prefix))
-                processor.apvts.getRawParameterValue (ranged->paramID)
-                    ->store (ranged->convertFrom0to1 (ranged->getDefaultValue()));
-}
-
+// Seconds per stereo sample of the case's module, or a negative value when the engine does not
+// read the case's settings or the module leaves its input untouched (the figure would then be the
+// cost of an empty slot).
 double secondsPerStereoSample (ThudvaneAudioProcessor& processor, const Case& c)
 {
-    applyDefaults (processor);
+    Bench::setSlotDefaults (processor, kSlot);
     for (const auto& [name, value] : c.settings)
-        processor.apvts.getRawParameterValue (slotParamId (kSlot, name))->store (value);
+        Bench::setSlotParameter (processor, kSlot, name, value);
 
     auto& engine = processor.engine;
-    engine.prepare (Bench::kSampleRate);
-
     const auto& signal = Bench::testSignal();
+    bool ran = Bench::engineReadsSettings (processor, kSlot, c.settings, c.name.c_str());
+
+    engine.prepare (Bench::kSampleRate);
+    Bench::RanProbe probe;
+    for (int i = 0; i < 4096; ++i)
+    {
+        const auto n = (size_t) (i & (Bench::TestSignal::length - 1));
+        probe.check (signal.left[n], engine.processSlotChannel (kSlot, 0, signal.left[n]));
+        probe.check (signal.right[n], engine.processSlotChannel (kSlot, 1, signal.right[n]));
+    }
+    ran = probe.report (c.name.c_str()) && ran;
+
+    engine.prepare (Bench::kSampleRate);
     float sink = 0.0f;
     const double seconds = Bench::secondsPerSample (1 << 15, 5, [&] (int i)
     {
@@ -50,7 +54,7 @@ double secondsPerStereoSample (ThudvaneAudioProcessor& processor, const Case& c)
         sink += engine.processSlotChannel (kSlot, 0, signal.left[n]) + engine.processSlotChannel (kSlot, 1, signal.right[n]);
     });
     Bench::keepValue (sink);
-    return seconds;
+    return ran ? seconds : -seconds;
 }
 
 std::vector<Case> cases()
@@ -106,6 +110,10 @@ const Bench::Registration distortionModules ("distortion modules", []
     auto processor = std::make_unique<ThudvaneAudioProcessor>();
 
     for (const auto& c : cases())
-        Bench::printCost (c.name.c_str(), secondsPerStereoSample (*processor, c), unit);
+    {
+        const double seconds = secondsPerStereoSample (*processor, c);
+        if (seconds > 0.0)
+            Bench::printCost (c.name.c_str(), seconds, unit);
+    }
 });
 } // namespace

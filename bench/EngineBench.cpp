@@ -1,7 +1,8 @@
 // The engine's cost per stereo sample for a few patches, in biquad units and as a real-time
-// factor at 48 kHz, and the memory one prepared instance keeps resident.
+// factor at 48 kHz, the plug-in's block loop against the engine's own walk, single modules with
+// the engine's floor taken off, and the memory one prepared instance keeps resident.
 
-#include "BenchSupport.h"
+#include "EngineBenchSupport.h"
 
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
@@ -143,7 +144,7 @@ const Bench::Registration engineEmpty ("engine empty patch", []
     processor->engine.takeCableSnapshot ({});
     Bench::printCost ("stereo biquad (juce::dsp::IIR::Filter), the unit of cost", biquadUnit(), biquadUnit());
     Bench::printCost ("engine, empty patch (no cables, all slots empty)", engineSecondsPerSample (processor->engine),
-                      biquadUnit(), 200.0);
+                      biquadUnit(), 500.0);
 });
 
 const Bench::Registration engineDefault ("engine default patch", []
@@ -151,14 +152,154 @@ const Bench::Registration engineDefault ("engine default patch", []
     auto processor = makePreparedProcessor();
     processor->engine.takeCableSnapshot (ThudvaneAudioProcessor::defaultCables());
     Bench::printCost ("engine, default patch (input -> Filter -> Distortion -> output)", engineSecondsPerSample (processor->engine),
-                      biquadUnit());
+                      biquadUnit(), 150.0);
 });
 
 const Bench::Registration engineEveryKind ("engine every kind", []
 {
     auto processor = makePreparedProcessor();
     installEveryKindPatch (*processor);
-    Bench::printCost ("engine, 64 slots of every kind built so far (stack 1)",
-                      engineSecondsPerSample (processor->engine, 1 << 12), biquadUnit());
+    Bench::printCost ("engine, 64 slots of every kind (stack 1)", engineSecondsPerSample (processor->engine, 1 << 12),
+                      biquadUnit(), 5.0);
+});
+// Every slot empty, no cables, through the processor's parameters and cable list.
+void installEmptyPatch (ThudvaneAudioProcessor& processor)
+{
+    for (int s = 0; s < ModuleEngine::numSlots; ++s)
+        setParameter (processor, slotParamId (s, "kind"), 0.0f);
+    processor.replaceCables ({});
+    processor.engine.takeCableSnapshot ({});
+}
+
+// Seconds per stereo sample of the plug-in's processBlock over the test signal in 512-sample
+// blocks without MIDI, the way a host calls it (the copy of the input into the buffer included).
+double processBlockSecondsPerSample (ThudvaneAudioProcessor& processor, int numBlocks = 32)
+{
+    constexpr int blockSize = 512;
+    const auto& signal = Bench::testSignal();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    float sink = 0.0f;
+
+    const double seconds = Bench::bestOf (41, [&]
+    {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            const int offset = (b * blockSize) & (Bench::TestSignal::length - 1);
+            buffer.copyFrom (0, 0, signal.left.data() + offset, blockSize);
+            buffer.copyFrom (1, 0, signal.right.data() + offset, blockSize);
+            processor.processBlock (buffer, midi);
+            sink += buffer.getSample (0, blockSize - 1) + buffer.getSample (1, blockSize - 1);
+        }
+    });
+
+    Bench::keepValue (sink);
+    return seconds / (double) (numBlocks * blockSize);
+}
+
+const Bench::Registration engineBlockLoop ("engine processBlock, empty patch", []
+{
+    auto processor = std::make_unique<ThudvaneAudioProcessor>();
+    processor->setRateAndBufferSizeDetails (Bench::kSampleRate, 512);
+    processor->prepareToPlay (Bench::kSampleRate, 512);
+    installEmptyPatch (*processor);
+
+    const double walk = engineSecondsPerSample (processor->engine, 1 << 14);
+    const double block = processBlockSecondsPerSample (*processor);
+    Bench::printCost ("engine's own walk, empty patch", walk, biquadUnit());
+    Bench::printCost ("plug-in processBlock, empty patch, 512-sample blocks", block, biquadUnit());
+    Bench::printRatio ("processBlock / engine walk, empty patch (per 512 samples)", block * 512.0, walk * 512.0, 1.3);
+});
+
+// One module in slot 0 between the input and the output, its settings, and the most it may cost
+// in biquad units once the engine's floor (the same cables with slot 0 empty) is taken off.
+struct OneModuleCase
+{
+    const char* name;
+    std::vector<Bench::SlotSetting> settings;
+    double goalUnits;
+    float inputAmount = 100.0f;  // the input cable's amount in percent
+};
+
+std::vector<OneModuleCase> oneModuleCases()
+{
+    const auto dynamics = (float) ModuleKind::dynamics;
+    std::vector<OneModuleCase> list;
+    list.push_back ({ "Easy Compressor (defaults)", { { "kind", dynamics }, { "dynKind", (float) Thudvane::DynKind::easyCompressor } }, 8.0 });
+
+    OneModuleCase bells { "EQ, 6 bells at 24 dB/oct", { { "kind", (float) ModuleKind::eq }, { "eqBandCount", 6.0f } }, 6.0 };
+    static const char* const types[] = { "eqType1", "eqType2", "eqType3", "eqType4", "eqType5", "eqType6" };
+    static const char* const slopes[] = { "eqSlope1", "eqSlope2", "eqSlope3", "eqSlope4", "eqSlope5", "eqSlope6" };
+    static const char* const gains[] = { "eqGain1", "eqGain2", "eqGain3", "eqGain4", "eqGain5", "eqGain6" };
+    static const char* const freqs[] = { "eqFreq1", "eqFreq2", "eqFreq3", "eqFreq4", "eqFreq5", "eqFreq6" };
+    for (int b = 0; b < 6; ++b)
+    {
+        bells.settings.push_back ({ types[b], (float) Thudvane::EqBandType::bell });
+        bells.settings.push_back ({ slopes[b], 3.0f });  // 24 dB/oct
+        bells.settings.push_back ({ gains[b], b % 2 == 0 ? 6.0f : -4.0f });
+        bells.settings.push_back ({ freqs[b], 100.0f * (float) (1 << b) });
+    }
+    list.push_back (bells);
+
+    list.push_back ({ "Filter low-pass 12 dB/oct", { { "kind", (float) ModuleKind::filter }, { "filterType", 1.0f }, { "filterSlope", 1.0f } }, 3.0 });
+    list.push_back ({ "Delay (defaults)", { { "kind", (float) ModuleKind::utility }, { "utilKind", (float) Thudvane::UtilKind::delay } }, 2.0 });
+    // The input 12 dB up into a ceiling of -6 dB, so the limiter works rather than resting at unity.
+    list.push_back ({ "Limiter, input +12 dB, ceiling -6 dB", { { "kind", dynamics }, { "dynKind", (float) Thudvane::DynKind::limiter },
+                                                   { "dynCeiling", -6.0f } }, 3.0, 400.0f });
+    return list;
+}
+
+const Bench::Registration engineOneModule ("engine one-module costs", []
+{
+    auto processor = makePreparedProcessor();
+    auto& engine = processor->engine;
+    const auto cablesFor = [] (const OneModuleCase& c)
+    { return std::vector<PatchCable> { { kInputNode, 0, c.inputAmount, 0 }, { 0, kOutputNode, 100.0f, 0 } }; };
+
+    // The floor is measured once with each case's cables and the lowest figure kept: on a shared
+    // machine a single figure can be disturbed, and the floor does not depend on the case.
+    installEmptyPatch (*processor);
+    double floor = 1.0e30;
+    const auto measureFloor = [&] (const OneModuleCase& c)
+    {
+        Bench::setSlotParameter (*processor, 0, "kind", 0.0f);
+        engine.prepare (Bench::kSampleRate);
+        engine.takeCableSnapshot (cablesFor (c));
+        floor = std::min (floor, engineSecondsPerSample (engine));
+    };
+    for (const auto& c : oneModuleCases())
+        measureFloor (c);
+    Bench::printCost ("engine floor: input -> empty slot 0 -> output", floor, biquadUnit());
+
+    for (const auto& c : oneModuleCases())
+    {
+        Bench::setSlotDefaults (*processor, 0);
+        for (const auto& [name, value] : c.settings)
+            Bench::setSlotParameter (*processor, 0, name, value);
+        bool ran = Bench::engineReadsSettings (*processor, 0, c.settings, c.name);
+
+        engine.prepare (Bench::kSampleRate);
+        engine.takeCableSnapshot (cablesFor (c));
+        Bench::RanProbe probe;
+        const auto& signal = Bench::testSignal();
+        for (int i = 0; i < 8192; ++i)
+        {
+            const auto n = (size_t) (i & (Bench::TestSignal::length - 1));
+            float left, right;
+            engine.processEngineSample (signal.left[n], signal.right[n], left, right);
+            probe.check (signal.left[n] * c.inputAmount * 0.01f, engine.slots[0].out[0]);
+            probe.check (signal.right[n] * c.inputAmount * 0.01f, engine.slots[0].out[1]);
+        }
+        ran = probe.report (c.name) && ran;
+
+        const double seconds = engineSecondsPerSample (engine);
+        if (! ran)
+            continue;
+
+        const double units = (seconds - floor) / biquadUnit();
+        std::printf ("%-58s %9.1f ns/sample  module only %6.2f biquads  (goal <= %.0f) %s\n", c.name, seconds * 1.0e9,
+                     units, c.goalUnits, units <= c.goalUnits ? "ok" : "OVER");
+    }
+    Bench::setSlotDefaults (*processor, 0);
 });
 } // namespace

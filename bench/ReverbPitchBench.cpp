@@ -1,4 +1,4 @@
-#include "BenchSupport.h"
+#include "EngineBenchSupport.h"
 
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
@@ -7,7 +7,9 @@
 #include <cmath>
 
 // The reverb, sample, pitch and generator modules one by one at their defaults, in slot 0 of a
-// prepared engine, through the engine's module dispatch (wet mix and output guard included).
+// prepared engine, through the engine's module dispatch (wet mix and output guard included). A
+// case whose module does not run (the engine does not read its settings, or its output equals its
+// input) prints a failure line instead of a figure.
 namespace
 {
 using Thudvane::UtilKind;
@@ -26,13 +28,12 @@ double measure (const ModuleCase& c)
     processor->prepareToPlay (Bench::kSampleRate, 512);
     auto& engine = processor->engine;
 
-    auto set = [&] (const char* name, float value)
-    { processor->apvts.getRawParameterValue (slotParamId (0, name))->store (value); };
-
-    set ("kind", (float) Thudvane::ModuleKind::utility);
-    set ("utilKind", (float) c.kind);
-    for (const auto& [name, value] : c.settings)
-        set (name, value);
+    std::vector<Bench::SlotSetting> settings { { "kind", (float) Thudvane::ModuleKind::utility },
+                                               { "utilKind", (float) c.kind } };
+    settings.insert (settings.end(), c.settings.begin(), c.settings.end());
+    for (const auto& [name, value] : settings)
+        Bench::setSlotParameter (*processor, 0, name, value);
+    bool ran = Bench::engineReadsSettings (*processor, 0, settings, c.name);
 
     // A held note for the Sub Generator; two seconds of generated stereo audio for the Sample.
     engine.heldNoteCount = 1;
@@ -47,24 +48,38 @@ double measure (const ModuleCase& c)
     const bool perChannel = c.kind == UtilKind::fundamentalBooster;
     const auto& signal = Bench::testSignal();
     float sink = 0.0f;
+    Bench::RanProbe probe;
 
-    const double seconds = Bench::secondsPerSample (1 << 18, 5, [&] (int i)
+    const auto processSample = [&] (int i, bool probing)
     {
         const auto n = (size_t) (i & (Bench::TestSignal::length - 1));
+        float l = 0.0f, r = 0.0f;
         if (perChannel)
         {
-            sink += engine.processSlotChannel (0, 0, signal.left[n]) + engine.processSlotChannel (0, 1, signal.right[n]);
+            l = engine.processSlotChannel (0, 0, signal.left[n]);
+            r = engine.processSlotChannel (0, 1, signal.right[n]);
         }
         else
         {
-            float l = 0.0f, r = 0.0f;
             engine.processStereoSlot (0, signal.left[n], signal.right[n], l, r);
-            sink += l + r;
         }
-    });
+        sink += l + r;
+        if (probing)
+        {
+            probe.check (signal.left[n], l);
+            probe.check (signal.right[n], r);
+        }
+    };
+
+    // An untimed first run shows whether the module changes its input at all.
+    for (int i = 0; i < 8192; ++i)
+        processSample (i, true);
+    ran = probe.report (c.name) && ran;
+
+    const double seconds = Bench::secondsPerSample (1 << 18, 5, [&] (int i) { processSample (i, false); });
 
     Bench::keepValue (sink);
-    return seconds;
+    return ran ? seconds : -seconds;
 }
 
 const Bench::Registration reverbPitchModules ("reverb, sample, pitch and generator modules", []
@@ -86,6 +101,7 @@ const Bench::Registration reverbPitchModules ("reverb, sample, pitch and generat
     };
 
     for (const auto& c : cases)
-        Bench::printCost (c.name, measure (c), unit);
+        if (const double seconds = measure (c); seconds > 0.0)
+            Bench::printCost (c.name, seconds, unit);
 });
 } // namespace

@@ -240,6 +240,19 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     rollRegisters();
 }
 
+void ModuleEngine::processSamples (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float inLeft = std::isfinite (left[i]) ? left[i] : 0.0f;
+        const float inRight = std::isfinite (right[i]) ? right[i] : 0.0f;
+        float outLeft = 0.0f, outRight = 0.0f;
+        processEngineSample (inLeft, inRight, outLeft, outRight);
+        left[i] = outLeft;
+        right[i] = outRight;
+    }
+}
+
 void ModuleEngine::processSlot (int s, int kind) noexcept
 {
     auto& slot = slots[s];
@@ -501,6 +514,18 @@ void ModuleEngine::takeCableSnapshot (const std::vector<PatchCable>& cables) noe
     bindHotPointers();
 
     const auto count = std::min (cables.size(), cableSnapshot.capacity());
+
+    // The list is taken every block and nearly always unchanged: then the packed lists built from
+    // it stand. Amounts compare by their bits, so a changed sign of zero or a NaN rebuilds.
+    const auto sameCable = [] (const PatchCable& a, const PatchCable& b) noexcept
+    {
+        return a.src == b.src && a.dest == b.dest && a.port == b.port
+               && std::bit_cast<uint32_t> (a.amount) == std::bit_cast<uint32_t> (b.amount);
+    };
+    if (count == cableSnapshot.size()
+        && std::equal (cables.begin(), cables.begin() + (std::ptrdiff_t) count, cableSnapshot.begin(), sameCable))
+        return;
+
     cableSnapshot.assign (cables.begin(), cables.begin() + (std::ptrdiff_t) count);
 
     for (auto& list : fanIn)
@@ -541,11 +566,11 @@ void ModuleEngine::takeCurveSnapshot (const SlotCurves& distortion, const LfoCur
                                       const SlotCurves& waveshaper, const SlotCurves& sampleAmpEnvelope,
                                       const SlotCurves& samplePitchEnvelope, const SlotCurves& pitchEnvelope) noexcept
 {
-    distCurveSnapshot = distortion;
-    lfoCurveSnapshot = lfo;
-    volShaperCurveSnapshot = volumeShaper;
-    waveshaperCurveSnapshot = waveshaper;
-    sampleAmpEnvCurveSnapshot = sampleAmpEnvelope;
-    samplePitchEnvCurveSnapshot = samplePitchEnvelope;
-    pitchEnvCurveSnapshot = pitchEnvelope;
+    copyChangedPointers (distCurveSnapshot, distortion);
+    copyChangedPointers (lfoCurveSnapshot, lfo);
+    copyChangedPointers (volShaperCurveSnapshot, volumeShaper);
+    copyChangedPointers (waveshaperCurveSnapshot, waveshaper);
+    copyChangedPointers (sampleAmpEnvCurveSnapshot, sampleAmpEnvelope);
+    copyChangedPointers (samplePitchEnvCurveSnapshot, samplePitchEnvelope);
+    copyChangedPointers (pitchEnvCurveSnapshot, pitchEnvelope);
 }

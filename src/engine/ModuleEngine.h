@@ -59,6 +59,18 @@ public:
     // One stereo sample through the whole patch. Audio thread only; never blocks or allocates.
     void processEngineSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
 
+    // A run of stereo samples through the whole patch, in place: the block loop's entry between
+    // two MIDI events. A non-finite input sample counts as 0 (a host or an upstream plug-in can
+    // hand one over; let through, it would stay in every filter's state and silence the patch for
+    // good). left and right may be the same channel, which then ends up holding the right output.
+    // Audio thread only; never blocks or allocates.
+    void processSamples (float* left, float* right, int numSamples) noexcept;
+
+    // Tests only: runs every sample through the plain per-sample walk, without any of the shortcuts
+    // the block path takes. The block path must give the same output, bit for bit, and the same
+    // display values.
+    bool referenceWalk = false;
+
     // The module dispatch of one slot: per channel, or the stereo pair for the stereo utilities.
     // Both end in the common tail (wet mix, non-finite to 0, clamp to +-8).
     float processSlotChannel (int slot, int channel, float x) noexcept;
@@ -94,6 +106,17 @@ public:
     // Per-block copies of the message thread's patch model. A cable list longer than maxCables is
     // cut; nothing here allocates.
     void takeCableSnapshot (const std::vector<PatchCable>& cables) noexcept;
+
+    // Copies the entries of `from` whose pointer differs from the one `to` holds. Taken every
+    // block, the tables nearly always stand; a copy of an unchanged shared pointer would only
+    // cost two atomic count changes.
+    template <typename Pointer, size_t count>
+    static void copyChangedPointers (std::array<Pointer, count>& to, const std::array<Pointer, count>& from) noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (to[i].get() != from[i].get())
+                to[i] = from[i];
+    }
 
     using SlotCurves = std::array<std::shared_ptr<const CurveTable>, numSlots>;
     using LfoCurves = std::array<std::shared_ptr<const CurveTable>, kNumLfoCurves>;

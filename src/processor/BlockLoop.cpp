@@ -87,7 +87,8 @@ void ThudvaneAudioProcessor::takeBlockSnapshots() noexcept
     {
         const juce::ScopedLock sl (samplesLock);
         for (size_t slot = 0; slot < sampleBuffers.size(); ++slot)
-            engine.sampleSnapshots[slot] = sampleBuffers[slot];
+            if (engine.sampleSnapshots[slot].get() != sampleBuffers[slot].get())
+                engine.sampleSnapshots[slot] = sampleBuffers[slot];
         engine.sampleSnapshotRates = sampleRates;
     }
 
@@ -136,17 +137,8 @@ void ThudvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const int numSamples = buffer.getNumSamples();
 
     const auto render = [&] (int from, int to) noexcept {
-        for (int i = from; i < to; ++i)
-        {
-            // A host or an upstream plug-in can hand over NaN or infinity; let through, it would stay
-            // in every filter's state and silence the patch for good.
-            const float inLeft = std::isfinite (left[i]) ? left[i] : 0.0f;
-            const float inRight = std::isfinite (right[i]) ? right[i] : 0.0f;
-            float outLeft = 0.0f, outRight = 0.0f;
-            engine.processEngineSample (inLeft, inRight, outLeft, outRight);
-            left[i] = outLeft;
-            right[i] = outRight;
-        }
+        if (to > from)
+            engine.processSamples (left + from, right + from, to - from);
     };
 
     const bool midiBypass = engine.midiMode != nullptr && engine.midiMode->load (std::memory_order_relaxed) > 0.5f;

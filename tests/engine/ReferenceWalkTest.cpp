@@ -1,0 +1,506 @@
+// The block loop's production path against the plain per-sample walk (ModuleEngine::referenceWalk)
+// over a table of patches: both must give the same output bits and the same display values, at
+// constant parameters, with feedback cables, modulation, MIDI, the host's play head and the
+// silence reset included.
+
+#include "parameters/ModDestination.h"
+#include "parameters/ModuleTypes.h"
+#include "parameters/ParameterLayout.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+using Thudvane::DynKind;
+using Thudvane::ModSource;
+using Thudvane::ModuleKind;
+using Thudvane::UtilKind;
+
+constexpr double walkRate = 48000.0;
+constexpr int walkLength = 6000;
+constexpr int walkSilenceLimit = 1500;  // samples of silent input before the reset, instead of 3 s
+
+// Block sizes the render cycles through: single samples, odd lengths and host-sized blocks.
+constexpr int walkBlockSizes[] = { 1, 37, 64, 256, 5, 512, 129, 2, 480 };
+
+struct WalkNote
+{
+    int position;  // sample index of the whole render
+    int note;
+    bool on;
+};
+
+struct WalkCase
+{
+    const char* name;
+    std::function<void (ThudvaneAudioProcessor&)> setUp;
+    std::vector<WalkNote> notes;
+    bool silentStretch = false;  // the input falls silent long enough for the reset, then returns
+    bool hostPlaying = false;    // a play head at 128 bpm, playing
+    bool expectModulation = false;
+};
+
+void PrintTo (const WalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void setWalkParameter (ThudvaneAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void setWalkSlot (ThudvaneAudioProcessor& processor, int slot, const juce::String& name, float value)
+{
+    setWalkParameter (processor, slotParamId (slot, name), value);
+}
+
+void setWalkKind (ThudvaneAudioProcessor& processor, int slot, ModuleKind kind)
+{
+    setWalkSlot (processor, slot, "kind", (float) kind);
+}
+
+void setWalkUtility (ThudvaneAudioProcessor& processor, int slot, UtilKind kind)
+{
+    setWalkKind (processor, slot, ModuleKind::utility);
+    setWalkSlot (processor, slot, "utilKind", (float) kind);
+}
+
+int walkRow (const char* parameterName)
+{
+    const int row = Thudvane::modulationRowFor (parameterName);
+    EXPECT_GE (row, 0) << parameterName;
+    return row;
+}
+
+// A modulation row from a source to a slot (1 .. 64) or the master (65).
+void walkModRow (ThudvaneAudioProcessor& processor, int row, ModSource source, int destModule, int destRow,
+                 float amount, bool bipolar = true)
+{
+    const auto prefix = "mod" + juce::String (row);
+    setWalkParameter (processor, prefix + "Src", (float) source);
+    setWalkParameter (processor, prefix + "DestModule", (float) destModule);
+    setWalkParameter (processor, prefix + "DestParam", (float) destRow);
+    setWalkParameter (processor, prefix + "Amount", amount);
+    setWalkParameter (processor, prefix + "Bipolar", bipolar ? 1.0f : 0.0f);
+}
+
+// Every Utility and Dynamics sub-kind and both EQ modes, then Filter types and Distortion curves
+// until the 64 slots are full; each slot takes the input and the slot before it.
+void installEveryKind (ThudvaneAudioProcessor& processor)
+{
+    struct Kind { ModuleKind kind; const char* subKind; int value; };
+    std::vector<Kind> kinds;
+    for (int u = 0; u <= (int) UtilKind::fundamentalBooster; ++u)
+        kinds.push_back ({ ModuleKind::utility, "utilKind", u });
+    for (int d = 0; d <= (int) DynKind::advancedCompressor; ++d)
+        kinds.push_back ({ ModuleKind::dynamics, "dynKind", d });
+    for (int e = 0; e < 2; ++e)
+        kinds.push_back ({ ModuleKind::eq, "eqMode", e });
+    for (int i = 1; (int) kinds.size() < ModuleEngine::numSlots; ++i)
+    {
+        kinds.push_back ({ ModuleKind::filter, "filterType", i % 21 });
+        if ((int) kinds.size() < ModuleEngine::numSlots)
+            kinds.push_back ({ ModuleKind::distortion, "distCurve", (i - 1) % 21 });
+    }
+
+    std::vector<PatchCable> list;
+    for (int s = 0; s < ModuleEngine::numSlots; ++s)
+    {
+        setWalkKind (processor, s, kinds[(size_t) s].kind);
+        setWalkSlot (processor, s, kinds[(size_t) s].subKind, (float) kinds[(size_t) s].value);
+        list.push_back ({ kInputNode, s, 50.0f, 0 });
+        if (s > 0)
+            list.push_back ({ s - 1, s, 50.0f, 0 });
+    }
+    list.push_back ({ ModuleEngine::numSlots - 1, kOutputNode, 100.0f, 0 });
+    processor.replaceCables (list);
+
+    // A sample for the Sample module (slot 10 holds it in this patch).
+    auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 3000);
+    for (int i = 0; i < sample->getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            sample->setSample (ch, i, 0.5f * std::sin (0.01f * (float) i * (float) (ch + 1)));
+    processor.sampleBuffers[(size_t) UtilKind::sample] = sample;
+    processor.sampleRates[(size_t) UtilKind::sample] = 44100.0;
+}
+
+// Rows from every kind of source to slots of several kinds and to the master gain.
+void modulateEveryKind (ThudvaneAudioProcessor& processor)
+{
+    setWalkParameter (processor, "lfo1Rate", 7.0f);
+    setWalkParameter (processor, "lfo2Rate", 13.0f);
+    setWalkParameter (processor, "lfo2Shape", 3.0f);  // Random
+    setWalkParameter (processor, "env2TriggerMode", 1.0f);  // Note Trigger
+    setWalkParameter (processor, "env1Threshold", -30.0f);
+    setWalkParameter (processor, "macro1", 40.0f);
+    setWalkParameter (processor, "padX", -30.0f);
+
+    // Slots 0 .. 32 hold the utilities, 33 .. 38 the dynamics, 39 .. 40 the EQs, then filters and
+    // distortions alternate.
+    walkModRow (processor, 0, ModSource::lfo1, 42, walkRow ("filterCutoff"), 60.0f);
+    walkModRow (processor, 1, ModSource::env1, 44, walkRow ("wet"), -50.0f);
+    walkModRow (processor, 2, ModSource::lfo2, 65, 0, 30.0f);
+    walkModRow (processor, 3, ModSource::macro1, 43, walkRow ("distDrive"), 70.0f);
+    walkModRow (processor, 4, ModSource::env2, 34, walkRow ("dynThreshold"), -40.0f);
+    walkModRow (processor, 5, ModSource::padX, 4, walkRow ("utilDelayTime"), 25.0f, false);
+    walkModRow (processor, 6, ModSource::lfo1, 8, walkRow ("utilPhaserRate"), 50.0f, false);
+    walkModRow (processor, 7, ModSource::lfo2, 40, walkRow ("eqGain1"), 45.0f);
+    walkModRow (processor, 8, ModSource::env1, 12, walkRow ("utilRingModMix"), 80.0f);
+    walkModRow (processor, 9, ModSource::lfo1, 13, walkRow ("utilFmAmount"), 80.0f);
+}
+
+void everyKindNotes (std::vector<WalkNote>& notes)
+{
+    notes = { { 300, 60, true }, { 1300, 60, false }, { 2100, 48, true }, { 2101, 67, true },
+              { 4000, 48, false }, { 4500, 67, false }, { 5100, 72, true } };
+}
+
+std::vector<WalkCase> walkCases()
+{
+    std::vector<WalkCase> list;
+
+    list.push_back ({ "EmptyPatch", [] (ThudvaneAudioProcessor&) {} });
+
+    list.push_back ({ "DefaultPatch", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkKind (p, 0, ModuleKind::filter);
+        setWalkKind (p, 1, ModuleKind::distortion);
+        p.replaceCables (ThudvaneAudioProcessor::defaultCables());
+    } });
+
+    list.push_back ({ "ForwardChainThroughTheLimiter", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkKind (p, 0, ModuleKind::filter);
+        setWalkKind (p, 2, ModuleKind::distortion);
+        setWalkSlot (p, 2, "distDrive", 80.0f);
+        setWalkKind (p, 5, ModuleKind::dynamics);
+        setWalkKind (p, 9, ModuleKind::eq);
+        setWalkUtility (p, 12, UtilKind::delay);
+        setWalkParameter (p, "masterMode", 1.0f);
+        setWalkParameter (p, "outputGain", 3.0f);
+        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 2, 100.0f, 0 }, { 2, 5, 100.0f, 0 },
+                           { 5, 9, 80.0f, 0 }, { 9, 12, 100.0f, 0 }, { 12, kOutputNode, 100.0f, 0 },
+                           { kInputNode, kOutputNode, 30.0f, 0 } });
+    } });
+
+    list.push_back ({ "FeedbackPairAndBypassedLoop", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkKind (p, 1, ModuleKind::filter);
+        setWalkKind (p, 3, ModuleKind::distortion);
+        setWalkUtility (p, 6, UtilKind::gain);
+        setWalkKind (p, 7, ModuleKind::filter);
+        setWalkSlot (p, 7, "bypass", 1.0f);
+        setWalkParameter (p, "masterMode", 2.0f);
+        p.replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, 3, 100.0f, 0 }, { 3, 1, 60.0f, 0 },
+                           { 3, 6, 100.0f, 0 }, { 6, 7, 100.0f, 0 }, { 7, 6, 90.0f, 0 },
+                           { 6, kOutputNode, 100.0f, 0 } });
+    } });
+
+    list.push_back ({ "SelfCables", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkKind (p, 2, ModuleKind::distortion);
+        setWalkUtility (p, 4, UtilKind::delay);
+        p.replaceCables ({ { kInputNode, 2, 100.0f, 0 }, { 2, 2, 45.0f, 0 }, { 2, 4, 100.0f, 0 },
+                           { 4, 4, -70.0f, 0 }, { 4, kOutputNode, 100.0f, 0 } });
+    } });
+
+    list.push_back ({ "BandSplitPortsForwardAndBackward", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkUtility (p, 0, UtilKind::bandSplit);
+        setWalkKind (p, 1, ModuleKind::distortion);
+        setWalkKind (p, 2, ModuleKind::filter);
+        setWalkUtility (p, 3, UtilKind::gain);
+        setWalkUtility (p, 5, UtilKind::bandSplit);
+        setWalkUtility (p, 4, UtilKind::mixer);
+        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 1 }, { 0, 2, 100.0f, 2 },
+                           { 0, 3, 100.0f, 3 }, { 1, 5, 100.0f, 0 }, { 2, 5, 100.0f, 0 }, { 3, 5, 100.0f, 0 },
+                           { 5, 4, 100.0f, 1 }, { 5, 4, 50.0f, 3 }, { 5, 4, 25.0f, 0 }, { 5, 1, 30.0f, 2 },
+                           { 4, kOutputNode, 100.0f, 0 }, { 0, kOutputNode, 20.0f, 0 } });
+    } });
+
+    list.push_back ({ "RingModAndFmTakeTheLastCable", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkUtility (p, 0, UtilKind::gain);
+        setWalkUtility (p, 1, UtilKind::ringMod);
+        setWalkUtility (p, 2, UtilKind::fm);
+        setWalkSlot (p, 2, "utilFmAmount", 80.0f);
+        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { kInputNode, 1, 100.0f, 0 }, { 2, 1, 70.0f, 0 },
+                           { 0, 1, 50.0f, 0 }, { 1, 2, 100.0f, 0 }, { 0, 2, 100.0f, 0 },
+                           { 2, kOutputNode, 100.0f, 0 } });
+    } });
+
+    list.push_back ({ "EveryKindPlain", installEveryKind });
+
+    list.push_back ({ "EveryKindModulatedWithNotes", [] (ThudvaneAudioProcessor& p)
+    {
+        installEveryKind (p);
+        modulateEveryKind (p);
+    },
+                      {}, false, false, true });
+    everyKindNotes (list.back().notes);
+
+    list.push_back ({ "EveryKindModulatedThroughSilenceWithHostPlaying", [] (ThudvaneAudioProcessor& p)
+    {
+        installEveryKind (p);
+        modulateEveryKind (p);
+        setWalkParameter (p, "lfo1Sync", 1.0f);
+        setWalkParameter (p, "lfo1Division", 4.0f);
+        setWalkParameter (p, "lfo2Trigger", 2.0f);  // One-Shot
+    },
+                      {}, true, true, true });
+    everyKindNotes (list.back().notes);
+
+    list.push_back ({ "NoteTriggeredModulesAndLfos", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkKind (p, 0, ModuleKind::dynamics);
+        setWalkSlot (p, 0, "dynKind", (float) DynKind::transientShaper);
+        setWalkSlot (p, 0, "dynNoteRetrig", 1.0f);
+        setWalkUtility (p, 1, UtilKind::pitchEnvelope);
+        setWalkSlot (p, 1, "utilPitchEnvTrigger", 1.0f);
+        setWalkUtility (p, 2, UtilKind::reverb);
+        setWalkSlot (p, 2, "utilReverbTrigger", 1.0f);
+        setWalkUtility (p, 3, UtilKind::autoFilter);
+        setWalkSlot (p, 3, "utilAutoFilterTrigger", 1.0f);
+        setWalkUtility (p, 4, UtilKind::subGenerator);
+        setWalkUtility (p, 5, UtilKind::sample);
+        setWalkSlot (p, 5, "utilSampleMode", 1.0f);
+        setWalkParameter (p, "lfo1Trigger", 1.0f);  // Retrig
+        setWalkParameter (p, "lfo2Trigger", 2.0f);  // One-Shot
+        setWalkParameter (p, "lfo2Rate", 20.0f);
+        setWalkParameter (p, "env1TriggerMode", 1.0f);
+        walkModRow (p, 0, ModSource::lfo1, 4, walkRow ("wet"), -40.0f);
+        walkModRow (p, 1, ModSource::lfo2, 3, walkRow ("wet"), -60.0f);
+        walkModRow (p, 2, ModSource::env1, 65, 0, -50.0f);
+
+        auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 700);
+        for (int i = 0; i < sample->getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                sample->setSample (ch, i, (float) ((i % 50) - 25) * 0.02f);
+        p.sampleBuffers[5] = sample;
+        p.sampleRates[5] = 48000.0;
+
+        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
+                           { 2, 3, 100.0f, 0 }, { 3, 4, 100.0f, 0 }, { 4, kOutputNode, 100.0f, 0 },
+                           { 5, kOutputNode, 100.0f, 0 }, { kInputNode, 5, 100.0f, 0 } });
+    },
+                      { { 100, 60, true }, { 900, 60, false }, { 1000, 64, true }, { 1000, 67, true },
+                        { 2500, 64, false }, { 2600, 67, false }, { 3001, 50, true }, { 4700, 50, false } },
+                      false, false, true });
+
+    list.push_back ({ "SilenceResetWithTails", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkUtility (p, 0, UtilKind::reverb);
+        setWalkUtility (p, 1, UtilKind::delay);
+        setWalkKind (p, 2, ModuleKind::filter);
+        setWalkUtility (p, 3, UtilKind::subGenerator);
+        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
+                           { 2, 0, 40.0f, 0 }, { 2, kOutputNode, 100.0f, 0 }, { 3, kOutputNode, 100.0f, 0 } });
+    },
+                      { { 200, 45, true } }, true });
+
+    return list;
+}
+
+// The input: noise, a NaN and an infinity the block loop must treat as 0, and for the silence
+// cases a stretch of silence longer than the reset's limit.
+std::vector<float> walkInput (int channel, bool silentStretch)
+{
+    std::vector<float> signal ((size_t) walkLength);
+    uint32_t seed = channel == 0 ? 17u : 99u;
+    for (auto& x : signal)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = ((float) (seed >> 8) / 8388608.0f - 1.0f) * 0.4f;
+    }
+
+    signal[77] = std::numeric_limits<float>::quiet_NaN();
+    signal[78] = std::numeric_limits<float>::infinity();
+
+    if (silentStretch)
+        std::fill (signal.begin() + 1200, signal.begin() + 1200 + walkSilenceLimit + 800, 0.0f);
+
+    return signal;
+}
+
+struct WalkPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+    juce::Optional<PositionInfo> position;
+};
+
+// One rendering of a case, with the display values sampled after every block.
+struct WalkRender
+{
+    std::vector<float> left, right;
+    std::vector<float> displayAfterBlocks;  // meters, master offset, every modulation offset
+    std::vector<float> ringsAtEnd;          // modulator and analysis rings, capture lengths
+    bool sawModulation = false;
+};
+
+WalkRender renderWalk (const WalkCase& c, bool reference)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    auto processor = std::make_unique<ThudvaneAudioProcessor>();
+    auto& p = *processor;
+
+    for (int s = 0; s < ModuleEngine::numSlots; ++s)
+        setWalkKind (p, s, ModuleKind::bypass);
+    p.replaceCables ({});
+    c.setUp (p);
+
+    p.setRateAndBufferSizeDetails (walkRate, 512);
+    p.prepareToPlay (walkRate, 512);
+    p.engine.silenceLimit = walkSilenceLimit;
+    p.engine.referenceWalk = reference;
+
+    WalkPlayHead playHead;
+    if (c.hostPlaying)
+        p.setPlayHead (&playHead);
+
+    const auto inputLeft = walkInput (0, c.silentStretch);
+    const auto inputRight = walkInput (1, c.silentStretch);
+
+    WalkRender result;
+    result.left.reserve ((size_t) walkLength);
+    result.right.reserve ((size_t) walkLength);
+
+    int position = 0;
+    for (int block = 0; position < walkLength; ++block)
+    {
+        const int size = std::min (walkBlockSizes[(size_t) block % std::size (walkBlockSizes)], walkLength - position);
+
+        juce::AudioBuffer<float> audio (2, size);
+        for (int i = 0; i < size; ++i)
+        {
+            audio.setSample (0, i, inputLeft[(size_t) (position + i)]);
+            audio.setSample (1, i, inputRight[(size_t) (position + i)]);
+        }
+
+        juce::MidiBuffer midi;
+        for (const auto& note : c.notes)
+            if (note.position >= position && note.position < position + size)
+                midi.addEvent (note.on ? juce::MidiMessage::noteOn (1, note.note, (juce::uint8) 100)
+                                       : juce::MidiMessage::noteOff (1, note.note),
+                               note.position - position);
+
+        if (c.hostPlaying)
+        {
+            juce::AudioPlayHead::PositionInfo info;
+            info.setBpm (128.0);
+            info.setPpqPosition ((double) position / walkRate * 128.0 / 60.0);
+            info.setIsPlaying (true);
+            playHead.position = info;
+        }
+
+        p.processBlock (audio, midi);
+
+        for (int i = 0; i < size; ++i)
+        {
+            result.left.push_back (audio.getSample (0, i));
+            result.right.push_back (audio.getSample (1, i));
+        }
+
+        auto& engine = p.engine;
+        result.displayAfterBlocks.push_back (engine.outputPeak[0].load());
+        result.displayAfterBlocks.push_back (engine.outputPeak[1].load());
+        result.displayAfterBlocks.push_back (engine.masterGainModOffset.load());
+        for (int s = 0; s < ModuleEngine::numSlots; ++s)
+            for (int row = 0; row < ModuleEngine::numModDestinations; ++row)
+            {
+                const float offset = engine.modulationOffsets[s][row].load();
+                result.displayAfterBlocks.push_back (offset);
+                result.sawModulation = result.sawModulation || offset != 0.0f;
+            }
+
+        position += size;
+    }
+
+    auto& engine = p.engine;
+    for (auto* ring : { &engine.modulatorRings[0], &engine.modulatorRings[1], &engine.modulatorRings[2],
+                        &engine.modulatorRings[3], &engine.analysisRingBuffer[0], &engine.analysisRingBuffer[1] })
+    {
+        result.ringsAtEnd.push_back ((float) ring->getWriteIndex());
+        for (int i = 0; i < ScopeRing::size; ++i)
+            result.ringsAtEnd.push_back (ring->read (i));
+    }
+    result.ringsAtEnd.push_back ((float) engine.captureLength[0].load());
+    result.ringsAtEnd.push_back ((float) engine.captureLength[1].load());
+
+    p.setPlayHead (nullptr);
+    return result;
+}
+
+// The index of the first value whose bits differ, or -1.
+int firstBitDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return (int) std::min (a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<uint32_t> (a[i]) != std::bit_cast<uint32_t> (b[i]))
+            return (int) i;
+    return -1;
+}
+
+class ReferenceWalkTest : public ::testing::TestWithParam<WalkCase>
+{
+};
+
+TEST_P (ReferenceWalkTest, BlockPathMatchesThePerSampleWalkBitForBit)
+{
+    const auto& c = GetParam();
+    const auto production = renderWalk (c, false);
+    const auto reference = renderWalk (c, true);
+
+    const int left = firstBitDifference (production.left, reference.left);
+    EXPECT_EQ (left, -1) << "left output differs first at sample " << left;
+    const int right = firstBitDifference (production.right, reference.right);
+    EXPECT_EQ (right, -1) << "right output differs first at sample " << right;
+    const int display = firstBitDifference (production.displayAfterBlocks, reference.displayAfterBlocks);
+    EXPECT_EQ (display, -1) << "display values differ first at entry " << display;
+    const int rings = firstBitDifference (production.ringsAtEnd, reference.ringsAtEnd);
+    EXPECT_EQ (rings, -1) << "rings or capture differ first at entry " << rings;
+
+    // The case exercises what it names: the patch makes sound and, where it says so, modulates.
+    bool audible = false;
+    for (size_t i = 0; i < reference.left.size(); ++i)
+        audible = audible || std::abs (reference.left[i]) > 1.0e-4f || std::abs (reference.right[i]) > 1.0e-4f;
+    EXPECT_EQ (audible, std::string_view (c.name) != "EmptyPatch");
+    EXPECT_EQ (reference.sawModulation, c.expectModulation);
+}
+
+INSTANTIATE_TEST_SUITE_P (Patches, ReferenceWalkTest, ::testing::ValuesIn (walkCases()),
+                          [] (const ::testing::TestParamInfo<WalkCase>& info) { return std::string (info.param.name); });
+
+// The comparison can tell outputs apart: a one-percent self cable added to a filter changes the
+// output bits.
+TEST (ReferenceWalkComparison, TellsDifferentPatchesApart)
+{
+    WalkCase one { "One", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkKind (p, 0, ModuleKind::filter);
+        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
+    } };
+    WalkCase two = one;
+    two.setUp = [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkKind (p, 0, ModuleKind::filter);
+        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 0, 1.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
+    };
+
+    EXPECT_NE (firstBitDifference (renderWalk (one, true).left, renderWalk (two, true).left), -1);
+}
+} // namespace
