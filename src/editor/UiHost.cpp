@@ -140,6 +140,9 @@ std::unique_ptr<juce::AlertWindow> JuceUiHost::buildAlertWindow (const DialogReq
         }
     }
 
+    for (const auto& block : request.textBlocks)
+        window->addTextBlock (block);
+
     for (const auto& field : request.textFields)
         window->addTextEditor (field.name, field.text, field.label, field.password);
 

@@ -59,6 +59,9 @@ struct DialogRequest
     // Optional content shown above the fields (a logo, say); made when the window is built.
     std::function<std::unique_ptr<juce::Component>()> makeCustomComponent;
 
+    // Paragraphs of text shown below the custom content and above the fields, in order.
+    juce::StringArray textBlocks;
+
     // A plain message with one button ("OK", result 0) that answers Return and Escape.
     static DialogRequest messageBox (juce::MessageBoxIconType icon, const juce::String& title,
                                      const juce::String& message);

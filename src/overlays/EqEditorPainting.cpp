@@ -17,7 +17,7 @@ void drawFitted (juce::Graphics& g, const juce::String& text, juce::Rectangle<in
     g.drawFittedText (text, area, justification, 1);
 }
 
-bool isPassType (int type)
+bool isPaintedPassType (int type)
 {
     return type == (int) EqBandType::lowPass || type == (int) EqBandType::highPass;
 }
@@ -116,7 +116,7 @@ void EqEditorOverlay::drawBandRow (juce::Graphics& g, int b)
 
     // Header text: the type dot (hollow for the pass types), the band's number and its type.
     g.setColour (colour.withAlpha (bypassed ? 0.35f : 1.0f));
-    if (isPassType (type))
+    if (isPaintedPassType (type))
         g.drawEllipse (decor.dot, 1.4f);
     else
         g.fillEllipse (decor.dot);

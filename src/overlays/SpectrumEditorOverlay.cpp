@@ -16,7 +16,7 @@ namespace
 {
 constexpr float panelCorner = 10.0f;
 
-juce::Colour panelColour()
+juce::Colour spectrumPanelColour()
 {
     return ThudvaneTheme::background.brighter (0.04f);
 }
@@ -107,7 +107,7 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
     }
 
     // The panel's middle is a plain fill; the spectrum's layer lies over most of it.
-    fillOpaqueRoundedRectangle (g, panel, panelCorner, panelColour());
+    fillOpaqueRoundedRectangle (g, panel, panelCorner, spectrumPanelColour());
     g.setColour (frame.outlineColour.withAlpha (0.8f));
     drawRoundedRectangleOutline (g, panel, panelCorner, 1.4f);
 
@@ -126,7 +126,7 @@ void SpectrumEditorOverlay::paintSpectrumLayer (juce::Graphics& g)
     const auto area = spectrumLayer.getLocalBounds();
     const auto paintCorners = [&area] (juce::Graphics& layer)
     {
-        layer.setColour (panelColour());
+        layer.setColour (spectrumPanelColour());
         for (auto corner : { area.getTopLeft(), area.getTopRight() - juce::Point<int> (spectrumFieldCorner, 0),
                              area.getBottomLeft() - juce::Point<int> (0, spectrumFieldCorner),
                              area.getBottomRight() - juce::Point<int> (spectrumFieldCorner, spectrumFieldCorner) })
@@ -139,11 +139,11 @@ void SpectrumEditorOverlay::paintSpectrumLayer (juce::Graphics& g)
         return;
     }
 
-    const auto picture = spectrum.picture (area, spectrumGainStep, -1, panelColour());
+    const auto picture = spectrum.picture (area, spectrumGainStep, -1, spectrumPanelColour());
     spectrumPicture.paint (g, area, picture, [this, &area, &paintCorners] (juce::Graphics& layer)
     {
         paintCorners (layer);
-        spectrum.paint (layer, area, spectrumGainStep, -1, panelColour());
+        spectrum.paint (layer, area, spectrumGainStep, -1, spectrumPanelColour());
     });
 }
 

@@ -52,6 +52,8 @@ public:
 
     //==============================================================================
     // Path helpers.
+    // The folder every preset path is relative to; nothing the library writes lies outside it.
+    const juce::File& getPresetsRoot() const noexcept { return presetsRoot; }
     static juce::String sanitisePresetPath (const juce::String& path);
     juce::File getPresetFile (const juce::String& path) const;
     static juce::String getPresetName (const juce::String& path);

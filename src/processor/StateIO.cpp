@@ -11,7 +11,7 @@
 // every edit, undo and redo holds too.
 
 using namespace Thudvane;
-namespace Keys = Thudvane::StateKeys;
+namespace StateTreeKeys = Thudvane::StateKeys;
 
 namespace
 {
@@ -49,18 +49,18 @@ juce::ValueTree ThudvaneAudioProcessor::buildStateTreeWithoutPins()
 {
     const juce::ScopedLock patch (patchLock);
 
-    juce::ValueTree state (Keys::stateType);
+    juce::ValueTree state (StateTreeKeys::stateType);
     state.appendChild (apvts.copyState(), nullptr);
     state.appendChild (layoutTree.createCopy(), nullptr);
 
-    juce::ValueTree connections (Keys::connectionsType);
+    juce::ValueTree connections (StateTreeKeys::connectionsType);
     for (const auto& cable : getConnections())
     {
-        juce::ValueTree entry (Keys::cableType);
-        entry.setProperty (Keys::cableSource, cable.src, nullptr);
-        entry.setProperty (Keys::cableDestination, cable.dest, nullptr);
-        entry.setProperty (Keys::cableAmount, (double) cable.amount, nullptr);
-        entry.setProperty (Keys::cablePort, cable.port, nullptr);
+        juce::ValueTree entry (StateTreeKeys::cableType);
+        entry.setProperty (StateTreeKeys::cableSource, cable.src, nullptr);
+        entry.setProperty (StateTreeKeys::cableDestination, cable.dest, nullptr);
+        entry.setProperty (StateTreeKeys::cableAmount, (double) cable.amount, nullptr);
+        entry.setProperty (StateTreeKeys::cablePort, cable.port, nullptr);
         connections.appendChild (entry, nullptr);
     }
 
@@ -108,8 +108,8 @@ bool ThudvaneAudioProcessor::restoreState (const juce::ValueTree& state, bool al
 
     // Only our own state, or the bare parameter tree older versions saved, may replace the
     // parameter state: anything else would lose every parameter at the next save.
-    const bool isState = state.hasType (Keys::stateType);
-    const bool isLegacyParameters = allowLegacy && state.hasType (Keys::parametersType);
+    const bool isState = state.hasType (StateTreeKeys::stateType);
+    const bool isLegacyParameters = allowLegacy && state.hasType (StateTreeKeys::parametersType);
 
     if (! state.isValid() || ! (isState || isLegacyParameters))
         return false;
@@ -124,7 +124,7 @@ bool ThudvaneAudioProcessor::restoreState (const juce::ValueTree& state, bool al
         return true;
     }
 
-    if (auto parameters = state.getChildWithName (Keys::parametersType); parameters.isValid())
+    if (auto parameters = state.getChildWithName (StateTreeKeys::parametersType); parameters.isValid())
     {
         if (treeIsOwned)
             parameters.getParent().removeChild (parameters, nullptr);
@@ -133,13 +133,13 @@ bool ThudvaneAudioProcessor::restoreState (const juce::ValueTree& state, bool al
     }
 
     // LAYOUT and PINS keep their identity: undo steps recorded earlier still reach them.
-    if (const auto layout = state.getChildWithName (Keys::layoutType); layout.isValid())
+    if (const auto layout = state.getChildWithName (StateTreeKeys::layoutType); layout.isValid())
     {
         layoutTree.removeAllProperties (nullptr);
         layoutTree.copyPropertiesFrom (layout, nullptr);
     }
 
-    if (const auto pins = state.getChildWithName (Keys::pinsType); pins.isValid())
+    if (const auto pins = state.getChildWithName (StateTreeKeys::pinsType); pins.isValid())
     {
         pinsTree.removeAllChildren (nullptr);
         pinsTree.removeAllProperties (nullptr);
@@ -160,7 +160,7 @@ bool ThudvaneAudioProcessor::restoreState (const juce::ValueTree& state, bool al
     for (int lfo = 0; lfo < curveFamilySize (CurveFamily::lfo); ++lfo)
         restoreCurve (CurveFamily::lfo, lfo);
 
-    if (const auto connections = state.getChildWithName (Keys::connectionsType); connections.isValid())
+    if (const auto connections = state.getChildWithName (StateTreeKeys::connectionsType); connections.isValid())
         replaceCables (readCables (connections));
 
     engine.resetRequested.store (true);
@@ -185,13 +185,13 @@ void ThudvaneAudioProcessor::restoreParameters (const juce::ValueTree& parameter
     std::unordered_map<juce::String, juce::ValueTree> current;
     current.reserve ((size_t) apvts.state.getNumChildren());
     for (const auto& entry : apvts.state)
-        current.emplace (entry.getProperty (Keys::paramId).toString(), entry);
+        current.emplace (entry.getProperty (StateTreeKeys::paramId).toString(), entry);
 
     for (const auto& entry : working)
     {
-        const auto it = current.find (entry.getProperty (Keys::paramId).toString());
+        const auto it = current.find (entry.getProperty (StateTreeKeys::paramId).toString());
         if (it != current.end())
-            it->second.setProperty (Keys::paramValue, entry.getProperty (Keys::paramValue), nullptr);
+            it->second.setProperty (StateTreeKeys::paramValue, entry.getProperty (StateTreeKeys::paramValue), nullptr);
     }
 }
 
@@ -236,10 +236,10 @@ std::vector<PatchCable> ThudvaneAudioProcessor::readCables (const juce::ValueTre
     for (const auto& entry : connections)
     {
         PatchCable cable;
-        cable.src = cableInt (entry, Keys::cableSource, -1);
-        cable.dest = cableInt (entry, Keys::cableDestination, 0);
-        cable.amount = (float) (double) entry.getProperty (Keys::cableAmount, 100.0);
-        cable.port = cableInt (entry, Keys::cablePort, -1);
+        cable.src = cableInt (entry, StateTreeKeys::cableSource, -1);
+        cable.dest = cableInt (entry, StateTreeKeys::cableDestination, 0);
+        cable.amount = (float) (double) entry.getProperty (StateTreeKeys::cableAmount, 100.0);
+        cable.port = cableInt (entry, StateTreeKeys::cablePort, -1);
 
         // A cable the engine could never use safely is dropped rather than kept.
         if (! std::isfinite (cable.amount) || ! isPatchNode (cable.src) || ! isPatchNode (cable.dest))

@@ -1,10 +1,15 @@
 // Loads the VST3 bundle that was just built through JUCE's own VST3 hosting, as a JUCE-based
 // host would, and checks what the host sees.
 
+#include "../support/XErrorHandler.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <cmath>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -18,6 +23,9 @@ struct HostFixture : public ::testing::Test
 
     void SetUp() override
     {
+        // The editor's windows meet a virtual display without a window manager.
+        Thudvane::Testing::ignoreXErrors();
+
         const juce::File bundle (juce::String (THUDVANE_VST3_BUNDLE));
         ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
         format.findAllTypesForFile (descriptions, bundle.getFullPathName());
@@ -145,4 +153,79 @@ TEST_F (HostFixture, StateSavedThroughTheClientRestoresIntoASecondInstance)
         EXPECT_NEAR (second->getParameters()[index]->getValue(), value, 0.01f) << params[index]->getName (100);
 
     first->releaseResources();
+}
+
+// The editor through the host: every slot holds a module while audio runs on another thread; the
+// window opens on the desktop, is resized and painted, and is closed and opened again ten times.
+TEST_F (HostFixture, EditorOpensResizesAndClosesRepeatedlyWhileAudioRuns)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    const juce::String kindSuffix (": Kind (Bypass/Filter/Distortion/Dynamics/Utility/EQ)");
+    int kinds = 0;
+    for (auto* p : instance->getParameters())
+    {
+        const auto name = p->getName (256);
+        if (name.startsWith ("M") && name.endsWith (kindSuffix))
+        {
+            const int kind = 1 + kinds % 5;
+            p->setValueNotifyingHost ((float) kind / 5.0f);
+            ++kinds;
+        }
+    }
+    ASSERT_EQ (kinds, 64);
+
+    instance->prepareToPlay (48000.0, 256);
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> finite { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (running.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, 0.2f * std::sin (0.03f * (float) i));
+            instance->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                if (! std::isfinite (buffer.getMagnitude (ch, 0, 256)))
+                    finite = false;
+            blocks.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int round = 0; round < 10; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << round;
+        editor->setVisible (true);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        EXPECT_GT (editor->getWidth(), 0) << round;
+        EXPECT_GE (editor->getHeight(), 925) << round; // the editor's own minimum
+
+        editor->setSize (1600 + 10 * round, 1000);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
+        EXPECT_TRUE (snapshot.isValid()) << round;
+
+        // JUCE's own X11 embedding (this host's side) answers a resize of the plug-in's window with
+        // a queued call on itself: let those run before the host window goes.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        editor->removeFromDesktop();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 10);
+    EXPECT_TRUE (finite.load());
+    instance->releaseResources();
 }

@@ -1,0 +1,612 @@
+#include "editor/PluginEditor.h"
+
+#include "parameters/ParameterLayout.h"
+#include "processor/StateKeys.h"
+#include "support/GuiFixture.h"
+#include "editor/TemporaryPresetLibrary.h"
+#include "editor/ThudvaneTheme.h"
+
+#include <functional>
+
+using namespace Thudvane;
+using namespace Thudvane::Testing;
+
+namespace
+{
+using EditorRect = juce::Rectangle<int>;
+
+class PluginEditorTest : public GuiTest
+{
+protected:
+    std::unique_ptr<ThudvaneAudioProcessorEditor> editor;
+
+    void TearDown() override
+    {
+        editor.reset();
+        GuiTest::TearDown();
+    }
+
+    void setLayout (const juce::Identifier& key, const juce::var& value)
+    {
+        processor.setLayoutProperty (key, value, false);
+    }
+
+    juce::var layout (const juce::Identifier& key) { return processor.layoutTree.getProperty (key); }
+
+    ThudvaneAudioProcessorEditor& open()
+    {
+        editor = std::make_unique<ThudvaneAudioProcessorEditor> (processor, uiHost);
+        return *editor;
+    }
+
+    // Bounds of a child of the zoom root, in logical units.
+    static EditorRect boundsOf (juce::Component& c) { return c.getBounds(); }
+
+    void setKind (int slot, int kind, int utilKind = 0)
+    {
+        setParam (slotParamId (slot, "kind"), (float) kind);
+        setParam (slotParamId (slot, "utilKind"), (float) utilKind);
+    }
+};
+} // namespace
+
+//==============================================================================
+TEST_F (PluginEditorTest, OpensAtTheDesignLayoutWithEveryViewInsideTheZoomRoot)
+{
+    setLayout (LayoutKeys::editorWidth, 1280);
+    setLayout (LayoutKeys::editorHeight, 925);
+    auto& e = open();
+
+    EXPECT_EQ (e.getWidth(), 1280);
+    EXPECT_EQ (e.getHeight(), 925);
+    EXPECT_FLOAT_EQ (e.getZoom().scale, 1.0f);
+    EXPECT_EQ (boundsOf (e.getModulationViewport()), EditorRect (0, 701, 1280, 224));
+    EXPECT_EQ (boundsOf (e.getPaletteViewport()), EditorRect (0, 66, 162, 619));
+    EXPECT_EQ (boundsOf (e.getCanvasViewport()), EditorRect (184, 271, 870, 414));
+    EXPECT_EQ (e.getCanvas().getWidth(), 2400);
+    EXPECT_EQ (e.getCanvas().getHeight(), 2600);
+    for (auto* overlay : e.getOverlays())
+    {
+        EXPECT_EQ (boundsOf (*overlay), EditorRect (0, 0, 1280, 685));
+        EXPECT_FALSE (overlay->isVisible());
+        EXPECT_EQ (overlay->getParentComponent(), &e.getZoomRoot());
+    }
+    EXPECT_EQ (boundsOf (e.getHelpButton()), EditorRect (1227, 26, 28, 28));
+    EXPECT_EQ (e.getLogoImage().getWidth(), 200);
+    EXPECT_EQ (e.getHelpLogoImage().getWidth(), 200);
+    EXPECT_FALSE (e.getUpdateButton().isVisible());
+
+    // The zoom root is the editor's one child besides the corner resizer, which stays unscaled in
+    // the editor's bottom-right corner.
+    ASSERT_NE (e.resizableCorner, nullptr);
+    EXPECT_EQ (e.resizableCorner->getParentComponent(), &e);
+    EXPECT_EQ (e.resizableCorner->getRight(), 1280);
+    EXPECT_EQ (e.resizableCorner->getBottom(), 925);
+    for (auto* child : e.getChildren())
+        EXPECT_TRUE (child == &e.getZoomRoot() || child == e.resizableCorner.get());
+
+    EXPECT_EQ (e.getModulationViewport().getScrollBarThickness(), 6);
+    EXPECT_EQ (e.getScaleBox().getText(), "100%");
+    EXPECT_EQ (e.getHidePanelsButton().getButtonText(), "Hide Panels");
+}
+
+TEST_F (PluginEditorTest, ReadsScaleSizeFlagsAndPaletteListsFromTheLayout)
+{
+    struct Case
+    {
+        juce::var uiScale;
+        juce::var width, height;
+        std::optional<EditorRect> display;
+        float expectedScale;
+        juce::String scaleText;
+        int w, h;
+    };
+    const Case cases[] = {
+        { 2.0, 0, 0, EditorRect (0, 0, 2560, 1440), 1.5f, "150%", 1920, 1388 },
+        { 0.5, 0, 0, EditorRect (0, 0, 2560, 1440), 0.75f, "75%", 1500, 1065 },
+        { 0.845, 2000, 0, EditorRect (0, 0, 2560, 1440), 0.845f, "85%", 1500, 1065 },
+        { 1.0, 3000, 1500, EditorRect (0, 0, 1440, 875), 1.0f, "100%", 1440, 925 },
+        { 1.0, 1700, 1000, std::nullopt, 1.0f, "100%", 1700, 1000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        resetProcessor (processor);
+        setLayout (LayoutKeys::uiScale, c.uiScale);
+        setLayout (LayoutKeys::editorWidth, c.width);
+        setLayout (LayoutKeys::editorHeight, c.height);
+        uiHost.displayUserArea = c.display;
+
+        auto& e = open();
+        EXPECT_FLOAT_EQ (e.getUiScale(), c.expectedScale) << c.uiScale.toString();
+        EXPECT_EQ (e.getScaleBox().getText(), c.scaleText) << c.uiScale.toString();
+        EXPECT_EQ (e.getWidth(), c.w) << c.uiScale.toString();
+        EXPECT_EQ (e.getHeight(), c.h) << c.uiScale.toString();
+        editor.reset();
+    }
+
+    resetProcessor (processor);
+    setLayout (LayoutKeys::paletteCollapsed, true);
+    setLayout (LayoutKeys::rightPanelCollapsed, true);
+    setLayout (LayoutKeys::modPanelCollapsed, true);
+    setLayout (LayoutKeys::favoriteModules, "4:30,1:2:3,,5:0");
+    setLayout (LayoutKeys::collapsedPaletteCategories, "Filter,EQ");
+    auto& e = open();
+    EXPECT_EQ (e.getHidePanelsButton().getButtonText(), "Show Panels");
+    EXPECT_EQ (e.getPaletteToggle().getButtonText(), ">");
+    EXPECT_EQ (e.getRightPanelToggle().getButtonText(), "<");
+    EXPECT_EQ (e.getModPanelToggle().getButtonText(), "^");
+    EXPECT_FALSE (e.getModulationViewport().isVisible());
+    EXPECT_EQ (e.getPalette().getFavourites(), (std::vector<std::pair<int, int>> { { 4, 30 }, { 5, 0 } }));
+    EXPECT_EQ (e.getPalette().getCollapsedCategories(), juce::StringArray ({ "Filter", "EQ" }));
+}
+
+TEST_F (PluginEditorTest, ClosingStoresTheSizeForTheNextOpening)
+{
+    auto& e = open();
+    e.setSize (1600, 1000);
+    editor.reset();
+    EXPECT_EQ ((int) layout (LayoutKeys::editorWidth), 1600);
+    EXPECT_EQ ((int) layout (LayoutKeys::editorHeight), 1000);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    auto& reopened = open();
+    EXPECT_EQ (reopened.getWidth(), 1600);
+    EXPECT_EQ (reopened.getHeight(), 1000);
+}
+
+TEST_F (PluginEditorTest, ScaleBoxAppliesTheScaleAndItsMinimumSize)
+{
+    setLayout (LayoutKeys::editorWidth, 1280);
+    setLayout (LayoutKeys::editorHeight, 925);
+    auto& e = open();
+
+    e.getScaleBox().setSelectedId (5, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (e.getUiScale(), 1.5f);
+    EXPECT_DOUBLE_EQ ((double) layout (LayoutKeys::uiScale), 1.5);
+    EXPECT_EQ (e.getWidth(), 1920);
+    EXPECT_EQ (e.getHeight(), 1388);
+    EXPECT_FLOAT_EQ (e.getZoom().scale, 1.5f);
+    EXPECT_EQ (e.getZoomRoot().getBounds(), EditorRect (0, 0, 1280, 925));
+    EXPECT_EQ (e.getZoomRoot().getTransform().mat00, 1.5f);
+    ASSERT_NE (e.getConstrainer(), nullptr);
+    EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 1920);
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 1388);
+
+    // Back to 75 %: the window keeps its size, the zoom follows the scale.
+    e.getScaleBox().setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (e.getWidth(), 1920);
+    EXPECT_FLOAT_EQ (e.getZoom().scale, 0.75f);
+    EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 960);
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 694);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST_F (PluginEditorTest, PanelTogglesAndHidePanels)
+{
+    setLayout (LayoutKeys::editorWidth, 1280);
+    setLayout (LayoutKeys::editorHeight, 925);
+    auto& e = open();
+
+    e.getPaletteToggle().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (e.isPaletteCollapsed());
+    EXPECT_TRUE ((bool) layout (LayoutKeys::paletteCollapsed));
+    EXPECT_EQ (e.getPaletteToggle().getButtonText(), ">");
+    EXPECT_FALSE (e.getPaletteViewport().isVisible());
+    EXPECT_EQ (e.getCanvasViewport().getX(), 22);
+
+    // With only the palette hidden, the button hides all three; pressed again it shows them.
+    EXPECT_EQ (e.getHidePanelsButton().getButtonText(), "Hide Panels");
+    e.getHidePanelsButton().onClick();
+    EXPECT_TRUE (e.isPaletteCollapsed() && e.isRightPanelCollapsed() && e.isModPanelCollapsed());
+    EXPECT_EQ (e.getHidePanelsButton().getButtonText(), "Show Panels");
+    EXPECT_EQ (e.getEqEditor().getBounds(), EditorRect (0, 0, 1280, 925));
+    EXPECT_EQ (e.getCanvasViewport().getRight(), 1258);
+
+    e.getHidePanelsButton().onClick();
+    EXPECT_FALSE (e.isPaletteCollapsed() || e.isRightPanelCollapsed() || e.isModPanelCollapsed());
+    EXPECT_FALSE ((bool) layout (LayoutKeys::modPanelCollapsed));
+    EXPECT_TRUE (e.getModulationViewport().isVisible());
+
+    e.getModPanelToggle().onClick();
+    EXPECT_EQ (e.getModPanelToggle().getButtonText(), "^");
+    EXPECT_TRUE ((bool) layout (LayoutKeys::modPanelCollapsed));
+    e.getRightPanelToggle().onClick();
+    EXPECT_EQ (e.getRightPanelToggle().getButtonText(), "<");
+    EXPECT_TRUE ((bool) layout (LayoutKeys::rightPanelCollapsed));
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST_F (PluginEditorTest, FitToScreenAndRestore)
+{
+    setLayout (LayoutKeys::editorWidth, 1300);
+    setLayout (LayoutKeys::editorHeight, 950);
+    auto& e = open();
+
+    struct Case
+    {
+        std::optional<EditorRect> display;
+        int w, h;
+    };
+    const Case cases[] = {
+        { EditorRect (0, 25, 1440, 875), 1440, 925 },  // the height rises to the minimum
+        { EditorRect (0, 0, 5120, 2880), 2780, 1600 }, // capped, then clamped to the maximum
+        { std::nullopt, 2780, 1600 },
+    };
+
+    for (const auto& c : cases)
+    {
+        uiHost.displayUserArea = c.display;
+        e.getFitToScreenButton().onClick();
+        EXPECT_TRUE (e.isFittedToScreen());
+        EXPECT_EQ (e.getFitToScreenButton().getButtonText(), "Restore");
+        EXPECT_EQ (e.getWidth(), c.w);
+        EXPECT_EQ (e.getHeight(), c.h);
+
+        e.getFitToScreenButton().onClick();
+        EXPECT_FALSE (e.isFittedToScreen());
+        EXPECT_EQ (e.getFitToScreenButton().getButtonText(), "Fit to Screen");
+        EXPECT_EQ (e.getWidth(), 1300);
+        EXPECT_EQ (e.getHeight(), 950);
+    }
+}
+
+//==============================================================================
+TEST_F (PluginEditorTest, TimerCountsModulesAndIdlesQuietly)
+{
+    auto& e = open();
+    e.timerCallback();
+    const int initialCount = e.getLastModuleCount();
+
+    for (int slot = 10; slot < 22; ++slot)
+        setKind (slot, kFilter);
+    for (int slot = 0; slot < 10; ++slot)
+        setKind (slot, 0);
+    e.timerCallback();
+    EXPECT_EQ (e.getLastModuleCount(), 12);
+    EXPECT_EQ (e.getStatusText(), "Modules: 12/64");
+    EXPECT_NE (initialCount, 12);
+
+    // Nothing changed: no layout, no repaint.
+    e.timerCallback();
+    const int layouts = e.getLayoutCount(), repaints = e.getTickRepaintCount();
+    e.timerCallback();
+    e.timerCallback();
+    EXPECT_EQ (e.getLayoutCount(), layouts);
+    EXPECT_EQ (e.getTickRepaintCount(), repaints);
+}
+
+TEST_F (PluginEditorTest, TimerShowsTheUpdateButtonAndPromptsOnce)
+{
+    auto& e = open();
+    e.timerCallback();
+    EXPECT_FALSE (e.getUpdateButton().isVisible());
+    const int layouts = e.getLayoutCount();
+
+    auto info = std::make_shared<UpdateChecker::Info>();
+    info->checked = true;
+    info->updateAvailable = true;
+    info->latestVersion = "9.9.9";
+    const auto savedInfo = processor.updateInfo;
+    processor.updateInfo = info;
+
+    e.timerCallback();
+    EXPECT_TRUE (e.getUpdateButton().isVisible());
+    EXPECT_TRUE (e.isUpdateButtonShown());
+    EXPECT_TRUE (e.wasUpdateDialogShown());
+    EXPECT_EQ (e.getLayoutCount(), layouts + 1);
+    ASSERT_EQ (uiHost.dialogs.size(), 1u);
+    EXPECT_EQ (uiHost.dialogs[0].owner.getComponent(), &e);
+    EXPECT_TRUE (uiHost.dialogs[0].buttonTexts().contains ("Skip this version"));
+
+    // One prompt per editor; the button asks again on demand.
+    e.timerCallback();
+    EXPECT_EQ (e.getLayoutCount(), layouts + 1);
+    EXPECT_EQ (uiHost.dialogs.size(), 1u);
+    uiHost.answerDialog (0);
+    e.getUpdateButton().onClick();
+    ASSERT_EQ (uiHost.dialogs.size(), 2u);
+
+    // "Skip this version" records the skip and hides the button at once.
+    uiHost.answerDialog (2);
+    EXPECT_TRUE (UpdateChecker::isVersionSkipped ("9.9.9"));
+    EXPECT_FALSE (e.getUpdateButton().isVisible());
+    EXPECT_FALSE (e.isUpdateButtonShown());
+    e.timerCallback();
+    EXPECT_FALSE (e.getUpdateButton().isVisible());
+    EXPECT_EQ (uiHost.dialogs.size(), 2u);
+
+    processor.updateInfo = savedInfo;
+}
+
+TEST_F (PluginEditorTest, TimerHandsRestoredPaletteListsToThePalette)
+{
+    auto& e = open();
+    e.timerCallback();
+    const int repaints = e.getTickRepaintCount();
+
+    setLayout (LayoutKeys::favoriteModules, "2:0,4:16");
+    e.timerCallback();
+    EXPECT_EQ (e.getPalette().getFavourites(), (std::vector<std::pair<int, int>> { { 2, 0 }, { 4, 16 } }));
+
+    setLayout (LayoutKeys::collapsedPaletteCategories, "Utility");
+    e.timerCallback();
+    EXPECT_EQ (e.getPalette().getCollapsedCategories(), juce::StringArray ({ "Utility" }));
+    EXPECT_EQ (e.getTickRepaintCount(), repaints + 2);
+
+    // What the palette itself wrote is not handed back to it.
+    e.getPalette().toggleFavourite (2, 0);
+    EXPECT_EQ (layout (LayoutKeys::favoriteModules).toString(), "4:16");
+    e.timerCallback();
+    EXPECT_EQ (e.getTickRepaintCount(), repaints + 2);
+}
+
+TEST_F (PluginEditorTest, UndoAndRedoKeys)
+{
+    auto& e = open();
+    const juce::Identifier key ("editorKeyTest");
+
+    const auto edit = [&]
+    {
+        processor.beginTransaction ("Edit");
+        processor.setLayoutProperty (key, "changed", true);
+        processor.undoManager.beginNewTransaction();
+    };
+
+    struct Case
+    {
+        int keyCode;
+        int mods;
+        bool consumed;
+        const char* valueAfter; // after an edit and the key
+    };
+    const int cmd = juce::ModifierKeys::commandModifier;
+    const int shift = juce::ModifierKeys::shiftModifier;
+    const Case cases[] = {
+        { 'z', cmd, true, "" },            // undo
+        { 'Z', cmd, true, "" },            // still undo without shift
+        { 'z', cmd | shift, true, "redo" },
+        { 'y', cmd, true, "redo" },
+        { 'Y', cmd | shift, true, "redo" },
+        { 'z', 0, false, "changed" },
+        { 'y', 0, false, "changed" },
+        { 'x', cmd, false, "changed" },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.setLayoutProperty (key, "", false);
+        processor.undoManager.clearUndoHistory();
+        edit();
+
+        const bool isRedo = juce::String (c.valueAfter) == "redo";
+        if (isRedo)
+            processor.undo();
+
+        EXPECT_EQ (pressKey (e, juce::KeyPress (c.keyCode, juce::ModifierKeys (c.mods), 0)), c.consumed) << c.keyCode;
+        EXPECT_EQ (layout (key).toString(), isRedo ? juce::String ("changed") : juce::String (c.valueAfter))
+            << (char) c.keyCode << " mods " << c.mods;
+    }
+}
+
+//==============================================================================
+TEST_F (PluginEditorTest, CanvasAndPanelCallbacksOpenTheirOverlays)
+{
+    auto& e = open();
+    auto& canvas = e.getCanvas();
+
+    struct Case
+    {
+        std::function<void (int)>& callback;
+        std::function<int()> openSlot;
+        juce::Component& overlay;
+    };
+    Case cases[] = {
+        { canvas.onOpenEqEditor, [&] { return e.getEqEditor().getSlot(); }, e.getEqEditor() },
+        { canvas.onOpenSampleEditor, [&] { return e.getSampleEditor().getSlot(); }, e.getSampleEditor() },
+        { canvas.onOpenClipperEditor, [&] { return e.getClipperEditor().getSlot(); }, e.getClipperEditor() },
+        { canvas.onOpenPhatFilterEditor, [&] { return e.getPhatFilterEditor().getSlot(); }, e.getPhatFilterEditor() },
+        { canvas.onOpenAutoFilterEditor, [&] { return e.getAutoFilterEditor().getSlot(); }, e.getAutoFilterEditor() },
+        { canvas.onOpenDualFilterEditor, [&] { return e.getDualFilterEditor().getSlot(); }, e.getDualFilterEditor() },
+        { canvas.onOpenAdvancedReverbEditor, [&] { return e.getAdvancedReverbEditor().getSlot(); }, e.getAdvancedReverbEditor() },
+        { canvas.onOpenBitcrusherEditor, [&] { return e.getBitcrusherEditor().getSlot(); }, e.getBitcrusherEditor() },
+        { canvas.onOpenCompressorEditor, [&] { return e.getCompressorEditor().getSlot(); }, e.getCompressorEditor() },
+    };
+
+    int slot = 3;
+    for (auto& c : cases)
+    {
+        ASSERT_TRUE (c.callback);
+        c.callback (slot);
+        EXPECT_EQ (c.openSlot(), slot);
+        EXPECT_TRUE (c.overlay.isVisible()) << slot;
+        ++slot;
+    }
+
+    // The dual filter question follows the overlay's slot.
+    EXPECT_TRUE (canvas.isDualFilterEditorOpenFor (8));
+    EXPECT_FALSE (canvas.isDualFilterEditorOpenFor (3));
+    e.getDualFilterEditor().closeOverlay();
+    for (int s = 0; s < 64; ++s)
+        EXPECT_FALSE (canvas.isDualFilterEditorOpenFor (s));
+
+    e.getScopePanel().onOpenSpectrumEditor();
+    EXPECT_TRUE (e.getSpectrumEditor().isOpen());
+
+    e.getModulationPanel().onEditLfoShape (1);
+    EXPECT_EQ (e.getCurveEditor().getCurveKind(), 1);
+    EXPECT_EQ (e.getCurveEditor().getTargetIndex(), 1);
+
+    e.getSampleEditor().onEditEnvelope (5, 0);
+    EXPECT_EQ (e.getCurveEditor().getCurveKind(), 4);
+    EXPECT_EQ (e.getCurveEditor().getTargetIndex(), 5);
+    e.getSampleEditor().onEditEnvelope (6, 1);
+    EXPECT_EQ (e.getCurveEditor().getCurveKind(), 5);
+    EXPECT_EQ (e.getCurveEditor().getTargetIndex(), 6);
+}
+
+TEST_F (PluginEditorTest, CurveEditorKindFollowsTheModule)
+{
+    auto& e = open();
+    struct Case
+    {
+        int kind, utilKind, curveKind;
+    };
+    const Case cases[] = {
+        { kDistortion, 0, 0 }, { kUtility, 16, 2 }, { kUtility, 23, 3 }, { kUtility, 24, 6 }, { kUtility, 5, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        setKind (12, c.kind, c.utilKind);
+        e.getCanvas().onOpenCurveEditor (12);
+        EXPECT_EQ (e.getCurveEditor().getCurveKind(), c.curveKind) << c.kind << "/" << c.utilKind;
+        EXPECT_EQ (e.getCurveEditor().getTargetIndex(), 12);
+    }
+}
+
+TEST_F (PluginEditorTest, PaletteClickAddsTheModuleToTheCanvas)
+{
+    auto& e = open();
+    for (int slot = 0; slot < 64; ++slot)
+        setKind (slot, 0);
+
+    ASSERT_TRUE (e.getPalette().onModuleClicked);
+    e.getPalette().onModuleClicked (kUtility, 16);
+    int added = 0;
+    for (int slot = 0; slot < 64; ++slot)
+        if ((int) rawValue (slotParamId (slot, "kind")) == kUtility && (int) rawValue (slotParamId (slot, "utilKind")) == 16)
+            ++added;
+    EXPECT_EQ (added, 1);
+}
+
+TEST_F (PluginEditorTest, PaletteListsAreWrittenWithoutUndo)
+{
+    auto& e = open();
+    e.getPalette().onFavouritesChanged ({ { 4, 30 }, { 2, 0 } });
+    EXPECT_EQ (layout (LayoutKeys::favoriteModules).toString(), "4:30,2:0");
+    e.getPalette().onFavouritesChanged ({});
+    EXPECT_EQ (layout (LayoutKeys::favoriteModules).toString(), "");
+    e.getPalette().onCollapsedCategoriesChanged ({ "Filter", "Dynamics" });
+    EXPECT_EQ (layout (LayoutKeys::collapsedPaletteCategories).toString(), "Filter,Dynamics");
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST_F (PluginEditorTest, TopBarPaintsCaptionsModuleCountAndStripColours)
+{
+    setLayout (LayoutKeys::editorWidth, 1280);
+    setLayout (LayoutKeys::editorHeight, 925);
+    auto& e = open();
+    e.timerCallback();
+
+    const auto image = paintToImage (e);
+    const auto strip = ThudvaneTheme::background.darker (0.35f);
+
+    // The caption tick of "PRESET" (x0 - 8 + 3 with x0 = 235) over the top-bar strip.
+    EXPECT_TRUE (nearColour (image.getPixelAt (231, 14), strip.overlaidWith (ThudvaneTheme::cyan.withAlpha (0.85f)), 4))
+        << std::hex << argb (image.getPixelAt (231, 14));
+    EXPECT_TRUE (nearColour (image.getPixelAt (1100, 5), strip)) << std::hex << argb (image.getPixelAt (1100, 5));
+
+    // The cyan rule under the top bar.
+    const auto rule = image.getPixelAt (1065, 66); // between the scope panel and the output column
+    EXPECT_GT (rule.getBlue(), rule.getRed() + 20);
+}
+
+TEST_F (PluginEditorTest, HelpDialogShowsTheVersionAndTheEngineChoiceOnlyWithTwoEngines)
+{
+    auto& e = open();
+    for (const auto& engines : { juce::StringArray { "Software Renderer" }, juce::StringArray { "Software Renderer", "OpenGL" } })
+    {
+        uiHost.renderingEngines = engines;
+        e.getHelpButton().onClick();
+        ASSERT_FALSE (uiHost.dialogs.empty());
+        const auto& request = uiHost.dialogs.back().request;
+        EXPECT_EQ (uiHost.dialogs.back().owner.getComponent(), &e);
+        EXPECT_TRUE (request.textBlocks.contains ("Version:  0.2.2"));
+        EXPECT_EQ (request.comboBoxes.empty(), engines.size() < 2);
+        EXPECT_TRUE (request.makeCustomComponent != nullptr);
+    }
+}
+
+TEST_F (PluginEditorTest, ClosingWithEachDialogOpenRunsNothingAfterwards)
+{
+    auto info = std::make_shared<UpdateChecker::Info>();
+    info->checked = info->updateAvailable = true;
+    info->latestVersion = "9.9.8";
+    const auto savedInfo = processor.updateInfo;
+    processor.updateInfo = info;
+
+    auto& e = open();
+    e.timerCallback();           // the update prompt
+    e.getHelpButton().onClick(); // the help dialog
+    ASSERT_EQ (uiHost.dialogs.size(), 2u);
+    editor.reset();
+
+    // Answers arriving after the window closed do nothing: no skip is recorded, no page opened.
+    uiHost.answerDialogAt (0, 2);
+    uiHost.answerDialogAt (1, 1);
+    EXPECT_FALSE (UpdateChecker::isVersionSkipped ("9.9.8"));
+    EXPECT_TRUE (uiHost.openedUrls.isEmpty());
+    processor.updateInfo = savedInfo;
+}
+
+// The production window host, under a real display: closing the editor with an alert window open
+// takes the window away and never runs its callback.
+TEST_F (PluginEditorTest, ClosingWithAnAlertOpenUnderTheProductionHost)
+{
+    auto production = std::make_unique<ThudvaneAudioProcessorEditor> (processor);
+    bool ran = false;
+    production->getUiHost().showDialog (*production,
+                                        DialogRequest::messageBox (juce::MessageBoxIconType::NoIcon, "Title", "Message"),
+                                        [&] (const DialogAnswer&) { ran = true; });
+    runMessageLoop (50);
+    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+    production.reset();
+    runMessageLoop (50);
+    EXPECT_FALSE (ran);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F (PluginEditorTest, PresetControlsBrowserAndGroupTabsAreWired)
+{
+    TemporaryPresetLibrary library;
+    library.writePreset ("User/Bass 1");
+    library.writePreset ("User/Lead");
+    auto& e = open();
+    auto& presets = e.getPresetManager();
+
+    // The group tabs sit in the zoom root right above the canvas, as wide as its view.
+    auto& tabs = e.getGroupTabBar();
+    EXPECT_EQ (tabs.getParentComponent(), &e.getZoomRoot());
+    EXPECT_TRUE (tabs.isVisible());
+    EXPECT_EQ (tabs.getX(), e.getCanvasViewport().getX());
+    EXPECT_EQ (tabs.getWidth(), e.getCanvasViewport().getWidth());
+    EXPECT_EQ (tabs.getBottom(), e.getCanvasViewport().getY());
+
+    // A bank choice loads nothing; a preset choice loads it.
+    const auto before = presets.currentPreset;
+    e.getBankBox().setText ("User", juce::sendNotificationSync);
+    EXPECT_EQ (presets.currentFolder, "User");
+    EXPECT_EQ (presets.currentPreset, before);
+    e.getPresetBox().setText ("User/Bass 1", juce::sendNotificationSync);
+    EXPECT_EQ (presets.currentPreset, "User/Bass 1");
+
+    // The star flags the loaded preset.
+    e.getFavouriteButton().onClick();
+    EXPECT_EQ (e.getFavouriteButton().getButtonText(), juce::String::fromUTF8 ("\xe2\x98\x85"));
+
+    // Browse opens the browser; a load there shows in the top bar.
+    e.getBrowseButton().onClick();
+    EXPECT_TRUE (e.getPresetBrowser().isVisible());
+    ASSERT_TRUE (presets.loadPreset ("User/Lead"));
+    e.getPresetBrowser().onPresetLoaded();
+    EXPECT_EQ (e.getPresetBox().getText(), "User/Lead");
+    EXPECT_EQ (e.getFavouriteButton().getButtonText(), juce::String::fromUTF8 ("\xe2\x98\x86"));
+
+    // Save As asks for a name through the host.
+    const auto dialogs = uiHost.dialogs.size();
+    e.getSaveAsButton().onClick();
+    EXPECT_EQ (uiHost.dialogs.size(), dialogs + 1);
+}
