@@ -343,8 +343,8 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
                 const juce::Rectangle<int> box { p.x - 16, p.y - 23, 32, 14 };
                 g.setColour (juce::Colours::black.withAlpha (0.32f));
                 g.fillRoundedRectangle (box.toFloat(), 3.5f);
-                g.setColour (active ? juce::Colours::white : colour);
-                drawCardText (g, juce::String (rounded) + "%", valueFont, box, juce::Justification::centred);
+                drawCardText (g, active ? juce::Colours::white : colour, juce::String (rounded) + "%", valueFont,
+                              box, juce::Justification::centred);
             }
         });
     }

@@ -74,65 +74,72 @@ const juce::Path& CanvasBackground::turnedLettering()
     return turned;
 }
 
-const juce::Image& CanvasBackground::gridBand (int width)
+const juce::Image& CanvasBackground::finishedStrip (int y, int width, int height)
 {
-    if (band.getWidth() != width)
+    if (width != stripsWidth || height != stripsHeight)
     {
-        band = juce::Image (juce::Image::RGB, width, gridStep, false);
-        juce::Graphics g (band);
-        g.fillAll (ThudvaneTheme::background);
-        g.setColour (juce::Colours::white.withAlpha (0.045f));
-        for (int x = 0; x < width; x += gridStep)
-            g.fillRect (x, 0, 1, gridStep);
-        g.fillRect (0, 0, width, 1);
+        strips.clear();
+        strips.resize ((size_t) ((height + stripRows - 1) / stripRows));
+        stripsWidth = width;
+        stripsHeight = height;
     }
 
-    return band;
+    auto& strip = strips[(size_t) (y / stripRows)];
+    if (! strip.isValid())
+    {
+        // Drawn as the backdrop is drawn at other scales: the same fills blend the same onto
+        // opaque rows.
+        const juce::Rectangle<int> rows { 0, y / stripRows * stripRows, width, stripRows };
+        strip = juce::Image (juce::Image::RGB, width, stripRows, false);
+        juce::Graphics sg (strip);
+        sg.setOrigin (0, -rows.getY());
+        drawGridLines (sg, rows);
+        drawLettering (sg, rows, width, height);
+    }
+
+    return strip;
 }
 
-void CanvasBackground::drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, int width,
-                                 const std::vector<juce::Rectangle<int>>& covered)
+void CanvasBackground::copyFinishedRows (juce::Graphics& g, juce::Rectangle<int> clip, int width, int height,
+                                         const std::vector<juce::Rectangle<int>>& covered)
 {
-    const int firstRow = clip.getY() / gridStep * gridStep;
+    // One grid row at a time, so that a card covering the whole row leaves a gap in it.
+    std::vector<juce::Range<int>> gaps;
 
-    // At unit scale each band is a plain copy, of the stretches of it that nothing covers; at
-    // other scales a copied band would be resampled, so the lines are drawn one by one.
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+    for (int y = clip.getY() / gridStep * gridStep; y < clip.getBottom(); y += gridStep)
     {
-        const auto& image = gridBand (width);
-        std::vector<juce::Range<int>> gaps;
+        const auto rows = juce::Range<int> (y, y + gridStep).getIntersectionWith ({ clip.getY(), clip.getBottom() });
 
-        for (int y = firstRow; y < clip.getBottom(); y += gridStep)
+        gaps.assign (1, { clip.getX(), clip.getRight() });
+        for (const auto& r : covered)
         {
-            const auto rows = juce::Range<int> (y, y + gridStep).getIntersectionWith ({ clip.getY(), clip.getBottom() });
+            if (r.getY() > rows.getStart() || r.getBottom() < rows.getEnd())
+                continue;
 
-            gaps.assign (1, { clip.getX(), clip.getRight() });
-            for (const auto& r : covered)
+            const juce::Range<int> hole (r.getX(), r.getRight());
+            for (size_t i = gaps.size(); i-- > 0;)
             {
-                if (r.getY() > rows.getStart() || r.getBottom() < rows.getEnd())
+                const auto gap = gaps[i];
+                if (! gap.intersects (hole))
                     continue;
 
-                const juce::Range<int> hole (r.getX(), r.getRight());
-                for (size_t i = gaps.size(); i-- > 0;)
-                {
-                    const auto gap = gaps[i];
-                    if (! gap.intersects (hole))
-                        continue;
-
-                    gaps.erase (gaps.begin() + (std::ptrdiff_t) i);
-                    if (hole.getEnd() < gap.getEnd())
-                        gaps.push_back ({ hole.getEnd(), gap.getEnd() });
-                    if (gap.getStart() < hole.getStart())
-                        gaps.push_back ({ gap.getStart(), hole.getStart() });
-                }
+                gaps.erase (gaps.begin() + (std::ptrdiff_t) i);
+                if (hole.getEnd() < gap.getEnd())
+                    gaps.push_back ({ hole.getEnd(), gap.getEnd() });
+                if (gap.getStart() < hole.getStart())
+                    gaps.push_back ({ gap.getStart(), hole.getStart() });
             }
-
-            for (const auto& gap : gaps)
-                g.drawImage (image, gap.getStart(), y, gap.getLength(), gridStep, gap.getStart(), 0, gap.getLength(), gridStep);
         }
-        return;
-    }
 
+        const auto& strip = finishedStrip (y, width, height);
+        const int stripY = y % stripRows;
+        for (const auto& gap : gaps)
+            g.drawImage (strip, gap.getStart(), y, gap.getLength(), gridStep, gap.getStart(), stripY, gap.getLength(), gridStep);
+    }
+}
+
+void CanvasBackground::drawGridLines (juce::Graphics& g, juce::Rectangle<int> clip)
+{
     g.setColour (ThudvaneTheme::background);
     g.fillRect (clip);
     g.setColour (juce::Colours::white.withAlpha (0.045f));
@@ -140,6 +147,24 @@ void CanvasBackground::drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, i
         g.fillRect (x, clip.getY(), 1, clip.getHeight());
     for (int y = (clip.getY() + gridStep - 1) / gridStep * gridStep; y < clip.getBottom(); y += gridStep)
         g.fillRect (clip.getX(), y, clip.getWidth(), 1);
+}
+
+void CanvasBackground::drawLettering (juce::Graphics& g, juce::Rectangle<int> clip, int width, int height)
+{
+    // The boxes whose turned text reaches into the clip. Every box is the same turned text moved:
+    // box + turn = turn about the origin, then a move.
+    const auto& shape = turnedLettering();
+    const auto shapeBounds = shape.getBounds();
+    const auto turn = letteringTurn (width, height);
+    const auto clipArea = clip.toFloat();
+
+    g.setColour (juce::Colours::white.withAlpha (0.05f));
+    for (auto corner : letteringBoxes (width, height))
+    {
+        const auto at = juce::Point<float> ((float) corner.x, (float) corner.y).transformedBy (turn);
+        if (shapeBounds.translated (at.x, at.y).intersects (clipArea))
+            g.fillPath (shape, juce::AffineTransform::translation (at.x, at.y));
+    }
 }
 
 void CanvasBackground::draw (juce::Graphics& g, int componentWidth, int componentHeight,
@@ -151,21 +176,24 @@ void CanvasBackground::draw (juce::Graphics& g, int componentWidth, int componen
     if (clip.isEmpty())
         return;
 
-    // The grid's rows cover the clip whole: the fill comes with them.
-    drawGrid (g, clip, w, covered);
-
-    // Lettering: the boxes whose turned text reaches into the clip. Every box is the same turned
-    // text moved: box + turn = turn about the origin, then a move.
-    const auto& turned = turnedLettering();
-    const auto turnedBounds = turned.getBounds();
-    const auto turn = letteringTurn (w, h);
-    const auto clipArea = clip.toFloat();
-
-    g.setColour (juce::Colours::white.withAlpha (0.05f));
-    for (auto corner : letteringBoxes (w, h))
+    // At other scales kept rows would be resampled: the backdrop is drawn afresh.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
     {
-        const auto at = juce::Point<float> ((float) corner.x, (float) corner.y).transformedBy (turn);
-        if (turnedBounds.translated (at.x, at.y).intersects (clipArea))
-            g.fillPath (turned, juce::AffineTransform::translation (at.x, at.y));
+        copyFinishedRows (g, clip, w, h, covered);
+        return;
     }
+
+    drawAfresh (g, componentWidth, componentHeight);
+}
+
+void CanvasBackground::drawAfresh (juce::Graphics& g, int componentWidth, int componentHeight)
+{
+    const int w = std::max (componentWidth, CanvasSize::width);
+    const int h = std::max (componentHeight, CanvasSize::height);
+    const auto clip = g.getClipBounds().getIntersection ({ 0, 0, w, h });
+    if (clip.isEmpty())
+        return;
+
+    drawGridLines (g, clip);
+    drawLettering (g, clip, w, h);
 }

@@ -12,8 +12,12 @@ class CanvasBackground
 {
 public:
     // covered: rectangles that the caller paints opaque over the backdrop straight after; at
-    // unit pixel scale the grid is left out under them.
+    // unit pixel scale the backdrop is left out under them.
     void draw (juce::Graphics& g, int componentWidth, int componentHeight, const std::vector<juce::Rectangle<int>>& covered = {});
+
+    // The backdrop filled and stroked afresh in the clip, as at other scales than unit: what the
+    // kept rows hold.
+    void drawAfresh (juce::Graphics& g, int componentWidth, int componentHeight);
 
     static constexpr int gridStep = 18;
     static constexpr int boxWidth = 560;
@@ -30,11 +34,21 @@ private:
     const juce::Path& letteringPath();
     const juce::Path& turnedLettering();
 
-    // The flat fill and grid of the rows in clip, drawn from one 18-row band that repeats down
-    // the canvas (at unit pixel scale), or line by line.
-    void drawGrid (juce::Graphics& g, juce::Rectangle<int> clip, int width, const std::vector<juce::Rectangle<int>>& covered);
-    const juce::Image& gridBand (int width);
+    // At unit pixel scale: the rows in clip copied from the finished backdrop, leaving out the
+    // stretches of each grid row that covered rectangles hide.
+    void copyFinishedRows (juce::Graphics& g, juce::Rectangle<int> clip, int width, int height,
+                           const std::vector<juce::Rectangle<int>>& covered);
+
+    // The finished backdrop (fill, grid and lettering) of the strip of rows holding row y, made
+    // when first drawn; all are made again when the drawn area's size changes.
+    const juce::Image& finishedStrip (int y, int width, int height);
+    static constexpr int stripRows = 10 * gridStep;
+
+    // The flat fill and grid lines of the rows in clip, and the lettering boxes that reach into it.
+    void drawGridLines (juce::Graphics& g, juce::Rectangle<int> clip);
+    void drawLettering (juce::Graphics& g, juce::Rectangle<int> clip, int width, int height);
 
     juce::Path lettering, turned;
-    juce::Image band;
+    std::vector<juce::Image> strips;
+    int stripsWidth = 0, stripsHeight = 0;
 };

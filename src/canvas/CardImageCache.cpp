@@ -43,23 +43,61 @@ juce::uint64 CardImageCache::hashOf (const Key& key) noexcept
                                   scaleBits, key.opaque ? 1u : 0u });
 }
 
-const juce::Image* CardImageCache::find (const Key& key)
+const CardImageCache::Entry* CardImageCache::find (const Key& key)
 {
     const auto found = entries.find (hashOf (key));
     if (found == entries.end() || ! (found->second.key == key))
         return nullptr;
 
     found->second.lastUse = ++useCounter;
-    return &found->second.image;
+    return &found->second;
 }
 
-const juce::Image& CardImageCache::store (const Key& key, juce::Image image)
+namespace
+{
+// The smallest area of an ARGB image holding every pixel that is not fully clear: blending a
+// clear pixel leaves what is under it as it was, so the rest need not be drawn.
+juce::Rectangle<int> drawnPixelsOf (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            if (pixels.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 0)
+                continue;
+
+            left = std::min (left, x);
+            right = std::max (right, x);
+            top = std::min (top, y);
+            bottom = std::max (bottom, y);
+        }
+    }
+
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
+}
+} // namespace
+
+const CardImageCache::Entry& CardImageCache::store (const Key& key, juce::Image image)
 {
     if (entries.size() >= maxEntries)
         entries.erase (std::min_element (entries.begin(), entries.end(), [] (const auto& a, const auto& b)
                                          { return a.second.lastUse < b.second.lastUse; }));
 
+    juce::Point<int> offset;
+    if (! key.opaque && key.scale == 1.0f)
+    {
+        const auto drawn = drawnPixelsOf (image);
+        if (drawn.isEmpty())
+            image = {};
+        else if (drawn != image.getBounds())
+            image = image.getClippedImage (drawn).createCopy();
+        offset = drawn.getPosition();
+    }
+
     auto& entry = entries[hashOf (key)];
-    entry = { key, std::move (image), ++useCounter };
-    return entry.image;
+    entry = { key, std::move (image), offset, ++useCounter };
+    return entry;
 }

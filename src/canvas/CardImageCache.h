@@ -23,9 +23,9 @@ public:
             return;
 
         const Key full { key, area.getWidth(), area.getHeight(), scaleOf (g), opaque };
-        const juce::Image* image = find (full);
+        const Entry* entry = find (full);
 
-        if (image == nullptr)
+        if (entry == nullptr)
         {
             auto made = makeImage (full);
             {
@@ -33,10 +33,11 @@ public:
                 piece.addTransform (juce::AffineTransform::scale (full.scale));
                 paint (piece);
             }
-            image = &store (full, std::move (made));
+            entry = &store (full, std::move (made));
         }
 
-        drawImage (g, *image, area.getPosition(), full.scale);
+        if (entry->image.isValid())
+            drawImage (g, entry->image, area.getPosition() + entry->offset, full.scale);
     }
 
     size_t size() const noexcept { return entries.size(); }
@@ -58,7 +59,8 @@ private:
     struct Entry
     {
         Key key;
-        juce::Image image;
+        juce::Image image;          // at unit scale without the clear rows and columns around it
+        juce::Point<int> offset;    // of the image from the area's top-left
         juce::uint64 lastUse = 0;
     };
 
@@ -66,8 +68,8 @@ private:
     static juce::Image makeImage (const Key& key);
     static void drawImage (juce::Graphics& g, const juce::Image& image, juce::Point<int> at, float scale);
 
-    const juce::Image* find (const Key& key);
-    const juce::Image& store (const Key& key, juce::Image image);
+    const Entry* find (const Key& key);
+    const Entry& store (const Key& key, juce::Image image);
 
     static juce::uint64 hashOf (const Key& key) noexcept;
 

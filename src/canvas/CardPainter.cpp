@@ -175,8 +175,8 @@ void PatchCanvasComponent::drawKnobTexts (juce::Graphics& g, int slot, const Car
         const int c = column++;
         const auto& value = record.values[(size_t) i];
 
-        g.setColour (ThudvaneTheme::textSecondary);
-        drawCardText (g, record.labels[(size_t) i], fonts.caption, row.captionBounds (c), juce::Justification::centred);
+        drawCardText (g, ThudvaneTheme::textSecondary, record.labels[(size_t) i], fonts.caption,
+                      row.captionBounds (c), juce::Justification::centred);
 
         // A pill switch shows its state itself.
         if (value.rule == CardTextRule::none)
@@ -207,8 +207,7 @@ void PatchCanvasComponent::drawKnobTexts (juce::Graphics& g, int slot, const Car
                              pg.setColour (black.withAlpha (0.32f));
                              pg.fillRoundedRectangle (pill.withZeroOrigin().toFloat(), 3.5f);
                          });
-        g.setColour (modulated ? ThudvaneTheme::modulation : accent);
-        drawCardText (g, text, fonts.value, pill, juce::Justification::centred);
+        drawCardText (g, modulated ? ThudvaneTheme::modulation : accent, text, fonts.value, pill, juce::Justification::centred);
     }
 }
 
@@ -351,8 +350,7 @@ void PatchCanvasComponent::drawCardOverlay (juce::Graphics& g, int node)
     {
         g.setColour (fill);
         g.fillRoundedRectangle (veil.toFloat(), 8.0f);
-        g.setColour (juce::Colours::white.withAlpha (0.8f));
-        drawCardText (g, text, veilFont, veil, juce::Justification::centred, false);
+        drawCardText (g, juce::Colours::white.withAlpha (0.8f), text, veilFont, veil, juce::Justification::centred, false);
     };
 
     if (locked)
@@ -369,6 +367,13 @@ void PatchCanvasComponent::drawCardText (juce::Graphics& g, const juce::String& 
         textCache.drawFitted (g, text, font, area, justification);
     else
         textCache.draw (g, text, font, area, justification);
+}
+
+void PatchCanvasComponent::drawCardText (juce::Graphics& g, juce::Colour colour, const juce::String& text,
+                                         const juce::Font& font, juce::Rectangle<int> area,
+                                         juce::Justification justification, bool fitted)
+{
+    textCache.draw (g, colour, text, font, area, justification, fitted);
 }
 
 //==============================================================================
@@ -427,8 +432,8 @@ void PatchCanvasComponent::drawCardFrame (juce::Graphics& g, juce::Rectangle<int
     if (titleWidth < 1)
         titleWidth = 0;
 
-    g.setColour (ThudvaneTheme::textPrimary);
-    drawCardText (g, title, fonts.title, { r.getX() + 30, r.getY(), titleWidth, 28 }, juce::Justification::centredLeft);
+    drawCardText (g, ThudvaneTheme::textPrimary, title, fonts.title,
+                  { r.getX() + 30, r.getY(), titleWidth, 28 }, juce::Justification::centredLeft);
 }
 
 void PatchCanvasComponent::drawCardFrameShape (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent,
@@ -558,8 +563,8 @@ void PatchCanvasComponent::drawOutputNode (juce::Graphics& g)
     {
         const int x = layout.marginX + i * layout.columnWidth;
 
-        g.setColour (ThudvaneTheme::textSecondary);
-        drawCardText (g, captions[i], fonts.outputCaption, { x, layout.captionY, layout.columnWidth, 11 },
+        drawCardText (g, ThudvaneTheme::textSecondary, captions[i], fonts.outputCaption,
+                      { x, layout.captionY, layout.columnWidth, 11 },
                       juce::Justification::centred, false);
 
         bool modulated = false;
@@ -571,8 +576,8 @@ void PatchCanvasComponent::drawOutputNode (juce::Graphics& g)
         else
             text = formatOutputCeiling (outputCeilingRaw != nullptr ? outputCeilingRaw->load() : 0.0f);
 
-        g.setColour (modulated ? ThudvaneTheme::modulation : ThudvaneTheme::cyan);
-        drawCardText (g, text, fonts.outputValue, { x, layout.valueY, layout.columnWidth, 13 }, juce::Justification::centred,
+        drawCardText (g, modulated ? ThudvaneTheme::modulation : ThudvaneTheme::cyan, text, fonts.outputValue,
+                      { x, layout.valueY, layout.columnWidth, 13 }, juce::Justification::centred,
                       false);
     }
 
@@ -585,21 +590,21 @@ void PatchCanvasComponent::drawOutputNode (juce::Graphics& g)
     bool severe = false;
     if (const auto warning = getOutputWarning (severe); warning.isNotEmpty())
     {
-        g.setColour (severe ? outputWarningSevereColour : outputWarningColour);
-        drawCardText (g, warning, fonts.warning, { 4, h - 20, std::max (w - 8, 0), 18 }, juce::Justification::centred, false);
+        drawCardText (g, severe ? outputWarningSevereColour : outputWarningColour, warning, fonts.warning,
+                      { 4, h - 20, std::max (w - 8, 0), 18 }, juce::Justification::centred, false);
     }
 }
 
 void PatchCanvasComponent::drawOutputSectionHeader (juce::Graphics& g, int width, int y, const juce::String& text)
 {
-    g.setColour (ThudvaneTheme::textSecondary);
-    drawCardText (g, text, fonts.outputSection, { 11, y, width - 20, 11 }, juce::Justification::centredLeft, false);
+    drawCardText (g, ThudvaneTheme::textSecondary, text, fonts.outputSection,
+                  { 11, y, width - 20, 11 }, juce::Justification::centredLeft, false);
 }
 
 void PatchCanvasComponent::drawOutputMeter (juce::Graphics& g, juce::Rectangle<int> bar, float peak, const juce::String& letter)
 {
-    g.setColour (ThudvaneTheme::textSecondary);
-    drawCardText (g, letter, fonts.meterLetter, { 10, bar.getY() - 2, 12, bar.getHeight() + 4 }, juce::Justification::centredLeft,
+    drawCardText (g, ThudvaneTheme::textSecondary, letter, fonts.meterLetter,
+                  { 10, bar.getY() - 2, 12, bar.getHeight() + 4 }, juce::Justification::centredLeft,
                   false);
 
     g.setColour (juce::Colours::white.withAlpha (0.06f));

@@ -1,5 +1,7 @@
 #include "CardTextCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -67,4 +69,100 @@ void CardTextCache::draw (juce::Graphics& g, const juce::String& text, const juc
 {
     if (text.isNotEmpty() && ! area.isEmpty() && g.clipRegionIntersects (area))
         layout (text, font, area, justification, false).draw (g);
+}
+
+//==============================================================================
+CardTextCache::TextImage CardTextCache::makeImage (const juce::GlyphArrangement& glyphs, const juce::Font& font,
+                                                   juce::Colour colour) const
+{
+    // Room for whatever a glyph draws beyond its box, then cut to the pixels it did draw.
+    const int margin = 2 + (int) std::ceil (font.getHeight() * 0.5f);
+    const auto box = glyphs.getBoundingBox (0, -1, true).getSmallestIntegerContainer().expanded (margin);
+    if (box.isEmpty())
+        return {};
+
+    juce::Image image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+    {
+        juce::Graphics ig (image);
+        ig.setOrigin (-box.getPosition());
+        ig.setColour (colour);
+        glyphs.draw (ig);
+    }
+
+    int left = box.getWidth(), right = -1, top = box.getHeight(), bottom = -1;
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            for (int x = 0; x < pixels.width; ++x)
+            {
+                if (pixels.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 0)
+                    continue;
+
+                left = std::min (left, x);
+                right = std::max (right, x);
+                top = std::min (top, y);
+                bottom = std::max (bottom, y);
+            }
+        }
+    }
+
+    if (right < 0)
+        return {};
+
+    const juce::Rectangle<int> used { left, top, right - left + 1, bottom - top + 1 };
+    return { image.getClippedImage (used).createCopy(), box.getPosition() + used.getPosition() };
+}
+
+const CardTextCache::TextImage& CardTextCache::imageOf (const juce::String& text, const juce::Font& font,
+                                                       juce::Rectangle<int> area, juce::Justification justification,
+                                                       bool fitted, juce::Colour colour)
+{
+    // Laid out in the area moved to the origin: the same text in an area of the same size looks
+    // the same wherever the area is.
+    const auto zeroArea = area.withZeroOrigin();
+    const auto key = mix (keyOf (text, font, zeroArea, justification, fitted), (juce::uint64) colour.getARGB() | (1ull << 40));
+
+    if (const auto found = images.find (key); found != images.end())
+        return found->second;
+
+    if (images.size() >= maxImagesPerGeneration)
+    {
+        previousImages = std::move (images);
+        images.clear();
+    }
+
+    if (const auto found = previousImages.find (key); found != previousImages.end())
+    {
+        auto& moved = images.emplace (key, std::move (found->second)).first->second;
+        previousImages.erase (found);
+        return moved;
+    }
+
+    return images.emplace (key, makeImage (layout (text, font, zeroArea, justification, fitted), font, colour)).first->second;
+}
+
+void CardTextCache::draw (juce::Graphics& g, juce::Colour colour, const juce::String& text, const juce::Font& font,
+                          juce::Rectangle<int> area, juce::Justification justification, bool fitted)
+{
+    g.setColour (colour);
+    if (text.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
+
+    // At other scales an image would be resampled: the glyphs are drawn as they are.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        layout (text, font, area, justification, fitted).draw (g);
+        return;
+    }
+
+    const auto& made = imageOf (text, font, area, justification, fitted, colour);
+    if (! made.image.isValid())
+        return;
+
+    // An image is drawn at the opacity of the current colour: opaque, so that its pixels blend as
+    // the glyphs would.
+    g.setColour (juce::Colours::black);
+    g.drawImageAt (made.image, area.getX() + made.offset.x, area.getY() + made.offset.y);
+    g.setColour (colour);
 }

@@ -470,6 +470,10 @@ public:
     void drawCardText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
                        juce::Justification justification, bool fitted = true);
 
+    // The same in colour, which is left as g's colour: the text is drawn from an image kept for it.
+    void drawCardText (juce::Graphics& g, juce::Colour colour, const juce::String& text, const juce::Font& font,
+                       juce::Rectangle<int> area, juce::Justification justification, bool fitted = true);
+
 private:
     void timerCallback() override;
 

@@ -100,7 +100,6 @@ juce::String reverbModeText (float rawMode)
 void drawReverbModeFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
     const auto mode = canvas.getModel().getCardValue (slot, CanvasModel::CardValue::reverbMode);
-    g.setColour (ThudvaneTheme::textSecondary);
-    canvas.drawCardText (g, reverbModeText (mode), juce::Font (9.0f),
+    canvas.drawCardText (g, ThudvaneTheme::textSecondary, reverbModeText (mode), juce::Font (9.0f),
                          { area.getX() + 4, area.getY() + 30, std::max (0, area.getWidth() - 8), 80 }, juce::Justification::centred);
 }

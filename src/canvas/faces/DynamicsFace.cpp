@@ -33,15 +33,14 @@ void drawCompressorFace (PatchCanvasComponent& canvas, juce::Graphics& g, juce::
 
     const juce::Font bold (8.5f, juce::Font::bold);
     const int iTop = juce::roundToInt (top), iT = juce::roundToInt (xT);
-    g.setColour (ThudvaneTheme::textPrimary.withAlpha (0.7f));
-    canvas.drawCardText (g, "PASS", bold, { juce::roundToInt (left), iTop, juce::roundToInt (xT - left), 80 },
+    canvas.drawCardText (g, ThudvaneTheme::textPrimary.withAlpha (0.7f), "PASS", bold,
+                         { juce::roundToInt (left), iTop, juce::roundToInt (xT - left), 80 },
                          juce::Justification::centred);
-    g.setColour (ThudvaneTheme::textPrimary);
-    canvas.drawCardText (g, compressorReductionText (meters.gainReductionDb), bold, { iT, iTop, juce::roundToInt (right - xT), 80 },
+    canvas.drawCardText (g, ThudvaneTheme::textPrimary, compressorReductionText (meters.gainReductionDb), bold,
+                         { iT, iTop, juce::roundToInt (right - xT), 80 },
                          juce::Justification::centred);
 
-    g.setColour (ThudvaneTheme::textSecondary);
-    canvas.drawCardText (g, compressorThresholdText (threshold), juce::Font (7.5f),
+    canvas.drawCardText (g, ThudvaneTheme::textSecondary, compressorThresholdText (threshold), juce::Font (7.5f),
                          { (int) xT - 20, area.getY() + 99, 40, 11 }, juce::Justification::centred);
 }
 
@@ -60,8 +59,7 @@ void drawOttFace (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectang
         g.fillRect (column);
         g.setColour (colours[band].withAlpha (0.55f));
         g.fillRect (column.getX(), area.getY() + 110 - h, column.getWidth(), h);
-        g.setColour (juce::Colours::white);
-        canvas.drawCardText (g, names[band], bold, column, juce::Justification::centredTop);
+        canvas.drawCardText (g, juce::Colours::white, names[band], bold, column, juce::Justification::centredTop);
     }
 }
 

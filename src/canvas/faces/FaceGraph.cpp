@@ -98,8 +98,7 @@ void drawCachedCurve (PatchCanvasComponent& canvas, juce::Graphics& g, int slot,
 
 void drawDrawHint (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
 {
-    g.setColour (ThudvaneTheme::textSecondary);
-    canvas.drawCardText (g, text, juce::Font (10.0f),
+    canvas.drawCardText (g, ThudvaneTheme::textSecondary, text, juce::Font (10.0f),
                          { area.getX() + 4, area.getY() + 96, std::max (0, area.getWidth() - 8), 14 }, juce::Justification::centred);
 }
 

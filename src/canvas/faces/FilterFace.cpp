@@ -60,8 +60,7 @@ void drawFilterFaceZeroLine (juce::Graphics& g, juce::Rectangle<int> area)
 
 void drawFilterFaceEditorHint (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area)
 {
-    g.setColour (ThudvaneTheme::textSecondary);
-    canvas.drawCardText (g, "Double-click for full editor", juce::Font (10.0f),
+    canvas.drawCardText (g, ThudvaneTheme::textSecondary, "Double-click for full editor", juce::Font (10.0f),
                          { area.getX() + 4, area.getY() + 96, std::max (0, area.getWidth() - 8), 14 },
                          juce::Justification::centred);
 }
@@ -148,11 +147,11 @@ void drawFilterFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, 
         return;
 
     const int x = area.getX() + 4, w = std::max (0, area.getWidth() - 8);
-    g.setColour (ThudvaneTheme::textPrimary);
-    canvas.drawCardText (g, caption, juce::Font (11.0f, juce::Font::bold), { x, area.getY() + 92, w, 13 },
+    canvas.drawCardText (g, ThudvaneTheme::textPrimary, caption, juce::Font (11.0f, juce::Font::bold),
+                         { x, area.getY() + 92, w, 13 },
                          juce::Justification::centred);
-    g.setColour (ThudvaneTheme::textSecondary);
-    canvas.drawCardText (g, "scroll to change", juce::Font (8.0f), { x, area.getY() + 105, w, 5 }, juce::Justification::centred);
+    canvas.drawCardText (g, ThudvaneTheme::textSecondary, "scroll to change", juce::Font (8.0f),
+                         { x, area.getY() + 105, w, 5 }, juce::Justification::centred);
 }
 
 juce::uint64 filterFaceDisplayState (PatchCanvasComponent& canvas, int slot)

@@ -153,8 +153,8 @@ void drawMixerFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, j
         if (level > 0)
             g.fillRoundedRectangle (left, (float) area.getY() + 98.0f - (float) level, (float) bw, (float) level, 3.0f);
 
-        g.setColour (ThudvaneTheme::textSecondary);
-        canvas.drawCardText (g, mixerBarLabel (source), labelFont, { (int) left, area.getY() + 99, bw, 10 },
+        canvas.drawCardText (g, ThudvaneTheme::textSecondary, mixerBarLabel (source), labelFont,
+                             { (int) left, area.getY() + 99, bw, 10 },
                              juce::Justification::centred);
     }
 }
@@ -230,7 +230,8 @@ void drawBandSplitFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slo
         // A label that fits is centred in the region's whole pixels, from the layout cache.
         if (labelFont.getStringWidthFloat (band.name) <= region.getWidth() - 1.0f)
         {
-            canvas.drawCardText (g, band.name, labelFont, region.getSmallestIntegerContainer(), juce::Justification::centred, false);
+            canvas.drawCardText (g, band.name, labelFont, region.getSmallestIntegerContainer(),
+                                 juce::Justification::centred, false);
         }
         else
         {

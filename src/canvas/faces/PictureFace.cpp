@@ -253,8 +253,7 @@ void drawAdvancedReverbFace (PatchCanvasComponent& canvas, juce::Graphics& g, in
     CardFaceGraph::drawCachedCurve (canvas, g, slot, 0, key, 1.3f, [&] (std::vector<juce::Point<float>>& points)
                                     { advancedReverbPoints (decay, size, area, points); });
 
-    g.setColour (ThudvaneTheme::textSecondary);
-    canvas.drawCardText (g, advancedReverbCaption (mode), juce::Font (9.0f),
+    canvas.drawCardText (g, ThudvaneTheme::textSecondary, advancedReverbCaption (mode), juce::Font (9.0f),
                          { area.getX() + 4, area.getY() + 96, std::max (0, area.getWidth() - 8), 14 }, juce::Justification::centred);
 }
 

@@ -154,8 +154,8 @@ void drawSampleFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, 
                 g.fillRect ((float) juce::roundToInt (trim.endX), top, 1.0f, 80.0f);
             }
 
-            g.setColour (ThudvaneTheme::textPrimary.withAlpha (0.8f));
-            canvas.drawCardText (g, sampleFaceCaption (processor.getSampleName (slot)), juce::Font (8.5f),
+            canvas.drawCardText (g, ThudvaneTheme::textPrimary.withAlpha (0.8f),
+                                 sampleFaceCaption (processor.getSampleName (slot)), juce::Font (8.5f),
                                  { x + 4, y + 98, width, 12 }, juce::Justification::centredLeft);
             break;
         }
