@@ -135,6 +135,7 @@ void CurveDrawOverlay::open (int kind, int target)
     panelCache.invalidate();
     graphCache.invalidate();
     graphPicture.invalidate();
+    composedValid = false;
     tickRepaints.clear();
 
     setVisible (true);
@@ -161,6 +162,8 @@ void CurveDrawOverlay::closeOverlay()
     curveArea.clear();
     curveStroke.clear();
     graphPicture.release();
+    composedValid = false;
+    composedGraph = {};
     liveInput = {};
     liveOutput = {};
     setVisible (false);
@@ -527,6 +530,7 @@ void CurveDrawOverlay::refreshPanel()
     panelCache.invalidate();
     graphCache.invalidate();
     graphPicture.invalidate();
+    composedValid = false;
     repaint (layout().panel.expanded (2));
 }
 
@@ -568,6 +572,9 @@ void CurveDrawOverlay::paint (juce::Graphics& g)
     if (showsLiveSignal() && l.graph != liveSignalGraph)
         updateLiveSignal (l.graph);
 
+    if (showsLiveSignal() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+        return paintComposedGraph (g, l, pictureArea, paintBody);
+
     graphPicture.paint (g, pictureArea, graphLook (l.graph), [this, &l, &paintBody] (juce::Graphics& graph)
     {
         {
@@ -578,6 +585,54 @@ void CurveDrawOverlay::paint (juce::Graphics& g)
         graphCache.draw (graph, l.graph, [this, &l] (juce::Graphics& background) { paintGraphBackground (background, l.graph); });
         paintLive (graph, l);
     });
+}
+
+void CurveDrawOverlay::paintComposedGraph (juce::Graphics& g, const CurveDrawLayout& l, juce::Rectangle<int> pictureArea,
+                                           const std::function<void (juce::Graphics&)>& paintBody)
+{
+    const auto look = graphLook (l.graph);
+    if (! composedValid || ! (look == composedLook) || pictureArea != composedArea)
+    {
+        composedLook = look;
+        composedArea = pictureArea;
+        composedValid = true;
+
+        // What lies under the signal: the panel around the graph and the graph's background.
+        paintPixelScaledImage (composedGraph, pictureArea, 1.0f, [this, &l, &paintBody] (juce::Graphics& image)
+        {
+            {
+                const juce::Graphics::ScopedSaveState saved (image);
+                image.excludeClipRegion (l.graph);
+                paintBody (image);
+            }
+            graphCache.draw (image, l.graph, [this, &l] (juce::Graphics& background) { paintGraphBackground (background, l.graph); });
+        });
+
+        if (composedGraph.isValid())
+        {
+            const auto origin = pictureArea.getPosition();
+            const auto fill = [&] (const LiveSignal& signal, juce::Colour colour, float alpha)
+            {
+                fillWaveformColumns (composedGraph, origin, l.graph, signal.columns, WaveformSpan::area,
+                                     colour.withAlpha (alpha * 0.28f));
+                fillWaveformColumns (composedGraph, origin, l.graph, signal.columns, WaveformSpan::line,
+                                     colour.withAlpha (alpha));
+            };
+            fill (liveInput, juce::Colours::white, 0.2f);
+            if (curveKind == (int) CurveKind::volumeShaper)
+                fill (liveOutput, ThudvaneTheme::modulation, 0.5f);
+
+            juce::Graphics image (composedGraph);
+            image.setOrigin (-origin);
+            image.reduceClipRegion (pictureArea);
+            paintLiveLegend (image, l.graph);
+            paintCurve (image, l.graph);
+            if (editMode == EditMode::points)
+                paintNodes (image, l.graph);
+        }
+    }
+
+    drawPixelScaledImage (g, composedGraph, pictureArea, 1.0f);
 }
 
 CurveDrawOverlay::GraphLook CurveDrawOverlay::graphLook (juce::Rectangle<int> graph) const
@@ -686,6 +741,16 @@ void CurveDrawOverlay::paintLiveSignal (juce::Graphics& g, juce::Rectangle<int> 
         return;
 
     drawSignal (liveOutput, ThudvaneTheme::modulation, 0.5f);
+    paintLiveLegend (g, graph);
+}
+
+void CurveDrawOverlay::paintLiveLegend (juce::Graphics& g, juce::Rectangle<int> graph)
+{
+    if (curveKind != (int) CurveKind::volumeShaper)
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (graph);
 
     const auto legend = [&g] (juce::Rectangle<int> area, const char* text, juce::Colour colour)
     {

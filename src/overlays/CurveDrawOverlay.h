@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,9 @@ private:
     bool updateCurvePath (juce::Rectangle<int> graph);
     void paintNodes (juce::Graphics&, juce::Rectangle<int> graph);
     void paintLiveSignal (juce::Graphics&, juce::Rectangle<int> graph);
+    void paintLiveLegend (juce::Graphics&, juce::Rectangle<int> graph);
+    void paintComposedGraph (juce::Graphics&, const CurveDrawLayout&, juce::Rectangle<int> pictureArea,
+                             const std::function<void (juce::Graphics&)>& paintBody);
     void refreshPanel();
     void repaintGraph();
     bool refreshTitle (bool mayWait);
@@ -168,6 +172,14 @@ private:
 
     GraphLook graphLook (juce::Rectangle<int> graph) const;
     KeptPicture<GraphLook> graphPicture;
+
+    // With a live signal at the screen's own scale, the graph is put together in an image every
+    // time it changes: the background copied in, the signal's columns filled straight into the
+    // pixels, the curve and the nodes drawn over them. The image is kept while the look stays.
+    juce::Image composedGraph;
+    GraphLook composedLook;
+    juce::Rectangle<int> composedArea;
+    bool composedValid = false;
 
     // The live signal: the input (and for the volume shaper the output), reduced to the graph's
     // pixel columns.

@@ -102,4 +102,64 @@ std::vector<WaveformColumn> waveformColumns (const std::vector<juce::Point<float
 
     return columns;
 }
+
+namespace
+{
+template <typename PixelType>
+void fillWaveformSpans (const juce::Image::BitmapData& pixels, juce::Point<int> origin, juce::Rectangle<int> clip,
+                        const std::vector<WaveformColumn>& columns, WaveformSpan span, juce::PixelARGB colour)
+{
+    // As the software renderer fills a one-pixel-wide float rectangle inside one clip rectangle.
+    juce::RenderingHelpers::EdgeTableFillers::SolidColour<PixelType, false> filler (pixels, colour);
+    const auto local = clip - origin;
+    const int clipLeft = local.getX(), clipRight = local.getRight();
+    const int clipTop = local.getY(), clipBottom = local.getBottom();
+    const auto offset = (-origin).toFloat();
+
+    for (const auto& column : columns)
+    {
+        const float top = span == WaveformSpan::line ? column.lineTop : column.areaTop;
+        const float bottom = span == WaveformSpan::line ? column.lineBottom : column.areaBottom;
+        if (! (top < bottom))
+            continue;
+
+        const juce::Rectangle<float> area (juce::Rectangle<float> ((float) column.x, top, 1.0f, bottom - top) + offset);
+        const juce::RenderingHelpers::FloatRectangleRasterisingInfo f (area);
+        if (! (f.totalBottom > clipTop && f.totalTop < clipBottom && f.totalRight > clipLeft && f.totalLeft < clipRight))
+            continue;
+
+        jassert (f.isOnePixelWide());
+        if (f.topAlpha != 0 && f.totalTop >= clipTop)
+        {
+            filler.setEdgeTableYPos (f.totalTop);
+            filler.handleEdgeTablePixel (f.left, f.topAlpha);
+        }
+
+        const int y1 = std::max (clipTop, f.top), y2 = std::min (f.bottom, clipBottom);
+        if (y2 > y1)
+            filler.handleEdgeTableRectangleFull (f.left, y1, 1, y2 - y1);
+
+        if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+        {
+            filler.setEdgeTableYPos (f.bottom);
+            filler.handleEdgeTablePixel (f.left, f.bottomAlpha);
+        }
+    }
+}
+} // namespace
+
+void fillWaveformColumns (juce::Image& image, juce::Point<int> origin, juce::Rectangle<int> clip,
+                          const std::vector<WaveformColumn>& columns, WaveformSpan span, juce::Colour colour)
+{
+    // Only whole columns inside the image.
+    clip = clip.getIntersection (image.getBounds() + origin);
+    if (clip.isEmpty() || columns.empty())
+        return;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    if (pixels.pixelFormat == juce::Image::RGB)
+        fillWaveformSpans<juce::PixelRGB> (pixels, origin, clip, columns, span, colour.getPixelARGB());
+    else if (pixels.pixelFormat == juce::Image::ARGB)
+        fillWaveformSpans<juce::PixelARGB> (pixels, origin, clip, columns, span, colour.getPixelARGB());
+}
 } // namespace Thudvane

@@ -32,4 +32,15 @@ struct WaveformColumn
 // column, which is what a polyline of at most two points per column rasterises to.
 std::vector<WaveformColumn> waveformColumns (const std::vector<juce::Point<float>>& points, float centreY,
                                              float thickness);
+
+// Fills each column's line (or area) span one pixel wide straight into an RGB or ARGB image whose
+// top-left pixel lies at origin, within clip: the very pixels Graphics::drawVerticalLine gives
+// there at a scale of one, without a graphics context's work per column.
+enum class WaveformSpan
+{
+    line,
+    area
+};
+void fillWaveformColumns (juce::Image& image, juce::Point<int> origin, juce::Rectangle<int> clip,
+                          const std::vector<WaveformColumn>& columns, WaveformSpan span, juce::Colour colour);
 } // namespace Thudvane

@@ -286,26 +286,35 @@ void PresetBrowserOverlay::showNewFolderDialog()
     });
 }
 
+bool PresetBrowserOverlay::requestForSelection (const juce::String& path, const juce::String& folder,
+                                                Thudvane::DialogRequest (*forPreset) (const juce::String&),
+                                                Thudvane::DialogRequest (*forFolder) (const juce::String&),
+                                                Thudvane::DialogRequest& request)
+{
+    // A selected preset, unless it is a factory one; else the current folder when it is a real one.
+    if (path.isNotEmpty())
+    {
+        if (PresetManager::isFactoryPreset (path))
+            return false;
+        request = forPreset (path);
+        return true;
+    }
+
+    if (! BrowserDialogs::isRealFolder (folder))
+        return false;
+
+    request = forFolder (folder);
+    return true;
+}
+
 void PresetBrowserOverlay::showRenameDialog()
 {
     const auto path = getSelectedPath();
     const auto folder = presetManager.currentFolder;
 
     Thudvane::DialogRequest request;
-    if (path.isNotEmpty())
-    {
-        if (PresetManager::isFactoryPreset (path))
-            return;
-        request = BrowserDialogs::renamePreset (path);
-    }
-    else if (BrowserDialogs::isRealFolder (folder))
-    {
-        request = BrowserDialogs::renameFolder (folder);
-    }
-    else
-    {
+    if (! requestForSelection (path, folder, BrowserDialogs::renamePreset, BrowserDialogs::renameFolder, request))
         return;
-    }
 
     uiHost.showDialog (*this, std::move (request), [this, path, folder] (const Thudvane::DialogAnswer& answer)
     {
@@ -331,20 +340,8 @@ void PresetBrowserOverlay::showDeleteConfirm()
     const auto folder = presetManager.currentFolder;
 
     Thudvane::DialogRequest request;
-    if (path.isNotEmpty())
-    {
-        if (PresetManager::isFactoryPreset (path))
-            return;
-        request = BrowserDialogs::deletePreset (path);
-    }
-    else if (BrowserDialogs::isRealFolder (folder))
-    {
-        request = BrowserDialogs::deleteFolder (folder);
-    }
-    else
-    {
+    if (! requestForSelection (path, folder, BrowserDialogs::deletePreset, BrowserDialogs::deleteFolder, request))
         return;
-    }
 
     uiHost.showDialog (*this, std::move (request), [this, path, folder] (const Thudvane::DialogAnswer& answer)
     {

@@ -81,6 +81,13 @@ public:
     void commitMetadata();
 
 private:
+    // The dialog a rename or delete of the selection asks with: false when the selection is a
+    // factory preset or no real folder.
+    static bool requestForSelection (const juce::String& path, const juce::String& folder,
+                                     Thudvane::DialogRequest (*forPreset) (const juce::String&),
+                                     Thudvane::DialogRequest (*forFolder) (const juce::String&),
+                                     Thudvane::DialogRequest& request);
+
     void refreshLists (bool rereadFolders = true);
     void selectFolder (const juce::String& name);
     void selectPreset (int index, bool loadNow);

@@ -6,6 +6,7 @@
 #include "overlays/CurveDrawLayout.h"
 #include "overlays/CurveNodeModel.h"
 #include "overlays/CurveWaveform.h"
+#include "support/PixelCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,53 @@ TEST (LiveWaveform, ColumnsJoinTheLineAndFillTowardsTheCentre)
     EXPECT_EQ (columns[0], (WaveformColumn { 10, 39.0f, 61.0f, 40.0f, 60.0f }));
     EXPECT_EQ (columns[1], (WaveformColumn { 11, 29.0f, 61.0f, 30.0f, 50.0f })); // joined to 60 on its left
     EXPECT_EQ (columns[2], (WaveformColumn { 12, 29.0f, 81.0f, 50.0f, 80.0f })); // joined to 30 on its left
+}
+
+TEST (LiveWaveform, ColumnsFilledIntoPixelsMatchTheGraphicsContext)
+{
+    // Spans with fractional ends, one inside a single pixel row, one ending on a row boundary,
+    // reversed and empty ones, and ones running past the clip on every side.
+    std::vector<WaveformColumn> columns;
+    const float spans[][2] = { { 10.3f, 40.7f }, { 12.2f, 12.9f }, { 15.0f, 30.0f }, { 20.0f, 20.0f },
+                               { 30.0f, 25.0f }, { 2.6f, 70.4f }, { -5.0f, 90.0f }, { 33.25f, 33.75f } };
+    for (int x = 3; x < 58; ++x)
+    {
+        const auto& s = spans[(size_t) x % std::size (spans)];
+        columns.push_back ({ x, s[0] - 0.5f, s[1] + 1.25f, s[0], s[1] });
+    }
+
+    struct Case
+    {
+        juce::Image::PixelFormat format;
+        juce::Point<int> origin;
+        juce::Rectangle<int> clip;
+    };
+    for (const auto& c : { Case { juce::Image::RGB, { 0, 0 }, { 5, 4, 48, 60 } },
+                           Case { juce::Image::RGB, { 17, 9 }, { 20, 12, 40, 50 } },
+                           Case { juce::Image::ARGB, { 7, 3 }, { 0, 0, 200, 200 } } })
+    {
+        juce::Image expected (c.format, 56, 72, false), filled (c.format, 56, 72, false);
+        for (auto* image : { &expected, &filled })
+            Testing::fillBusyBackdrop (*image);
+
+        {
+            juce::Graphics g (expected);
+            g.setOrigin (-c.origin);
+            g.reduceClipRegion (c.clip);
+            g.setColour (juce::Colours::white.withAlpha (0.3f));
+            for (const auto& column : columns)
+                g.drawVerticalLine (column.x, column.areaTop, column.areaBottom);
+            g.setColour (juce::Colours::red.withAlpha (0.7f));
+            for (const auto& column : columns)
+                g.drawVerticalLine (column.x, column.lineTop, column.lineBottom);
+        }
+        const auto before = filled.createCopy();
+        fillWaveformColumns (filled, c.origin, c.clip, columns, WaveformSpan::area, juce::Colours::white.withAlpha (0.3f));
+        fillWaveformColumns (filled, c.origin, c.clip, columns, WaveformSpan::line, juce::Colours::red.withAlpha (0.7f));
+
+        EXPECT_EQ (Testing::largestChannelDifference (expected, filled), 0) << c.origin.toString();
+        EXPECT_GT (Testing::largestChannelDifference (before, filled), 0) << c.origin.toString();
+    }
 }
 
 TEST (LiveWaveform, RingsAreReadOldestFirstOrByPosition)
