@@ -81,6 +81,9 @@ ModulationPanel::ModulationPanel (ThudvaneAudioProcessor& processorToUse, Thudva
     cachedDestParam.fill (-1);
     cachedSource.fill (-1);
 
+    // The static layer covers the whole panel: nothing behind it needs painting.
+    setOpaque (true);
+
     startSourceDrag = [] (juce::DragAndDropContainer& container, const juce::var& description,
                           juce::Component& source, const juce::ScaledImage& image)
     {

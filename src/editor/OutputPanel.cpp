@@ -26,6 +26,9 @@ void setProjectNotes (ThudvaneAudioProcessor& processor, const juce::String& tex
 OutputPanel::OutputPanel (ThudvaneAudioProcessor& processorToUse, Thudvane::UiHost& uiHost)
     : historyPanel (processorToUse, uiHost), processor (processorToUse)
 {
+    // The background fills the whole panel: nothing behind it needs painting.
+    setOpaque (true);
+
     notesEditor = std::make_unique<juce::TextEditor>();
     auto& editor = *notesEditor;
     editor.setMultiLine (true, true);

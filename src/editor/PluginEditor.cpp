@@ -160,6 +160,8 @@ void ThudvaneAudioProcessorEditor::buildViews()
     addAndMakeVisible (outputViewport);
     addAndMakeVisible (scopePanel);
 
+    // The palette fills its whole area with the theme's background.
+    palette.setOpaque (true);
     paletteViewport.setViewedComponent (&palette, false);
     paletteViewport.setScrollBarsShown (true, false, false, false);
     addAndMakeVisible (paletteViewport);
@@ -633,18 +635,36 @@ void ThudvaneAudioProcessorEditor::paintStatusArea (juce::Graphics& g)
     }
 
     {
-        // The scope panel and the canvas cover their areas whole: no need to draw beneath them.
+        // The scope panel, the canvas and the side panels cover their areas whole: no need to draw
+        // beneath them. Only the top bar and the gaps between the panels show the background.
         const juce::Graphics::ScopedSaveState saved (g);
         if (scopePanel.isVisible() && scopePanel.isOpaque())
             g.excludeClipRegion (scopePanel.getBounds());
         g.excludeClipRegion (canvasViewport.getBounds().withSize (canvasViewport.getMaximumVisibleWidth(),
                                                                   canvasViewport.getMaximumVisibleHeight()));
+        for (const auto* viewport : { &modulationViewport, &outputViewport, &paletteViewport })
+            g.excludeClipRegion (opaqueContentArea (*viewport));
+
         g.drawImageTransformed (statusBackground, juce::AffineTransform::scale (1.0f / zoom.scale));
     }
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (12.5f));
     g.drawText (getStatusText(), statusArea, juce::Justification::centredLeft, true);
+}
+
+juce::Rectangle<int> ThudvaneAudioProcessorEditor::opaqueContentArea (const juce::Viewport& viewport) const
+{
+    // What a viewport shows of an opaque viewed component, in the zoom root: the part of the
+    // component inside the viewport's content area. Nothing when the component may let the
+    // background through.
+    const auto* viewed = viewport.getViewedComponent();
+    const auto* holder = viewed != nullptr ? viewed->getParentComponent() : nullptr;
+    if (! viewport.isVisible() || holder == nullptr || ! viewed->isOpaque() || viewport.getParentComponent() != &zoomRoot)
+        return {};
+
+    const auto shown = viewed->getBoundsInParent().getIntersection (holder->getLocalBounds());
+    return shown + holder->getPosition() + viewport.getPosition();
 }
 
 void ThudvaneAudioProcessorEditor::paintStatusBackground (juce::Graphics& g)

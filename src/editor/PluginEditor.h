@@ -184,6 +184,8 @@ private:
     void followModuleCount();
     void followPaletteLists();
 
+    juce::Rectangle<int> opaqueContentArea (const juce::Viewport& viewport) const;
+
     void writeLayout (const juce::Identifier& key, const juce::var& value);
     juce::var readLayout (const juce::Identifier& key, const juce::var& fallback);
     std::vector<juce::Component*> topBarControls();

@@ -7,6 +7,7 @@
 #include "editor/ThudvaneTheme.h"
 
 #include <functional>
+#include <optional>
 
 using namespace Thudvane;
 using namespace Thudvane::Testing;
@@ -511,6 +512,53 @@ TEST_F (PluginEditorTest, TopBarPaintsCaptionsModuleCountAndStripColours)
     // The cyan rule under the top bar.
     const auto rule = image.getPixelAt (1065, 66); // between the scope panel and the output column
     EXPECT_GT (rule.getBlue(), rule.getRed() + 20);
+}
+
+// The panels the top bar's background is not drawn beneath must cover their own areas whole,
+// and a frame of the window must leave no pixel unpainted, whichever panels are shown.
+TEST_F (PluginEditorTest, OpaquePanelsCoverTheirAreasAndAFrameLeavesNoPixelUnpainted)
+{
+    setLayout (LayoutKeys::editorWidth, 1280);
+    setLayout (LayoutKeys::editorHeight, 925);
+    auto& e = open();
+    e.timerCallback();
+
+    const auto firstUnpainted = [] (const juce::Image& image) -> std::optional<juce::Point<int>>
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() != 255)
+                    return juce::Point<int> (x, y);
+        return std::nullopt;
+    };
+
+    const std::pair<const char*, juce::Component*> panels[] = {
+        { "modulation", &e.getModulationPanel() }, { "output", &e.getOutputPanel() }, { "palette", &e.getPalette() } };
+    for (const auto& [name, panel] : panels)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_TRUE (panel->isOpaque());
+        const auto gap = firstUnpainted (paintOwnToImage (*panel));
+        EXPECT_FALSE (gap.has_value()) << gap->toString();
+    }
+
+    // Every panel shown, then each hidden in turn (its area goes to the canvas or stays bare),
+    // then all of them hidden.
+    const std::function<void()> steps[] = {
+        [] {},
+        [&] { e.getPaletteToggle().onClick(); },
+        [&] { e.getPaletteToggle().onClick(); e.getRightPanelToggle().onClick(); },
+        [&] { e.getRightPanelToggle().onClick(); e.getModPanelToggle().onClick(); },
+        [&] { e.getModPanelToggle().onClick(); e.getHidePanelsButton().onClick(); },
+    };
+    for (size_t step = 0; step < std::size (steps); ++step)
+    {
+        SCOPED_TRACE ("step " + std::to_string (step));
+        steps[step]();
+        const auto gap = firstUnpainted (paintToImage (e));
+        EXPECT_FALSE (gap.has_value()) << gap->toString();
+    }
 }
 
 TEST_F (PluginEditorTest, HelpDialogShowsTheVersionAndTheEngineChoiceOnlyWithTwoEngines)
