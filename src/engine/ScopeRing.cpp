@@ -107,4 +107,5 @@ void ScopeRing::clear() noexcept
 {
     RingBlockPool::instance().empty (reinterpret_cast<float*> (samples));
     writeIndex.store (0, std::memory_order_relaxed);
+    noteWrite();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 // A ring of recent values written by the audio thread and read by the views without a lock.
 // writeIndex is the position the next value goes to; once the ring has wrapped it holds the oldest
@@ -8,7 +9,7 @@
 // view reading while the audio thread writes is no data race; a reader may see values of two
 // consecutive writes, which only ever affects one frame of a drawing.
 //
-// Readers use read() and getWriteIndex().
+// Readers use read() and getWriteIndex(), and getWriteCount() to learn whether anything changed.
 //
 // Its own header so the module families' state records (held inside SlotDsp, which the engine's
 // header includes) can keep display rings of their own.
@@ -27,18 +28,23 @@ struct ScopeRing
 
     std::atomic<float>* const samples;  // size entries
     std::atomic<int> writeIndex { 0 };
+    // Counts the changes of the entries (each push, write and clear), so that a reader that saw the
+    // same count before knows the entries are as it read them. Wraps around.
+    std::atomic<uint32_t> writeCount { 0 };
 
     void push (float value) noexcept
     {
         const int index = writeIndex.load (std::memory_order_relaxed);
         samples[index].store (value, std::memory_order_relaxed);
         writeIndex.store ((index + 1) & (size - 1), std::memory_order_relaxed);
+        noteWrite();
     }
 
     // Writes one entry in place, for rings indexed by position rather than filled in order.
     void write (int index, float value) noexcept
     {
         samples[index & (size - 1)].store (value, std::memory_order_relaxed);
+        noteWrite();
     }
 
     // The entry at index, taken modulo size.
@@ -48,6 +54,10 @@ struct ScopeRing
     }
 
     int getWriteIndex() const noexcept { return writeIndex.load (std::memory_order_relaxed); }
+
+    // One writer: a load and a store, no read-modify-write. Released after the entries it counts.
+    void noteWrite() noexcept { writeCount.store (writeCount.load (std::memory_order_relaxed) + 1, std::memory_order_release); }
+    uint32_t getWriteCount() const noexcept { return writeCount.load (std::memory_order_acquire); }
 
     // Every entry back to 0 (the pages go back to the system) and the write position to 0.
     void clear() noexcept;

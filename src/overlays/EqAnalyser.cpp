@@ -58,17 +58,26 @@ bool EqAnalyser::advance (int trace, const ScopeRing& left, const ScopeRing& rig
     const auto& analysed = t.buffers[(size_t) t.analysed];
     auto& reading = t.buffers[(size_t) (1 - t.analysed)];
 
-    // Oldest sample first, from where the left ring writes next.
-    const int writeIndex = left.getWriteIndex();
-    for (int i = 0; i < fftSize; ++i)
-        reading[(size_t) i] = (ringSample (left, writeIndex + i) + ringSample (right, writeIndex + i)) * 0.5f;
-
-    if (! t.read || reading != analysed)
+    // Rings written nothing since the last reading hold what was read then. The counts are taken
+    // before the entries, so a write during the reading is read again on the next tick.
+    const uint32_t leftCount = left.getWriteCount(), rightCount = right.getWriteCount();
+    if (! t.read || leftCount != t.leftCount || rightCount != t.rightCount)
     {
-        t.analysed = 1 - t.analysed;
-        t.read = true;
-        analyse (t);
-        t.settled = false;
+        t.leftCount = leftCount;
+        t.rightCount = rightCount;
+
+        // Oldest sample first, from where the left ring writes next.
+        const int writeIndex = left.getWriteIndex();
+        for (int i = 0; i < fftSize; ++i)
+            reading[(size_t) i] = (ringSample (left, writeIndex + i) + ringSample (right, writeIndex + i)) * 0.5f;
+
+        if (! t.read || reading != analysed)
+        {
+            t.analysed = 1 - t.analysed;
+            t.read = true;
+            analyse (t);
+            t.settled = false;
+        }
     }
 
     if (t.settled)

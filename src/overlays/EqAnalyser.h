@@ -7,13 +7,15 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 // The EQ editor's analyser: the level spectrum of the EQ module's input and output behind the
 // response curve. Each trace analyses the mean of its ring pair (left and right) with a Hann window
 // and a 4096-point magnitude spectrum, and eases its smoothed levels 0.35 of the way towards the latest
 // analysis on every tick it is shown. Analysis runs in the editor's timer, never in paint; a ring
-// pair whose entries have not changed since the last tick is not analysed again. Message thread.
+// pair whose entries have not changed since the last tick is not analysed again, and one whose
+// write counts stand where they stood is not even read. Message thread.
 namespace Thudvane
 {
 class EqAnalyser
@@ -52,6 +54,8 @@ private:
         std::array<float, binCount> latest {}, smoothed {};
         bool read = false;
         bool settled = true;
+        uint32_t leftCount = 0, rightCount = 0; // the rings' write counts when last read
+
     };
 
     void analyse (TraceState&);

@@ -232,6 +232,7 @@ void EqEditorOverlay::rowsBound()
     analyser.reset();
     invalidateTraces();
     shownSampleRate = graphSampleRate();
+    readRevision.reset();
 
     // The traces stand where the reset levels draw them, so a first tick that finds silence
     // repaints nothing.
@@ -610,9 +611,21 @@ void EqEditorOverlay::repaintRowFromTick (int band)
 
 void EqEditorOverlay::tickWhileOpen()
 {
+    // The rows, the curve and the title show parameters, LAYOUT keys and the processor's rate. With
+    // the patch revision and the rate where the last complete reading left them, nothing they show
+    // has moved. The revision is taken before the reading, so a change during it is read next tick.
+    const auto revision = processor.patchRevision.load (std::memory_order_acquire);
+    if (readRevision == revision && graphSampleRate() == shownSampleRate)
+    {
+        tickAnalyser();
+        return;
+    }
+
     Snapshot now;
     if (readSnapshot (now, false))
     {
+        readRevision = revision;
+
         if (! (now == built))
         {
             const bool modeChanged = now.easy != built.easy;

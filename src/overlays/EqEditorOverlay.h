@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace Thudvane
 {
@@ -352,6 +353,8 @@ private:
     std::atomic<float>* mixValue = nullptr;
 
     Snapshot built;
+    // The patch revision the last complete reading of the rows saw; none after an opening.
+    std::optional<uint32_t> readRevision;
     std::array<BandReading, eqEditorMaxBands> shownBands {};
     std::array<float, 6> shownMain {};
     float shownDrive = 0.0f, shownOffset = 0.0f, shownMix = 0.0f;

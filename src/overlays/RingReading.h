@@ -25,6 +25,9 @@ public:
     // Reads the ring; true when its entries differ from the last reading (always the first time).
     bool refresh (const ScopeRing& ring) noexcept
     {
+        const auto& entries = buffers[(size_t) current];
+        auto& reading = buffers[(size_t) (1 - current)];
+
         const int writeIndex = ring.getWriteIndex();
         for (int i = 0; i < ScopeRing::size; ++i)
             reading[(size_t) i] = ringSample (ring, writeIndex + i);
@@ -32,15 +35,17 @@ public:
         if (taken && reading == entries)
             return false;
 
-        entries.swap (reading);
+        // The reading becomes the entries: the two buffers swap roles, not their contents.
+        current = 1 - current;
         taken = true;
         return true;
     }
 
-    const float* data() const noexcept { return entries.data(); }
+    const float* data() const noexcept { return buffers[(size_t) current].data(); }
 
 private:
-    std::array<float, ScopeRing::size> entries {}, reading {};
+    std::array<std::array<float, ScopeRing::size>, 2> buffers {};
+    int current = 0;
     bool taken = false;
 };
 } // namespace Thudvane

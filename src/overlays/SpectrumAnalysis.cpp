@@ -52,12 +52,14 @@ void SpectrumSource::analyse()
 
     fft.performRealOnlyForwardTransform (work.data(), true);
 
-    // Levels from the squared magnitudes: 20 log10 (|X| / 2048) without the square roots.
+    // Levels from the squared magnitudes: 20 log10 (|X| / 2048) without the square roots, as
+    // 10 / ln 10 times the natural logarithm (the library's faster one, the same to a few ulps).
     constexpr float powerScale = 1.0f / ((float) spectrumBinCount * (float) spectrumBinCount);
+    constexpr float decibelsPerNeper = 4.3429448190f; // 10 / ln (10)
     for (size_t k = 1; k < levelsDb.size(); ++k)
     {
         const float re = work[2 * k], im = work[2 * k + 1];
-        levelsDb[k] = 10.0f * std::log10 (std::max (1.0e-12f, (re * re + im * im) * powerScale));
+        levelsDb[k] = decibelsPerNeper * std::log (std::max (1.0e-12f, (re * re + im * im) * powerScale));
     }
 
     ++generation;

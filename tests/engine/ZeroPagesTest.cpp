@@ -49,6 +49,25 @@ TEST (ScopeRing, StartsEmptyPushesWrapsAndClears)
         ASSERT_EQ (ring.samples[i], 0.0f) << i;
 }
 
+// A whole ring's worth of pushes brings the write position back where it was, the count does not.
+TEST (ScopeRing, WriteCountMovesWithEveryChangeOfTheEntries)
+{
+    ScopeRing ring;
+    EXPECT_EQ (ring.getWriteCount(), 0u);
+
+    for (int i = 0; i < ScopeRing::size; ++i)
+        ring.push (0.5f);
+    EXPECT_EQ (ring.getWriteIndex(), 0);
+    EXPECT_EQ (ring.getWriteCount(), (uint32_t) ScopeRing::size);
+
+    ring.write (7, 0.25f);
+    EXPECT_EQ (ring.getWriteCount(), (uint32_t) ScopeRing::size + 1u);
+
+    ring.clear();
+    EXPECT_EQ (ring.getWriteIndex(), 0);
+    EXPECT_EQ (ring.getWriteCount(), (uint32_t) ScopeRing::size + 2u);
+}
+
 TEST (ScopeRing, RingsHaveTheirOwnEntriesAndReusedEntriesStartAtZero)
 {
     std::vector<std::unique_ptr<ScopeRing>> rings;
