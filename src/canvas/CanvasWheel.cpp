@@ -48,20 +48,6 @@ bool hasWheelRange (int type) noexcept
     }
 }
 
-bool hasWheelSlope (int type) noexcept
-{
-    switch ((FilterType) type)
-    {
-        case FilterType::lowpass:
-        case FilterType::highpass:
-        case FilterType::bandpass:
-        case FilterType::peak:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The switch Cmd and the wheel toggle on a Utility module without a STACK row; nullptr for none.
 const char* wheelToggledSwitch (int utilKind) noexcept
 {
@@ -179,7 +165,7 @@ bool PatchCanvasComponent::wheelOverCard (juce::Point<int> p, float deltaY, bool
         {
             step ("filterRange", kFilterRangeCount);
         }
-        else if (kind == (int) Thudvane::ModuleKind::filter && hasWheelSlope (sub))
+        else if (kind == (int) Thudvane::ModuleKind::filter && Thudvane::filterTypeUsesSlope (sub))
         {
             step ("filterSlope", kFilterSlopeCount);
         }

@@ -16,6 +16,13 @@ enum class FilterType : int
     sampleAndHold, phaserMinus, flangerMinus
 };
 
+// The Filter types whose sound depends on the slope choice (the others ignore it).
+constexpr bool filterTypeUsesSlope (int filterType) noexcept
+{
+    return filterType == (int) FilterType::lowpass || filterType == (int) FilterType::highpass
+        || filterType == (int) FilterType::bandpass || filterType == (int) FilterType::peak;
+}
+
 enum class DistCurve : int
 {
     softClip = 0, hardClip, tubeAmp, clipDistortion, foldback, wavewrap, square, cubic, bitcrush,

@@ -69,21 +69,6 @@ float mixFraction (float percent) noexcept
     return percent < 0.0f ? 0.0f : std::min (percent, 100.0f) * 0.01f;
 }
 
-// The types whose sound depends on the slope or width choice.
-bool usesWidth (int filterType) noexcept
-{
-    switch ((FilterType) filterType)
-    {
-        case FilterType::lowpass:
-        case FilterType::highpass:
-        case FilterType::bandpass:
-        case FilterType::peak:
-            return true;
-        default:
-            return false;
-    }
-}
-
 int stackStages (const SlotParameterCache& parameters) noexcept
 {
     return std::clamp (parameters.getInt (SlotValue::stack), 1, FilterFamilyState::maxStages);
@@ -177,7 +162,7 @@ int readFilterKindSettings (const ModuleEngine& engine, int slot, StandardSectio
 
     // The slope or width and the range are read only by the types that use them: every read is a
     // load from the parameter's own record.
-    if (usesWidth (settings.type))
+    if (Thudvane::filterTypeUsesSlope (settings.type))
         settings.width = std::clamp (parameters.getInt (SlotValue::filterSlope), 0, 3);
     if (sectionBankOf (settings.type) != SectionBank::none)
         settings.count = filterPartialCount (parameters.getInt (SlotValue::filterRange));
