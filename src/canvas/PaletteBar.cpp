@@ -156,6 +156,7 @@ void PaletteBar::rebuild()
     }
 
     setSize (barWidth, y + kBottomMargin);
+    ++layoutVersion;
     updateRowShapes();
     updateTexts();
 }
@@ -343,6 +344,29 @@ void PaletteBar::startDragInContainer (const juce::String& description, const ju
 
 //==============================================================================
 void PaletteBar::paint (juce::Graphics& g)
+{
+    // At 1:1 the bar is copied from a kept picture of itself, drawn again only when its lists, its
+    // size or the row or heading under the pointer change. At other zooms it is drawn directly.
+    if (! juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f))
+    {
+        paintBar (g);
+        return;
+    }
+
+    const auto hoverArea = hoverAreaAt (hoverPos);
+    if (keptPicture.getBounds() != getLocalBounds() || keptPictureVersion != layoutVersion || keptHoverArea != hoverArea)
+    {
+        keptPicture = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), false);
+        keptPictureVersion = layoutVersion;
+        keptHoverArea = hoverArea;
+        juce::Graphics picture (keptPicture);
+        paintBar (picture);
+    }
+
+    g.drawImageAt (keptPicture, 0, 0);
+}
+
+void PaletteBar::paintBar (juce::Graphics& g)
 {
     g.fillAll (ThudvaneTheme::background);
 

@@ -87,6 +87,7 @@ private:
     int rowIndexAt (juce::Point<int> p) const;
     bool isFavourite (const PaletteRow&) const;
 
+    void paintBar (juce::Graphics&);
     void paintHeader (juce::Graphics&, const PaletteHeader&, const juce::GlyphArrangement& text) const;
 
     std::vector<PaletteRow> rows;
@@ -114,6 +115,11 @@ private:
     juce::GlyphArrangement rowLabels;
     std::vector<juce::GlyphArrangement> headerTexts; // one per heading
     int shapesHoveredRow = -1;
+
+    // The bar as drawn at 1:1, with the layout count and the hovered area it was drawn for.
+    juce::Image keptPicture;
+    int layoutVersion = 0, keptPictureVersion = -1;
+    juce::Rectangle<int> keptHoverArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PaletteBar)
 };

@@ -169,6 +169,33 @@ TEST_F (PaletteBarTest, PaintsTheColoursItsRowsAndStarsAreFixedTo)
     EXPECT_TRUE (nearColour (paintToImage (palette).getPixelAt (plain.x, plain.y), tint (0.15f), 1));
 }
 
+TEST_F (PaletteBarTest, APaintAfterAListChangeShowsTheNewLists)
+{
+    // Each paint reflects the lists as they are now, however often the bar was painted before.
+    // Swapping the one favourite keeps the bar's size but changes its first row.
+    const auto gainColour = moduleCategoryColour (row ("Gain").kind, row ("Gain").sub);
+    palette.setFavourites ({ { 3, 0 } });
+    const auto& first = palette.getRows().front();
+    const juce::Point<int> firstDot { first.x + 11, first.y + first.h / 2 };
+    const auto sizeBefore = palette.getBounds();
+    EXPECT_NE (argb (paintToImage (palette).getPixelAt (firstDot.x, firstDot.y)), argb (gainColour));
+
+    palette.setFavourites ({ { row ("Gain").kind, row ("Gain").sub } });
+    ASSERT_EQ (palette.getBounds(), sizeBefore);
+    EXPECT_EQ (argb (paintToImage (palette).getPixelAt (firstDot.x, firstDot.y)), argb (gainColour));
+
+    // Collapsing a category moves the rows below it up; they are painted where they now lie.
+    palette.setFavourites ({});
+    const auto dotOf = [this] (const char* label) { const auto& r = row (label); return juce::Point<int> { r.x + 11, r.y + r.h / 2 }; };
+    const auto gainBefore = dotOf ("Gain");
+    paintToImage (palette);
+
+    palette.setCollapsedCategories ({ "FILTERS" });
+    const auto gainAfter = dotOf ("Gain");
+    ASSERT_LT (gainAfter.y, gainBefore.y);
+    EXPECT_EQ (argb (paintToImage (palette).getPixelAt (gainAfter.x, gainAfter.y)), argb (moduleCategoryColour (row ("Gain").kind, row ("Gain").sub)));
+}
+
 TEST (ModuleCatalogue, RowsAndCategoryColours)
 {
     const auto catalogue = ModuleCatalogue();
