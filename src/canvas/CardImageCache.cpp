@@ -53,33 +53,6 @@ const CardImageCache::Entry* CardImageCache::find (const Key& key)
     return &found->second;
 }
 
-namespace
-{
-// The smallest area of an ARGB image holding every pixel that is not fully clear: blending a
-// clear pixel leaves what is under it as it was, so the rest need not be drawn.
-juce::Rectangle<int> drawnPixelsOf (const juce::Image& image)
-{
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
-
-    for (int y = 0; y < pixels.height; ++y)
-    {
-        for (int x = 0; x < pixels.width; ++x)
-        {
-            if (pixels.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 0)
-                continue;
-
-            left = std::min (left, x);
-            right = std::max (right, x);
-            top = std::min (top, y);
-            bottom = std::max (bottom, y);
-        }
-    }
-
-    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
-}
-} // namespace
-
 const CardImageCache::Entry& CardImageCache::store (const Key& key, juce::Image image)
 {
     if (entries.size() >= maxEntries)
@@ -100,4 +73,26 @@ const CardImageCache::Entry& CardImageCache::store (const Key& key, juce::Image 
     auto& entry = entries[hashOf (key)];
     entry = { key, std::move (image), offset, ++useCounter };
     return entry;
+}
+
+juce::Rectangle<int> drawnPixelsOf (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            if (pixels.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 0)
+                continue;
+
+            left = std::min (left, x);
+            right = std::max (right, x);
+            top = std::min (top, y);
+            bottom = std::max (bottom, y);
+        }
+    }
+
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
 }

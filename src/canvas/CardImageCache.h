@@ -76,3 +76,8 @@ private:
     std::unordered_map<juce::uint64, Entry> entries;
     juce::uint64 useCounter = 0;
 };
+
+// The smallest area of an ARGB image holding every pixel that is not fully clear: blending a
+// clear pixel leaves what is under it as it was, so the rest need not be drawn. Empty when the
+// image is clear throughout.
+juce::Rectangle<int> drawnPixelsOf (const juce::Image& image);

@@ -1,5 +1,7 @@
 #include "CardTextCache.h"
 
+#include "canvas/CardImageCache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -89,28 +91,10 @@ CardTextCache::TextImage CardTextCache::makeImage (const juce::GlyphArrangement&
         glyphs.draw (ig);
     }
 
-    int left = box.getWidth(), right = -1, top = box.getHeight(), bottom = -1;
-    {
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < pixels.height; ++y)
-        {
-            for (int x = 0; x < pixels.width; ++x)
-            {
-                if (pixels.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 0)
-                    continue;
-
-                left = std::min (left, x);
-                right = std::max (right, x);
-                top = std::min (top, y);
-                bottom = std::max (bottom, y);
-            }
-        }
-    }
-
-    if (right < 0)
+    const auto used = drawnPixelsOf (image);
+    if (used.isEmpty())
         return {};
 
-    const juce::Rectangle<int> used { left, top, right - left + 1, bottom - top + 1 };
     return { image.getClippedImage (used).createCopy(), box.getPosition() + used.getPosition() };
 }
 
