@@ -54,7 +54,8 @@ juce::File rawWav (const juce::File& file, int channels, int rate, int bits, juc
     out.writeShort (1);
     out.writeShort ((short) channels);
     out.writeInt (rate);
-    out.writeInt (rate * channels * bits / 8);
+    // The byte-rate field keeps its low 32 bits, as a hostile header may claim any product.
+    out.writeInt ((int) (juce::uint32) ((juce::int64) rate * channels * bits / 8));
     out.writeShort ((short) (channels * bits / 8));
     out.writeShort ((short) bits);
     out.write ("data", 4);
