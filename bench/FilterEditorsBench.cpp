@@ -60,15 +60,7 @@ void measure (ThudvaneAudioProcessor& processor, Thudvane::UiHost& host, int slo
     Bench::printRatio ("  the same with every modulated knob moving", moving, baseline, 2.0);
 
     // Opening, resizing, or a type that greys controls out draws the panel afresh once.
-    int grow = 0;
-    const double redrawn = Bench::bestOf (15, [&]
-    {
-        overlay.setSize (width - (++grow % 2), height);
-        juce::Graphics g (image);
-        overlay.paintEntireComponent (g, true);
-    });
-    std::printf ("%-58s %10.3f ms  ratio %6.2f  (once per open, resize or greying; no goal)\n",
-                 "  the same with its panel drawn afresh", redrawn * 1000.0, redrawn / baseline);
+    Bench::printPanelDrawnAfresh (overlay, image, baseline, "open, resize or greying");
 
     setModulation (processor, overlay, slot, 1, 0.0f);
 }

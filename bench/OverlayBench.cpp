@@ -80,15 +80,7 @@ void measure (ThudvaneAudioProcessor& processor, Thudvane::UiHost& host, int slo
     Bench::printRatio ("  the same with every modulated knob moving", moving, baseline, 2.0);
 
     // Opening, resizing or renaming draws the panel's body afresh once; shown for reference.
-    int grow = 0;
-    const double redrawn = Bench::bestOf (15, [&]
-    {
-        overlay.setSize (width - (++grow % 2), height);
-        juce::Graphics g (image);
-        overlay.paintEntireComponent (g, true);
-    });
-    std::printf ("%-58s %10.3f ms  ratio %6.2f  (once per open, resize or rename; no goal)\n",
-                 "  the same with its panel drawn afresh", redrawn * 1000.0, redrawn / baseline);
+    Bench::printPanelDrawnAfresh (overlay, image, baseline, "open, resize or rename");
 
     for (int row = 0; row < overlay.getNumRows(); ++row)
         if (const int destination = overlay.getRowSpec (row).modDestRow; destination >= 0)

@@ -121,6 +121,23 @@ inline void printViewFrame (const char* what, juce::Component& view, double goal
 }
 
 // One bare order-12 frequency-only transform, in seconds.
+// A panel drawn afresh, as opening or resizing does once: the view painted at alternating widths,
+// printed against the baseline for reference (no goal). `occasion` names what redraws it.
+inline void printPanelDrawnAfresh (juce::Component& view, juce::Image& image, double baseline, const char* occasion)
+{
+    const int width = view.getWidth(), height = view.getHeight();
+    int grow = 0;
+    const double redrawn = bestOf (15, [&]
+    {
+        view.setSize (width - (++grow % 2), height);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, true);
+    });
+    view.setSize (width, height);
+    std::printf ("%-58s %10.3f ms  ratio %6.2f  (once per %s; no goal)\n",
+                 "  the same with its panel drawn afresh", redrawn * 1000.0, redrawn / baseline, occasion);
+}
+
 inline double fftUnitSeconds (int runs = 200)
 {
     juce::dsp::FFT fft (12);
