@@ -116,7 +116,9 @@ protected:
     // takes clicks (the canvas, a card or a card control), and that component gets the drags and
     // the release, in its own coordinates. A card hands its events to the canvas; a control
     // reports to the canvas, which listens to it (the control's own handling is left out).
-    juce::Component* pressed = nullptr;
+    // Held weakly, as JUCE holds the pressed component: a press that deletes it (a swap rebuilds the
+    // card's knobs) gets no drag or release events, and none reach a deleted component.
+    juce::Component::SafePointer<juce::Component> pressed;
     juce::Point<int> pressPoint;
 
     juce::MouseEvent pointerEvent (juce::Point<int> p, juce::ModifierKeys mods, int clicks, bool dragged) const
@@ -141,11 +143,15 @@ protected:
 
     void pointerDrag (juce::Point<int> p, juce::ModifierKeys mods = Mouse::left())
     {
+        if (pressed == nullptr)
+            return;
         listenerOf (*pressed).mouseDrag (pointerEvent (p, mods, 1, p != pressPoint));
     }
 
     void pointerUp (juce::Point<int> p, juce::ModifierKeys mods = Mouse::left())
     {
+        if (pressed == nullptr)
+            return;
         listenerOf (*pressed).mouseUp (pointerEvent (p, mods, 1, p != pressPoint));
     }
 
