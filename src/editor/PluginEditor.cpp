@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "parameters/ModuleTypes.h"
+
 #include "editor/EditorLogo.h"
 #include "editor/EditorSettings.h"
 #include "editor/HelpDialog.h"
@@ -24,18 +26,6 @@ constexpr int editorTooltipDelayMs = 700;
 // The modulation panel's sections end 6 px above its bottom; a scroll bar that thin sits in that
 // empty strip and leaves every control of the panel in view.
 constexpr int modulationScrollBarThickness = 6;
-
-// Curve kinds the curve editor opens with.
-enum EditorCurveKind
-{
-    curveDistortion = 0,
-    curveLfoShape = 1,
-    curveVolumeShaper = 2,
-    curveWaveshaper = 3,
-    curveSampleAmplitude = 4,
-    curveSamplePitch = 5,
-    curvePitchEnvelope = 6
-};
 } // namespace
 
 //==============================================================================
@@ -153,7 +143,7 @@ void ThudvaneAudioProcessorEditor::buildViews()
     modulationViewport.setScrollBarsShown (false, true, false, false);
     modulationViewport.setScrollBarThickness (modulationScrollBarThickness);
     addAndMakeVisible (modulationViewport);
-    modulationPanel.onEditLfoShape = [this] (int lfo) { curveEditor.open (curveLfoShape, lfo); };
+    modulationPanel.onEditLfoShape = [this] (int lfo) { curveEditor.open ((int) Thudvane::CurveKind::lfo, lfo); };
 
     outputViewport.setViewedComponent (&outputPanel, false);
     outputViewport.setScrollBarsShown (true, false, false, false);
@@ -202,7 +192,7 @@ void ThudvaneAudioProcessorEditor::installOverlayCallbacks()
     canvas.onOpenSampleEditor = [this] (int slot) { sampleEditor.attachToSlot (slot); };
     addChildComponent (sampleEditor);
     sampleEditor.onEditEnvelope = [this] (int slot, int which)
-    { curveEditor.open (which == 0 ? curveSampleAmplitude : curveSamplePitch, slot); };
+    { curveEditor.open ((int) (which == 0 ? Thudvane::CurveKind::sampleAmpEnvelope : Thudvane::CurveKind::samplePitchEnvelope), slot); };
 
     canvas.onOpenCurveEditor = [this] (int slot) { openCurveEditorForSlot (slot); };
     addChildComponent (curveEditor);
@@ -404,18 +394,20 @@ void ThudvaneAudioProcessorEditor::openCurveEditorForSlot (int slot)
         return value != nullptr ? (int) value->load() : 0;
     };
 
-    int curveKind = curveDistortion;
-    if (readInt ("kind") == 4)
+    using Thudvane::CurveKind;
+    using Thudvane::UtilKind;
+    auto curveKind = CurveKind::distortion;
+    if (readInt ("kind") == (int) Thudvane::ModuleKind::utility)
     {
-        switch (readInt ("utilKind"))
+        switch ((UtilKind) readInt ("utilKind"))
         {
-            case 16: curveKind = curveVolumeShaper; break;
-            case 23: curveKind = curveWaveshaper; break;
-            case 24: curveKind = curvePitchEnvelope; break;
+            case UtilKind::volumeShaper: curveKind = CurveKind::volumeShaper; break;
+            case UtilKind::waveshaper: curveKind = CurveKind::waveshaper; break;
+            case UtilKind::pitchEnvelope: curveKind = CurveKind::pitchEnvelope; break;
             default: break;
         }
     }
-    curveEditor.open (curveKind, slot);
+    curveEditor.open ((int) curveKind, slot);
 }
 
 void ThudvaneAudioProcessorEditor::togglePanel (bool& flag, const juce::Identifier& key)
