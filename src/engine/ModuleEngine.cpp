@@ -121,7 +121,6 @@ void ModuleEngine::prepare (double newSampleRate)
         envelope.reset();
 
     heldNoteCount = 0;
-    lastHostPpq = 0.0;
     hostWasPlaying = false;
 
     // The rings restart empty, and their 64-sample tick restarts with them.
@@ -399,7 +398,7 @@ void ModuleEngine::processTwoInputSlot (int s, bool isFm) noexcept
         }
         else
         {
-            const float m = percentOf (applyModulation (s, 59, cache.get (SlotValue::utilRingModMix)));
+            const float m = percentOf (applyModulation (s, Thudvane::modRow ("utilRingModMix"), cache.get (SlotValue::utilRingModMix)));
             y = (1.0f - m) * carrier + carrier * modulator * m;
             if (! std::isfinite (y))
                 y = 0.0f;
@@ -421,8 +420,8 @@ float ModuleEngine::processFmChannel (int s, int channel, float carrier, float m
     if (length == 0)
         return carrier;
 
-    const float depth = applyModulation (s, 60, cache.get (SlotValue::utilFmAmount));
-    const float fmMix = applyModulation (s, 61, cache.get (SlotValue::utilFmMix));
+    const float depth = applyModulation (s, Thudvane::modRow ("utilFmAmount"), cache.get (SlotValue::utilFmAmount));
+    const float fmMix = applyModulation (s, Thudvane::modRow ("utilFmMix"), cache.get (SlotValue::utilFmMix));
 
     const float timeMs = std::min (modulator * percentOf (depth) * 2.5f + 3.0f, 18.0f);
     const double seconds = timeMs < 0.05f ? 0.00005 : (double) timeMs * 0.001;

@@ -6,6 +6,7 @@
 #include "SlotDsp.h"
 #include "SlotParameterCache.h"
 #include "ZeroPageAllocator.h"
+#include "parameters/ModDestination.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -39,8 +40,8 @@ public:
     static constexpr int numFanInNodes = 65;
     static constexpr int maxCables = 1024;  // the snapshot never grows on the audio thread
     static constexpr int numModRows = 16;
-    static constexpr int numModDestinations = SlotParameterCache::numDestinations;  // 190
-    static constexpr int wetRow = 189;      // the destination row of every slot's "wet"
+    static constexpr int numModDestinations = SlotParameterCache::numDestinations;
+    static constexpr int wetRow = Thudvane::modRow ("wet");  // the destination row of every slot's "wet"
     static constexpr int masterDestination = 65;
 
     static constexpr float kSilenceThreshold = 1.0e-6f;
@@ -90,9 +91,6 @@ public:
             return value;
         return applyModulationOffset (slot, row, value);
     }
-
-    // Narrows (or notches) the final output around the frequency a spectrum view points at.
-    void applyListenBand (float& left, float& right) noexcept;
 
     // One MIDI note-on with a velocity above 0: note frequency, held-note count, a new capture,
     // Retrig / One-Shot LFOs, Note Trigger envelopes, and the modules that follow notes. Each
@@ -162,7 +160,6 @@ public:
     std::atomic<float>* lfoShape[2] = {};
     std::atomic<float>* lfoSync[2] = {};
     std::atomic<float>* lfoDivision[2] = {};
-    std::atomic<float>* lfoRetrigger[2] = {};  // legacy switch, bound but never read
     std::atomic<float>* lfoTrigger[2] = {};
     std::atomic<float>* modSrc[numModRows] = {};
     std::atomic<float>* modDestModule[numModRows] = {};
@@ -188,7 +185,6 @@ public:
     // Note state.
     int heldNoteCount = 0;
     float lastNoteHz = 55.0f;
-    double lastHostPpq = 0.0;
     bool hostWasPlaying = false;
     std::atomic<int> noteOnCounter { 0 };
 

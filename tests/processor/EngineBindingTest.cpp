@@ -111,7 +111,6 @@ TEST_F (EngineBindingTest, GlobalPointersLeadToTheirParameters)
     EXPECT_EQ (engine.padY, rawGlobal ("padY"));
     EXPECT_EQ (engine.envTriggerMode[0], rawGlobal ("env1TriggerMode"));
     EXPECT_EQ (engine.envRelease[1], rawGlobal ("env2Release"));
-    EXPECT_EQ (engine.lfoRetrigger[0], rawGlobal ("lfo1Retrigger"));
     EXPECT_EQ (engine.lfoShape[1], rawGlobal ("lfo2Shape"));
     EXPECT_EQ (engine.modSrc[0], rawGlobal ("mod0Src"));
     EXPECT_EQ (engine.modMix[15], rawGlobal ("mod15Mix"));

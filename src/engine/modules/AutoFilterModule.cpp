@@ -5,6 +5,7 @@
 #include "SampleMath.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,32 +13,33 @@
 
 namespace
 {
+using Thudvane::modRow;
 using SampleMath::decibelsToGain;
 using SampleMath::finiteOrZero;
 // Modulation rows of the AutoFilter's parameters.
-constexpr int kCutoffRow = 89;
-constexpr int kResoRow = 90;
-constexpr int kFatnessRow = 91;
-constexpr int kSpreadRow = 92;
-constexpr int kEnvAmountRow = 93;
-constexpr int kLfoAmountRow = 94;
-constexpr int kThresholdRow = 95;
-constexpr int kDynamicRow = 96;
-constexpr int kAttackRow = 97;
-constexpr int kDecayRow = 98;
-constexpr int kSustainRow = 99;
-constexpr int kReleaseRow = 100;
-constexpr int kPreAmountRow = 101;
-constexpr int kPostAmountRow = 102;
-constexpr int kLfoRateRow = 103;
-constexpr int kSyncPhaseRow = 104;
-constexpr int kStereoPhaseRow = 105;
-constexpr int kPulseWidthRow = 106;
-constexpr int kDryRow = 107;
-constexpr int kEffectRow = 108;
-constexpr int kEnvAmountResoRow = 169;
-constexpr int kLfoAmountResoRow = 170;
-constexpr int kEnvDelayRow = 172;
+constexpr int kCutoffRow = modRow ("utilAutoFilterCutoff");
+constexpr int kResoRow = modRow ("utilAutoFilterReso");
+constexpr int kFatnessRow = modRow ("utilAutoFilterFatness");
+constexpr int kSpreadRow = modRow ("utilAutoFilterSpread");
+constexpr int kEnvAmountRow = modRow ("utilAutoFilterEnvAmount");
+constexpr int kLfoAmountRow = modRow ("utilAutoFilterLfoAmount");
+constexpr int kThresholdRow = modRow ("utilAutoFilterThreshold");
+constexpr int kDynamicRow = modRow ("utilAutoFilterDynamic");
+constexpr int kAttackRow = modRow ("utilAutoFilterAttack");
+constexpr int kDecayRow = modRow ("utilAutoFilterDecay");
+constexpr int kSustainRow = modRow ("utilAutoFilterSustain");
+constexpr int kReleaseRow = modRow ("utilAutoFilterRelease");
+constexpr int kPreAmountRow = modRow ("utilAutoFilterPreAmount");
+constexpr int kPostAmountRow = modRow ("utilAutoFilterPostAmount");
+constexpr int kLfoRateRow = modRow ("utilAutoFilterLfoRate");
+constexpr int kSyncPhaseRow = modRow ("utilAutoFilterSyncPhase");
+constexpr int kStereoPhaseRow = modRow ("utilAutoFilterStereoPhase");
+constexpr int kPulseWidthRow = modRow ("utilAutoFilterPulseWidth");
+constexpr int kDryRow = modRow ("utilAutoFilterDry");
+constexpr int kEffectRow = modRow ("utilAutoFilterEffect");
+constexpr int kEnvAmountResoRow = modRow ("utilAutoFilterEnvAmountReso");
+constexpr int kLfoAmountResoRow = modRow ("utilAutoFilterLfoAmountReso");
+constexpr int kEnvDelayRow = modRow ("utilAutoFilterEnvDelay");
 
 
 // The gate's level follower falls with this time constant: long enough that the level of a steady

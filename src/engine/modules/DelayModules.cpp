@@ -1,19 +1,21 @@
 #include "DelayModules.h"
 
 #include "engine/ModuleEngine.h"
+#include "parameters/ModDestination.h"
 
 #include <cmath>
 
 namespace
 {
+using Thudvane::modRow;
 // Modulation rows of the modules' parameters.
-constexpr int kDelayTimeRow = 36;
-constexpr int kDelayFeedbackRow = 37;
-constexpr int kDelayMixRow = 38;
-constexpr int kSampleDelayLeftRow = 62;
-constexpr int kSampleDelayRightRow = 63;
-constexpr int kReverserWindowRow = 64;
-constexpr int kReverserMixRow = 65;
+constexpr int kDelayTimeRow = modRow ("utilDelayTime");
+constexpr int kDelayFeedbackRow = modRow ("utilDelayFeedback");
+constexpr int kDelayMixRow = modRow ("utilDelayMix");
+constexpr int kSampleDelayLeftRow = modRow ("utilSampleDelayL");
+constexpr int kSampleDelayRightRow = modRow ("utilSampleDelayR");
+constexpr int kReverserWindowRow = modRow ("utilReverserWindow");
+constexpr int kReverserMixRow = modRow ("utilReverserMix");
 
 size_t samplesFor (double seconds, double sampleRate, size_t extra)
 {

@@ -3,6 +3,7 @@
 #include "SampleMath.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,6 +12,7 @@
 
 namespace
 {
+using Thudvane::modRow;
 using Thudvane::DistCurve;
 using Thudvane::ModuleKind;
 using Thudvane::UtilKind;
@@ -18,18 +20,53 @@ using Thudvane::UtilKind;
 constexpr float kMinus24DbGain = 0.063095726f;
 
 // Modulation destination rows.
-constexpr int kRowDistDrive = 2, kRowDistBias = 3, kRowDistMix = 9, kRowDistTone = 10, kRowDistFreq = 131;
-constexpr int kRowClipInputGain = 70, kRowClipDrive = 71, kRowClipTone = 72, kRowClipSymmetry = 73,
-              kRowClipFilter = 74, kRowClipMix = 75, kRowClipLpFilter = 76, kRowClipOutputGain = 77;
-constexpr int kRowPhatDistAmount = 78, kRowPhatCutoff = 81, kRowPhatReso = 82, kRowPhatDrive = 83,
-              kRowPhatFilterMix = 84, kRowPhatEnhance = 85, kRowPhatEnhanceTune = 86, kRowPhatCompAmount = 87,
-              kRowPhatCompRelease = 88, kRowPhatBpLow = 129, kRowPhatBpHigh = 130, kRowPhatBpMix = 171,
-              kRowPhatDistFreq = 183;
-constexpr int kRowWaveshaperDrive = 122, kRowWaveshaperSymmetry = 123, kRowWaveshaperTone = 124,
-              kRowWaveshaperOutput = 125;
-constexpr int kRowCrushPreamp = 153, kRowCrushBits = 154, kRowCrushDither = 155, kRowCrushFreq = 156,
-              kRowCrushJitter = 157, kRowCrushApproxDeviation = 158, kRowCrushImagesShift = 159,
-              kRowCrushFilterCutoff = 160, kRowCrushFilterReso = 161, kRowCrushMix = 162, kRowCrushOutput = 163;
+constexpr int kRowDistDrive = modRow ("distDrive");
+constexpr int kRowDistBias = modRow ("distBias");
+constexpr int kRowDistMix = modRow ("distMix");
+constexpr int kRowDistTone = modRow ("distTone");
+constexpr int kRowDistFreq = modRow ("distFreq");
+constexpr int kRowClipInputGain = modRow ("utilClipInputGain");
+constexpr int kRowClipDrive = modRow ("utilClipDrive");
+constexpr int kRowClipTone = modRow ("utilClipTone");
+constexpr int kRowClipSymmetry = modRow ("utilClipSymmetry");
+constexpr int kRowClipFilter = modRow ("utilClipFilter");
+constexpr int kRowClipMix = modRow ("utilClipMix");
+constexpr int kRowClipLpFilter = modRow ("utilClipLpFilter");
+constexpr int kRowClipOutputGain = modRow ("utilClipOutputGain");
+constexpr int kRowPhatDistAmount = modRow ("utilDonkeyDist1Amount");
+constexpr int kRowPhatCutoff = modRow ("utilDonkeyCutoff");
+constexpr int kRowPhatReso = modRow ("utilDonkeyReso");
+constexpr int kRowPhatDrive = modRow ("utilDonkeyFilterDrive");
+constexpr int kRowPhatFilterMix = modRow ("utilDonkeyFilterMix");
+constexpr int kRowPhatEnhance = modRow ("utilDonkeyEnhance");
+constexpr int kRowPhatEnhanceTune = modRow ("utilDonkeyEnhanceTune");
+constexpr int kRowPhatCompAmount = modRow ("utilDonkeyCompAmount");
+constexpr int kRowPhatCompRelease = modRow ("utilDonkeyCompRelease");
+constexpr int kRowPhatBpLow = modRow ("utilDonkeyBpLow");
+constexpr int kRowPhatBpHigh = modRow ("utilDonkeyBpHigh");
+constexpr int kRowPhatBpMix = modRow ("utilDonkeyBpMix");
+constexpr int kRowPhatDistFreq = modRow ("utilDonkeyDist1Freq");
+constexpr int kRowWaveshaperDrive = modRow ("utilWaveshaperDrive");
+constexpr int kRowWaveshaperSymmetry = modRow ("utilWaveshaperSymmetry");
+constexpr int kRowWaveshaperTone = modRow ("utilWaveshaperTone");
+constexpr int kRowWaveshaperOutput = modRow ("utilWaveshaperOutput");
+constexpr int kRowCrushPreamp = modRow ("utilCrushPreamp");
+constexpr int kRowCrushBits = modRow ("utilCrushBits");
+constexpr int kRowCrushDither = modRow ("utilCrushDither");
+constexpr int kRowCrushFreq = modRow ("utilCrushFreq");
+constexpr int kRowCrushJitter = modRow ("utilCrushJitter");
+constexpr int kRowCrushApproxDeviation = modRow ("utilCrushApproxDeviation");
+constexpr int kRowCrushImagesShift = modRow ("utilCrushImagesShift");
+constexpr int kRowCrushFilterCutoff = modRow ("utilCrushFilterCutoff");
+constexpr int kRowCrushFilterReso = modRow ("utilCrushFilterReso");
+constexpr int kRowCrushMix = modRow ("utilCrushMix");
+constexpr int kRowCrushOutput = modRow ("utilCrushOutput");
+
+// The PhatFilter's three distortion stages have their amounts on consecutive rows and their
+// frequency and range rows interleaved, stage by stage.
+static_assert (kRowPhatDistAmount + 2 == modRow ("utilDonkeyDist3Amount"));
+static_assert (kRowPhatDistFreq + 3 == modRow ("utilDonkeyDist2Range")
+               && kRowPhatDistFreq + 4 == modRow ("utilDonkeyDist3Freq"));
 
 // Reads a slot value and bends it by the modulation of its destination row.
 struct SlotReader
@@ -42,7 +79,8 @@ struct SlotReader
     int integer (int entry) const noexcept { return params.getInt (entry); }
     bool on (int entry) const noexcept { return params.isOn (entry); }
     float modulated (int entry, int row) const noexcept { return engine.applyModulation (slot, row, params.get (entry)); }
-    float modulated (int row, float value) const noexcept { return engine.applyModulation (slot, row, value); }
+    // A value already read (and limited) by the caller, bent by its row.
+    float bent (int row, float value) const noexcept { return engine.applyModulation (slot, row, value); }
 
     int stackStages() const noexcept { return std::clamp (params.getInt (SlotValue::stack), 1, kMaxStackStages); }
 };
@@ -159,16 +197,16 @@ float processDistortionKind (ModuleEngine& engine, int slot, int channel, float 
     const double sampleRate = engine.sampleRate;
 
     const int curve = std::clamp (read.integer (SlotValue::distCurve), 0, 20);
-    const float drive = read.modulated (kRowDistDrive, std::clamp (read.raw (SlotValue::distDrive), 1.0f, 20.0f));
+    const float drive = read.bent (kRowDistDrive, std::clamp (read.raw (SlotValue::distDrive), 1.0f, 20.0f));
     const int stages = read.stackStages();
     const float mix = percentFraction (read.modulated (SlotValue::distMix, kRowDistMix));
 
     // The parameters are the same for every stage within one sample, so they are read once.
-    auto bias = [&] { return read.modulated (kRowDistBias, std::clamp (read.raw (SlotValue::distBias), -1.0f, 1.0f)); };
+    auto bias = [&] { return read.bent (kRowDistBias, std::clamp (read.raw (SlotValue::distBias), -1.0f, 1.0f)); };
     auto tone = [&] { return percentFraction (read.modulated (SlotValue::distTone, kRowDistTone)); };
     auto resonatorHz = [&]
     {
-        return read.modulated (kRowDistFreq, std::clamp (read.raw (SlotValue::distFreq), 20.0f, 20000.0f));
+        return read.bent (kRowDistFreq, std::clamp (read.raw (SlotValue::distFreq), 20.0f, 20000.0f));
     };
 
     switch ((DistCurve) curve)

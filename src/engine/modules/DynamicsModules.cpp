@@ -3,32 +3,34 @@
 #include "SampleMath.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+using Thudvane::modRow;
 using SampleMath::decibelsToGain;
 using SampleMath::finiteOrZero;
 using Thudvane::DynKind;
 
 // Modulation rows of the Dynamics parameters.
-constexpr int kThresholdRow = 4;
-constexpr int kAmountRow = 5;
-constexpr int kRatioRow = 29;
-constexpr int kAttackRow = 30;
-constexpr int kReleaseRow = 31;
-constexpr int kMakeupRow = 32;
-constexpr int kSustainRow = 33;
-constexpr int kCeilingRow = 34;
-constexpr int kOttDepthRow = 146;
-constexpr int kOttLowGainRow = 147;
-constexpr int kOttMidGainRow = 148;
-constexpr int kOttHighGainRow = 149;
-constexpr int kOttLowMidRow = 150;
-constexpr int kOttMidHighRow = 151;
-constexpr int kKneeRow = 152;
+constexpr int kThresholdRow = modRow ("dynThreshold");
+constexpr int kAmountRow = modRow ("dynAmount");
+constexpr int kRatioRow = modRow ("dynRatio");
+constexpr int kAttackRow = modRow ("dynAttack");
+constexpr int kReleaseRow = modRow ("dynRelease");
+constexpr int kMakeupRow = modRow ("dynMakeup");
+constexpr int kSustainRow = modRow ("dynSustain");
+constexpr int kCeilingRow = modRow ("dynCeiling");
+constexpr int kOttDepthRow = modRow ("dynOttDepth");
+constexpr int kOttLowGainRow = modRow ("dynOttLowGain");
+constexpr int kOttMidGainRow = modRow ("dynOttMidGain");
+constexpr int kOttHighGainRow = modRow ("dynOttHighGain");
+constexpr int kOttLowMidRow = modRow ("dynOttLowMidFreq");
+constexpr int kOttMidHighRow = modRow ("dynOttMidHighFreq");
+constexpr int kKneeRow = modRow ("dynAdvKnee");
 
 // The OTT bands are pushed toward this level from both sides.
 constexpr float kOttTargetDb = -18.0f;

@@ -3,6 +3,7 @@
 #include "SampleMath.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,17 +11,21 @@
 
 namespace
 {
+using Thudvane::modRow;
 using SampleMath::decibelsToGain;
 using SampleMath::finiteOrZero;
 
 // Modulation rows: bands 1 to 6 have frequency, gain and Q rows; bands 7 to 16 are not modulated.
-constexpr int kFirstFreqRow = 11;
-constexpr int kFirstGainRow = 17;
-constexpr int kFirstQRow = 23;
+constexpr int kFirstFreqRow = modRow ("eqFreq1");
+constexpr int kFirstGainRow = modRow ("eqGain1");
+constexpr int kFirstQRow = modRow ("eqQ1");
 constexpr int kModulatedBands = 6;
-constexpr int kDriveRow = 126;
-constexpr int kFreqOffsetRow = 127;
-constexpr int kOutputGainRow = 128;
+static_assert (kFirstFreqRow + kModulatedBands - 1 == modRow ("eqFreq6")
+               && kFirstGainRow + kModulatedBands - 1 == modRow ("eqGain6")
+               && kFirstQRow + kModulatedBands - 1 == modRow ("eqQ6"));
+constexpr int kDriveRow = modRow ("eqOffset");
+constexpr int kFreqOffsetRow = modRow ("eqFreqOffset");
+constexpr int kOutputGainRow = modRow ("eqGainOut");
 
 float runBand (const EqBandDesign& design, EqBandMemory& memory, float y) noexcept
 {

@@ -3,6 +3,7 @@
 #include "engine/ModuleEngine.h"
 #include "engine/ZeroPageAllocator.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,15 +11,16 @@
 
 namespace
 {
+using Thudvane::modRow;
 // Modulation destination rows.
-constexpr int kFilterCutoffRow = 0;
-constexpr int kFilterResoRow = 1;
-constexpr int kFilterDriveRow = 8;
-constexpr int kDualCutoffRow[2] = { 109, 112 };
-constexpr int kDualResoRow[2] = { 110, 113 };
-constexpr int kDualDriveRow[2] = { 111, 114 };
-constexpr int kDualMixRow = 115;
-constexpr int kDualFilterMixRow[2] = { 164, 165 };
+constexpr int kFilterCutoffRow = modRow ("filterCutoff");
+constexpr int kFilterResoRow = modRow ("filterReso");
+constexpr int kFilterDriveRow = modRow ("filterDrive");
+constexpr int kDualCutoffRow[2] = { modRow ("dualFilterACutoff"), modRow ("dualFilterBCutoff") };
+constexpr int kDualResoRow[2] = { modRow ("dualFilterAReso"), modRow ("dualFilterBReso") };
+constexpr int kDualDriveRow[2] = { modRow ("dualFilterADrive"), modRow ("dualFilterBDrive") };
+constexpr int kDualMixRow = modRow ("dualFilterMix");
+constexpr int kDualFilterMixRow[2] = { modRow ("dualFilterAMix"), modRow ("dualFilterBMix") };
 
 using Thudvane::FilterType;
 using Thudvane::ModuleKind;

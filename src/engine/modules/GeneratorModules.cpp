@@ -1,6 +1,7 @@
 #include "GeneratorModules.h"
 
 #include "engine/ModuleEngine.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,15 +10,16 @@ using namespace ModuleDsp;
 
 namespace
 {
-constexpr int kSubGenTuneRow = 173;
-constexpr int kSubGenLevelRow = 174;
-constexpr int kSubGenAttackRow = 175;
-constexpr int kSubGenReleaseRow = 176;
-constexpr int kSubGenMovementRow = 177;
-constexpr int kSubGenDecayRow = 178;
-constexpr int kSubGenSustainRow = 179;
-constexpr int kFundBoostRow = 181;
-constexpr int kFundWidthRow = 182;
+using Thudvane::modRow;
+constexpr int kSubGenTuneRow = modRow ("utilSubGenTune");
+constexpr int kSubGenLevelRow = modRow ("utilSubGenLevel");
+constexpr int kSubGenAttackRow = modRow ("utilSubGenAttack");
+constexpr int kSubGenReleaseRow = modRow ("utilSubGenRelease");
+constexpr int kSubGenMovementRow = modRow ("utilSubGenMovement");
+constexpr int kSubGenDecayRow = modRow ("utilSubGenDecay");
+constexpr int kSubGenSustainRow = modRow ("utilSubGenSustain");
+constexpr int kFundBoostRow = modRow ("utilFundBoost");
+constexpr int kFundWidthRow = modRow ("utilFundWidth");
 
 constexpr double kDriftHz = 0.13;
 constexpr int kNumFundamentalNotes = 36;

@@ -1,23 +1,25 @@
 #include "ModulationEffects.h"
 
 #include "engine/ModuleEngine.h"
+#include "parameters/ModDestination.h"
 
 #include <cmath>
 
 namespace
 {
+using Thudvane::modRow;
 // Modulation rows of the modules' parameters.
-constexpr int kPhaserRateRow = 42;
-constexpr int kPhaserDepthRow = 43;
-constexpr int kPhaserFeedbackRow = 44;
-constexpr int kPhaserMixRow = 45;
-constexpr int kChorusRateRow = 46;
-constexpr int kChorusDepthRow = 47;
-constexpr int kChorusMixRow = 48;
-constexpr int kFlangerRateRow = 118;
-constexpr int kFlangerDepthRow = 119;
-constexpr int kFlangerFeedbackRow = 120;
-constexpr int kFlangerMixRow = 121;
+constexpr int kPhaserRateRow = modRow ("utilPhaserRate");
+constexpr int kPhaserDepthRow = modRow ("utilPhaserDepth");
+constexpr int kPhaserFeedbackRow = modRow ("utilPhaserFeedback");
+constexpr int kPhaserMixRow = modRow ("utilPhaserMix");
+constexpr int kChorusRateRow = modRow ("utilChorusRate");
+constexpr int kChorusDepthRow = modRow ("utilChorusDepth");
+constexpr int kChorusMixRow = modRow ("utilChorusMix");
+constexpr int kFlangerRateRow = modRow ("utilFlangerRate");
+constexpr int kFlangerDepthRow = modRow ("utilFlangerDepth");
+constexpr int kFlangerFeedbackRow = modRow ("utilFlangerFeedback");
+constexpr int kFlangerMixRow = modRow ("utilFlangerMix");
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 

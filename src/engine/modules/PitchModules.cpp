@@ -3,6 +3,7 @@
 #include "ModuleDspHelpers.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,13 +12,14 @@ using namespace ModuleDsp;
 
 namespace
 {
-constexpr int kPitchEnvRangeRow = 133;
-constexpr int kPitchEnvLengthRow = 134;
-constexpr int kPitchEnvSmoothRow = 135;
-constexpr int kPitchEnvMixRow = 136;
-constexpr int kDetunerSpreadRow = 167;
-constexpr int kDetunerWidthRow = 168;
-constexpr int kPitchShiftSemisRow = 180;
+using Thudvane::modRow;
+constexpr int kPitchEnvRangeRow = modRow ("utilPitchEnvRange");
+constexpr int kPitchEnvLengthRow = modRow ("utilPitchEnvLength");
+constexpr int kPitchEnvSmoothRow = modRow ("utilPitchEnvSmooth");
+constexpr int kPitchEnvMixRow = modRow ("utilPitchEnvMix");
+constexpr int kDetunerSpreadRow = modRow ("utilDetunerSpread");
+constexpr int kDetunerWidthRow = modRow ("utilDetunerWidth");
+constexpr int kPitchShiftSemisRow = modRow ("utilPitchShiftSemis");
 
 constexpr int kEnvelopeBlock = 8;            // input samples per envelope entry
 constexpr double kStartDelay = 64.0;         // the head's delay on the first sample

@@ -2,6 +2,7 @@
 
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,17 +11,18 @@ using namespace ModuleDsp;
 
 namespace
 {
-constexpr int kReverbSizeRow = 39;
-constexpr int kReverbDampRow = 40;
-constexpr int kReverbMixRow = 41;
-constexpr int kAdvSizeRow = 138;
-constexpr int kAdvDecayRow = 139;
-constexpr int kAdvDepthRow = 140;
-constexpr int kAdvPreDelayRow = 141;
-constexpr int kAdvWidthRow = 142;
-constexpr int kAdvHighPassRow = 143;
-constexpr int kAdvLowPassRow = 144;
-constexpr int kAdvMixRow = 145;
+using Thudvane::modRow;
+constexpr int kReverbSizeRow = modRow ("utilReverbSize");
+constexpr int kReverbDampRow = modRow ("utilReverbDamp");
+constexpr int kReverbMixRow = modRow ("utilReverbMix");
+constexpr int kAdvSizeRow = modRow ("utilAdvReverbSize");
+constexpr int kAdvDecayRow = modRow ("utilAdvReverbDecay");
+constexpr int kAdvDepthRow = modRow ("utilAdvReverbDepth");
+constexpr int kAdvPreDelayRow = modRow ("utilAdvReverbPreDelay");
+constexpr int kAdvWidthRow = modRow ("utilAdvReverbWidth");
+constexpr int kAdvHighPassRow = modRow ("utilAdvReverbHighPass");
+constexpr int kAdvLowPassRow = modRow ("utilAdvReverbLowPass");
+constexpr int kAdvMixRow = modRow ("utilAdvReverbMix");
 
 // The parameters' defaults; prepare hands them to juce::Reverb so that a fresh slot starts on
 // its settled gains instead of gliding from juce::Reverb's own defaults.

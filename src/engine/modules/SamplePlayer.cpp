@@ -2,6 +2,7 @@
 
 #include "ModuleDspHelpers.h"
 #include "engine/ModuleEngine.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,10 @@ static_assert (std::atomic<double>::is_always_lock_free && std::atomic<bool>::is
 
 namespace
 {
-constexpr int kSampleLevelRow = 58;
-constexpr int kSamplePitchEnvRow = 132;
-constexpr int kSamplePitchRow = 166;
+using Thudvane::modRow;
+constexpr int kSampleLevelRow = modRow ("utilSampleLevel");
+constexpr int kSamplePitchEnvRow = modRow ("utilSamplePitchEnvAmount");
+constexpr int kSamplePitchRow = modRow ("utilSamplePitch");
 
 float catmullRom (float p0, float p1, float p2, float p3, float f) noexcept
 {

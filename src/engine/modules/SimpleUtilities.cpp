@@ -2,21 +2,23 @@
 
 #include "SampleMath.h"
 #include "engine/ModuleEngine.h"
+#include "parameters/ModDestination.h"
 
 #include <cmath>
 
 namespace
 {
+using Thudvane::modRow;
 // Modulation rows of the modules' parameters.
-constexpr int kGainRow = 6;
-constexpr int kBandSplitLowMidRow = 49;
-constexpr int kBandSplitMidHighRow = 50;
-constexpr int kBandSplitMixRow = 51;
-constexpr int kDcFilterCutoffRow = 66;
-constexpr int kVolShaperRateRow = 67;
-constexpr int kVolShaperSmoothRow = 68;
-constexpr int kVolShaperMixRow = 69;
-constexpr int kGroupOutGainRow = 137;
+constexpr int kGainRow = modRow ("utilGain");
+constexpr int kBandSplitLowMidRow = modRow ("utilMbLowMidFreq");
+constexpr int kBandSplitMidHighRow = modRow ("utilMbMidHighFreq");
+constexpr int kBandSplitMixRow = modRow ("utilMbMix");
+constexpr int kDcFilterCutoffRow = modRow ("utilDcFilterCutoff");
+constexpr int kVolShaperRateRow = modRow ("utilVolShaperRate");
+constexpr int kVolShaperSmoothRow = modRow ("utilVolShaperSmooth");
+constexpr int kVolShaperMixRow = modRow ("utilVolShaperMix");
+constexpr int kGroupOutGainRow = modRow ("utilGroupOutGain");
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr int32_t kMaxVolumeShaperPeriod = 1 << 24;

@@ -1,16 +1,18 @@
 #include "StereoUtilities.h"
 
 #include "engine/ModuleEngine.h"
+#include "parameters/ModDestination.h"
 
 #include <cmath>
 
 namespace
 {
+using Thudvane::modRow;
 // Modulation rows of the modules' parameters.
-constexpr int kPanRow = 7;
-constexpr int kWidthRow = 35;
-constexpr int kMonoBassFreqRow = 116;
-constexpr int kMonoBassAmountRow = 117;
+constexpr int kPanRow = modRow ("utilPan");
+constexpr int kWidthRow = modRow ("utilWidth");
+constexpr int kMonoBassFreqRow = modRow ("utilMonoBassFreq");
+constexpr int kMonoBassAmountRow = modRow ("utilMonoBassAmount");
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kSqrt2 = 1.41421356237309504880f;
