@@ -434,12 +434,7 @@ float ModuleEngine::processFmChannel (int s, int channel, float carrier, float m
     while (position < 0.0)
         position += (double) length;
 
-    auto index = (int64_t) position;
-    if (index >= length)
-        index -= length;
-    const auto fraction = (float) (position - std::floor (position));
-    const auto next = index + 1 < length ? index + 1 : 0;
-    const float delayed = (1.0f - fraction) * line.buffer.read ((size_t) index) + fraction * line.buffer.read ((size_t) next);
+    const float delayed = Dsp::readRingWeighted (line.buffer, position);
 
     line.buffer.write ((size_t) line.writeIndex, carrier);
     if (++line.writeIndex >= (int32_t) length)

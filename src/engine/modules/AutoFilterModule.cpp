@@ -2,7 +2,7 @@
 
 #include "DistortionCurves.h"
 #include "FilterSections.h"
-#include "SampleMath.h"
+#include "DspPrimitives.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
@@ -14,8 +14,8 @@
 namespace
 {
 using Thudvane::modRow;
-using SampleMath::decibelsToGain;
-using SampleMath::finiteOrZero;
+using Dsp::decibelsToGain;
+using Dsp::finiteOrZero;
 // Modulation rows of the AutoFilter's parameters.
 constexpr int kCutoffRow = modRow ("utilAutoFilterCutoff");
 constexpr int kResoRow = modRow ("utilAutoFilterReso");
@@ -182,9 +182,9 @@ float autoFilterEnvelope (AutoFilterChannel& st, bool retrigger, bool noteTrigge
     // With Dynamic 0 every attack reaches 1; with 100 the height follows how far the level is above
     // the threshold, reaching 1 at 24 dB above it.
     const float dyn = noteTrigger ? 1.0f : std::clamp ((levelDb - thresholdDb) / 24.0f, 0.0f, 1.0f);
-    const float depth = std::clamp (dynamicPercent, 0.0f, 100.0f) / 100.0f;
+    const float depth = Dsp::percentFraction (dynamicPercent);
     const float peak = 1.0f - depth * (1.0f - dyn);
-    const float sustainLevel = std::clamp (sustainPercent, 0.0f, 100.0f) / 100.0f * peak;
+    const float sustainLevel = Dsp::percentFraction (sustainPercent) * peak;
 
     switch (st.stage)
     {

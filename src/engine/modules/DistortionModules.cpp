@@ -1,6 +1,6 @@
 #include "DistortionModules.h"
 
-#include "SampleMath.h"
+#include "DspPrimitives.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
@@ -85,17 +85,14 @@ struct SlotReader
     int stackStages() const noexcept { return std::clamp (params.getInt (SlotValue::stack), 1, kMaxStackStages); }
 };
 
-float percentFraction (float percent) noexcept
-{
-    return std::clamp (percent, 0.0f, 100.0f) / 100.0f;
-}
+using Dsp::finiteOrZero;
+using Dsp::percentFraction;
 
+// The distortion family has always made its gains as 10^(0.05 dB).
 float decibelsToGain (float db) noexcept
 {
-    return std::pow (10.0f, 0.05f * db);
+    return Dsp::decibelsToGainByProduct (db);
 }
-
-using SampleMath::finiteOrZero;
 
 uint32_t bitsOf (float v) noexcept { return std::bit_cast<uint32_t> (v); }
 uint32_t lowBitsOf (double v) noexcept { return (uint32_t) std::bit_cast<uint64_t> (v); }
@@ -401,7 +398,7 @@ WaveshaperDesign designWaveshaper (const WaveshaperSettings& settings, double sa
     design.shapedBias = waveshaperShape (settings, design.bias);
     design.tone = percentFraction (settings.tonePercent);
     design.outputGain = settings.outputDb < -24.0f ? kMinus24DbGain
-                                                   : std::pow (10.0f, std::min (settings.outputDb, 24.0f) * 0.05f);
+                                                   : Dsp::decibelsToGainByProduct (std::min (settings.outputDb, 24.0f));
 
     // A 5 Hz high-pass: 10 pi divided in double precision, then taken to single precision.
     design.dcBlockerPole = (float) (1.0 - 31.41592653589793 / std::max (1.0, sampleRate));

@@ -1,6 +1,6 @@
 #include "DynamicsModules.h"
 
-#include "SampleMath.h"
+#include "DspPrimitives.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
@@ -11,8 +11,8 @@
 namespace
 {
 using Thudvane::modRow;
-using SampleMath::decibelsToGain;
-using SampleMath::finiteOrZero;
+using Dsp::decibelsToGain;
+using Dsp::finiteOrZero;
 using Thudvane::DynKind;
 
 // Modulation rows of the Dynamics parameters.

@@ -2,7 +2,7 @@
 
 #include "CachedValue.h"
 #include "DisplayFloat.h"
-#include "SampleMath.h"
+#include "DspPrimitives.h"
 #include "SimpleUtilities.h"
 #include "engine/ScopeRing.h"
 
@@ -28,8 +28,8 @@ class ModuleEngine;
 // - `compInRings[ch]`, `compOutRings[ch]`: the Advanced Compressor's input and output, one entry
 //   per sample in both modes (ScopeRing rules).
 
-// The level followers' one-pole coefficient (SampleMath.h).
-using SampleMath::followerCoefficient;
+// The level followers' one-pole coefficient (DspPrimitives.h).
+using Dsp::followerCoefficient;
 
 struct FollowerCoefficients
 {

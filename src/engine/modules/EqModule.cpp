@@ -1,6 +1,6 @@
 #include "EqModule.h"
 
-#include "SampleMath.h"
+#include "DspPrimitives.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
@@ -12,8 +12,8 @@
 namespace
 {
 using Thudvane::modRow;
-using SampleMath::decibelsToGain;
-using SampleMath::finiteOrZero;
+using Dsp::decibelsToGain;
+using Dsp::finiteOrZero;
 
 // Modulation rows: bands 1 to 6 have frequency, gain and Q rows; bands 7 to 16 are not modulated.
 constexpr int kFirstFreqRow = modRow ("eqFreq1");

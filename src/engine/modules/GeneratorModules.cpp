@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace ModuleDsp;
+using namespace Dsp;
 
 namespace
 {
@@ -98,7 +98,7 @@ void processSubGeneratorKernel (SubGeneratorState& state, bool gate, float& outL
     if (levelDb != state.gainLevelDb)
     {
         state.gainLevelDb = levelDb;
-        state.gain = levelDb < -60.0f ? 0.001f : std::pow (10.0f, std::min (levelDb, 6.0f) / 20.0f);
+        state.gain = levelDb < -60.0f ? 0.001f : Dsp::decibelsToGain (std::min (levelDb, 6.0f));
     }
     const float y = finiteOrZero (sine * e * state.gain);
     outL = inL + y;
@@ -158,7 +158,7 @@ float processFundamentalBooster (ModuleEngine& engine, int slot, int channel, fl
 
     auto& history = state.history[channel & 1];
     for (int i = 0; i < stages; ++i)
-        x = processBiquad (state.coeffs, history[i], x);
+        x = biquadTickPairedByDelay (state.coeffs, history[i], x);
     return x;
 }
 

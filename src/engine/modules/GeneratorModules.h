@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ModuleDspHelpers.h"
+#include "DspPrimitives.h"
+#include "FilterSections.h"
 #include "engine/SharedBlocks.h"
 
 #include <atomic>

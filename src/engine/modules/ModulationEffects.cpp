@@ -49,10 +49,7 @@ float advanceLfo (float& phase, float phaseOffset, float rateHz, double sampleRa
     return s;
 }
 
-float outputOrSilence (float y) noexcept
-{
-    return std::isfinite (y) ? y : 0.0f;
-}
+using Dsp::finiteOrZero;
 
 // Rate of a module LFO that may follow the host: synced, one cycle per division with the phase
 // taken from the song position; otherwise the modulated rate and a free-running phase.
@@ -130,22 +127,13 @@ float processPhaser (PhaserState& state, float x, float rateHz, float depthPerce
 
     float u = x + unitPercent (feedbackPercent, 95.0f) * state.lastOutput;
 
+    const BiquadCoefficients allPass { b0, b1, b2, a1, a2 };
     for (auto& stage : state.stages)
-    {
-        float y = b0 * u + b1 * stage.x1 + b2 * stage.x2 - a1 * stage.y1 - a2 * stage.y2;
-        if (! std::isfinite (y))
-            y = 0.0f;
-
-        stage.x2 = stage.x1;
-        stage.x1 = u;
-        stage.y2 = stage.y1;
-        stage.y1 = y;
-        u = y;
-    }
+        u = Dsp::biquadTickInOrder (allPass, stage, u);
 
     state.lastOutput = u;
     const float m = unitPercent (mixPercent);
-    return outputOrSilence (x * (1.0f - m) + m * state.lastOutput);
+    return finiteOrZero (x * (1.0f - m) + m * state.lastOutput);
 }
 
 float processFlanger (FlangerState& state, float x, float rateHz, float depthPercent, float feedbackPercent,
@@ -165,12 +153,7 @@ float processFlanger (FlangerState& state, float x, float rateHz, float depthPer
     while (position < 0.0)
         position += (double) length;
 
-    auto index = (int64_t) position;
-    const auto fraction = (float) (position - (double) index);
-    if (index >= length)
-        index -= length;
-    const auto next = index + 1 < length ? index + 1 : 0;
-    const float y = (1.0f - fraction) * state.buffer.read ((size_t) index) + fraction * state.buffer.read ((size_t) next);
+    const float y = Dsp::readRingWeighted (state.buffer, position);
 
     const float stored = x + unitPercent (feedbackPercent, 95.0f) * y;
     state.buffer.write ((size_t) state.writeIndex, std::isfinite (stored) ? stored : 0.0f);
@@ -178,7 +161,7 @@ float processFlanger (FlangerState& state, float x, float rateHz, float depthPer
         state.writeIndex = 0;
 
     const float m = unitPercent (mixPercent);
-    return outputOrSilence (x * (1.0f - m) + m * y);
+    return finiteOrZero (x * (1.0f - m) + m * y);
 }
 
 float processPhaser (ModuleEngine& engine, int slot, int channel, float x) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DspPrimitives.h"
 #include "engine/DspBuffer.h"
 #include "engine/SharedBlocks.h"
 
@@ -17,15 +18,9 @@ class ModuleEngine;
 // The right channel's LFO lead, in cycles.
 inline constexpr float kRightChannelPhaseOffset = 0.25f;
 
-// One second-order all-pass section's history.
-struct AllPassStage
-{
-    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
-};
-
 struct PhaserState
 {
-    AllPassStage stages[4];  // in processing order
+    BiquadState stages[4];   // the second-order all-pass sections, in processing order
     float phase = 0.0f;      // LFO phase in cycles
     float lastOutput = 0.0f; // the fourth stage's previous output, the feedback source
 };

@@ -1,6 +1,7 @@
 #include "PitchModules.h"
 
-#include "ModuleDspHelpers.h"
+#include "DspPrimitives.h"
+#include "FilterSections.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
@@ -8,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace ModuleDsp;
+using namespace Dsp;
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace ModuleDsp;
+using namespace Dsp;
 
 namespace
 {
@@ -253,7 +253,7 @@ void processSpringReverb (SpringReverbState& state, float& outL, float& outR, fl
     {
         float x = finiteOrZero (in) + coupling * last;
         for (int i = 0; i < SpringReverbState::numSections; ++i)
-            x = processBiquad (coeffs, chain[i], x);
+            x = biquadTickPairedByDelay (coeffs, chain[i], x);
 
         float y = x;
         if (! line.empty())
@@ -343,10 +343,10 @@ void processAdvancedReverbModule (AdvancedReverbState& state, int rawMode, float
     }
 
     // Two diffusers share the 700 Hz stage and part at 1500 and 1530 Hz.
-    const float feedA = processBiquad (state.diffusionCoeffs[1], state.diffusionA[1],
-                                       processBiquad (state.diffusionCoeffs[0], state.diffusionA[0], p));
-    const float feedB = processBiquad (state.diffusionCoeffs[2], state.diffusionB[1],
-                                       processBiquad (state.diffusionCoeffs[0], state.diffusionB[0], p));
+    const float feedA = biquadTickPairedByDelay (state.diffusionCoeffs[1], state.diffusionA[1],
+                                       biquadTickPairedByDelay (state.diffusionCoeffs[0], state.diffusionA[0], p));
+    const float feedB = biquadTickPairedByDelay (state.diffusionCoeffs[2], state.diffusionB[1],
+                                       biquadTickPairedByDelay (state.diffusionCoeffs[0], state.diffusionB[0], p));
 
     // Modulated taps of the four lines.
     float taps[AdvancedReverbState::numLines];

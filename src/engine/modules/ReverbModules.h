@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ModuleDspHelpers.h"
+#include "DspPrimitives.h"
+#include "FilterSections.h"
 #include "engine/DspBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

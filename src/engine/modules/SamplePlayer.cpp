@@ -1,6 +1,7 @@
 #include "SamplePlayer.h"
 
-#include "ModuleDspHelpers.h"
+#include "DspPrimitives.h"
+#include "FilterSections.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModDestination.h"
 
@@ -44,8 +45,8 @@ void processSamplePlayerKernel (SamplePlayerState& state, const juce::AudioBuffe
 
     // The region always holds at least one frame.
     const int n = sample->getNumSamples();
-    const int s = std::clamp ((int) ((double) ModuleDsp::clampFinite (settings.start, 0.0f, 1.0f) * n), 0, n - 1);
-    int e = std::min ((int) ((double) ModuleDsp::clampFinite (settings.end, 0.0f, 1.0f) * n), n);
+    const int s = std::clamp ((int) ((double) Dsp::clampFinite (settings.start, 0.0f, 1.0f) * n), 0, n - 1);
+    int e = std::min ((int) ((double) Dsp::clampFinite (settings.end, 0.0f, 1.0f) * n), n);
     if (e <= s)
         e = s + 1;
     const int length = e - s;
@@ -100,12 +101,12 @@ void processSamplePlayerKernel (SamplePlayerState& state, const juce::AudioBuffe
         gain *= (1.0f - t) / settings.fadeOut;
 
     // Pitch: the set transposition times the drawn pitch curve over the region.
-    double ratio = std::exp2 ((double) ModuleDsp::clampFinite (settings.pitchSemitones, -24.0f, 24.0f) / 12.0);
+    double ratio = std::exp2 ((double) Dsp::clampFinite (settings.pitchSemitones, -24.0f, 24.0f) / 12.0);
     const float curveX = std::min (t, 1.0f) * 128.0f;
     if (pitchCurve != nullptr && std::abs (settings.pitchEnvSemitones) > 0.0001f)
     {
-        const float range = ModuleDsp::clampFinite (settings.pitchEnvSemitones, -48.0f, 48.0f);
-        ratio *= std::exp2 ((double) (range * ModuleDsp::curveValueAt (*pitchCurve, curveX)) / 12.0);
+        const float range = Dsp::clampFinite (settings.pitchEnvSemitones, -48.0f, 48.0f);
+        ratio *= std::exp2 ((double) (range * Dsp::curveValueAt (*pitchCurve, curveX)) / 12.0);
     }
 
     position += rate / sampleRate * ratio;
@@ -118,13 +119,13 @@ void processSamplePlayerKernel (SamplePlayerState& state, const juce::AudioBuffe
     yL -= settings.dcOffset;
     yR -= settings.dcOffset;
 
-    const float amp = ampCurve != nullptr ? std::clamp ((ModuleDsp::curveValueAt (*ampCurve, curveX) + 1.0f) * 0.5f, 0.0f, 1.0f)
+    const float amp = ampCurve != nullptr ? std::clamp ((Dsp::curveValueAt (*ampCurve, curveX) + 1.0f) * 0.5f, 0.0f, 1.0f)
                                           : 1.0f;
-    const float totalGain = std::pow (10.0f, settings.editGainDb / 20.0f)
-                            * ModuleDsp::clampFinite (settings.levelPercent, 0.0f, 200.0f) * 0.01f * gain * amp;
+    const float totalGain = Dsp::decibelsToGain (settings.editGainDb)
+                            * Dsp::clampFinite (settings.levelPercent, 0.0f, 200.0f) * 0.01f * gain * amp;
 
-    outL = ModuleDsp::finiteOrZero (yL * totalGain);
-    outR = ModuleDsp::finiteOrZero (yR * totalGain);
+    outL = Dsp::finiteOrZero (yL * totalGain);
+    outR = Dsp::finiteOrZero (yR * totalGain);
 }
 
 void processSamplePlayer (ModuleEngine& engine, int slot, float& left, float& right) noexcept

@@ -1,6 +1,6 @@
 #include "SimpleUtilities.h"
 
-#include "SampleMath.h"
+#include "DspPrimitives.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModDestination.h"
 
@@ -23,8 +23,8 @@ constexpr int kGroupOutGainRow = modRow ("utilGroupOutGain");
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr int32_t kMaxVolumeShaperPeriod = 1 << 24;
 
-using SampleMath::decibelsToGain;
-using SampleMath::finiteOrZero;
+using Dsp::decibelsToGain;
+using Dsp::finiteOrZero;
 
 // Butterworth (Q 0.707) low-pass and high-pass at one frequency, cookbook forms normalised by a0.
 CrossoverCoefficients designCrossover (float frequencyHz, double sampleRate) noexcept
@@ -47,12 +47,7 @@ CrossoverCoefficients designCrossover (float frequencyHz, double sampleRate) noe
 // Direct Form I with b2 = b0; a non-finite output is stored and returned as 0.
 float runBiquad (BiquadState& h, float x, float b0, float b1, float a1, float a2) noexcept
 {
-    const float y = finiteOrZero (b0 * x + b1 * h.x1 + b0 * h.x2 - a1 * h.y1 - a2 * h.y2);
-    h.x2 = h.x1;
-    h.x1 = x;
-    h.y2 = h.y1;
-    h.y1 = y;
-    return y;
+    return Dsp::biquadTickInOrder ({ b0, b1, b0, a1, a2 }, h, x);
 }
 
 float lowPass (BiquadState& h, const CrossoverCoefficients& c, float x) noexcept
@@ -133,7 +128,7 @@ void processBandSplit (BandSplitState& state, float& low, float& mid, float& hig
     const float midBand = lowPass (state.lowPassHigh, state.highSplit, aboveLow);
     const float highBand = highPass (state.highPassHigh, state.highSplit, x);
 
-    const float m = juce::jlimit (0.0f, 100.0f, mixPercent) / 100.0f;
+    const float m = Dsp::percentFraction (mixPercent);
     low = finiteOrZero (lowBand * m + x * (1.0f - m));
     mid = finiteOrZero (midBand * m + x * (1.0f - m));
     high = finiteOrZero (highBand * m + x * (1.0f - m));
@@ -158,7 +153,7 @@ int32_t volumeShaperDisplayIndex (int32_t position, int32_t period) noexcept
 
 float volumeShaperSmoothing (float smoothPercent, double sampleRate) noexcept
 {
-    const float tauMs = juce::jlimit (0.0f, 100.0f, smoothPercent) / 100.0f * 40.0f;
+    const float tauMs = Dsp::percentFraction (smoothPercent) * 40.0f;
     return tauMs > 0.0f ? 1.0f - std::exp (-1.0f / (tauMs * 0.001f * (float) sampleRate)) : 1.0f;
 }
 
@@ -189,7 +184,7 @@ float shapeVolume (VolumeShaperState& state, const CurveTable* curve, float x, f
 
     state.smoothedGain += (juce::jlimit (0.0f, 1.0f, target) - state.smoothedGain) * smoothing;
 
-    const float gain = 1.0f + (state.smoothedGain - 1.0f) * juce::jlimit (0.0f, 100.0f, mixPercent) / 100.0f;
+    const float gain = 1.0f + (state.smoothedGain - 1.0f) * Dsp::percentFraction (mixPercent);
     return finiteOrZero (x * gain);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "DspPrimitives.h"
 #include "CachedValue.h"
 #include "engine/ScopeRing.h"
 

@@ -87,7 +87,7 @@ void makeLowBandMono (MonoBassState (&state)[2], float g, float amountPercent, f
     const float lowLeft = lowBand (state[0], left);
     const float lowRight = lowBand (state[1], right);
     const float lowMono = (lowLeft + lowRight) * 0.5f;
-    const float amount = juce::jlimit (0.0f, 100.0f, amountPercent) / 100.0f;
+    const float amount = Dsp::percentFraction (amountPercent);
 
     left = left + amount * (lowMono - lowLeft);
     right = right + amount * (lowMono - lowRight);
