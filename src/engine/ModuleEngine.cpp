@@ -46,7 +46,7 @@ float percentOf (float value) noexcept
 // must be on for it (none: always).
 struct NoteRestart
 {
-    void (*hook) (ModuleEngine&, int) noexcept = nullptr;
+    void (*hook) (const SlotContext&) noexcept = nullptr;
     int switchEntry = -1;
 };
 
@@ -485,7 +485,7 @@ void ModuleEngine::triggerNoteOn (int noteNumber) noexcept
 
         if (restart.hook != nullptr && (restart.switchEntry < 0 || cache.get (restart.switchEntry) >= 0.5f))
         {
-            restart.hook (*this, s);
+            restart.hook (contextFor (s));
 
             // A restart may move state away from its cleared values (an armed envelope, say).
             slotsRunSinceReset |= (uint64_t) 1 << s;

@@ -3,6 +3,7 @@
 #include "PatchModel.h"
 #include "ScopeRing.h"
 #include "SharedBlocks.h"
+#include "SlotContext.h"
 #include "SlotDsp.h"
 #include "SlotParameterCache.h"
 #include "ZeroPageAllocator.h"
@@ -33,10 +34,11 @@ struct LfoState
 // by state restores and module swaps) and the bindings (filled once by the processor). The views
 // read the display members (modulation offsets, meters, rings, capture, the display fields inside
 // `slots`) without locks and accept values that change while they read.
-class ModuleEngine
+class ModuleEngine : public EngineHostContext, public EngineSnapshots
 {
 public:
     static constexpr int numSlots = 64;
+    static_assert (numSlots == EngineSnapshots::numSlots);
     static constexpr int numFanInNodes = 65;
     static constexpr int maxCables = 1024;  // the snapshot never grows on the audio thread
     static constexpr int numModRows = 16;
@@ -92,6 +94,14 @@ public:
         return applyModulationOffset (slot, row, value);
     }
 
+    // What the module kernels of a slot read and change. Cheap: references to the engine's state,
+    // taken at the call.
+    SlotContext contextFor (int slot) noexcept
+    {
+        return { slotParameters[slot], modulationOffsets[slot], ((modulatedSlots >> slot) & 1u) != 0, *this, slots[slot],
+                 *this, slot };
+    }
+
     // One MIDI note-on with a velocity above 0: note frequency, held-note count, a new capture,
     // Retrig / One-Shot LFOs, Note Trigger envelopes, and the modules that follow notes. Each
     // module family's note-on hook is called only for slots whose kind (and, where there is one,
@@ -116,20 +126,16 @@ public:
                 to[i] = from[i];
     }
 
-    using SlotCurves = std::array<std::shared_ptr<const CurveTable>, numSlots>;
     using LfoCurves = std::array<std::shared_ptr<const CurveTable>, kNumLfoCurves>;
     void takeCurveSnapshot (const SlotCurves& distortion, const LfoCurves& lfo, const SlotCurves& volumeShaper,
                             const SlotCurves& waveshaper, const SlotCurves& sampleAmpEnvelope,
                             const SlotCurves& samplePitchEnvelope, const SlotCurves& pitchEnvelope) noexcept;
 
     //==============================================================================
-    // Host context.
-    double sampleRate = 44100.0;
-    double bpm = 120.0;
+    // Host context: sampleRate, bpm, ppqPosition, isPlaying, heldNoteCount and lastNoteHz live in
+    // the EngineHostContext base, which every slot context refers to.
     // The tempo for the views: the block loop stores it with bpm, and a view reads it without a lock.
     std::atomic<double> displayBpm { 120.0 };
-    double ppqPosition = 0.0;  // quarter notes; advanced every sample while playing
-    bool isPlaying = false;
 
     SlotParameterCache slotParameters[numSlots];
 
@@ -176,15 +182,10 @@ public:
     // Patch snapshot, rewritten at the start of every block.
     std::vector<PatchCable> cableSnapshot;
     std::array<std::vector<int32_t>, numFanInNodes> fanIn;  // cable indices per destination node; takeCableSnapshot only
-    std::array<std::shared_ptr<const juce::AudioBuffer<float>>, numSlots> sampleSnapshots;
-    std::array<double, numSlots> sampleSnapshotRates {};
-    SlotCurves distCurveSnapshot, volShaperCurveSnapshot, waveshaperCurveSnapshot, sampleAmpEnvCurveSnapshot,
-        samplePitchEnvCurveSnapshot, pitchEnvCurveSnapshot;
+    // The sample and curve snapshots live in the EngineSnapshots base.
     LfoCurves lfoCurveSnapshot;
 
     // Note state.
-    int heldNoteCount = 0;
-    float lastNoteHz = 55.0f;
     bool hostWasPlaying = false;
     std::atomic<int> noteOnCounter { 0 };
 

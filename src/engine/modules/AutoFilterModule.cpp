@@ -3,7 +3,8 @@
 #include "DistortionCurves.h"
 #include "FilterSections.h"
 #include "DspPrimitives.h"
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
 
@@ -324,15 +325,15 @@ float autoFilterTick (AutoFilterChannel& st, int type, int slope, float x, float
 }
 
 //==============================================================================
-float processAutoFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processAutoFilter (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& af = engine.slots[slot].autoFilter;
+    const auto& cache = context.parameters;
+    auto& af = context.dsp.autoFilter;
     auto& st = af.channels[channel];
-    const double fs = engine.sampleRate;
+    const double fs = context.host.sampleRate;
     const bool isRight = channel == 1;
 
-    auto modulated = [&] (int row, int entry) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    auto modulated = [&] (int row, int entry) { return context.modulate (row, cache.get (entry)); };
 
     const bool retrigger = cache.isOn (SlotValue::utilAutoFilterRetrigger);
     const bool noteTrigger = cache.isOn (SlotValue::utilAutoFilterTrigger);
@@ -341,12 +342,12 @@ float processAutoFilter (ModuleEngine& engine, int slot, int channel, float x) n
                                        modulated (kPreAmountRow, SlotValue::utilAutoFilterPreAmount));
 
     const float delayMs = cache.isOn (SlotValue::utilAutoFilterEnvDelaySync)
-                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), engine.bpm)
+                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), context.host.bpm)
                               : modulated (kEnvDelayRow, SlotValue::utilAutoFilterEnvDelay);
 
     // The envelope follows the driven signal, not the dry input.
     bool rising = false;
-    const float env = autoFilterEnvelope (st, retrigger, noteTrigger, engine.heldNoteCount > 0, rising, pre,
+    const float env = autoFilterEnvelope (st, retrigger, noteTrigger, context.host.heldNoteCount > 0, rising, pre,
                                           modulated (kThresholdRow, SlotValue::utilAutoFilterThreshold),
                                           modulated (kDynamicRow, SlotValue::utilAutoFilterDynamic), delayMs,
                                           modulated (kAttackRow, SlotValue::utilAutoFilterAttack),
@@ -361,8 +362,8 @@ float processAutoFilter (ModuleEngine& engine, int slot, int channel, float x) n
     if (cache.isOn (SlotValue::utilAutoFilterLfoSync))
     {
         const int division = cache.getInt (SlotValue::utilAutoFilterLfoDivision);
-        rateHz = tempoSyncedRateHz (division, engine.bpm);
-        st.lfoPhase = hostLockedPhase (engine.ppqPosition, division);
+        rateHz = tempoSyncedRateHz (division, context.host.bpm);
+        st.lfoPhase = hostLockedPhase (context.host.ppqPosition, division);
     }
     else
     {
@@ -400,9 +401,9 @@ float processAutoFilter (ModuleEngine& engine, int slot, int channel, float x) n
     return x * dry + post * effect;
 }
 
-void noteOnAutoFilter (ModuleEngine& engine, int slot) noexcept
+void noteOnAutoFilter (const SlotContext& context) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     if (cache.getInt (SlotValue::kind) != (int) Thudvane::ModuleKind::utility
         || cache.getInt (SlotValue::utilKind) != (int) Thudvane::UtilKind::autoFilter
@@ -411,12 +412,12 @@ void noteOnAutoFilter (ModuleEngine& engine, int slot) noexcept
 
     // The delay from the synced division or the plain (unmodulated) time.
     const float delayMs = cache.get (SlotValue::utilAutoFilterEnvDelaySync) > 0.5f
-                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), engine.bpm)
+                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), context.host.bpm)
                               : cache.get (SlotValue::utilAutoFilterEnvDelay);
-    const int delay = std::max (0, (int) ((double) std::max (0.0f, delayMs) * 0.001 * engine.sampleRate));
+    const int delay = std::max (0, (int) ((double) std::max (0.0f, delayMs) * 0.001 * context.host.sampleRate));
     const bool restartLevel = cache.get (SlotValue::utilAutoFilterRetrigger) > 0.5f;
 
-    for (auto& st : engine.slots[slot].autoFilter.channels)
+    for (auto& st : context.dsp.autoFilter.channels)
     {
         st.stage = delay <= 0 ? autoFilterAttack : autoFilterIdle;
         st.delayCounter = delay;

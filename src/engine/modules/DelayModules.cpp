@@ -1,6 +1,7 @@
 #include "DelayModules.h"
 
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
 
 #include <cmath>
@@ -24,12 +25,12 @@ size_t samplesFor (double seconds, double sampleRate, size_t extra)
 
 // A time that follows the tempo when its sync switch is on (unmodulated, and not limited to the
 // knob's range: only the buffer limits it), else the modulated knob value.
-float syncedOrModulatedMs (const ModuleEngine& engine, int slot, int syncEntry, int divisionEntry, int timeEntry,
+float syncedOrModulatedMs (const SlotContext& context, int syncEntry, int divisionEntry, int timeEntry,
                            int timeRow) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    return cache.isOn (syncEntry) ? tempoDivisionMs (cache.getInt (divisionEntry), engine.bpm)
-                                  : engine.applyModulation (slot, timeRow, cache.get (timeEntry));
+    const auto& cache = context.parameters;
+    return cache.isOn (syncEntry) ? tempoDivisionMs (cache.getInt (divisionEntry), context.host.bpm)
+                                  : context.modulate (timeRow, cache.get (timeEntry));
 }
 } // namespace
 
@@ -122,40 +123,40 @@ float processReverser (ReverserState& state, float x, float windowMs, float mixP
     return x * (1.0f - m) + m * y;
 }
 
-float processDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDelay (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
-    const float timeMs = syncedOrModulatedMs (engine, slot, SlotValue::utilDelaySync, SlotValue::utilDelayDivision,
+    const float timeMs = syncedOrModulatedMs (context, SlotValue::utilDelaySync, SlotValue::utilDelayDivision,
                                               SlotValue::utilDelayTime, kDelayTimeRow);
-    const float feedback = engine.applyModulation (slot, kDelayFeedbackRow, cache.get (SlotValue::utilDelayFeedback));
-    const float mix = engine.applyModulation (slot, kDelayMixRow, cache.get (SlotValue::utilDelayMix));
+    const float feedback = context.modulate (kDelayFeedbackRow, cache.get (SlotValue::utilDelayFeedback));
+    const float mix = context.modulate (kDelayMixRow, cache.get (SlotValue::utilDelayMix));
 
-    return processDelayLine (engine.slots[slot].delays.delayLines[channel], x, timeMs, feedback, mix,
-                             engine.sampleRate);
+    return processDelayLine (context.dsp.delays.delayLines[channel], x, timeMs, feedback, mix,
+                             context.host.sampleRate);
 }
 
-float processSampleDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processSampleDelay (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     // Linked, the right side follows the left time and the left modulation row.
     const bool useLeft = channel == 0 || cache.isOn (SlotValue::utilSampleDelayLink);
     const float delayMs = useLeft
-                              ? engine.applyModulation (slot, kSampleDelayLeftRow, cache.get (SlotValue::utilSampleDelayL))
-                              : engine.applyModulation (slot, kSampleDelayRightRow, cache.get (SlotValue::utilSampleDelayR));
+                              ? context.modulate (kSampleDelayLeftRow, cache.get (SlotValue::utilSampleDelayL))
+                              : context.modulate (kSampleDelayRightRow, cache.get (SlotValue::utilSampleDelayR));
 
-    return processSampleDelay (engine.slots[slot].delays.sampleDelay[channel], x, delayMs, engine.sampleRate);
+    return processSampleDelay (context.dsp.delays.sampleDelay[channel], x, delayMs, context.host.sampleRate);
 }
 
-float processReverser (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processReverser (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
-    const float windowMs = syncedOrModulatedMs (engine, slot, SlotValue::utilReverserSync,
+    const float windowMs = syncedOrModulatedMs (context, SlotValue::utilReverserSync,
                                                 SlotValue::utilReverserDivision, SlotValue::utilReverserWindow,
                                                 kReverserWindowRow);
-    const float mix = engine.applyModulation (slot, kReverserMixRow, cache.get (SlotValue::utilReverserMix));
+    const float mix = context.modulate (kReverserMixRow, cache.get (SlotValue::utilReverserMix));
 
-    return processReverser (engine.slots[slot].delays.reverser[channel], x, windowMs, mix, engine.sampleRate);
+    return processReverser (context.dsp.delays.reverser[channel], x, windowMs, mix, context.host.sampleRate);
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Delay (3), Sample Delay (13) and Reverser (14): per-channel modules on a time buffer.
 //
@@ -48,6 +48,6 @@ float processReverser (ReverserState& state, float x, float windowMs, float mixP
 
 // Per-channel modules of the dispatch: return the processed sample (the dispatch applies the
 // slot's wet mix and the output guard).
-float processDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processSampleDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processReverser (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processDelay (const SlotContext& context, int channel, float x) noexcept;
+float processSampleDelay (const SlotContext& context, int channel, float x) noexcept;
+float processReverser (const SlotContext& context, int channel, float x) noexcept;

@@ -1,7 +1,8 @@
 #include "DistortionModules.h"
 
 #include "DspPrimitives.h"
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
 
@@ -71,16 +72,15 @@ static_assert (kRowPhatDistFreq + 3 == modRow ("utilDonkeyDist2Range")
 // Reads a slot value and bends it by the modulation of its destination row.
 struct SlotReader
 {
-    ModuleEngine& engine;
-    int slot;
-    const SlotParameterCache& params = engine.slotParameters[slot];
+    const SlotContext& context;
+    const SlotParameterCache& params = context.parameters;
 
     float raw (int entry) const noexcept { return params.get (entry); }
     int integer (int entry) const noexcept { return params.getInt (entry); }
     bool on (int entry) const noexcept { return params.isOn (entry); }
-    float modulated (int entry, int row) const noexcept { return engine.applyModulation (slot, row, params.get (entry)); }
+    float modulated (int entry, int row) const noexcept { return context.modulate (row, params.get (entry)); }
     // A value already read (and limited) by the caller, bent by its row.
-    float bent (int row, float value) const noexcept { return engine.applyModulation (slot, row, value); }
+    float bent (int row, float value) const noexcept { return context.modulate (row, value); }
 
     int stackStages() const noexcept { return std::clamp (params.getInt (SlotValue::stack), 1, kMaxStackStages); }
 };
@@ -187,11 +187,11 @@ void DistortionFamilyState::reset()
 //==============================================================================
 // Distortion kind
 
-float processDistortionKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDistortionKind (const SlotContext& context, int channel, float x) noexcept
 {
-    const SlotReader read { engine, slot };
-    auto& state = engine.slots[slot].distortion.distortionKind;
-    const double sampleRate = engine.sampleRate;
+    const SlotReader read { context };
+    auto& state = context.dsp.distortion.distortionKind;
+    const double sampleRate = context.host.sampleRate;
 
     const int curve = std::clamp (read.integer (SlotValue::distCurve), 0, 20);
     const float drive = read.bent (kRowDistDrive, std::clamp (read.raw (SlotValue::distDrive), 1.0f, 20.0f));
@@ -243,8 +243,8 @@ float processDistortionKind (ModuleEngine& engine, int slot, int channel, float 
         case DistCurve::waveshape:
         {
             const float b = bias();
-            const CurveTable* table = engine.distCurveSnapshot[(size_t) slot].get();
-            auto& ring = engine.slots[slot].distortion.scopeRings[channel];
+            const CurveTable* table = context.curve (context.snapshots.distCurveSnapshot);
+            auto& ring = context.dsp.distortion.scopeRings[channel];
 
             for (int stage = 0; stage < stages; ++stage)
             {
@@ -279,7 +279,7 @@ float processDistortionKind (ModuleEngine& engine, int slot, int channel, float 
 
             for (int stage = 0; stage < stages; ++stage)
             {
-                auto& section = engine.slots[slot].filters.filterKindSection (channel, stage);
+                auto& section = context.dsp.filters.filterKindSection (channel, stage);
                 const float y = delayResonatorTick (section.resonator, std::tanh (drive * x), f, feedback, sampleRate);
                 x = x * (1.0f - mix) + y * mix;
             }
@@ -294,7 +294,7 @@ float processDistortionKind (ModuleEngine& engine, int slot, int channel, float 
 
             for (int stage = 0; stage < stages; ++stage)
             {
-                auto& section = engine.slots[slot].filters.filterKindSection (channel, stage);
+                auto& section = context.dsp.filters.filterKindSection (channel, stage);
                 const float y = harmonicResonatorTick (section.harmonicResonator, design, std::tanh (drive * x));
                 x = x * (1.0f - mix) + y * mix;
             }
@@ -352,18 +352,18 @@ float clipDistortionTick (ClipDistortionStageState& state, float x, const ClipDi
     return guarded (smoothed * settings.outputGain);
 }
 
-float processClipDistortion (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processClipDistortion (const SlotContext& context, int channel, float x) noexcept
 {
-    const SlotReader read { engine, slot };
-    const auto& settings = engine.slots[slot].distortion.designs.clipDistortion (
+    const SlotReader read { context };
+    const auto& settings = context.dsp.distortion.designs.clipDistortion (
         read.modulated (SlotValue::utilClipInputGain, kRowClipInputGain),
         read.modulated (SlotValue::utilClipDrive, kRowClipDrive), read.modulated (SlotValue::utilClipTone, kRowClipTone),
         read.modulated (SlotValue::utilClipSymmetry, kRowClipSymmetry),
         read.modulated (SlotValue::utilClipFilter, kRowClipFilter), read.modulated (SlotValue::utilClipMix, kRowClipMix),
         read.modulated (SlotValue::utilClipLpFilter, kRowClipLpFilter),
-        read.modulated (SlotValue::utilClipOutputGain, kRowClipOutputGain), engine.sampleRate);
+        read.modulated (SlotValue::utilClipOutputGain, kRowClipOutputGain), context.host.sampleRate);
 
-    auto& stages = engine.slots[slot].distortion.clipDistortion[channel];
+    auto& stages = context.dsp.distortion.clipDistortion[channel];
     const int count = read.stackStages();
 
     for (int stage = 0; stage < count; ++stage)
@@ -426,21 +426,21 @@ float waveshaperTick (WaveshaperStageState& state, float x, const WaveshaperSett
     return waveshaperTick (state, x, settings, designWaveshaper (settings, sampleRate));
 }
 
-float processWaveshaper (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processWaveshaper (const SlotContext& context, int channel, float x) noexcept
 {
-    const SlotReader read { engine, slot };
+    const SlotReader read { context };
 
     WaveshaperSettings settings;
     settings.mode = read.integer (SlotValue::utilWaveshaperMode);
     settings.character = read.integer (SlotValue::utilWaveshaperCharacter);
-    settings.curve = engine.waveshaperCurveSnapshot[(size_t) slot].get();
+    settings.curve = context.curve (context.snapshots.waveshaperCurveSnapshot);
     settings.drive = read.modulated (SlotValue::utilWaveshaperDrive, kRowWaveshaperDrive);
     settings.symmetryPercent = read.modulated (SlotValue::utilWaveshaperSymmetry, kRowWaveshaperSymmetry);
     settings.tonePercent = read.modulated (SlotValue::utilWaveshaperTone, kRowWaveshaperTone);
     settings.outputDb = read.modulated (SlotValue::utilWaveshaperOutput, kRowWaveshaperOutput);
 
-    const auto& design = engine.slots[slot].distortion.designs.waveshaper (settings, engine.sampleRate);
-    auto& stages = engine.slots[slot].distortion.waveshaper[channel];
+    const auto& design = context.dsp.distortion.designs.waveshaper (settings, context.host.sampleRate);
+    auto& stages = context.dsp.distortion.waveshaper[channel];
     const int count = read.stackStages();
 
     for (int stage = 0; stage < count; ++stage)
@@ -452,9 +452,9 @@ float processWaveshaper (ModuleEngine& engine, int slot, int channel, float x) n
 //==============================================================================
 // Bitcrusher
 
-float processBitcrusher (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processBitcrusher (const SlotContext& context, int channel, float x) noexcept
 {
-    const SlotReader read { engine, slot };
+    const SlotReader read { context };
 
     BitcrusherSettings settings;
     settings.preampDb = read.modulated (SlotValue::utilCrushPreamp, kRowCrushPreamp);
@@ -474,12 +474,12 @@ float processBitcrusher (ModuleEngine& engine, int slot, int channel, float x) n
     settings.mixPercent = read.modulated (SlotValue::utilCrushMix, kRowCrushMix);
     settings.outputDb = read.modulated (SlotValue::utilCrushOutput, kRowCrushOutput);
 
-    const auto& design = engine.slots[slot].distortion.designs.bitcrusher (settings, engine.sampleRate);
-    auto& stages = engine.slots[slot].distortion.bitcrusher[channel];
+    const auto& design = context.dsp.distortion.designs.bitcrusher (settings, context.host.sampleRate);
+    auto& stages = context.dsp.distortion.bitcrusher[channel];
     const int count = read.stackStages();
 
     for (int stage = 0; stage < count; ++stage)
-        x = bitcrusherTick (stages[stage], x, settings, design, engine.sampleRate);
+        x = bitcrusherTick (stages[stage], x, settings, design, context.host.sampleRate);
 
     return x;
 }
@@ -487,11 +487,11 @@ float processBitcrusher (ModuleEngine& engine, int slot, int channel, float x) n
 //==============================================================================
 // PhatFilter
 
-float processPhatFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processPhatFilter (const SlotContext& context, int channel, float x) noexcept
 {
-    const SlotReader read { engine, slot };
-    auto& state = engine.slots[slot].distortion.phatFilter[channel];
-    const double sampleRate = engine.sampleRate;
+    const SlotReader read { context };
+    auto& state = context.dsp.distortion.phatFilter[channel];
+    const double sampleRate = context.host.sampleRate;
 
     if (read.on (SlotValue::utilDonkeyBpOn))
         x = phatBandpassTick (state.bandpass, x, true, read.integer (SlotValue::utilDonkeyBpType),
@@ -539,13 +539,13 @@ float processPhatFilter (ModuleEngine& engine, int slot, int channel, float x) n
                                read.modulated (SlotValue::utilDonkeyCompRelease, kRowPhatCompRelease), sampleRate);
 }
 
-void noteOnDistortionFamily (ModuleEngine& engine, int slot) noexcept
+void noteOnDistortionFamily (const SlotContext& context) noexcept
 {
-    const auto& params = engine.slotParameters[slot];
+    const auto& params = context.parameters;
     if ((ModuleKind) params.getInt (SlotValue::kind) != ModuleKind::utility
         || (UtilKind) params.getInt (SlotValue::utilKind) != UtilKind::phatFilter)
         return;
 
-    for (auto& channel : engine.slots[slot].distortion.phatFilter)
+    for (auto& channel : context.dsp.distortion.phatFilter)
         channel.filter.clearNoteRecords();
 }

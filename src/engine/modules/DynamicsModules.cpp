@@ -1,7 +1,8 @@
 #include "DynamicsModules.h"
 
 #include "DspPrimitives.h"
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
 
@@ -351,13 +352,13 @@ float ottTick (OttState& state, float x, float lowMidHz, float midHighHz, float 
 }
 
 //==============================================================================
-float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDynamicsKind (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& dyn = engine.slots[slot].dynamics;
-    const double fs = engine.sampleRate;
+    const auto& cache = context.parameters;
+    auto& dyn = context.dsp.dynamics;
+    const double fs = context.host.sampleRate;
 
-    auto modulated = [&] (int row, int entry) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    auto modulated = [&] (int row, int entry) { return context.modulate (row, cache.get (entry)); };
     auto coefficientOf = [fs] (float ms) { return followerCoefficient (ms, fs); };
     auto followers = [&]
     {
@@ -437,16 +438,16 @@ float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x)
     }
 }
 
-void noteOnDynamics (ModuleEngine& engine, int slot) noexcept
+void noteOnDynamics (const SlotContext& context) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     if (cache.getInt (SlotValue::kind) != (int) Thudvane::ModuleKind::dynamics
         || cache.getInt (SlotValue::dynKind) != (int) DynKind::transientShaper
         || cache.get (SlotValue::dynNoteRetrig) < 0.5f)
         return;
 
-    for (auto& detector : engine.slots[slot].dynamics.transient)
+    for (auto& detector : context.dsp.dynamics.transient)
     {
         detector.fast = 0.0f;
         detector.slow = 0.0f;

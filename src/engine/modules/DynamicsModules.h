@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Dynamics kind (3), chosen by "dynKind": Easy Compressor (0), Transient Shaper (1), Limiter (2),
 // Gate (3), Clipper (4) and Advanced Compressor (5) with its Normal and OTT modes. Each channel has
@@ -144,8 +144,8 @@ float ottTick (OttState& state, float x, float lowMidHz, float midHighHz, float 
 void ottFollowerTimes (float time, float& attackMs, float& releaseMs) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processDynamicsKind (const SlotContext& context, int channel, float x) noexcept;
 
 // Restarts this family's note-following state of the slot when its settings ask for it: a
 // Transient Shaper with "dynNoteRetrig" on clears its followers.
-void noteOnDynamics (ModuleEngine& engine, int slot) noexcept;
+void noteOnDynamics (const SlotContext& context) noexcept;

@@ -1,7 +1,8 @@
 #include "EqModule.h"
 
 #include "DspPrimitives.h"
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
 
@@ -96,15 +97,15 @@ void EqState::invalidateDesigns() noexcept
 }
 
 //==============================================================================
-EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int b, bool easyMode, float drive,
+EqBandSettings eqBandSettings (const SlotContext& context, int b, bool easyMode, float drive,
                                float frequencyFactor) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
     const bool modulated = b < kModulatedBands;
     auto value = [&] (int firstRow, int entry)
     {
         const float v = cache.get (entry + b);
-        return modulated ? engine.applyModulation (slot, firstRow + b, v) : v;
+        return modulated ? context.modulate (firstRow + b, v) : v;
     };
 
     EqBandParameters p;
@@ -124,16 +125,16 @@ namespace
 {
 // Reads this sample's parameters of the slot and designs the running bands (each only when its
 // settings changed).
-void makeEqPlan (ModuleEngine& engine, int slot, EqChannelPlan& plan) noexcept
+void makeEqPlan (const SlotContext& context, EqChannelPlan& plan) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& eq = engine.slots[slot].eq;
+    const auto& cache = context.parameters;
+    auto& eq = context.dsp.eq;
 
     const bool easyMode = cache.getInt (SlotValue::eqMode) > 0;
     const int bandCount = easyMode ? 3 : std::clamp (cache.getInt (SlotValue::eqBandCount), 0, kEqMaxBands);
-    const float drive = engine.applyModulation (slot, kDriveRow, cache.get (SlotValue::eqOffset));
+    const float drive = context.modulate (kDriveRow, cache.get (SlotValue::eqOffset));
     const float frequencyFactor = eq.frequencyFactor.get (
-        engine.applyModulation (slot, kFreqOffsetRow, cache.get (SlotValue::eqFreqOffset)), semitonesToFactor);
+        context.modulate (kFreqOffsetRow, cache.get (SlotValue::eqFreqOffset)), semitonesToFactor);
 
     plan.running = 0;
     plan.passes = 0;
@@ -146,7 +147,7 @@ void makeEqPlan (ModuleEngine& engine, int slot, EqChannelPlan& plan) noexcept
                 continue; // a bypassed band keeps its memory untouched
 
             plan.designs[plan.running] = &designFor (
-                eq, b, eqBandSettings (engine, slot, b, easyMode, drive, frequencyFactor), engine.sampleRate);
+                eq, b, eqBandSettings (context, b, easyMode, drive, frequencyFactor), context.host.sampleRate);
             plan.bands[plan.running++] = b;
         }
 
@@ -155,7 +156,7 @@ void makeEqPlan (ModuleEngine& engine, int slot, EqChannelPlan& plan) noexcept
         eq.usedBands = std::max (eq.usedBands, bandCount);
     }
 
-    plan.outputGain = eq.outputGain.get (engine.applyModulation (slot, kOutputGainRow, cache.get (SlotValue::eqGainOut)),
+    plan.outputGain = eq.outputGain.get (context.modulate (kOutputGainRow, cache.get (SlotValue::eqGainOut)),
                                          decibelsToGain);
 }
 
@@ -179,17 +180,17 @@ float runEqPlan (EqState& eq, const EqChannelPlan& plan, int channel, float x) n
 }
 } // namespace
 
-float processEqKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processEqKind (const SlotContext& context, int channel, float x) noexcept
 {
     EqChannelPlan plan;
-    makeEqPlan (engine, slot, plan);
-    return runEqPlan (engine.slots[slot].eq, plan, channel, x);
+    makeEqPlan (context, plan);
+    return runEqPlan (context.dsp.eq, plan, channel, x);
 }
 
-float processEqKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processEqKindPaired (const SlotContext& context, int channel, float x) noexcept
 {
-    auto& eq = engine.slots[slot].eq;
+    auto& eq = context.dsp.eq;
     if (channel == 0)
-        makeEqPlan (engine, slot, eq.pairPlan);
+        makeEqPlan (context, eq.pairPlan);
     return runEqPlan (eq, eq.pairPlan, channel, x);
 }

@@ -1,6 +1,7 @@
 #include "GeneratorModules.h"
 
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
 
 #include <algorithm>
@@ -136,24 +137,24 @@ BiquadCoefficients fundamentalBoosterCoefficients (int noteIndex, float widthOct
 }
 
 //==============================================================================
-float processFundamentalBooster (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processFundamentalBooster (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
     const int stages = std::clamp (cache.getInt (SlotValue::stack), 1, FundamentalBoosterState::maxStages);
 
     const int note = cache.getInt (SlotValue::utilFundNote);
-    const float width = engine.applyModulation (slot, kFundWidthRow, cache.get (SlotValue::utilFundWidth));
-    const float boost = engine.applyModulation (slot, kFundBoostRow, cache.get (SlotValue::utilFundBoost));
+    const float width = context.modulate (kFundWidthRow, cache.get (SlotValue::utilFundWidth));
+    const float boost = context.modulate (kFundBoostRow, cache.get (SlotValue::utilFundBoost));
 
-    auto& state = engine.slots[slot].generators.fundamentalBooster;
+    auto& state = context.dsp.generators.fundamentalBooster;
     if (note != state.designedNote || width != state.designedWidth || boost != state.designedBoost
-        || engine.sampleRate != state.designedRate)
+        || context.host.sampleRate != state.designedRate)
     {
         state.designedNote = note;
         state.designedWidth = width;
         state.designedBoost = boost;
-        state.designedRate = engine.sampleRate;
-        state.coeffs = fundamentalBoosterCoefficients (note, width, boost, engine.sampleRate);
+        state.designedRate = context.host.sampleRate;
+        state.coeffs = fundamentalBoosterCoefficients (note, width, boost, context.host.sampleRate);
     }
 
     auto& history = state.history[channel & 1];
@@ -162,17 +163,17 @@ float processFundamentalBooster (ModuleEngine& engine, int slot, int channel, fl
     return x;
 }
 
-void processSubGenerator (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processSubGenerator (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto modulated = [&] (int entry, int row) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    const auto& cache = context.parameters;
+    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
 
-    processSubGeneratorKernel (engine.slots[slot].generators.subGenerator, engine.heldNoteCount > 0, left, right, left,
-                               right, engine.lastNoteHz, modulated (SlotValue::utilSubGenTune, kSubGenTuneRow),
+    processSubGeneratorKernel (context.dsp.generators.subGenerator, context.host.heldNoteCount > 0, left, right, left,
+                               right, context.host.lastNoteHz, modulated (SlotValue::utilSubGenTune, kSubGenTuneRow),
                                modulated (SlotValue::utilSubGenLevel, kSubGenLevelRow),
                                modulated (SlotValue::utilSubGenAttack, kSubGenAttackRow),
                                modulated (SlotValue::utilSubGenDecay, kSubGenDecayRow),
                                modulated (SlotValue::utilSubGenSustain, kSubGenSustainRow),
                                modulated (SlotValue::utilSubGenRelease, kSubGenReleaseRow),
-                               modulated (SlotValue::utilSubGenMovement, kSubGenMovementRow), engine.sampleRate);
+                               modulated (SlotValue::utilSubGenMovement, kSubGenMovementRow), context.host.sampleRate);
 }

@@ -1,6 +1,7 @@
 #include "ModulationEffects.h"
 
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
 
 #include <cmath>
@@ -59,19 +60,19 @@ struct LfoControl
     float rateHz;
 };
 
-LfoControl lfoControl (const ModuleEngine& engine, int slot, int syncEntry, int divisionEntry, int rateEntry,
+LfoControl lfoControl (const SlotContext& context, int syncEntry, int divisionEntry, int rateEntry,
                        int rateRow, float& phase) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     if (cache.isOn (syncEntry))
     {
         const int division = cache.getInt (divisionEntry);
-        phase = hostLockedPhase (engine.ppqPosition, division);
-        return { true, tempoSyncedRateHz (division, engine.bpm) };
+        phase = hostLockedPhase (context.host.ppqPosition, division);
+        return { true, tempoSyncedRateHz (division, context.host.bpm) };
     }
 
-    return { false, engine.applyModulation (slot, rateRow, cache.get (rateEntry)) };
+    return { false, context.modulate (rateRow, cache.get (rateEntry)) };
 }
 } // namespace
 
@@ -164,12 +165,12 @@ float processFlanger (FlangerState& state, float x, float rateHz, float depthPer
     return finiteOrZero (x * (1.0f - m) + m * y);
 }
 
-float processPhaser (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processPhaser (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& state = engine.slots[slot].modulationEffects.phaser[channel];
+    const auto& cache = context.parameters;
+    auto& state = context.dsp.modulationEffects.phaser[channel];
 
-    auto lfo = lfoControl (engine, slot, SlotValue::utilPhaserSync, SlotValue::utilPhaserDivision,
+    auto lfo = lfoControl (context, SlotValue::utilPhaserSync, SlotValue::utilPhaserDivision,
                            SlotValue::utilPhaserRate, kPhaserRateRow, state.phase);
 
     // Frozen, or free at a standstill: the sweep stands at its start (the left channel at the
@@ -181,34 +182,34 @@ float processPhaser (ModuleEngine& engine, int slot, int channel, float x) noexc
     }
 
     return processPhaser (state, x, lfo.rateHz,
-                          engine.applyModulation (slot, kPhaserDepthRow, cache.get (SlotValue::utilPhaserDepth)),
-                          engine.applyModulation (slot, kPhaserFeedbackRow, cache.get (SlotValue::utilPhaserFeedback)),
-                          engine.applyModulation (slot, kPhaserMixRow, cache.get (SlotValue::utilPhaserMix)),
-                          channelPhaseOffset (channel), engine.sampleRate);
+                          context.modulate (kPhaserDepthRow, cache.get (SlotValue::utilPhaserDepth)),
+                          context.modulate (kPhaserFeedbackRow, cache.get (SlotValue::utilPhaserFeedback)),
+                          context.modulate (kPhaserMixRow, cache.get (SlotValue::utilPhaserMix)),
+                          channelPhaseOffset (channel), context.host.sampleRate);
 }
 
-float processChorus (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processChorus (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
-    return processChorusVoice (engine.slots[slot].modulationEffects.chorus[channel], x,
-                               engine.applyModulation (slot, kChorusRateRow, cache.get (SlotValue::utilChorusRate)),
-                               engine.applyModulation (slot, kChorusDepthRow, cache.get (SlotValue::utilChorusDepth)),
-                               engine.applyModulation (slot, kChorusMixRow, cache.get (SlotValue::utilChorusMix)),
-                               channelPhaseOffset (channel), engine.sampleRate);
+    return processChorusVoice (context.dsp.modulationEffects.chorus[channel], x,
+                               context.modulate (kChorusRateRow, cache.get (SlotValue::utilChorusRate)),
+                               context.modulate (kChorusDepthRow, cache.get (SlotValue::utilChorusDepth)),
+                               context.modulate (kChorusMixRow, cache.get (SlotValue::utilChorusMix)),
+                               channelPhaseOffset (channel), context.host.sampleRate);
 }
 
-float processFlanger (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processFlanger (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& state = engine.slots[slot].modulationEffects.flanger[channel];
+    const auto& cache = context.parameters;
+    auto& state = context.dsp.modulationEffects.flanger[channel];
 
-    const auto lfo = lfoControl (engine, slot, SlotValue::utilFlangerSync, SlotValue::utilFlangerDivision,
+    const auto lfo = lfoControl (context, SlotValue::utilFlangerSync, SlotValue::utilFlangerDivision,
                                  SlotValue::utilFlangerRate, kFlangerRateRow, state.phase);
 
     return processFlanger (state, x, lfo.rateHz,
-                           engine.applyModulation (slot, kFlangerDepthRow, cache.get (SlotValue::utilFlangerDepth)),
-                           engine.applyModulation (slot, kFlangerFeedbackRow, cache.get (SlotValue::utilFlangerFeedback)),
-                           engine.applyModulation (slot, kFlangerMixRow, cache.get (SlotValue::utilFlangerMix)),
-                           channelPhaseOffset (channel), engine.sampleRate);
+                           context.modulate (kFlangerDepthRow, cache.get (SlotValue::utilFlangerDepth)),
+                           context.modulate (kFlangerFeedbackRow, cache.get (SlotValue::utilFlangerFeedback)),
+                           context.modulate (kFlangerMixRow, cache.get (SlotValue::utilFlangerMix)),
+                           channelPhaseOffset (channel), context.host.sampleRate);
 }

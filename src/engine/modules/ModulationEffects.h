@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Phaser (7), Chorus (8) and Flanger (22): the LFO-driven modulation effects.
 //
@@ -57,6 +57,6 @@ float processFlanger (FlangerState& state, float x, float rateHz, float depthPer
 
 // Per-channel modules of the dispatch: return the processed sample (the dispatch applies the
 // slot's wet mix and the output guard).
-float processPhaser (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processChorus (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processFlanger (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processPhaser (const SlotContext& context, int channel, float x) noexcept;
+float processChorus (const SlotContext& context, int channel, float x) noexcept;
+float processFlanger (const SlotContext& context, int channel, float x) noexcept;

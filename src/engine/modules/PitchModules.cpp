@@ -2,7 +2,8 @@
 
 #include "DspPrimitives.h"
 #include "FilterSections.h"
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
 
@@ -445,43 +446,43 @@ void processDetunerKernel (DetunerVoiceState* voices, int voiceCount, float& out
 }
 
 //==============================================================================
-void processPitchEnvelope (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processPitchEnvelope (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto modulated = [&] (int entry, int row) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    const auto& cache = context.parameters;
+    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
 
-    processPitchEnvelopeKernel (engine.slots[slot].pitch.pitchEnvelope, engine.pitchEnvCurveSnapshot[(size_t) slot].get(),
+    processPitchEnvelopeKernel (context.dsp.pitch.pitchEnvelope, context.curve (context.snapshots.pitchEnvCurveSnapshot),
                                 cache.isOn (SlotValue::utilPitchEnvTrigger), left, right, left, right,
                                 modulated (SlotValue::utilPitchEnvRange, kPitchEnvRangeRow),
                                 modulated (SlotValue::utilPitchEnvLength, kPitchEnvLengthRow),
                                 modulated (SlotValue::utilPitchEnvSmooth, kPitchEnvSmoothRow),
-                                modulated (SlotValue::utilPitchEnvMix, kPitchEnvMixRow), engine.sampleRate);
+                                modulated (SlotValue::utilPitchEnvMix, kPitchEnvMixRow), context.host.sampleRate);
 }
 
-void processDetuner (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processDetuner (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
-    processDetunerKernel (engine.slots[slot].pitch.detunerVoices, cache.getInt (SlotValue::utilDetunerVoices), left,
+    processDetunerKernel (context.dsp.pitch.detunerVoices, cache.getInt (SlotValue::utilDetunerVoices), left,
                           right, left, right,
-                          engine.applyModulation (slot, kDetunerSpreadRow, cache.get (SlotValue::utilDetunerSpread)),
-                          engine.applyModulation (slot, kDetunerWidthRow, cache.get (SlotValue::utilDetunerWidth)));
+                          context.modulate (kDetunerSpreadRow, cache.get (SlotValue::utilDetunerSpread)),
+                          context.modulate (kDetunerWidthRow, cache.get (SlotValue::utilDetunerWidth)));
 }
 
-void processPitchShift (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processPitchShift (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
-    processPitchShifter (engine.slots[slot].pitch.pitchShift, left, right, left, right,
-                         engine.applyModulation (slot, kPitchShiftSemisRow, cache.get (SlotValue::utilPitchShiftSemis)),
+    processPitchShifter (context.dsp.pitch.pitchShift, left, right, left, right,
+                         context.modulate (kPitchShiftSemisRow, cache.get (SlotValue::utilPitchShiftSemis)),
                          cache.get (SlotValue::utilPitchShiftWindow), 100.0f, kPitchShiftGlide);
 }
 
-void noteOnPitchEnvelope (ModuleEngine& engine, int slot) noexcept
+void noteOnPitchEnvelope (const SlotContext& context) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
     if ((Thudvane::ModuleKind) cache.getInt (SlotValue::kind) == Thudvane::ModuleKind::utility
         && (Thudvane::UtilKind) cache.getInt (SlotValue::utilKind) == Thudvane::UtilKind::pitchEnvelope
         && cache.get (SlotValue::utilPitchEnvTrigger) >= 0.5f)
-        engine.slots[slot].pitch.pitchEnvelope.restart();
+        context.dsp.pitch.pitchEnvelope.restart();
 }

@@ -1,6 +1,7 @@
 #include "ReverbModules.h"
 
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ModDestination.h"
 
@@ -404,23 +405,23 @@ void processAdvancedReverbModule (AdvancedReverbState& state, int rawMode, float
 }
 
 //==============================================================================
-void processReverb (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processReverb (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto modulated = [&] (int entry, int row) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    const auto& cache = context.parameters;
+    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
 
-    processReverbModule (engine.slots[slot].reverbs.reverb, cache.getInt (SlotValue::utilReverbMode), left, right,
+    processReverbModule (context.dsp.reverbs.reverb, cache.getInt (SlotValue::utilReverbMode), left, right,
                          left, right, modulated (SlotValue::utilReverbSize, kReverbSizeRow),
                          modulated (SlotValue::utilReverbDamp, kReverbDampRow),
-                         modulated (SlotValue::utilReverbMix, kReverbMixRow), engine.sampleRate);
+                         modulated (SlotValue::utilReverbMix, kReverbMixRow), context.host.sampleRate);
 }
 
-void processAdvancedReverb (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processAdvancedReverb (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto modulated = [&] (int entry, int row) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    const auto& cache = context.parameters;
+    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
 
-    processAdvancedReverbModule (engine.slots[slot].reverbs.advancedReverb, cache.getInt (SlotValue::utilAdvReverbMode),
+    processAdvancedReverbModule (context.dsp.reverbs.advancedReverb, cache.getInt (SlotValue::utilAdvReverbMode),
                                  left, right, left, right, modulated (SlotValue::utilAdvReverbSize, kAdvSizeRow),
                                  modulated (SlotValue::utilAdvReverbDecay, kAdvDecayRow),
                                  modulated (SlotValue::utilAdvReverbDepth, kAdvDepthRow),
@@ -428,19 +429,19 @@ void processAdvancedReverb (ModuleEngine& engine, int slot, float& left, float& 
                                  modulated (SlotValue::utilAdvReverbWidth, kAdvWidthRow),
                                  modulated (SlotValue::utilAdvReverbHighPass, kAdvHighPassRow),
                                  modulated (SlotValue::utilAdvReverbLowPass, kAdvLowPassRow),
-                                 modulated (SlotValue::utilAdvReverbMix, kAdvMixRow), engine.sampleRate);
+                                 modulated (SlotValue::utilAdvReverbMix, kAdvMixRow), context.host.sampleRate);
 }
 
-void noteOnReverbs (ModuleEngine& engine, int slot) noexcept
+void noteOnReverbs (const SlotContext& context) noexcept
 {
     using Thudvane::ModuleKind;
     using Thudvane::UtilKind;
 
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
     if ((ModuleKind) cache.getInt (SlotValue::kind) != ModuleKind::utility)
         return;
 
-    auto& family = engine.slots[slot].reverbs;
+    auto& family = context.dsp.reverbs;
     const auto utilKind = (UtilKind) cache.getInt (SlotValue::utilKind);
 
     if (utilKind == UtilKind::reverb && cache.get (SlotValue::utilReverbTrigger) >= 0.5f)

@@ -2,7 +2,8 @@
 
 #include "DspPrimitives.h"
 #include "FilterSections.h"
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
 
 #include <algorithm>
@@ -128,27 +129,27 @@ void processSamplePlayerKernel (SamplePlayerState& state, const juce::AudioBuffe
     outR = Dsp::finiteOrZero (yR * totalGain);
 }
 
-void processSamplePlayer (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processSamplePlayer (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     SamplePlayerSettings settings;
     settings.mode = cache.getInt (SlotValue::utilSampleMode);
     settings.reverse = cache.isOn (SlotValue::utilSampleReverse);
-    settings.levelPercent = engine.applyModulation (slot, kSampleLevelRow, cache.get (SlotValue::utilSampleLevel));
+    settings.levelPercent = context.modulate (kSampleLevelRow, cache.get (SlotValue::utilSampleLevel));
     settings.start = cache.get (SlotValue::utilSampleStart);
     settings.end = cache.get (SlotValue::utilSampleEnd);
     settings.fadeIn = cache.get (SlotValue::utilSampleFadeIn);
     settings.fadeOut = cache.get (SlotValue::utilSampleFadeOut);
     settings.editGainDb = cache.get (SlotValue::utilSampleEditGain);
     settings.dcOffset = cache.get (SlotValue::utilSampleDcOffset);
-    settings.pitchEnvSemitones = engine.applyModulation (slot, kSamplePitchEnvRow,
+    settings.pitchEnvSemitones = context.modulate (kSamplePitchEnvRow,
                                                          cache.get (SlotValue::utilSamplePitchEnvAmount));
-    settings.pitchSemitones = engine.applyModulation (slot, kSamplePitchRow, cache.get (SlotValue::utilSamplePitch));
+    settings.pitchSemitones = context.modulate (kSamplePitchRow, cache.get (SlotValue::utilSamplePitch));
 
-    processSamplePlayerKernel (engine.slots[slot].samplePlayer, engine.sampleSnapshots[(size_t) slot].get(),
-                               engine.sampleSnapshotRates[(size_t) slot],
-                               engine.sampleAmpEnvCurveSnapshot[(size_t) slot].get(),
-                               engine.samplePitchEnvCurveSnapshot[(size_t) slot].get(), settings, left, right,
-                               engine.sampleRate);
+    processSamplePlayerKernel (context.dsp.samplePlayer, context.snapshots.sampleSnapshots[(size_t) context.slot].get(),
+                               context.snapshots.sampleSnapshotRates[(size_t) context.slot],
+                               context.curve (context.snapshots.sampleAmpEnvCurveSnapshot),
+                               context.curve (context.snapshots.samplePitchEnvCurveSnapshot), settings, left, right,
+                               context.host.sampleRate);
 }

@@ -1,7 +1,8 @@
 #include "SimpleUtilities.h"
 
 #include "DspPrimitives.h"
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
 
 #include <cmath>
@@ -202,11 +203,11 @@ float processVolumeShaper (VolumeShaperState& state, const CurveTable* curve, fl
 }
 
 //==============================================================================
-float processGain (ModuleEngine& engine, int slot, int, float x) noexcept
+float processGain (const SlotContext& context, int, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    const float gain = engine.slots[slot].simple.gainFactor.get (
-        engine.applyModulation (slot, kGainRow, cache.get (SlotValue::utilGain)), decibelsToGain);
+    const auto& cache = context.parameters;
+    const float gain = context.dsp.simple.gainFactor.get (
+        context.modulate (kGainRow, cache.get (SlotValue::utilGain)), decibelsToGain);
     const int stages = juce::jlimit (1, 16, cache.getInt (SlotValue::stack));
 
     // Each stage of the stack applies the gain once, in series.
@@ -216,28 +217,28 @@ float processGain (ModuleEngine& engine, int slot, int, float x) noexcept
     return x;
 }
 
-float processGroupOut (ModuleEngine& engine, int slot, int, float x) noexcept
+float processGroupOut (const SlotContext& context, int, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    const float gain = engine.slots[slot].simple.groupOutFactor.get (
-        engine.applyModulation (slot, kGroupOutGainRow, cache.get (SlotValue::utilGroupOutGain)), decibelsToGain);
+    const auto& cache = context.parameters;
+    const float gain = context.dsp.simple.groupOutFactor.get (
+        context.modulate (kGroupOutGainRow, cache.get (SlotValue::utilGroupOutGain)), decibelsToGain);
     return x * gain;
 }
 
-float processScope (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processScope (const SlotContext& context, int channel, float x) noexcept
 {
-    engine.slots[slot].simple.scopeRings[channel].push (x);
+    context.dsp.simple.scopeRings[channel].push (x);
     return x;
 }
 
-float processDcFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDcFilter (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& simple = engine.slots[slot].simple;
+    const auto& cache = context.parameters;
+    auto& simple = context.dsp.simple;
     auto& state = simple.dcFilter[channel];
 
-    const float cutoff = std::max (0.1f, engine.applyModulation (slot, kDcFilterCutoffRow, cache.get (SlotValue::utilDcFilterCutoff)));
-    const double rate = engine.sampleRate;
+    const float cutoff = std::max (0.1f, context.modulate (kDcFilterCutoffRow, cache.get (SlotValue::utilDcFilterCutoff)));
+    const double rate = context.host.sampleRate;
     const float r = simple.dcFilterPole.get (cutoff, [rate] (float hz) { return dcFilterPole (hz, rate); });
 
     // The history keeps only finite values, so one bad input sample costs one output sample
@@ -248,24 +249,24 @@ float processDcFilter (ModuleEngine& engine, int slot, int channel, float x) noe
     return y;
 }
 
-float processBandSplit (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processBandSplit (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& dsp = engine.slots[slot];
+    const auto& cache = context.parameters;
+    auto& dsp = context.dsp;
 
     processBandSplit (dsp.simple.bandSplit[channel], dsp.extraOut[0][channel], dsp.extraOut[1][channel],
                       dsp.extraOut[2][channel], x,
-                      engine.applyModulation (slot, kBandSplitLowMidRow, cache.get (SlotValue::utilMbLowMidFreq)),
-                      engine.applyModulation (slot, kBandSplitMidHighRow, cache.get (SlotValue::utilMbMidHighFreq)),
-                      engine.applyModulation (slot, kBandSplitMixRow, cache.get (SlotValue::utilMbMix)),
-                      engine.sampleRate);
+                      context.modulate (kBandSplitLowMidRow, cache.get (SlotValue::utilMbLowMidFreq)),
+                      context.modulate (kBandSplitMidHighRow, cache.get (SlotValue::utilMbMidHighFreq)),
+                      context.modulate (kBandSplitMixRow, cache.get (SlotValue::utilMbMix)),
+                      context.host.sampleRate);
     return x;
 }
 
-float processVolumeShaper (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processVolumeShaper (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& simple = engine.slots[slot].simple;
+    const auto& cache = context.parameters;
+    auto& simple = context.dsp.simple;
     auto& state = simple.volumeShaper[channel];
 
     float periodMs;
@@ -273,20 +274,20 @@ float processVolumeShaper (ModuleEngine& engine, int slot, int channel, float x)
     {
         // Synced, the position within the period follows the song position.
         const int division = cache.getInt (SlotValue::utilVolShaperDivision);
-        periodMs = tempoDivisionMs (division, engine.bpm);
+        periodMs = tempoDivisionMs (division, context.host.bpm);
 
-        const int32_t period = volumeShaperPeriod (periodMs, engine.sampleRate);
-        const auto position = (int32_t) ((double) period * (double) hostLockedPhase (engine.ppqPosition, division));
+        const int32_t period = volumeShaperPeriod (periodMs, context.host.sampleRate);
+        const auto position = (int32_t) ((double) period * (double) hostLockedPhase (context.host.ppqPosition, division));
         state.position.store (juce::jlimit (0, period - 1, position), std::memory_order_relaxed);
     }
     else
     {
-        periodMs = engine.applyModulation (slot, kVolShaperRateRow, cache.get (SlotValue::utilVolShaperRate));
+        periodMs = context.modulate (kVolShaperRateRow, cache.get (SlotValue::utilVolShaperRate));
     }
 
     // The display rings hold one period indexed by position, input and output at the same entry.
     const int32_t entry = volumeShaperDisplayIndex (state.position.load (std::memory_order_relaxed),
-                                                    volumeShaperPeriod (periodMs, engine.sampleRate));
+                                                    volumeShaperPeriod (periodMs, context.host.sampleRate));
     auto writeDisplay = [entry] (ScopeRing& ring, float value)
     {
         ring.write (entry, value);
@@ -295,13 +296,13 @@ float processVolumeShaper (ModuleEngine& engine, int slot, int channel, float x)
 
     writeDisplay (simple.volShaperInputRings[channel], x);
 
-    const double rate = engine.sampleRate;
+    const double rate = context.host.sampleRate;
     const float smoothing = simple.volShaperSmoothing.get (
-        engine.applyModulation (slot, kVolShaperSmoothRow, cache.get (SlotValue::utilVolShaperSmooth)),
+        context.modulate (kVolShaperSmoothRow, cache.get (SlotValue::utilVolShaperSmooth)),
         [rate] (float percent) { return volumeShaperSmoothing (percent, rate); });
 
-    const float y = shapeVolume (state, engine.volShaperCurveSnapshot[(size_t) slot].get(), x, periodMs, smoothing,
-                                 engine.applyModulation (slot, kVolShaperMixRow, cache.get (SlotValue::utilVolShaperMix)),
+    const float y = shapeVolume (state, context.curve (context.snapshots.volShaperCurveSnapshot), x, periodMs, smoothing,
+                                 context.modulate (kVolShaperMixRow, cache.get (SlotValue::utilVolShaperMix)),
                                  rate);
 
     writeDisplay (simple.volShaperOutputRings[channel], y);

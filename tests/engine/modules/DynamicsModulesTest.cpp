@@ -213,10 +213,10 @@ TEST_F (DynamicsTest, TransientShaperIsTransparentAtZeroAndNoteOnClearsIt)
 
     // A note-on clears the followers only with "dynNoteRetrig" on.
     ASSERT_GT (dyn().transient[0].slow.get(), 0.0f);
-    noteOnDynamics (engine, slot);
+    noteOnDynamics (engine.contextFor (slot));
     EXPECT_GT (dyn().transient[0].slow.get(), 0.0f);
     set ("dynNoteRetrig", 1.0f);
-    noteOnDynamics (engine, slot);
+    noteOnDynamics (engine.contextFor (slot));
     EXPECT_EQ (dyn().transient[0].fast.get(), 0.0f);
     EXPECT_EQ (dyn().transient[0].slow.get(), 0.0f);
     EXPECT_EQ (dyn().transient[1].slow.get(), 0.0f);
