@@ -5,6 +5,7 @@
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -104,10 +105,18 @@ float transientShaperTick (DynamicsFamilyState& dyn, TransientDetector& state, f
     return finiteOrZero (g * x);
 }
 
+// a when pickA, else b, without a branch: a noisy signal makes such a test unpredictable.
+float selectWithoutBranch (bool pickA, float a, float b) noexcept
+{
+    const uint32_t mask = 0u - (uint32_t) pickA;
+    return std::bit_cast<float> ((std::bit_cast<uint32_t> (a) & mask) | (std::bit_cast<uint32_t> (b) & ~mask));
+}
+
 float limiterTick (DisplayFloat& gain, float x, float ceiling, float fallCoefficient, float releaseCoefficient) noexcept
 {
     const float a = std::abs (x);
-    const float target = (a > ceiling && a > 1.0e-6f) ? ceiling / a : 1.0f;
+    const float limitingGain = ceiling / a;   // taken only when a is above the ceiling
+    const float target = selectWithoutBranch ((a > ceiling) & (a > 1.0e-6f), limitingGain, 1.0f);
 
     float g = gain;
     const float c = target < g ? fallCoefficient : releaseCoefficient;

@@ -31,8 +31,8 @@ void setSlotValue (ThudvaneAudioProcessor& processor, int slot, const juce::Stri
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-// The slot walk runs the Filter, EQ and Dynamics kinds with parameters read once for both channels
-// of a sample. Its outputs must be those of the module run channel by channel, reading every value
+// The slot walk runs the Filter, EQ and Dynamics kinds and the Delay with parameters read once for
+// both channels of a sample. Its outputs must be those of the module run channel by channel, reading every value
 // afresh, also while a parameter moves and with different left and right inputs.
 class PairedChannels : public EngineTest
 {
@@ -101,6 +101,9 @@ TEST_F (PairedChannels, PairedKindsMatchTheChannelByChannelModule)
         { "EQ full, bands moving", { { "kind", eq }, { "eqMode", 0.0f }, { "eqGain1", 6.0f } },
           "eqBandCount", 2.0f, 5.0f },
         { "EQ easy", { { "kind", eq }, { "eqMode", 1.0f }, { "eqGain1", 6.0f } }, "eqFreq1", 150.0f, 3000.0f },
+        { "Delay", { { "kind", (float) ModuleKind::utility }, { "utilKind", (float) Thudvane::UtilKind::delay },
+                     { "utilDelayFeedback", 60.0f } },
+          "utilDelayTime", 3.0f, 40.0f },
         { "Easy Compressor", { { "kind", dynamics }, { "dynKind", (float) DynKind::easyCompressor }, { "dynMakeup", 4.0f } },
           "dynThreshold", -40.0f, -6.0f },
         { "Transient Shaper", { { "kind", dynamics }, { "dynKind", (float) DynKind::transientShaper }, { "dynAmount", 60.0f } },
