@@ -123,17 +123,37 @@ float processReverser (ReverserState& state, float x, float windowMs, float mixP
     return x * (1.0f - m) + m * y;
 }
 
-float processDelay (const SlotContext& context, int channel, float x) noexcept
+namespace
+{
+DelaySettings readDelaySettings (const SlotContext& context) noexcept
 {
     const auto& cache = context.parameters;
 
-    const float timeMs = syncedOrModulatedMs (context, SlotValue::utilDelaySync, SlotValue::utilDelayDivision,
-                                              SlotValue::utilDelayTime, kDelayTimeRow);
-    const float feedback = context.modulate (kDelayFeedbackRow, cache.get (SlotValue::utilDelayFeedback));
-    const float mix = context.modulate (kDelayMixRow, cache.get (SlotValue::utilDelayMix));
+    DelaySettings s;
+    s.timeMs = syncedOrModulatedMs (context, SlotValue::utilDelaySync, SlotValue::utilDelayDivision,
+                                    SlotValue::utilDelayTime, kDelayTimeRow);
+    s.feedbackPercent = context.modulate (kDelayFeedbackRow, cache.get (SlotValue::utilDelayFeedback));
+    s.mixPercent = context.modulate (kDelayMixRow, cache.get (SlotValue::utilDelayMix));
+    return s;
+}
 
-    return processDelayLine (context.dsp.delays.delayLines[channel], x, timeMs, feedback, mix,
-                             context.host.sampleRate);
+float runDelay (DelayFamilyState& delays, const DelaySettings& s, int channel, float x, double sampleRate) noexcept
+{
+    return processDelayLine (delays.delayLines[channel], x, s.timeMs, s.feedbackPercent, s.mixPercent, sampleRate);
+}
+} // namespace
+
+float processDelay (const SlotContext& context, int channel, float x) noexcept
+{
+    return runDelay (context.dsp.delays, readDelaySettings (context), channel, x, context.host.sampleRate);
+}
+
+float processDelayPaired (const SlotContext& context, int channel, float x) noexcept
+{
+    auto& delays = context.dsp.delays;
+    if (channel == 0)
+        delays.pairSettings = readDelaySettings (context);
+    return runDelay (delays, delays.pairSettings, channel, x, context.host.sampleRate);
 }
 
 float processSampleDelay (const SlotContext& context, int channel, float x) noexcept
