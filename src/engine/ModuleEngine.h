@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // One modulation LFO's running state.
@@ -94,13 +95,8 @@ public:
         return applyModulationOffset (slot, row, value);
     }
 
-    // What the module kernels of a slot read and change. Cheap: references to the engine's state,
-    // taken at the call.
-    SlotContext contextFor (int slot) noexcept
-    {
-        return { slotParameters[slot], modulationOffsets[slot], ((modulatedSlots >> slot) & 1u) != 0, *this, slots[slot],
-                 *this, slot };
-    }
+    // What the module kernels of a slot read and change: references into this engine, made once.
+    const SlotContext& contextFor (int slot) noexcept { return slotContexts[(size_t) slot]; }
 
     // One MIDI note-on with a velocity above 0: note frequency, held-note count, a new capture,
     // Retrig / One-Shot LFOs, Note Trigger envelopes, and the modules that follow notes. Each
@@ -326,4 +322,14 @@ private:
     bool limiterRestsAtUnity = false;
     float cachedCeilingDb = 1.0f;
     float cachedCeilingGain = 1.0f;
+
+    // Every slot's kernel context, made last: it only takes the addresses of the members above.
+    template <size_t... slot>
+    std::array<SlotContext, sizeof...(slot)> makeSlotContexts (std::index_sequence<slot...>) noexcept
+    {
+        return { SlotContext { slotParameters[slot], modulationOffsets[slot], modulatedSlots, *this, slots[slot], *this,
+                               (int) slot }... };
+    }
+
+    const std::array<SlotContext, numSlots> slotContexts = makeSlotContexts (std::make_index_sequence<numSlots>());
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 struct SlotDsp;
@@ -50,17 +51,19 @@ inline float bendByModulation (float offset, const juce::RangedAudioParameter* p
 
 // Everything one module of one slot may read or change, handed to its kernel by the dispatch:
 // the slot's values, its modulation offsets, its DSP state, the host context and the snapshots.
-// Built at the call from the engine's state (references only), so it sees the offsets, the
-// modulated slots and the song position of the sample being run.
+// It holds only references into the engine's state, so it stays valid for the engine's life and
+// reads the offsets, the modulated slots and the song position of the sample being run.
 struct SlotContext
 {
     const SlotParameterCache& parameters;
     const std::atomic<float>* modulationOffsets;  // the slot's row of numDestinations offsets
-    bool isModulated;                             // the matrix wrote an offset of this slot this sample
+    const uint64_t& modulatedSlots;               // bit s: the matrix wrote an offset of slot s this sample
     const EngineHostContext& host;
     SlotDsp& dsp;
     const EngineSnapshots& snapshots;
     int slot;
+
+    bool isModulated() const noexcept { return ((modulatedSlots >> slot) & 1u) != 0; }
 
     // The slot's entry of one of the snapshot curve tables (null: not drawn).
     const CurveTable* curve (const EngineSnapshots::SlotCurves& table) const noexcept { return table[(size_t) slot].get(); }
@@ -73,7 +76,7 @@ struct SlotContext
     // every sample, and most slots are not modulated at all.
     float modulate (int row, float value) const noexcept
     {
-        if (! isModulated)
+        if (! isModulated())
             return value;
         return bendByModulation (modulationOffsets[row].load (std::memory_order_relaxed), parameters.destinations[row],
                                  value);
