@@ -15,26 +15,19 @@ float load (const std::atomic<float>* value) noexcept
 
 // The master output: gain with its modulation, safety stage, dry/wet and mono check, then the
 // meters, rings and capture, and last the listen band (which only the host hears).
-void ModuleEngine::processMasterStage (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
+void ModuleEngine::processMasterStage (float inLeft, float inRight, float busLeft, float busRight, float gainOffset,
+                                       float& outLeft, float& outRight) noexcept
 {
     float gain = load (outputGain);
-    const float gainOffset = masterGainModOffset.load (std::memory_order_relaxed);
 
     // A plain addition in normalised units: the master rows can push the gain to either end.
     if (gainOffset != 0.0f && outputGainParameter != nullptr)
         gain = outputGainParameter->convertFrom0to1 (
             std::clamp (outputGainParameter->convertTo0to1 (gain) + gainOffset, 0.0f, 1.0f));
 
-    float left = 0.0f, right = 0.0f;
-    if (fanInStart[kOutputNode] != fanInStart[kOutputNode + 1])
-    {
-        float sumLeft, sumRight;
-        sumInputs (kOutputNode, sumLeft, sumRight);
-        left = sumLeft;
-        right = sumRight;
-    }
-    left *= gain;
-    right *= gain;
+    // The output node's fan-in sum (0 without cables).
+    float left = busLeft * gain;
+    float right = busRight * gain;
 
     if (! std::isfinite (left))
         left = 0.0f;
