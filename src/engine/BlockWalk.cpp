@@ -166,25 +166,7 @@ int ModuleEngine::beginChunk (const float* left, const float* right, int maxSamp
     }
 
     chunkModulatedAny = 0;
-
-    for (int i = 0; i < count; ++i)
-    {
-        runModulators (chunkInput[2 * i], chunkInput[2 * i + 1]);
-
-        if (isPlaying)
-        {
-            if (bpm != ppqStepBpm || sampleRate != ppqStepSampleRate)
-            {
-                ppqStepBpm = bpm;
-                ppqStepSampleRate = sampleRate;
-                ppqStep = bpm / 60.0 / sampleRate;
-            }
-            ppqPosition += ppqStep;
-        }
-
-        recordModulation (i);
-    }
-
+    runChunkModulators (count);
     return count;
 }
 

@@ -199,17 +199,7 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     }
 
     runModulators (inLeft, inRight);
-
-    if (isPlaying)
-    {
-        if (bpm != ppqStepBpm || sampleRate != ppqStepSampleRate)
-        {
-            ppqStepBpm = bpm;
-            ppqStepSampleRate = sampleRate;
-            ppqStep = bpm / 60.0 / sampleRate;
-        }
-        ppqPosition += ppqStep;
-    }
+    advanceSongPosition();
 
     // The graph walk: slots in index order; a cable from a slot at or above the one being
     // computed delivers that slot's previous sample. An empty slot without cables outputs exactly
@@ -318,6 +308,21 @@ void ModuleEngine::runPlannedSlot (int s, const SlotPlan& plan, const float* inp
             outRight = processSlotPair (s, plan.kind, plan.utilKind, wet, 1, input[1]);
             return;
         }
+    }
+}
+
+// The song position moves one sample on while the host plays.
+void ModuleEngine::advanceSongPosition() noexcept
+{
+    if (isPlaying)
+    {
+        if (bpm != ppqStepBpm || sampleRate != ppqStepSampleRate)
+        {
+            ppqStepBpm = bpm;
+            ppqStepSampleRate = sampleRate;
+            ppqStep = bpm / 60.0 / sampleRate;
+        }
+        ppqPosition += ppqStep;
     }
 }
 

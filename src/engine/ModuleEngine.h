@@ -242,7 +242,11 @@ public:
     bool silenceArmed = true;
 
 private:
-    struct EnvelopeTimes;
+    struct ModulatorSettings;
+    void readModulatorSettings (ModulatorSettings& settings) noexcept;
+    void stepModulators (const ModulatorSettings& settings, float inLeft, float inRight) noexcept;
+    void runChunkModulators (int numSamples) noexcept;
+    void advanceSongPosition() noexcept;
 
     float applyModulationOffset (int slot, int row, float value) const noexcept;
     const float* cableSourcePair (int32_t source, int32_t port, int destination) const noexcept;
