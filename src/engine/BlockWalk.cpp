@@ -356,13 +356,15 @@ void ModuleEngine::finishChunk (const float* input, float* left, float* right, i
 {
     const int first = fanInStart[kOutputNode];
     const int end = fanInStart[kOutputNode + 1];
+    const auto settings = readMasterSettings();
 
     for (int i = 0; i < count; ++i)
     {
         float bus[2];
         sumFanIn (blockCables.data(), first, end, i, bus);
         float outLeft, outRight;
-        processMasterStage (input[2 * i], input[2 * i + 1], bus[0], bus[1], chunkMasterOffset[i], outLeft, outRight);
+        processMasterStage (settings, input[2 * i], input[2 * i + 1], bus[0], bus[1], chunkMasterOffset[i], outLeft,
+                            outRight);
         left[i] = outLeft;
         right[i] = outRight;
     }

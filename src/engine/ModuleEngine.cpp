@@ -231,8 +231,8 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
 
     float busLeft, busRight;
     sumInputs (kOutputNode, busLeft, busRight);
-    processMasterStage (inLeft, inRight, busLeft, busRight, masterGainModOffset.load (std::memory_order_relaxed),
-                        outLeft, outRight);
+    processMasterStage (readMasterSettings(), inLeft, inRight, busLeft, busRight,
+                        masterGainModOffset.load (std::memory_order_relaxed), outLeft, outRight);
     rollRegisters();
 }
 

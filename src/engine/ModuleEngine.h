@@ -253,8 +253,19 @@ private:
     void sumInputs (int destination, float& sumLeft, float& sumRight) const noexcept;
     float processFmChannel (int slot, int channel, float carrier, float modulator) noexcept;
     void silenceReset() noexcept;
-    void processMasterStage (float inLeft, float inRight, float busLeft, float busRight, float gainOffset,
-                             float& outLeft, float& outRight) noexcept;
+    // The master stage's parameters, read per sample by the per-sample walk and once per chunk by
+    // the block walk.
+    struct MasterSettings
+    {
+        float gain;         // output gain before its modulation
+        int mode;           // Thudvane::MasterMode
+        float ceilingGain;  // the limiter's ceiling as a gain (limiter mode only)
+        float mix;          // 0 .. 1
+        bool mono;
+    };
+    MasterSettings readMasterSettings() noexcept;
+    void processMasterStage (const MasterSettings& settings, float inLeft, float inRight, float busLeft,
+                             float busRight, float gainOffset, float& outLeft, float& outRight) noexcept;
     void runListenBand (bool active, float& left, float& right) noexcept;
     void recordCapture (float left, float right) noexcept;  // while capturing
     float masterLimiter (int channel, float x, float ceilingGain) noexcept;
