@@ -63,7 +63,9 @@ public:
     // two MIDI events. A non-finite input sample counts as 0 (a host or an upstream plug-in can
     // hand one over; let through, it would stay in every filter's state and silence the patch for
     // good). left and right may be the same channel, which then ends up holding the right output.
-    // Audio thread only; never blocks or allocates.
+    // The output is that of processEngineSample sample by sample; parameter values are read once
+    // per chunk of up to walkChunk samples, so a change in the middle of a call takes effect at the
+    // next chunk. Audio thread only; never blocks or allocates.
     void processSamples (float* left, float* right, int numSamples) noexcept;
 
     // Tests only: runs every sample through the plain per-sample walk, without any of the shortcuts
