@@ -46,6 +46,11 @@ float ModuleEngine::processSlotPair (int slot, int kind, int utilKind, float wet
     {
         case ModuleKind::filter: processed = processFilterKindPaired (*this, slot, channel, x); break;
         case ModuleKind::eq:     processed = processEqKindPaired (*this, slot, channel, x); break;
+        case ModuleKind::dynamics: processed = processDynamicsKindPaired (*this, slot, channel, x); break;
+        case ModuleKind::utility:
+            processed = utilKind == (int) UtilKind::delay ? processDelayPaired (*this, slot, channel, x)
+                                                          : runChannelModule (slot, kind, utilKind, channel, x);
+            break;
         default:                 processed = runChannelModule (slot, kind, utilKind, channel, x); break;
     }
 

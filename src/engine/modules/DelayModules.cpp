@@ -120,17 +120,37 @@ float processReverser (ReverserState& state, float x, float windowMs, float mixP
     return x * (1.0f - m) + m * y;
 }
 
-float processDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept
+namespace
+{
+DelaySettings readDelaySettings (const ModuleEngine& engine, int slot) noexcept
 {
     const auto& cache = engine.slotParameters[slot];
 
-    const float timeMs = syncedOrModulatedMs (engine, slot, SlotValue::utilDelaySync, SlotValue::utilDelayDivision,
-                                              SlotValue::utilDelayTime, kDelayTimeRow);
-    const float feedback = engine.applyModulation (slot, kDelayFeedbackRow, cache.get (SlotValue::utilDelayFeedback));
-    const float mix = engine.applyModulation (slot, kDelayMixRow, cache.get (SlotValue::utilDelayMix));
+    DelaySettings s;
+    s.timeMs = syncedOrModulatedMs (engine, slot, SlotValue::utilDelaySync, SlotValue::utilDelayDivision,
+                                    SlotValue::utilDelayTime, kDelayTimeRow);
+    s.feedbackPercent = engine.applyModulation (slot, kDelayFeedbackRow, cache.get (SlotValue::utilDelayFeedback));
+    s.mixPercent = engine.applyModulation (slot, kDelayMixRow, cache.get (SlotValue::utilDelayMix));
+    return s;
+}
 
-    return processDelayLine (engine.slots[slot].delays.delayLines[channel], x, timeMs, feedback, mix,
-                             engine.sampleRate);
+float runDelay (DelayFamilyState& delays, const DelaySettings& s, int channel, float x, double sampleRate) noexcept
+{
+    return processDelayLine (delays.delayLines[channel], x, s.timeMs, s.feedbackPercent, s.mixPercent, sampleRate);
+}
+} // namespace
+
+float processDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    return runDelay (engine.slots[slot].delays, readDelaySettings (engine, slot), channel, x, engine.sampleRate);
+}
+
+float processDelayPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    auto& delays = engine.slots[slot].delays;
+    if (channel == 0)
+        delays.pairSettings = readDelaySettings (engine, slot);
+    return runDelay (delays, delays.pairSettings, channel, x, engine.sampleRate);
 }
 
 float processSampleDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept

@@ -28,12 +28,21 @@ struct ReverserState
     bool recordIntoA = false;   // set: record into A and play B; clear: the opposite
 };
 
+// One sample's settings of the Delay module.
+struct DelaySettings
+{
+    float timeMs = 0.0f;
+    float feedbackPercent = 0.0f;
+    float mixPercent = 0.0f;
+};
+
 struct DelayFamilyState
 {
     void prepare (double sampleRate);
     void reset();
 
     DelayLineState delayLines[2];
+    DelaySettings pairSettings;   // what channel 0 of the slot walk read (see processDelayPaired)
     SampleDelayState sampleDelay[2];
     ReverserState reverser[2];
 };
@@ -49,5 +58,9 @@ float processReverser (ReverserState& state, float x, float windowMs, float mixP
 // Per-channel modules of the dispatch: return the processed sample (the dispatch applies the
 // slot's wet mix and the output guard).
 float processDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+
+// The Delay for the slot walk, which runs channel 0 and then channel 1 of a slot within one sample:
+// channel 0 reads the settings, channel 1 runs with what it read.
+float processDelayPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept;
 float processSampleDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept;
 float processReverser (ModuleEngine& engine, int slot, int channel, float x) noexcept;

@@ -5,6 +5,7 @@
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -57,17 +58,33 @@ float follow (float v, float target, FollowerCoefficients c) noexcept
     return k * v + (1.0f - k) * target;
 }
 
-float easyCompressorTick (CompressorDetector& state, float x, float thresholdDb, float ratio,
-                          FollowerCoefficients followers, float makeupDb) noexcept
+// The highest envelope whose level is surely at or below thresholdDb: up to it the compressor
+// leaves the gain alone and needs no logarithm. The 0.001 dB margin lies far above the few-ulp
+// error of the library's logarithm, so every envelope up to the bound also tests as "not above"
+// the way the level itself does. Thresholds near the level floor (-120 dB) get no bound.
+float quietEnvelopeBelow (float thresholdDb) noexcept
+{
+    if (! (thresholdDb >= -100.0f))
+        return -1.0f;
+    const double bound = std::pow (10.0, ((double) thresholdDb - 1.0e-3) / 20.0);
+    return std::nextafter ((float) bound, 0.0f);
+}
+
+float easyCompressorTick (CompressorDetector& state, float x, float thresholdDb, float quietEnvelope, float ratio,
+                          FollowerCoefficients followers, CachedValue& outputGain, float makeupDb) noexcept
 {
     const float e = follow (state.envelope, std::abs (x), followers);
     state.envelope = e;
 
-    const float level = levelToDecibels (e);
-    const float gr = level > thresholdDb ? thresholdDb + (level - thresholdDb) / std::max (ratio, 1.0f) - level : 0.0f;
+    float gr = 0.0f;
+    if (! (e <= quietEnvelope))
+    {
+        const float level = levelToDecibels (e);
+        gr = level > thresholdDb ? thresholdDb + (level - thresholdDb) / std::max (ratio, 1.0f) - level : 0.0f;
+    }
     state.gainReductionDb = gr;
 
-    return finiteOrZero (x * decibelsToGain (makeupDb + gr));
+    return finiteOrZero (x * outputGain.get (makeupDb + gr, decibelsToGain));
 }
 
 float transientShaperTick (DynamicsFamilyState& dyn, TransientDetector& state, float x, float slowAttack,
@@ -88,10 +105,18 @@ float transientShaperTick (DynamicsFamilyState& dyn, TransientDetector& state, f
     return finiteOrZero (g * x);
 }
 
+// a when pickA, else b, without a branch: a noisy signal makes such a test unpredictable.
+float selectWithoutBranch (bool pickA, float a, float b) noexcept
+{
+    const uint32_t mask = 0u - (uint32_t) pickA;
+    return std::bit_cast<float> ((std::bit_cast<uint32_t> (a) & mask) | (std::bit_cast<uint32_t> (b) & ~mask));
+}
+
 float limiterTick (DisplayFloat& gain, float x, float ceiling, float fallCoefficient, float releaseCoefficient) noexcept
 {
     const float a = std::abs (x);
-    const float target = (a > ceiling && a > 1.0e-6f) ? ceiling / a : 1.0f;
+    const float limitingGain = ceiling / a;   // taken only when a is above the ceiling
+    const float target = selectWithoutBranch ((a > ceiling) & (a > 1.0e-6f), limitingGain, 1.0f);
 
     float g = gain;
     const float c = target < g ? fallCoefficient : releaseCoefficient;
@@ -251,7 +276,7 @@ void DynamicsFamilyState::prepare (double sampleRate)
     limiterAttack = followerCoefficient (1.0f, sampleRate);
 
     for (auto* cached : { &attackCoefficient, &releaseCoefficient, &sustainGain, &ceilingGain, &clipperDrive,
-                          &ottAttackCoefficient, &ottReleaseCoefficient, &ottLowGain, &ottMidGain, &ottHighGain })
+                          &quietEnvelope, &compressorGain, &ottAttackCoefficient, &ottReleaseCoefficient, &ottLowGain, &ottMidGain, &ottHighGain })
         cached->invalidate();
 
     reset();
@@ -349,7 +374,11 @@ float ottTick (OttState& state, float x, float lowMidHz, float midHighHz, float 
 }
 
 //==============================================================================
-float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+namespace
+{
+// Reads this sample's settings of the slot for its processor: each processor reads only the values
+// it uses (a read has no side effect), through the coefficient caches.
+void readDynamicsSettings (ModuleEngine& engine, int slot, DynamicsSettings& s) noexcept
 {
     const auto& cache = engine.slotParameters[slot];
     auto& dyn = engine.slots[slot].dynamics;
@@ -362,77 +391,117 @@ float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x)
         return FollowerCoefficients { dyn.attackCoefficient.get (modulated (kAttackRow, SlotValue::dynAttack), coefficientOf),
                                       dyn.releaseCoefficient.get (modulated (kReleaseRow, SlotValue::dynRelease), coefficientOf) };
     };
+    const auto threshold = [&] { return modulated (kThresholdRow, SlotValue::dynThreshold); };
 
-    // The threshold and the amount are read for every processor, before it is chosen.
-    const float threshold = modulated (kThresholdRow, SlotValue::dynThreshold);
-    const float amount = modulated (kAmountRow, SlotValue::dynAmount);
+    s.kind = (DynKind) std::clamp (cache.getInt (SlotValue::dynKind), 0, 5);
 
-    switch ((DynKind) std::clamp (cache.getInt (SlotValue::dynKind), 0, 5))
+    switch (s.kind)
     {
         case DynKind::easyCompressor:
-        {
-            const float ratio = modulated (kRatioRow, SlotValue::dynRatio);
-            const auto times = followers();
-            return easyCompressorTick (dyn.compressor[channel], x, threshold, ratio, times,
-                                       modulated (kMakeupRow, SlotValue::dynMakeup));
-        }
+            s.thresholdDb = threshold();
+            s.quietEnvelope = dyn.quietEnvelope.get (s.thresholdDb, quietEnvelopeBelow);
+            s.ratio = modulated (kRatioRow, SlotValue::dynRatio);
+            s.followers = followers();
+            s.makeupDb = modulated (kMakeupRow, SlotValue::dynMakeup);
+            break;
 
         case DynKind::transientShaper:
-        {
-            const float slowAttack = dyn.attackCoefficient.get (modulated (kAttackRow, SlotValue::dynAttack), coefficientOf);
-            const float sustain = dyn.sustainGain.get (modulated (kSustainRow, SlotValue::dynSustain), decibelsToGain);
-            return transientShaperTick (dyn, dyn.transient[channel], x, slowAttack, amount, sustain);
-        }
+            s.amount = modulated (kAmountRow, SlotValue::dynAmount);
+            s.followers.attack = dyn.attackCoefficient.get (modulated (kAttackRow, SlotValue::dynAttack), coefficientOf);
+            s.gain = dyn.sustainGain.get (modulated (kSustainRow, SlotValue::dynSustain), decibelsToGain);
+            break;
 
         case DynKind::limiter:
-        {
-            const float ceiling = dyn.ceilingGain.get (modulated (kCeilingRow, SlotValue::dynCeiling), decibelsToGain);
-            const float release = dyn.releaseCoefficient.get (modulated (kReleaseRow, SlotValue::dynRelease), coefficientOf);
-            return limiterTick (dyn.limiterGain[channel], x, ceiling, dyn.limiterAttack, release);
-        }
+            s.ceilingGain = dyn.ceilingGain.get (modulated (kCeilingRow, SlotValue::dynCeiling), decibelsToGain);
+            s.followers.release = dyn.releaseCoefficient.get (modulated (kReleaseRow, SlotValue::dynRelease), coefficientOf);
+            break;
 
         case DynKind::gate:
-            return gateTick (dyn.gateGain[channel], x, threshold, followers());
+            s.thresholdDb = threshold();
+            s.followers = followers();
+            break;
 
         case DynKind::clipper:
-        {
-            const float ceiling = dyn.ceilingGain.get (modulated (kCeilingRow, SlotValue::dynCeiling), decibelsToGain);
-            const float drive = dyn.clipperDrive.get (modulated (kMakeupRow, SlotValue::dynMakeup), decibelsToGain);
-            return clipperTick (x, cache.getInt (SlotValue::dynClipperType), ceiling, drive);
-        }
+            s.ceilingGain = dyn.ceilingGain.get (modulated (kCeilingRow, SlotValue::dynCeiling), decibelsToGain);
+            s.gain = dyn.clipperDrive.get (modulated (kMakeupRow, SlotValue::dynMakeup), decibelsToGain);
+            s.clipperType = cache.getInt (SlotValue::dynClipperType);
+            break;
+
+        case DynKind::advancedCompressor:
+        default:
+            s.kind = DynKind::advancedCompressor;
+            s.ott = cache.getInt (SlotValue::dynAdvMode) == 1;
+
+            if (s.ott)
+            {
+                s.ottSettings.lowMidHz = modulated (kOttLowMidRow, SlotValue::dynOttLowMidFreq);
+                s.ottSettings.midHighHz = modulated (kOttMidHighRow, SlotValue::dynOttMidHighFreq);
+                s.ottSettings.depth = std::clamp (modulated (kOttDepthRow, SlotValue::dynOttDepth), 0.0f, 100.0f) / 100.0f;
+                s.ottSettings.followers = ottFollowerCoefficients (dyn, modulated (kAttackRow, SlotValue::dynAttack), fs);
+                s.ottSettings.lowGain = dyn.ottLowGain.get (modulated (kOttLowGainRow, SlotValue::dynOttLowGain), decibelsToGain);
+                s.ottSettings.midGain = dyn.ottMidGain.get (modulated (kOttMidGainRow, SlotValue::dynOttMidGain), decibelsToGain);
+                s.ottSettings.highGain = dyn.ottHighGain.get (modulated (kOttHighGainRow, SlotValue::dynOttHighGain), decibelsToGain);
+            }
+            else
+            {
+                s.ratio = modulated (kRatioRow, SlotValue::dynRatio);
+                s.kneeDb = modulated (kKneeRow, SlotValue::dynAdvKnee);
+                s.followers = followers();
+                s.makeupDb = modulated (kMakeupRow, SlotValue::dynMakeup);
+                s.thresholdDb = threshold();
+                s.rms = cache.get (SlotValue::dynAdvDetect) > 0.5f;
+            }
+            break;
+    }
+}
+
+float runDynamics (DynamicsFamilyState& dyn, const DynamicsSettings& s, int channel, float x, double sampleRate) noexcept
+{
+    switch (s.kind)
+    {
+        case DynKind::easyCompressor:
+            return easyCompressorTick (dyn.compressor[channel], x, s.thresholdDb, s.quietEnvelope, s.ratio, s.followers,
+                                       dyn.compressorGain, s.makeupDb);
+
+        case DynKind::transientShaper:
+            return transientShaperTick (dyn, dyn.transient[channel], x, s.followers.attack, s.amount, s.gain);
+
+        case DynKind::limiter:
+            return limiterTick (dyn.limiterGain[channel], x, s.ceilingGain, dyn.limiterAttack, s.followers.release);
+
+        case DynKind::gate:
+            return gateTick (dyn.gateGain[channel], x, s.thresholdDb, s.followers);
+
+        case DynKind::clipper:
+            return clipperTick (x, s.clipperType, s.ceilingGain, s.gain);
 
         case DynKind::advancedCompressor:
         default:
         {
             dyn.compInRings[channel].push (x);
-            float y;
-
-            if (cache.getInt (SlotValue::dynAdvMode) == 1)
-            {
-                OttSettings settings;
-                settings.lowMidHz = modulated (kOttLowMidRow, SlotValue::dynOttLowMidFreq);
-                settings.midHighHz = modulated (kOttMidHighRow, SlotValue::dynOttMidHighFreq);
-                settings.depth = std::clamp (modulated (kOttDepthRow, SlotValue::dynOttDepth), 0.0f, 100.0f) / 100.0f;
-                settings.followers = ottFollowerCoefficients (dyn, modulated (kAttackRow, SlotValue::dynAttack), fs);
-                settings.lowGain = dyn.ottLowGain.get (modulated (kOttLowGainRow, SlotValue::dynOttLowGain), decibelsToGain);
-                settings.midGain = dyn.ottMidGain.get (modulated (kOttMidGainRow, SlotValue::dynOttMidGain), decibelsToGain);
-                settings.highGain = dyn.ottHighGain.get (modulated (kOttHighGainRow, SlotValue::dynOttHighGain), decibelsToGain);
-                y = ottTick (dyn.ott[channel], x, settings, fs);
-            }
-            else
-            {
-                const float ratio = modulated (kRatioRow, SlotValue::dynRatio);
-                const float knee = modulated (kKneeRow, SlotValue::dynAdvKnee);
-                const auto times = followers();
-                const float makeup = modulated (kMakeupRow, SlotValue::dynMakeup);
-                y = advancedCompressorTick (dyn.compressor[channel], x, threshold, ratio, knee, times, makeup,
-                                            cache.get (SlotValue::dynAdvDetect) > 0.5f);
-            }
-
+            const float y = s.ott ? ottTick (dyn.ott[channel], x, s.ottSettings, sampleRate)
+                                  : advancedCompressorTick (dyn.compressor[channel], x, s.thresholdDb, s.ratio, s.kneeDb,
+                                                            s.followers, s.makeupDb, s.rms);
             dyn.compOutRings[channel].push (y);
             return y;
         }
     }
+}
+} // namespace
+
+float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    DynamicsSettings settings;
+    readDynamicsSettings (engine, slot, settings);
+    return runDynamics (engine.slots[slot].dynamics, settings, channel, x, engine.sampleRate);
+}
+
+float processDynamicsKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept
+{
+    auto& dyn = engine.slots[slot].dynamics;
+    if (channel == 0)
+        readDynamicsSettings (engine, slot, dyn.pairSettings);
+    return runDynamics (dyn, dyn.pairSettings, channel, x, engine.sampleRate);
 }
 
 void noteOnDynamics (ModuleEngine& engine, int slot) noexcept

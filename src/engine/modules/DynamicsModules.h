@@ -5,6 +5,7 @@
 #include "SampleMath.h"
 #include "SimpleUtilities.h"
 #include "engine/ScopeRing.h"
+#include "parameters/ModuleTypes.h"
 
 #include <cstdint>
 #include <limits>
@@ -92,6 +93,26 @@ struct OttSettings
     float lowGain = 1.0f, midGain = 1.0f, highGain = 1.0f;   // linear band gains
 };
 
+// One sample's settings of a slot's processor as the tick uses them; each processor fills the
+// fields it reads.
+struct DynamicsSettings
+{
+    Thudvane::DynKind kind = Thudvane::DynKind::easyCompressor;
+    float thresholdDb = 0.0f;
+    float quietEnvelope = -1.0f;      // Easy Compressor: no gain reduction up to this envelope
+    float ratio = 1.0f;
+    float kneeDb = 0.0f;
+    float makeupDb = 0.0f;
+    FollowerCoefficients followers;   // Transient Shaper: attack is the slow follower's; Limiter: release only
+    float amount = 0.0f;              // Transient Shaper
+    float gain = 1.0f;                // Transient Shaper: sustain gain; Clipper: drive
+    float ceilingGain = 1.0f;         // Limiter, Clipper
+    int clipperType = 0;
+    bool ott = false;                 // Advanced Compressor in OTT mode
+    bool rms = false;                 // Advanced Compressor Normal: RMS detection
+    OttSettings ottSettings;
+};
+
 struct DynamicsFamilyState
 {
     void prepare (double sampleRate);
@@ -109,6 +130,15 @@ struct DynamicsFamilyState
     // recomputed when the parameter changes (bit-identical to computing them every sample).
     CachedValue attackCoefficient, releaseCoefficient, sustainGain, ceilingGain, clipperDrive;
     CachedValue ottAttackCoefficient, ottReleaseCoefficient, ottLowGain, ottMidGain, ottHighGain;
+
+    // The Easy Compressor's envelope bound below which no gain reduction can apply (from the
+    // threshold), and its output gain from makeup plus gain reduction, which stays put while the
+    // level is below the threshold.
+    CachedValue quietEnvelope, compressorGain;
+
+    // The settings channel 0 of the slot walk read, which channel 1 of the same sample runs again
+    // (see processDynamicsKindPaired).
+    DynamicsSettings pairSettings;
 
     // Coefficients of the fixed follower times, set by prepare.
     float transientFastAttack = 0.0f;   // 0.3 ms
@@ -145,6 +175,10 @@ void ottFollowerTimes (float time, float& attackMs, float& releaseMs) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+
+// The same for the slot walk, which runs channel 0 and then channel 1 of a slot within one sample:
+// channel 0 reads the settings, channel 1 runs with what it read.
+float processDynamicsKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept;
 
 // Restarts this family's note-following state of the slot when its settings ask for it: a
 // Transient Shaper with "dynNoteRetrig" on clears its followers.

@@ -88,11 +88,14 @@ void EqState::reset() noexcept
 void EqState::invalidateDesigns() noexcept
 {
     std::fill (std::begin (designed), std::end (designed), false);
+    std::fill (std::begin (parametersCurrent), std::end (parametersCurrent), false);
 }
 
 //==============================================================================
-EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int b, bool easyMode, float drive,
-                               float frequencyFactor) noexcept
+namespace
+{
+// The band's parameter values as the module reads them this sample.
+EqBandParameters readBandParameters (const ModuleEngine& engine, int slot, int b) noexcept
 {
     const auto& cache = engine.slotParameters[slot];
     const bool modulated = b < kModulatedBands;
@@ -111,8 +114,16 @@ EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int b, bool
     p.q = value (kFirstQRow, SlotValue::eqQ);
     p.lowGain = cache.get (SlotValue::eqLowGain + b);
     p.highGain = cache.get (SlotValue::eqHighGain + b);
+    return p;
+}
 
-    return eqBandSettingsFromParameters (p, b, easyMode, drive, frequencyFactor);
+static_assert (sizeof (EqBandParameters) == 8 * sizeof (float), "parameters are compared bitwise: no padding");
+} // namespace
+
+EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int b, bool easyMode, float drive,
+                               float frequencyFactor) noexcept
+{
+    return eqBandSettingsFromParameters (readBandParameters (engine, slot, b), b, easyMode, drive, frequencyFactor);
 }
 
 namespace
@@ -133,6 +144,15 @@ void makeEqPlan (ModuleEngine& engine, int slot, EqChannelPlan& plan) noexcept
     plan.running = 0;
     plan.passes = 0;
 
+    // The values every band's settings share besides its own, as the designs were made with them.
+    // When they change, no band's values may stand in for its settings until it is designed again.
+    const EqSharedDesignInputs shared { easyMode ? 1 : 0, drive, frequencyFactor };
+    if (std::memcmp (&eq.designedShared, &shared, sizeof (shared)) != 0)
+    {
+        std::fill (std::begin (eq.parametersCurrent), std::end (eq.parametersCurrent), false);
+        eq.designedShared = shared;
+    }
+
     if (bandCount > 0)
     {
         for (int b = 0; b < bandCount; ++b)
@@ -140,8 +160,19 @@ void makeEqPlan (ModuleEngine& engine, int slot, EqChannelPlan& plan) noexcept
             if (cache.isOn (SlotValue::eqBypass + b))
                 continue; // a bypassed band keeps its memory untouched
 
-            plan.designs[plan.running] = &designFor (
-                eq, b, eqBandSettings (engine, slot, b, easyMode, drive, frequencyFactor), engine.sampleRate);
+            // The settings are derived (and compared with the design's) only when the band's
+            // values differ in any bit from those the current design was made from.
+            const auto parameters = readBandParameters (engine, slot, b);
+            if (! eq.parametersCurrent[b] || ! eq.designed[b]
+                || std::memcmp (&eq.designedParameters[b], &parameters, sizeof (EqBandParameters)) != 0)
+            {
+                designFor (eq, b, eqBandSettingsFromParameters (parameters, b, easyMode, drive, frequencyFactor),
+                           engine.sampleRate);
+                eq.designedParameters[b] = parameters;
+                eq.parametersCurrent[b] = true;
+            }
+
+            plan.designs[plan.running] = &eq.designs[b];
             plan.bands[plan.running++] = b;
         }
 

@@ -19,6 +19,15 @@ class ModuleEngine;
 // keeps its own filter memory. The output is bit-identical to designing every section afresh for
 // every pass, channel and sample.
 
+// What the settings of every band depend on besides the band's own values: Easy mode, the drive
+// ("eqOffset", modulated) and the frequency factor. Compared bitwise.
+struct EqSharedDesignInputs
+{
+    int32_t easyMode = -1;
+    float drive = 0.0f;
+    float frequencyFactor = 0.0f;
+};
+
 // The filter memory of one band for one channel and pass.
 struct EqBandMemory
 {
@@ -52,10 +61,14 @@ struct EqState
     EqBandMemory memory[kEqMaxPasses][2][kEqMaxBands]; // [pass][channel][band]
     ScopeRing eqAnalyserRings[2][2];                    // [0 input, 1 output][channel]
 
-    // The current design of each band and the settings it was made for.
+    // The current design of each band and the settings it was made for, and the band's values and
+    // the shared inputs those settings came from (see EqSharedDesignInputs).
     EqBandDesign designs[kEqMaxBands];
     EqBandSettings designedSettings[kEqMaxBands];
+    EqBandParameters designedParameters[kEqMaxBands];
+    EqSharedDesignInputs designedShared;
     bool designed[kEqMaxBands] = {};
+    bool parametersCurrent[kEqMaxBands] = {};  // designedParameters[b] made designedSettings[b] with designedShared
 
     CachedValue frequencyFactor, outputGain;
 

@@ -54,6 +54,38 @@ TEST_F (DynamicsTest, EasyCompressorSettlesOnItsStaticCurve)
     EXPECT_NEAR (std::pow (10.0f, -13.5f / 20.0f), 0.2113f, 1.0e-4f);
 }
 
+// Just above the threshold the Easy Compressor reduces the gain, just below it leaves the gain and
+// the output exactly as the makeup sets them (it skips the level's logarithm there).
+TEST_F (DynamicsTest, EasyCompressorActsRightAtTheThreshold)
+{
+    useDynamics (DynKind::easyCompressor);
+    set ("dynAttack", 0.1f);
+    set ("dynMakeup", 3.0f);
+
+    for (const float thresholdDb : { -60.0f, -31.7f, -18.0f, -0.5f, 0.0f })
+    {
+        set ("dynThreshold", thresholdDb);
+        for (const float offsetDb : { -0.002f, 0.002f })
+        {
+            dyn().reset();
+            const float level = std::pow (10.0f, (thresholdDb + offsetDb) / 20.0f);
+            const auto out = runChannel (0, constant (level, 4800));
+
+            const float gr = dyn().compressor[0].gainReductionDb.get();
+            if (offsetDb < 0.0f)
+            {
+                EXPECT_EQ (gr, 0.0f) << thresholdDb;
+                EXPECT_EQ (out.back(), level * SampleMath::decibelsToGain (3.0f)) << thresholdDb;
+            }
+            else
+            {
+                EXPECT_LT (gr, 0.0f) << thresholdDb;
+                EXPECT_GT (gr, -0.002f) << thresholdDb;
+            }
+        }
+    }
+}
+
 TEST_F (DynamicsTest, KneeCurveJoinsContinuously)
 {
     struct Case { float levelDb, thresholdDb, ratio, kneeDb, expected; };

@@ -235,6 +235,15 @@ TEST_F (EqTest, CachedDesignsAreBitIdenticalToDesigningEverySample)
             setBoth ("eqGain1", next() * 24.0f - 12.0f);
             setBoth ("eqLowGain6", next() * 24.0f - 12.0f);
             setBoth ("eqResMode7", (float) (i / 500 % 3));
+            setBoth ("eqBypass2", 1.0f);
+            setBoth ("eqBandCount", i / 500 % 2 == 0 ? 7.0f : 3.0f);
+        }
+
+        // A band that sat out while the drive moved returns with the drive it missed.
+        if (i % 500 == 250)
+        {
+            setBoth ("eqBypass2", 0.0f);
+            setBoth ("eqBandCount", 7.0f);
         }
 
         const float x = next() * 2.0f - 1.0f;

@@ -31,8 +31,8 @@ void setSlotValue (ThudvaneAudioProcessor& processor, int slot, const juce::Stri
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-// The slot walk runs the Filter and EQ kinds with parameters read once for both channels of a
-// sample. Its outputs must be those of the module run channel by channel, reading every value
+// The slot walk runs the Filter, EQ and Dynamics kinds and the Delay with parameters read once for
+// both channels of a sample. Its outputs must be those of the module run channel by channel, reading every value
 // afresh, also while a parameter moves and with different left and right inputs.
 class PairedChannels : public EngineTest
 {
@@ -79,10 +79,12 @@ protected:
 };
 } // namespace
 
-TEST_F (PairedChannels, FilterAndEqKindsMatchTheChannelByChannelModule)
+TEST_F (PairedChannels, PairedKindsMatchTheChannelByChannelModule)
 {
     const auto filter = (float) ModuleKind::filter;
     const auto eq = (float) ModuleKind::eq;
+    const auto dynamics = (float) ModuleKind::dynamics;
+    using Thudvane::DynKind;
 
     const PairedCase cases[] = {
         { "Filter lowpass, 24 dB, stacked", { { "kind", filter }, { "filterType", (float) FilterType::lowpass },
@@ -99,6 +101,23 @@ TEST_F (PairedChannels, FilterAndEqKindsMatchTheChannelByChannelModule)
         { "EQ full, bands moving", { { "kind", eq }, { "eqMode", 0.0f }, { "eqGain1", 6.0f } },
           "eqBandCount", 2.0f, 5.0f },
         { "EQ easy", { { "kind", eq }, { "eqMode", 1.0f }, { "eqGain1", 6.0f } }, "eqFreq1", 150.0f, 3000.0f },
+        { "Delay", { { "kind", (float) ModuleKind::utility }, { "utilKind", (float) Thudvane::UtilKind::delay },
+                     { "utilDelayFeedback", 60.0f } },
+          "utilDelayTime", 3.0f, 40.0f },
+        { "Easy Compressor", { { "kind", dynamics }, { "dynKind", (float) DynKind::easyCompressor }, { "dynMakeup", 4.0f } },
+          "dynThreshold", -40.0f, -6.0f },
+        { "Transient Shaper", { { "kind", dynamics }, { "dynKind", (float) DynKind::transientShaper }, { "dynAmount", 60.0f } },
+          "dynSustain", -12.0f, 6.0f },
+        { "Limiter", { { "kind", dynamics }, { "dynKind", (float) DynKind::limiter } }, "dynCeiling", -9.0f, -1.0f },
+        { "Gate", { { "kind", dynamics }, { "dynKind", (float) DynKind::gate } }, "dynThreshold", -30.0f, -8.0f },
+        { "Clipper", { { "kind", dynamics }, { "dynKind", (float) DynKind::clipper }, { "dynClipperType", 2.0f } },
+          "dynCeiling", -9.0f, -1.0f },
+        { "Advanced Compressor, RMS", { { "kind", dynamics }, { "dynKind", (float) DynKind::advancedCompressor },
+                                        { "dynAdvDetect", 1.0f } },
+          "dynAdvKnee", 0.0f, 12.0f },
+        { "Advanced Compressor, OTT", { { "kind", dynamics }, { "dynKind", (float) DynKind::advancedCompressor },
+                                        { "dynAdvMode", 1.0f } },
+          "dynOttDepth", 20.0f, 90.0f },
     };
 
     for (const auto& c : cases)
