@@ -15,47 +15,54 @@ float load (const std::atomic<float>* value) noexcept
 
 // The master output: gain with its modulation, safety stage, dry/wet and mono check, then the
 // meters, rings and capture, and last the listen band (which only the host hears).
-void ModuleEngine::processMasterStage (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
+ModuleEngine::MasterSettings ModuleEngine::readMasterSettings() noexcept
 {
-    float gain = load (outputGain);
-    const float gainOffset = masterGainModOffset.load (std::memory_order_relaxed);
+    MasterSettings settings;
+    settings.gain = load (outputGain);
+    settings.mode = (int) load (masterMode);
+    settings.ceilingGain = 1.0f;
+
+    if (settings.mode == (int) Thudvane::MasterMode::limiter)
+    {
+        const float ceilingDb = load (masterCeiling);
+        if (ceilingDb != cachedCeilingDb)
+        {
+            cachedCeilingDb = ceilingDb;
+            cachedCeilingGain = std::pow (10.0f, ceilingDb / 20.0f);
+        }
+        settings.ceilingGain = cachedCeilingGain;
+    }
+
+    settings.mix = juce::jlimit (0.0f, 100.0f, load (mix)) * 0.01f;
+    settings.mono = load (masterMono) > 0.5f;
+    return settings;
+}
+
+void ModuleEngine::processMasterStage (const MasterSettings& settings, float inLeft, float inRight, float busLeft,
+                                       float busRight, float gainOffset, float& outLeft, float& outRight) noexcept
+{
+    float gain = settings.gain;
 
     // A plain addition in normalised units: the master rows can push the gain to either end.
     if (gainOffset != 0.0f && outputGainParameter != nullptr)
         gain = outputGainParameter->convertFrom0to1 (
             std::clamp (outputGainParameter->convertTo0to1 (gain) + gainOffset, 0.0f, 1.0f));
 
-    float left = 0.0f, right = 0.0f;
-    if (fanInStart[kOutputNode] != fanInStart[kOutputNode + 1])
-    {
-        float sumLeft, sumRight;
-        sumInputs (kOutputNode, sumLeft, sumRight);
-        left = sumLeft;
-        right = sumRight;
-    }
-    left *= gain;
-    right *= gain;
+    // The output node's fan-in sum (0 without cables).
+    float left = busLeft * gain;
+    float right = busRight * gain;
 
     if (! std::isfinite (left))
         left = 0.0f;
     if (! std::isfinite (right))
         right = 0.0f;
 
-    switch ((Thudvane::MasterMode) (int) load (masterMode))
+    switch ((Thudvane::MasterMode) settings.mode)
     {
         case Thudvane::MasterMode::limiter:
-        {
-            const float ceilingDb = load (masterCeiling);
-            if (ceilingDb != cachedCeilingDb)
-            {
-                cachedCeilingDb = ceilingDb;
-                cachedCeilingGain = std::pow (10.0f, ceilingDb / 20.0f);
-            }
-
-            left = masterLimiter (0, left, cachedCeilingGain);
-            right = masterLimiter (1, right, cachedCeilingGain);
+            left = masterLimiter (0, left, settings.ceilingGain);
+            right = masterLimiter (1, right, settings.ceilingGain);
             break;
-        }
 
         case Thudvane::MasterMode::softClip:
             left = std::tanh (left);
@@ -67,14 +74,14 @@ void ModuleEngine::processMasterStage (float inLeft, float inRight, float& outLe
             break;
     }
 
-    const float m = juce::jlimit (0.0f, 100.0f, load (mix)) * 0.01f;
+    const float m = settings.mix;
     if (m < 1.0f)
     {
         left = (1.0f - m) * inLeft + m * left;
         right = (1.0f - m) * inRight + m * right;
     }
 
-    if (load (masterMono) > 0.5f)
+    if (settings.mono)
         left = right = (left + right) * 0.5f;
 
     // Side outputs see the pair before the listen band.

@@ -53,20 +53,6 @@ float lfoWaveform (int shape, float p, float heldValue, const CurveTable* curve)
 }
 } // namespace
 
-// An envelope modulator's times, each read from its parameter when the envelope's stage asks
-// for it.
-struct ModuleEngine::EnvelopeTimes
-{
-    const ModuleEngine* engine;
-    int n;
-
-    float attackMs() const noexcept { return load (engine->envAttack[n]); }
-    float holdMs() const noexcept { return load (engine->envHold[n]); }
-    float decayMs() const noexcept { return load (engine->envDecay[n]); }
-    float sustainPercent() const noexcept { return load (engine->envSustain[n]); }
-    float releaseMs() const noexcept { return load (engine->envRelease[n]); }
-};
-
 // Whether the input level in dB, 20 log10 (amplitude), lies strictly above the threshold. The
 // threshold's amplitude is kept until the threshold changes, and the logarithm is taken only
 // when the amplitude lies within a hair of it, so the answer is the same as from the logarithm.
@@ -102,7 +88,124 @@ float ModuleEngine::lfoPhaseIncrement (int n, float rateHz) noexcept
     return lfoIncrement[n];
 }
 
+// Every modulator and matrix setting one pass reads, taken from the parameters at once: per
+// sample in the per-sample walk, once per chunk in the block walk (the values are the same while
+// they stand).
+struct ModuleEngine::ModulatorSettings
+{
+    struct Row
+    {
+        int source;          // clamped to the sources
+        int destination;     // 1 .. 64 a slot, 65 the master
+        int destinationRow;  // for slots: the row, clamped
+        bool toUnipolar;     // a bipolar source on a unipolar row
+        float amount;        // amount * 0.01
+        float mixFactor;     // mix in 0 .. 1
+    };
+
+    Row rows[numModRows];
+    int numRows = 0;
+    bool rowsNeedLfo[2] = {};
+    float fixedSource[kNumSources] = {};  // macros and pad, * 0.01
+
+    bool noteTriggered[2] = {};
+    float thresholdDb[2] = {};
+    AdsrTimeValues times[2] = {};
+
+    int lfoTrigger[2] = {};
+    int lfoShape[2] = {};
+    float lfoPhaseShift[2] = {};  // the phase parameter in cycles
+    float lfoIncrement[2] = {};
+    float lfoAmount[2] = {};      // amount * 0.01
+    const CurveTable* lfoCurve[2] = {};
+};
+
+void ModuleEngine::readModulatorSettings (ModulatorSettings& settings) noexcept
+{
+    // Which rows are live (a source and a destination in range), and whether they need an LFO's
+    // waveform.
+    float sourceValue[numModRows];
+    settings.numRows = 0;
+    settings.rowsNeedLfo[0] = settings.rowsNeedLfo[1] = false;
+
+    for (auto rows = readNonZeroValues (modSrc, sourceValue); rows != 0; rows &= rows - 1)
+    {
+        const int r = std::countr_zero (rows);
+        const int destination = (int) load (modDestModule[r]);
+
+        if (destination > 0 && destination <= masterDestination)
+        {
+            auto& row = settings.rows[settings.numRows++];
+            const int src = std::clamp ((int) sourceValue[r], 0, kNumSources - 1);
+            row.source = src;
+            row.destination = destination;
+            row.destinationRow = destination == masterDestination
+                                     ? 0
+                                     : std::clamp ((int) load (modDestParam[r]), 0, numModDestinations - 1);
+
+            const bool bipolarSource = src == (int) ModSource::lfo1 || src == (int) ModSource::lfo2
+                                       || src == (int) ModSource::padX || src == (int) ModSource::padY;
+            row.toUnipolar = bipolarSource && loadOr (modBipolar[r], 0.0f) < 0.5f;
+            row.amount = load (modAmount[r]) * 0.01f;
+            row.mixFactor = modMix[r] != nullptr ? std::clamp (load (modMix[r]), 0.0f, 100.0f) * 0.01f : 1.0f;
+
+            settings.rowsNeedLfo[0] = settings.rowsNeedLfo[0] || src == (int) ModSource::lfo1;
+            settings.rowsNeedLfo[1] = settings.rowsNeedLfo[1] || src == (int) ModSource::lfo2;
+        }
+    }
+
+    if (settings.numRows > 0)
+    {
+        settings.fixedSource[(int) ModSource::macro1] = load (macros[0]) * 0.01f;
+        settings.fixedSource[(int) ModSource::macro2] = load (macros[1]) * 0.01f;
+        settings.fixedSource[(int) ModSource::macro3] = load (macros[2]) * 0.01f;
+        settings.fixedSource[(int) ModSource::macro4] = load (macros[3]) * 0.01f;
+        settings.fixedSource[(int) ModSource::macro5] = load (macros[4]) * 0.01f;
+        settings.fixedSource[(int) ModSource::macro6] = load (macros[5]) * 0.01f;
+        settings.fixedSource[(int) ModSource::padX] = loadOr (padX, 0.0f) * 0.01f;
+        settings.fixedSource[(int) ModSource::padY] = loadOr (padY, 0.0f) * 0.01f;
+    }
+
+    for (int n = 0; n < 2; ++n)
+    {
+        settings.noteTriggered[n] = (int) loadOr (envTriggerMode[n], 0.0f) == (int) Thudvane::EnvTriggerMode::noteTrigger;
+        settings.thresholdDb[n] = settings.noteTriggered[n] ? 0.0f : load (envThreshold[n]);
+        settings.times[n] = { load (envAttack[n]), load (envHold[n]), load (envDecay[n]), load (envSustain[n]),
+                              load (envRelease[n]) };
+
+        const float rateHz = load (lfoSync[n]) > 0.5f ? tempoSyncedRateHz ((int) load (lfoDivision[n]), bpm)
+                                                      : load (lfoRate[n]);
+        settings.lfoIncrement[n] = lfoPhaseIncrement (n, rateHz);
+        settings.lfoTrigger[n] = (int) loadOr (lfoTrigger[n], 0.0f);
+        settings.lfoShape[n] = (int) load (lfoShape[n]);
+        settings.lfoPhaseShift[n] = load (lfoPhase[n]) / 360.0f;
+        settings.lfoAmount[n] = load (lfoAmount[n]) * 0.01f;
+        settings.lfoCurve[n] = lfoCurveSnapshot[(size_t) n].get();
+    }
+}
+
 void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
+{
+    ModulatorSettings settings;
+    readModulatorSettings (settings);
+    stepModulators (settings, inLeft, inRight);
+}
+
+void ModuleEngine::runChunkModulators (int count) noexcept
+{
+    ModulatorSettings settings;
+    readModulatorSettings (settings);
+
+    for (int i = 0; i < count; ++i)
+    {
+        stepModulators (settings, chunkInput[2 * i], chunkInput[2 * i + 1]);
+        advanceSongPosition();
+        recordModulation (i);
+    }
+}
+
+// One sample of the envelopes and LFOs for this sample's input, and the matrix's offsets.
+void ModuleEngine::stepModulators (const ModulatorSettings& settings, float inLeft, float inRight) noexcept
 {
     // The modulators' own values by source; the matrix reads only these and "none".
     float sources[kNumSources];
@@ -112,42 +215,14 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
     modulatorSampleCounter = (int32_t) ((uint32_t) modulatorSampleCounter + 1u);
     const bool ringTick = (modulatorSampleCounter & 63) == 0;
 
-    // Which rows are live (a source and a destination in range), and whether they need an LFO's
-    // waveform this sample.
-    float sourceValue[numModRows];
-    int rowSource[numModRows];
-    int rowDestination[numModRows];
-    uint32_t liveRows = 0;
-    bool lfoNeeded[2] = { ringTick, ringTick };
-
-    for (auto rows = readNonZeroValues (modSrc, sourceValue); rows != 0; rows &= rows - 1)
-    {
-        const int r = std::countr_zero (rows);
-        rowSource[r] = (int) sourceValue[r];
-        rowDestination[r] = (int) load (modDestModule[r]);
-
-        if (rowDestination[r] > 0 && rowDestination[r] <= masterDestination)
-        {
-            liveRows |= 1u << r;
-            const int src = std::clamp (rowSource[r], 0, kNumSources - 1);
-            lfoNeeded[0] = lfoNeeded[0] || src == (int) ModSource::lfo1;
-            lfoNeeded[1] = lfoNeeded[1] || src == (int) ModSource::lfo2;
-        }
-    }
-
     // Envelopes: gated by held notes (Note Trigger) or by the input level (Audio Peak).
     const float inputAmplitude = std::max (1.0e-6f, std::abs ((inLeft + inRight) * 0.5f));
 
     for (int n = 0; n < 2; ++n)
     {
-        bool gate;
-
-        if ((int) loadOr (envTriggerMode[n], 0.0f) == (int) Thudvane::EnvTriggerMode::noteTrigger)
-            gate = heldNoteCount > 0;
-        else
-            gate = inputAboveThreshold (n, inputAmplitude, load (envThreshold[n]));
-
-        const float value = envelopes[n].step (gate, EnvelopeTimes { this, n }, sampleRate);
+        const bool gate = settings.noteTriggered[n] ? heldNoteCount > 0
+                                                    : inputAboveThreshold (n, inputAmplitude, settings.thresholdDb[n]);
+        const float value = envelopes[n].step (gate, settings.times[n], sampleRate);
 
         sources[n == 0 ? (int) ModSource::env1 : (int) ModSource::env2] = value;
 
@@ -160,23 +235,19 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
     for (int n = 0; n < 2; ++n)
     {
         auto& state = lfoStates[n];
-        const float rateHz = load (lfoSync[n]) > 0.5f ? tempoSyncedRateHz ((int) load (lfoDivision[n]), bpm)
-                                                      : load (lfoRate[n]);
-        const int trigger = (int) loadOr (lfoTrigger[n], 0.0f);
-        int shape = -1; // read when the waveform or the wrap needs it
+        const int trigger = settings.lfoTrigger[n];
         float value = 0.0f;
 
         if (! (trigger == (int) LfoTrigger::oneShot && state.oneShotDone))
         {
-            if (lfoNeeded[n])
+            if (ringTick || settings.rowsNeedLfo[n])
             {
-                const float shifted = load (lfoPhase[n]) / 360.0f + state.phase;
+                const float shifted = settings.lfoPhaseShift[n] + state.phase;
                 const float p = shifted - std::floor (shifted);
-                shape = (int) load (lfoShape[n]);
-                value = lfoWaveform (shape, p, state.heldValue, lfoCurveSnapshot[(size_t) n].get());
+                value = lfoWaveform (settings.lfoShape[n], p, state.heldValue, settings.lfoCurve[n]);
             }
 
-            state.phase += lfoPhaseIncrement (n, rateHz);
+            state.phase += settings.lfoIncrement[n];
 
             if (state.phase >= 1.0f)
             {
@@ -187,7 +258,7 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
                     state.oneShotDone = true;
                     value = 0.0f;
                 }
-                else if ((shape >= 0 ? shape : (int) load (lfoShape[n])) == (int) LfoShape::random)
+                else if (settings.lfoShape[n] == (int) LfoShape::random)
                 {
                     randomState = randomState * 1664525u + 1013904223u;
                     const auto r = randomState >> 1; // 0 .. 2^31 - 1
@@ -215,23 +286,22 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
 
     float masterOffset = 0.0f;
 
-    for (auto rows = liveRows; rows != 0; rows &= rows - 1)
+    for (int r = 0; r < settings.numRows; ++r)
     {
-        const int r = std::countr_zero (rows);
-        const int destination = rowDestination[r];
-        const int src = std::clamp (rowSource[r], 0, kNumSources - 1);
+        const auto& row = settings.rows[r];
+        const int src = row.source;
         float v;
 
         switch ((ModSource) src)
         {
-            case ModSource::macro1: v = load (macros[0]) * 0.01f; break;
-            case ModSource::macro2: v = load (macros[1]) * 0.01f; break;
-            case ModSource::macro3: v = load (macros[2]) * 0.01f; break;
-            case ModSource::macro4: v = load (macros[3]) * 0.01f; break;
-            case ModSource::macro5: v = load (macros[4]) * 0.01f; break;
-            case ModSource::macro6: v = load (macros[5]) * 0.01f; break;
-            case ModSource::padX:   v = loadOr (padX, 0.0f) * 0.01f; break;
-            case ModSource::padY:   v = loadOr (padY, 0.0f) * 0.01f; break;
+            case ModSource::macro1:
+            case ModSource::macro2:
+            case ModSource::macro3:
+            case ModSource::macro4:
+            case ModSource::macro5:
+            case ModSource::macro6:
+            case ModSource::padX:
+            case ModSource::padY:   v = settings.fixedSource[src]; break;
             case ModSource::none:
             case ModSource::env1:
             case ModSource::lfo1:
@@ -240,34 +310,29 @@ void ModuleEngine::runModulators (float inLeft, float inRight) noexcept
             default:                v = sources[src]; break;
         }
 
-        const bool bipolarSource = src == (int) ModSource::lfo1 || src == (int) ModSource::lfo2
-                                   || src == (int) ModSource::padX || src == (int) ModSource::padY;
-
-        if (bipolarSource && loadOr (modBipolar[r], 0.0f) < 0.5f)
+        if (row.toUnipolar)
             v = (v + 1.0f) * 0.5f;
 
         if (src == (int) ModSource::lfo1)
-            v *= load (lfoAmount[0]) * 0.01f;
+            v *= settings.lfoAmount[0];
         else if (src == (int) ModSource::lfo2)
-            v *= load (lfoAmount[1]) * 0.01f;
+            v *= settings.lfoAmount[1];
 
-        const float mixFactor = modMix[r] != nullptr ? std::clamp (load (modMix[r]), 0.0f, 100.0f) * 0.01f : 1.0f;
-        const float contribution = v * (load (modAmount[r]) * 0.01f) * mixFactor;
+        const float contribution = v * row.amount * row.mixFactor;
 
         if (! std::isfinite (contribution))
             continue;
 
-        if (destination == masterDestination)
+        if (row.destination == masterDestination)
         {
             masterOffset += contribution;
             continue;
         }
 
-        const int row = std::clamp ((int) load (modDestParam[r]), 0, numModDestinations - 1);
-        auto& offset = modulationOffsets[destination - 1][row];
+        auto& offset = modulationOffsets[row.destination - 1][row.destinationRow];
         offset.store (offset.load (std::memory_order_relaxed) + contribution, std::memory_order_relaxed);
-        writtenOffsets[numWrittenOffsets++] = (destination - 1) * numModDestinations + row;
-        modulated |= (uint64_t) 1 << (destination - 1);
+        writtenOffsets[numWrittenOffsets++] = (row.destination - 1) * numModDestinations + row.destinationRow;
+        modulated |= (uint64_t) 1 << (row.destination - 1);
     }
 
     modulatedSlots = modulated;

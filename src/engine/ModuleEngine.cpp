@@ -82,6 +82,9 @@ ModuleEngine::ModuleEngine()
 {
     cableSnapshot.reserve (maxCables);
     fanInCables.reserve (maxCables);
+    blockCables.reserve (maxCables);
+    for (int s = 0; s < numSlots; ++s)
+        unitLast[s] = (int8_t) s;
     for (auto& list : fanIn)
         list.reserve (maxCables);
 
@@ -195,17 +198,7 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
     }
 
     runModulators (inLeft, inRight);
-
-    if (isPlaying)
-    {
-        if (bpm != ppqStepBpm || sampleRate != ppqStepSampleRate)
-        {
-            ppqStepBpm = bpm;
-            ppqStepSampleRate = sampleRate;
-            ppqStep = bpm / 60.0 / sampleRate;
-        }
-        ppqPosition += ppqStep;
-    }
+    advanceSongPosition();
 
     // The graph walk: slots in index order; a cable from a slot at or above the one being
     // computed delivers that slot's previous sample. An empty slot without cables outputs exactly
@@ -235,66 +228,100 @@ void ModuleEngine::processEngineSample (float inLeft, float inRight, float& outL
         processSlot (s, (int) kindValue[s]);
     }
 
-    processMasterStage (inLeft, inRight, outLeft, outRight);
+    float busLeft, busRight;
+    sumInputs (kOutputNode, busLeft, busRight);
+    processMasterStage (readMasterSettings(), inLeft, inRight, busLeft, busRight,
+                        masterGainModOffset.load (std::memory_order_relaxed), outLeft, outRight);
     rollRegisters();
-}
-
-void ModuleEngine::processSamples (float* left, float* right, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float inLeft = std::isfinite (left[i]) ? left[i] : 0.0f;
-        const float inRight = std::isfinite (right[i]) ? right[i] : 0.0f;
-        float outLeft = 0.0f, outRight = 0.0f;
-        processEngineSample (inLeft, inRight, outLeft, outRight);
-        left[i] = outLeft;
-        right[i] = outRight;
-    }
 }
 
 void ModuleEngine::processSlot (int s, int kind) noexcept
 {
     auto& slot = slots[s];
+    const auto plan = planSlot (s, kind);
+    float input[2] = {}, modulator[2] = {};
+
+    if (plan.mode == SlotMode::ringMod || plan.mode == SlotMode::fm)
+        sumTwoInputs (fanInCables.data(), fanInStart[s], fanInStart[s + 1], 0, input, modulator);
+    else
+        sumInputs (s, input[0], input[1]);
+
+    runPlannedSlot (s, plan, input, modulator, slot.out[0], slot.out[1]);
+}
+
+ModuleEngine::SlotPlan ModuleEngine::planSlot (int s, int kind) const noexcept
+{
     const auto& cache = slotParameters[s];
 
     if (cache.isOn (SlotValue::bypass))
-    {
-        float sumLeft, sumRight;
-        sumInputs (s, sumLeft, sumRight);
-
-        // The plain sum passes, even above the module limit; but a feedback loop through a
-        // bypassed slot must not lock into inf or NaN for good.
-        slot.out[0] = std::isfinite (sumLeft) ? sumLeft : 0.0f;
-        slot.out[1] = std::isfinite (sumRight) ? sumRight : 0.0f;
-        return;
-    }
+        return { SlotMode::bypassed, kind, -1 };
 
     const int utilKind = kind == (int) ModuleKind::utility ? cache.getInt (SlotValue::utilKind) : -1;
 
-    if (utilKind == (int) UtilKind::ringMod || utilKind == (int) UtilKind::fm)
-    {
-        processTwoInputSlot (s, utilKind == (int) UtilKind::fm);
-        return;
-    }
-
-    float sumLeft, sumRight;
-    sumInputs (s, sumLeft, sumRight);
-
-    // Parameters are read once per slot and sample here (the left and right passes of a module
-    // see the same values).
-    const float wet = wetFactor (s);
-
+    if (utilKind == (int) UtilKind::ringMod)
+        return { SlotMode::ringMod, kind, utilKind };
+    if (utilKind == (int) UtilKind::fm)
+        return { SlotMode::fm, kind, utilKind };
     if (utilKind >= 0 && isStereoUtility (utilKind))
+        return { SlotMode::stereo, kind, utilKind };
+    return { SlotMode::paired, kind, utilKind };
+}
+
+void ModuleEngine::runPlannedSlot (int s, const SlotPlan& plan, const float* input, const float* modulator,
+                                   float& outLeft, float& outRight) noexcept
+{
+    switch (plan.mode)
     {
-        float left, right;
-        processStereoPair (s, utilKind, wet, sumLeft, sumRight, left, right);
-        slot.out[0] = left;
-        slot.out[1] = right;
+        case SlotMode::bypassed:
+            // The plain sum passes, even above the module limit; but a feedback loop through a
+            // bypassed slot must not lock into inf or NaN for good.
+            outLeft = std::isfinite (input[0]) ? input[0] : 0.0f;
+            outRight = std::isfinite (input[1]) ? input[1] : 0.0f;
+            return;
+
+        case SlotMode::ringMod:
+        case SlotMode::fm:
+        {
+            const bool isFm = plan.mode == SlotMode::fm;
+            outLeft = twoInputChannel (s, isFm, 0, input[0], modulator[0]);
+            outRight = twoInputChannel (s, isFm, 1, input[1], modulator[1]);
+            return;
+        }
+
+        case SlotMode::stereo:
+        {
+            // Parameters are read once per slot and sample here (the left and right passes of a
+            // module see the same values).
+            float left, right;
+            processStereoPair (s, plan.utilKind, wetFactor (s), input[0], input[1], left, right);
+            outLeft = left;
+            outRight = right;
+            return;
+        }
+
+        case SlotMode::paired:
+        default:
+        {
+            const float wet = wetFactor (s);
+            outLeft = processSlotPair (s, plan.kind, plan.utilKind, wet, 0, input[0]);
+            outRight = processSlotPair (s, plan.kind, plan.utilKind, wet, 1, input[1]);
+            return;
+        }
     }
-    else
+}
+
+// The song position moves one sample on while the host plays.
+void ModuleEngine::advanceSongPosition() noexcept
+{
+    if (isPlaying)
     {
-        slot.out[0] = processSlotPair (s, kind, utilKind, wet, 0, sumLeft);
-        slot.out[1] = processSlotPair (s, kind, utilKind, wet, 1, sumRight);
+        if (bpm != ppqStepBpm || sampleRate != ppqStepSampleRate)
+        {
+            ppqStepBpm = bpm;
+            ppqStepSampleRate = sampleRate;
+            ppqStep = bpm / 60.0 / sampleRate;
+        }
+        ppqPosition += ppqStep;
     }
 }
 
@@ -352,62 +379,33 @@ const float* ModuleEngine::cableSourcePair (int32_t source, int32_t port, int de
 
 void ModuleEngine::sumInputs (int destination, float& sumLeft, float& sumRight) const noexcept
 {
-    float left = 0.0f, right = 0.0f;
-
-    for (int i = fanInStart[destination]; i < fanInStart[destination + 1]; ++i)
-    {
-        const auto& cable = fanInCables[(size_t) i];
-        left += cable.gain * cable.pair[0];
-        right += cable.gain * cable.pair[1];
-    }
-
-    sumLeft = left;
-    sumRight = right;
+    float sum[2];
+    sumFanIn (fanInCables.data(), fanInStart[destination], fanInStart[destination + 1], 0, sum);
+    sumLeft = sum[0];
+    sumRight = sum[1];
 }
 
-// Ring Mod and FM take their second input from the last cable that ends at them (in cable-list
-// order); all the others form the carrier.
-void ModuleEngine::processTwoInputSlot (int s, bool isFm) noexcept
+// One channel of Ring Mod or FM from its carrier and modulator (see sumTwoInputs).
+float ModuleEngine::twoInputChannel (int s, bool isFm, int channel, float carrier, float modulator) noexcept
 {
-    auto& slot = slots[s];
     const auto& cache = slotParameters[s];
-    const int first = fanInStart[s];
-    const int last = fanInStart[s + 1] - 1;
+    float y;
 
-    for (int channel = 0; channel < 2; ++channel)
+    if (isFm)
     {
-        float carrier = 0.0f, modulator = 0.0f;
-
-        if (last >= first)
-        {
-            for (int i = first; i < last; ++i)
-            {
-                const auto& cable = fanInCables[(size_t) i];
-                carrier += cable.gain * cable.pair[channel];
-            }
-
-            const auto& cable = fanInCables[(size_t) last];
-            modulator = cable.gain * cable.pair[channel];
-        }
-
-        float y;
-
-        if (isFm)
-        {
-            y = processFmChannel (s, channel, carrier, modulator);
-        }
-        else
-        {
-            const float m = percentOf (applyModulation (s, Thudvane::modRow ("utilRingModMix"), cache.get (SlotValue::utilRingModMix)));
-            y = (1.0f - m) * carrier + carrier * modulator * m;
-            if (! std::isfinite (y))
-                y = 0.0f;
-        }
-
-        // The slot's wet mix; this result is neither clamped nor tested.
-        const float w = percentOf (applyModulation (s, wetRow, cache.get (SlotValue::wet)));
-        slot.out[channel] = carrier * (1.0f - w) + y * w;
+        y = processFmChannel (s, channel, carrier, modulator);
     }
+    else
+    {
+        const float m = percentOf (applyModulation (s, Thudvane::modRow ("utilRingModMix"), cache.get (SlotValue::utilRingModMix)));
+        y = (1.0f - m) * carrier + carrier * modulator * m;
+        if (! std::isfinite (y))
+            y = 0.0f;
+    }
+
+    // The slot's wet mix; this result is neither clamped nor tested.
+    const float w = percentOf (applyModulation (s, wetRow, cache.get (SlotValue::wet)));
+    return carrier * (1.0f - w) + y * w;
 }
 
 // FM as a delay on the carrier that the modulator sweeps around 3 ms.
@@ -554,6 +552,8 @@ void ModuleEngine::takeCableSnapshot (const std::vector<PatchCable>& cables) noe
             fanInCables[position++] = { cableSourcePair (cable.src, cable.port, node), cable.amount * 0.01f };
         }
     }
+
+    buildBlockCables();
 }
 
 void ModuleEngine::takeCurveSnapshot (const SlotCurves& distortion, const LfoCurves& lfo, const SlotCurves& volumeShaper,

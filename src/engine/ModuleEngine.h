@@ -67,7 +67,9 @@ public:
     // two MIDI events. A non-finite input sample counts as 0 (a host or an upstream plug-in can
     // hand one over; let through, it would stay in every filter's state and silence the patch for
     // good). left and right may be the same channel, which then ends up holding the right output.
-    // Audio thread only; never blocks or allocates.
+    // The output is that of processEngineSample sample by sample; parameter values are read once
+    // per chunk of up to walkChunk samples, so a change in the middle of a call takes effect at the
+    // next chunk. Audio thread only; never blocks or allocates.
     void processSamples (float* left, float* right, int numSamples) noexcept;
 
     // Tests only: runs every sample through the plain per-sample walk, without any of the shortcuts
@@ -235,15 +237,30 @@ public:
     bool silenceArmed = true;
 
 private:
-    struct EnvelopeTimes;
+    struct ModulatorSettings;
+    void readModulatorSettings (ModulatorSettings& settings) noexcept;
+    void stepModulators (const ModulatorSettings& settings, float inLeft, float inRight) noexcept;
+    void runChunkModulators (int numSamples) noexcept;
+    void advanceSongPosition() noexcept;
 
     float applyModulationOffset (int slot, int row, float value) const noexcept;
     const float* cableSourcePair (int32_t source, int32_t port, int destination) const noexcept;
     void sumInputs (int destination, float& sumLeft, float& sumRight) const noexcept;
-    void processTwoInputSlot (int slot, bool isFm) noexcept;
     float processFmChannel (int slot, int channel, float carrier, float modulator) noexcept;
     void silenceReset() noexcept;
-    void processMasterStage (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+    // The master stage's parameters, read per sample by the per-sample walk and once per chunk by
+    // the block walk.
+    struct MasterSettings
+    {
+        float gain;         // output gain before its modulation
+        int mode;           // Thudvane::MasterMode
+        float ceilingGain;  // the limiter's ceiling as a gain (limiter mode only)
+        float mix;          // 0 .. 1
+        bool mono;
+    };
+    MasterSettings readMasterSettings() noexcept;
+    void processMasterStage (const MasterSettings& settings, float inLeft, float inRight, float busLeft,
+                             float busRight, float gainOffset, float& outLeft, float& outRight) noexcept;
     void runListenBand (bool active, float& left, float& right) noexcept;
     void recordCapture (float left, float right) noexcept;  // while capturing
     float masterLimiter (int channel, float x, float ceilingGain) noexcept;
@@ -253,6 +270,25 @@ private:
     float lfoPhaseIncrement (int n, float rateHz) noexcept;
     void rollRegisters() noexcept;
     void processSlot (int slot, int kind) noexcept;
+
+    // How a slot runs this block: decided from its kind, sub-kind and bypass switch, which both
+    // walks read once per slot and sample (the block walk once per chunk, at constant values the
+    // same).
+    enum class SlotMode : uint8_t { bypassed, ringMod, fm, stereo, paired };
+    struct SlotPlan
+    {
+        SlotMode mode;
+        int kind;
+        int utilKind;
+    };
+    SlotPlan planSlot (int slot, int kind) const noexcept;
+
+    // One sample of a slot from its summed input (for Ring Mod and FM: the carrier and the
+    // modulator); both walks end here, so the module part is the same code.
+    void runPlannedSlot (int slot, const SlotPlan& plan, const float* input, const float* modulator,
+                         float& outLeft, float& outRight) noexcept;
+    float twoInputChannel (int slot, bool isFm, int channel, float carrier, float modulator) noexcept;
+
     float wetFactor (int slot) const noexcept;
     float runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept;
     float processSlotPair (int slot, int kind, int utilKind, float wet, int channel, float x) noexcept;
@@ -315,6 +351,100 @@ private:
     double ppqStepBpm = -1.0;
     double ppqStepSampleRate = 0.0;
     double ppqStep = 0.0;
+
+    //==============================================================================
+    // The block walk (processSamples). A call is cut into chunks of at most walkChunk samples; a
+    // chunk ends early where the silence reset fires, so the reset lands between two chunks as it
+    // lands between two samples in the per-sample walk. The modulators run first over the whole
+    // chunk (they read nothing a slot produces) and record, sample by sample, what the matrix
+    // wrote; then the slots run unit by unit over the chunk, and the master stage per sample.
+    //
+    // Units: a slot joined to no other by a backward or self cable is a unit of its own and runs
+    // over the whole chunk at once; the slots from a backward cable's destination up to its source
+    // (overlapping ranges merged) form one unit that runs sample by sample, its slots in index
+    // order. A cable then reads what the per-sample walk reads: a forward one the source's output
+    // of the same sample, a backward one that of the sample before.
+    static constexpr int walkChunk = 64;
+
+    // A slot's outputs over a chunk, interleaved left/right, one sample of lag in front: entries
+    // [0, 1] hold the sample before the chunk, [2i + 2, 2i + 3] sample i.
+    static constexpr int chunkStride = 2 * (walkChunk + 1);
+
+    // One cable of fanInCables for the block walk: sample i reads base[2i] and base[2i + 1].
+    struct BlockCable
+    {
+        const float* base;
+        float gain;
+    };
+
+    int beginChunk (const float* left, const float* right, int maxSamples) noexcept;
+    void recordModulation (int sample) noexcept;
+    void walkChunkSlots (int numSamples) noexcept;
+    void runSlotSample (int slot, const SlotPlan& plan, int sample) noexcept;
+    void applySampleModulation (int slot, int sample) noexcept;
+    void finishChunk (const float* input, float* left, float* right, int numSamples) noexcept;
+    void buildBlockCables() noexcept;
+
+    std::vector<BlockCable> blockCables;  // parallel to fanInCables
+    int8_t unitLast[numSlots] = {};       // the last slot of the unit slot s belongs to
+    uint64_t slotsReadByCables = 0;       // sources of cables into slots or the output (port 0)
+    uint64_t slotsReadAtPorts = 0;        // sources of cables from ports 1 .. 3
+
+    alignas (64) float chunkInput[2 * walkChunk] = {};
+    alignas (64) float chunkOut[numSlots][chunkStride] = {};
+    alignas (64) float chunkExtraOut[numSlots][3][chunkStride] = {};
+    alignas (64) float chunkSilence[chunkStride] = {};
+
+    // What the modulators left after each sample of the chunk: the slots the matrix touched, the
+    // entries it wrote with their sums, the master gain offset and the song position.
+    uint64_t chunkModulatedSlots[walkChunk] = {};
+    uint64_t chunkModulatedAny = 0;
+    float chunkMasterOffset[walkChunk] = {};
+    double chunkPpq[walkChunk] = {};
+    int chunkOffsetCount[walkChunk] = {};
+    int chunkOffsetEntry[walkChunk][numModRows] = {};
+    float chunkOffsetValue[walkChunk][numModRows] = {};
+    int offsetSampleShown[numSlots] = {};  // the chunk sample whose offsets slot s's entries hold
+    SlotPlan chunkPlans[numSlots] = {};
+
+    // The fan-in sums of both walks, over cables [first, end) of a packed list, in list order:
+    // the same operations whichever list they read.
+    static const float* cablePair (const FanInCable& cable, int) noexcept { return cable.pair; }
+    static const float* cablePair (const BlockCable& cable, int sample) noexcept { return cable.base + 2 * sample; }
+
+    template <typename Cable>
+    static void sumFanIn (const Cable* cables, int first, int end, int sample, float* sum) noexcept
+    {
+        float left = 0.0f, right = 0.0f;
+        for (int i = first; i < end; ++i)
+        {
+            const float* pair = cablePair (cables[i], sample);
+            left += cables[i].gain * pair[0];
+            right += cables[i].gain * pair[1];
+        }
+        sum[0] = left;
+        sum[1] = right;
+    }
+
+    // Ring Mod and FM take their second input from the last cable that ends at them (in cable-list
+    // order); all the others form the carrier.
+    template <typename Cable>
+    static void sumTwoInputs (const Cable* cables, int first, int end, int sample, float* carrier,
+                              float* modulator) noexcept
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            float c = 0.0f, m = 0.0f;
+            if (end > first)
+            {
+                for (int i = first; i < end - 1; ++i)
+                    c += cables[i].gain * cablePair (cables[i], sample)[channel];
+                m = cables[end - 1].gain * cablePair (cables[end - 1], sample)[channel];
+            }
+            carrier[channel] = c;
+            modulator[channel] = m;
+        }
+    }
 
     // Master limiter coefficients and the ceiling, recomputed only when their inputs change.
     float limiterFallCoeff = 0.0f;

@@ -49,6 +49,9 @@ struct WalkCase
     bool silentStretch = false;  // the input falls silent long enough for the reset, then returns
     bool hostPlaying = false;    // a play head at 128 bpm, playing
     bool expectModulation = false;
+    // Run between two blocks once the render has passed its middle: kinds and cables that change
+    // between two calls of the block loop.
+    std::function<void (ThudvaneAudioProcessor&)> midway = {};
 };
 
 void PrintTo (const WalkCase& c, std::ostream* os)
@@ -312,6 +315,60 @@ std::vector<WalkCase> walkCases()
     },
                       { { 200, 45, true } }, true });
 
+    // Backward cables whose slot ranges nest (4 -> 3 inside 5 -> 2) and overlap (7 -> 4), a self
+    // cable next to a backward pair (8, 9) whose source feeds a later slot, the input into a late
+    // slot, and modulation of slots inside and after the ranges.
+    list.push_back ({ "NestedAndOverlappingFeedbackRanges", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkKind (p, 1, ModuleKind::filter);
+        setWalkKind (p, 2, ModuleKind::distortion);
+        setWalkUtility (p, 3, UtilKind::delay);
+        setWalkKind (p, 4, ModuleKind::filter);
+        setWalkUtility (p, 5, UtilKind::gain);
+        setWalkKind (p, 6, ModuleKind::eq);
+        setWalkKind (p, 7, ModuleKind::distortion);
+        setWalkKind (p, 8, ModuleKind::filter);
+        setWalkUtility (p, 9, UtilKind::delay);
+        setWalkUtility (p, 11, UtilKind::chorus);
+        setWalkKind (p, 12, ModuleKind::dynamics);
+        setWalkParameter (p, "lfo1Rate", 9.0f);
+        walkModRow (p, 0, ModSource::lfo1, 5, walkRow ("filterCutoff"), 70.0f);
+        walkModRow (p, 1, ModSource::env1, 13, walkRow ("wet"), -60.0f);
+        walkModRow (p, 2, ModSource::lfo1, 4, walkRow ("utilDelayFeedback"), 40.0f);
+        p.replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 }, { 2, 3, 100.0f, 0 },
+                           { 3, 4, 100.0f, 0 }, { 4, 5, 100.0f, 0 }, { 5, 2, 40.0f, 0 }, { 4, 3, 30.0f, 0 },
+                           { 5, 6, 100.0f, 0 }, { 6, 7, 100.0f, 0 }, { 7, 4, 25.0f, 0 }, { 7, 8, 100.0f, 0 },
+                           { 8, 8, 35.0f, 0 }, { 8, 9, 100.0f, 0 }, { 9, 8, -30.0f, 0 }, { 9, 12, 100.0f, 0 },
+                           { kInputNode, 11, 60.0f, 0 }, { 11, 12, 50.0f, 0 }, { 12, kOutputNode, 100.0f, 0 },
+                           { 3, kOutputNode, 30.0f, 0 } });
+    },
+                      {}, false, false, true });
+
+    // Between two blocks a Band Split loses its input and its kind while its ports stay cabled
+    // forward and backward, an empty slot becomes a filter, a distortion becomes a Ring Mod, and a
+    // new backward cable joins two chains.
+    list.push_back ({ "KindsAndCablesChangeBetweenBlocks", [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkUtility (p, 2, UtilKind::bandSplit);
+        setWalkKind (p, 3, ModuleKind::distortion);
+        setWalkKind (p, 4, ModuleKind::filter);
+        setWalkUtility (p, 5, UtilKind::gain);
+        p.replaceCables ({ { kInputNode, 2, 100.0f, 0 }, { 2, 3, 100.0f, 1 }, { 2, 4, 100.0f, 2 },
+                           { 2, 5, 80.0f, 3 }, { 3, kOutputNode, 100.0f, 0 }, { 4, kOutputNode, 100.0f, 0 },
+                           { 5, kOutputNode, 100.0f, 0 }, { 2, 1, 50.0f, 3 }, { 1, kOutputNode, 100.0f, 0 } });
+    },
+                      {}, false, false, false,
+                      [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkKind (p, 2, ModuleKind::bypass);
+        setWalkKind (p, 6, ModuleKind::filter);
+        setWalkUtility (p, 3, UtilKind::ringMod);
+        p.replaceCables ({ { 2, 3, 100.0f, 1 }, { 2, 4, 100.0f, 2 }, { 2, 5, 80.0f, 3 }, { kInputNode, 3, 100.0f, 0 },
+                           { 2, 3, 70.0f, 0 }, { 3, kOutputNode, 100.0f, 0 }, { 4, kOutputNode, 100.0f, 0 },
+                           { 5, 6, 100.0f, 0 }, { 6, kOutputNode, 100.0f, 0 }, { 6, 4, 40.0f, 0 },
+                           { 2, 1, 50.0f, 3 }, { 1, kOutputNode, 100.0f, 0 } });
+    } });
+
     return list;
 }
 
@@ -379,8 +436,15 @@ WalkRender renderWalk (const WalkCase& c, bool reference)
     result.right.reserve ((size_t) walkLength);
 
     int position = 0;
+    bool changedMidway = false;
     for (int block = 0; position < walkLength; ++block)
     {
+        if (c.midway && ! changedMidway && position >= walkLength / 2)
+        {
+            c.midway (p);
+            changedMidway = true;
+        }
+
         const int size = std::min (walkBlockSizes[(size_t) block % std::size (walkBlockSizes)], walkLength - position);
 
         juce::AudioBuffer<float> audio (2, size);
