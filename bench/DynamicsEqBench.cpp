@@ -129,7 +129,7 @@ const Bench::Registration dynamicsEq ("dynamics, EQ and AutoFilter", []
                 {
                     EqBandSettings settings[16];
                     for (int b = 0; b < bands; ++b)
-                        settings[b] = eqBandSettings (engine, slot, b, false, 0.0f, 1.0f);
+                        settings[b] = eqBandSettings (engine.contextFor (slot), b, false, 0.0f, 1.0f);
 
                     EqBandDesign design;
                     float sink = 0.0f;

@@ -49,7 +49,7 @@ double moduleCost (ThudvaneAudioProcessor& processor, Module&& module, int numSa
     const double seconds = Bench::secondsPerSample (numSamples, 3, [&] (int i)
     {
         const auto n = (size_t) (i & (Bench::TestSignal::length - 1));
-        sink += module (engine, kSlot, 0, signal.left[n]) + module (engine, kSlot, 1, signal.right[n]);
+        sink += module (engine.contextFor (kSlot), 0, signal.left[n]) + module (engine.contextFor (kSlot), 1, signal.right[n]);
     });
 
     Bench::keepValue (sink);

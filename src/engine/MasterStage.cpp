@@ -157,13 +157,6 @@ void ModuleEngine::recordCapture (float left, float right) noexcept
 }
 
 //==============================================================================
-void ModuleEngine::applyListenBand (float& left, float& right) noexcept
-{
-    const bool active = listenActive.load (std::memory_order_relaxed);
-    if (active || listenFade > 0.0f)
-        runListenBand (active, left, right);
-}
-
 void ModuleEngine::runListenBand (bool active, float& left, float& right) noexcept
 {
 

@@ -341,15 +341,6 @@ void ModuleEngine::stepModulators (const ModulatorSettings& settings, float inLe
 
 float ModuleEngine::applyModulationOffset (int slot, int row, float value) const noexcept
 {
-    const float offset = modulationOffsets[slot][row].load (std::memory_order_relaxed);
-    if (offset == 0.0f)
-        return value;
-
-    const auto* parameter = slotParameters[slot].destinations[row];
-    if (parameter == nullptr)
-        return value;
-
-    const float n = parameter->convertTo0to1 (value);
-    const float bent = offset >= 0.0f ? n + offset * (1.0f - n) : n + offset * n;
-    return parameter->convertFrom0to1 (std::clamp (bent, 0.0f, 1.0f));
+    return bendByModulation (modulationOffsets[slot][row].load (std::memory_order_relaxed),
+                             slotParameters[slot].destinations[row], value);
 }

@@ -44,11 +44,11 @@ float ModuleEngine::processSlotPair (int slot, int kind, int utilKind, float wet
 
     switch ((ModuleKind) kind)
     {
-        case ModuleKind::filter: processed = processFilterKindPaired (*this, slot, channel, x); break;
-        case ModuleKind::eq:     processed = processEqKindPaired (*this, slot, channel, x); break;
-        case ModuleKind::dynamics: processed = processDynamicsKindPaired (*this, slot, channel, x); break;
+        case ModuleKind::filter: processed = processFilterKindPaired (contextFor (slot), channel, x); break;
+        case ModuleKind::eq:     processed = processEqKindPaired (contextFor (slot), channel, x); break;
+        case ModuleKind::dynamics: processed = processDynamicsKindPaired (contextFor (slot), channel, x); break;
         case ModuleKind::utility:
-            processed = utilKind == (int) UtilKind::delay ? processDelayPaired (*this, slot, channel, x)
+            processed = utilKind == (int) UtilKind::delay ? processDelayPaired (contextFor (slot), channel, x)
                                                           : runChannelModule (slot, kind, utilKind, channel, x);
             break;
         default:                 processed = runChannelModule (slot, kind, utilKind, channel, x); break;
@@ -61,32 +61,32 @@ float ModuleEngine::runChannelModule (int slot, int kind, int utilKind, int chan
 {
     switch ((ModuleKind) kind)
     {
-        case ModuleKind::filter:     return processFilterKind (*this, slot, channel, x);
-        case ModuleKind::distortion: return processDistortionKind (*this, slot, channel, x);
-        case ModuleKind::dynamics:   return processDynamicsKind (*this, slot, channel, x);
-        case ModuleKind::eq:         return processEqKind (*this, slot, channel, x);
+        case ModuleKind::filter:     return processFilterKind (contextFor (slot), channel, x);
+        case ModuleKind::distortion: return processDistortionKind (contextFor (slot), channel, x);
+        case ModuleKind::dynamics:   return processDynamicsKind (contextFor (slot), channel, x);
+        case ModuleKind::eq:         return processEqKind (contextFor (slot), channel, x);
         case ModuleKind::utility:
             switch ((UtilKind) juce::jlimit (0, (int) UtilKind::fundamentalBooster, utilKind))
             {
-                case UtilKind::gain:               return processGain (*this, slot, channel, x);
-                case UtilKind::delay:              return processDelay (*this, slot, channel, x);
-                case UtilKind::scope:              return processScope (*this, slot, channel, x);
-                case UtilKind::phaser:             return processPhaser (*this, slot, channel, x);
-                case UtilKind::chorus:             return processChorus (*this, slot, channel, x);
-                case UtilKind::bandSplit:          return processBandSplit (*this, slot, channel, x);
-                case UtilKind::sampleDelay:        return processSampleDelay (*this, slot, channel, x);
-                case UtilKind::reverser:           return processReverser (*this, slot, channel, x);
-                case UtilKind::dcFilter:           return processDcFilter (*this, slot, channel, x);
-                case UtilKind::volumeShaper:       return processVolumeShaper (*this, slot, channel, x);
-                case UtilKind::clipDistortion:     return processClipDistortion (*this, slot, channel, x);
-                case UtilKind::phatFilter:         return processPhatFilter (*this, slot, channel, x);
-                case UtilKind::autoFilter:         return processAutoFilter (*this, slot, channel, x);
-                case UtilKind::dualFilter:         return processDualFilter (*this, slot, channel, x);
-                case UtilKind::flanger:            return processFlanger (*this, slot, channel, x);
-                case UtilKind::waveshaper:         return processWaveshaper (*this, slot, channel, x);
-                case UtilKind::groupOut:           return processGroupOut (*this, slot, channel, x);
-                case UtilKind::bitcrusher:         return processBitcrusher (*this, slot, channel, x);
-                case UtilKind::fundamentalBooster: return processFundamentalBooster (*this, slot, channel, x);
+                case UtilKind::gain:               return processGain (contextFor (slot), channel, x);
+                case UtilKind::delay:              return processDelay (contextFor (slot), channel, x);
+                case UtilKind::scope:              return processScope (contextFor (slot), channel, x);
+                case UtilKind::phaser:             return processPhaser (contextFor (slot), channel, x);
+                case UtilKind::chorus:             return processChorus (contextFor (slot), channel, x);
+                case UtilKind::bandSplit:          return processBandSplit (contextFor (slot), channel, x);
+                case UtilKind::sampleDelay:        return processSampleDelay (contextFor (slot), channel, x);
+                case UtilKind::reverser:           return processReverser (contextFor (slot), channel, x);
+                case UtilKind::dcFilter:           return processDcFilter (contextFor (slot), channel, x);
+                case UtilKind::volumeShaper:       return processVolumeShaper (contextFor (slot), channel, x);
+                case UtilKind::clipDistortion:     return processClipDistortion (contextFor (slot), channel, x);
+                case UtilKind::phatFilter:         return processPhatFilter (contextFor (slot), channel, x);
+                case UtilKind::autoFilter:         return processAutoFilter (contextFor (slot), channel, x);
+                case UtilKind::dualFilter:         return processDualFilter (contextFor (slot), channel, x);
+                case UtilKind::flanger:            return processFlanger (contextFor (slot), channel, x);
+                case UtilKind::waveshaper:         return processWaveshaper (contextFor (slot), channel, x);
+                case UtilKind::groupOut:           return processGroupOut (contextFor (slot), channel, x);
+                case UtilKind::bitcrusher:         return processBitcrusher (contextFor (slot), channel, x);
+                case UtilKind::fundamentalBooster: return processFundamentalBooster (contextFor (slot), channel, x);
 
                 // Stereo modules never come here; Ring Mod and FM are handled by the walk; Mixer and
                 // Group In are summing points of the graph.
@@ -113,16 +113,16 @@ void ModuleEngine::processStereoPair (int slot, int utilKind, float wet, float i
 
     switch ((UtilKind) utilKind)
     {
-        case UtilKind::pan:            processPan (*this, slot, left, right); break;
-        case UtilKind::stereoWidth:    processStereoWidth (*this, slot, left, right); break;
-        case UtilKind::reverb:         processReverb (*this, slot, left, right); break;
-        case UtilKind::sample:         processSamplePlayer (*this, slot, left, right); break;
-        case UtilKind::monoBass:       processMonoBass (*this, slot, left, right); break;
-        case UtilKind::pitchEnvelope:  processPitchEnvelope (*this, slot, left, right); break;
-        case UtilKind::advancedReverb: processAdvancedReverb (*this, slot, left, right); break;
-        case UtilKind::detuner:        processDetuner (*this, slot, left, right); break;
-        case UtilKind::subGenerator:   processSubGenerator (*this, slot, left, right); break;
-        case UtilKind::pitchShift:     processPitchShift (*this, slot, left, right); break;
+        case UtilKind::pan:            processPan (contextFor (slot), left, right); break;
+        case UtilKind::stereoWidth:    processStereoWidth (contextFor (slot), left, right); break;
+        case UtilKind::reverb:         processReverb (contextFor (slot), left, right); break;
+        case UtilKind::sample:         processSamplePlayer (contextFor (slot), left, right); break;
+        case UtilKind::monoBass:       processMonoBass (contextFor (slot), left, right); break;
+        case UtilKind::pitchEnvelope:  processPitchEnvelope (contextFor (slot), left, right); break;
+        case UtilKind::advancedReverb: processAdvancedReverb (contextFor (slot), left, right); break;
+        case UtilKind::detuner:        processDetuner (contextFor (slot), left, right); break;
+        case UtilKind::subGenerator:   processSubGenerator (contextFor (slot), left, right); break;
+        case UtilKind::pitchShift:     processPitchShift (contextFor (slot), left, right); break;
         default: break;
     }
 

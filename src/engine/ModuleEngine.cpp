@@ -46,7 +46,7 @@ float percentOf (float value) noexcept
 // must be on for it (none: always).
 struct NoteRestart
 {
-    void (*hook) (ModuleEngine&, int) noexcept = nullptr;
+    void (*hook) (const SlotContext&) noexcept = nullptr;
     int switchEntry = -1;
 };
 
@@ -124,7 +124,6 @@ void ModuleEngine::prepare (double newSampleRate)
         envelope.reset();
 
     heldNoteCount = 0;
-    lastHostPpq = 0.0;
     hostWasPlaying = false;
 
     // The rings restart empty, and their 64-sample tick restarts with them.
@@ -398,7 +397,7 @@ float ModuleEngine::twoInputChannel (int s, bool isFm, int channel, float carrie
     }
     else
     {
-        const float m = percentOf (applyModulation (s, 59, cache.get (SlotValue::utilRingModMix)));
+        const float m = percentOf (applyModulation (s, Thudvane::modRow ("utilRingModMix"), cache.get (SlotValue::utilRingModMix)));
         y = (1.0f - m) * carrier + carrier * modulator * m;
         if (! std::isfinite (y))
             y = 0.0f;
@@ -419,8 +418,8 @@ float ModuleEngine::processFmChannel (int s, int channel, float carrier, float m
     if (length == 0)
         return carrier;
 
-    const float depth = applyModulation (s, 60, cache.get (SlotValue::utilFmAmount));
-    const float fmMix = applyModulation (s, 61, cache.get (SlotValue::utilFmMix));
+    const float depth = applyModulation (s, Thudvane::modRow ("utilFmAmount"), cache.get (SlotValue::utilFmAmount));
+    const float fmMix = applyModulation (s, Thudvane::modRow ("utilFmMix"), cache.get (SlotValue::utilFmMix));
 
     const float timeMs = std::min (modulator * percentOf (depth) * 2.5f + 3.0f, 18.0f);
     const double seconds = timeMs < 0.05f ? 0.00005 : (double) timeMs * 0.001;
@@ -433,12 +432,7 @@ float ModuleEngine::processFmChannel (int s, int channel, float carrier, float m
     while (position < 0.0)
         position += (double) length;
 
-    auto index = (int64_t) position;
-    if (index >= length)
-        index -= length;
-    const auto fraction = (float) (position - std::floor (position));
-    const auto next = index + 1 < length ? index + 1 : 0;
-    const float delayed = (1.0f - fraction) * line.buffer.read ((size_t) index) + fraction * line.buffer.read ((size_t) next);
+    const float delayed = Dsp::readRingWeighted (line.buffer, position);
 
     line.buffer.write ((size_t) line.writeIndex, carrier);
     if (++line.writeIndex >= (int32_t) length)
@@ -489,7 +483,7 @@ void ModuleEngine::triggerNoteOn (int noteNumber) noexcept
 
         if (restart.hook != nullptr && (restart.switchEntry < 0 || cache.get (restart.switchEntry) >= 0.5f))
         {
-            restart.hook (*this, s);
+            restart.hook (contextFor (s));
 
             // A restart may move state away from its cleared values (an armed envelope, say).
             slotsRunSinceReset |= (uint64_t) 1 << s;

@@ -3,9 +3,11 @@
 #include "PatchModel.h"
 #include "ScopeRing.h"
 #include "SharedBlocks.h"
+#include "SlotContext.h"
 #include "SlotDsp.h"
 #include "SlotParameterCache.h"
 #include "ZeroPageAllocator.h"
+#include "parameters/ModDestination.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // One modulation LFO's running state.
@@ -32,15 +35,16 @@ struct LfoState
 // by state restores and module swaps) and the bindings (filled once by the processor). The views
 // read the display members (modulation offsets, meters, rings, capture, the display fields inside
 // `slots`) without locks and accept values that change while they read.
-class ModuleEngine
+class ModuleEngine : public EngineHostContext, public EngineSnapshots
 {
 public:
     static constexpr int numSlots = 64;
+    static_assert (numSlots == EngineSnapshots::numSlots);
     static constexpr int numFanInNodes = 65;
     static constexpr int maxCables = 1024;  // the snapshot never grows on the audio thread
     static constexpr int numModRows = 16;
-    static constexpr int numModDestinations = SlotParameterCache::numDestinations;  // 190
-    static constexpr int wetRow = 189;      // the destination row of every slot's "wet"
+    static constexpr int numModDestinations = SlotParameterCache::numDestinations;
+    static constexpr int wetRow = Thudvane::modRow ("wet");  // the destination row of every slot's "wet"
     static constexpr int masterDestination = 65;
 
     static constexpr float kSilenceThreshold = 1.0e-6f;
@@ -93,8 +97,8 @@ public:
         return applyModulationOffset (slot, row, value);
     }
 
-    // Narrows (or notches) the final output around the frequency a spectrum view points at.
-    void applyListenBand (float& left, float& right) noexcept;
+    // What the module kernels of a slot read and change: references into this engine, made once.
+    const SlotContext& contextFor (int slot) noexcept { return slotContexts[(size_t) slot]; }
 
     // One MIDI note-on with a velocity above 0: note frequency, held-note count, a new capture,
     // Retrig / One-Shot LFOs, Note Trigger envelopes, and the modules that follow notes. Each
@@ -120,20 +124,16 @@ public:
                 to[i] = from[i];
     }
 
-    using SlotCurves = std::array<std::shared_ptr<const CurveTable>, numSlots>;
     using LfoCurves = std::array<std::shared_ptr<const CurveTable>, kNumLfoCurves>;
     void takeCurveSnapshot (const SlotCurves& distortion, const LfoCurves& lfo, const SlotCurves& volumeShaper,
                             const SlotCurves& waveshaper, const SlotCurves& sampleAmpEnvelope,
                             const SlotCurves& samplePitchEnvelope, const SlotCurves& pitchEnvelope) noexcept;
 
     //==============================================================================
-    // Host context.
-    double sampleRate = 44100.0;
-    double bpm = 120.0;
+    // Host context: sampleRate, bpm, ppqPosition, isPlaying, heldNoteCount and lastNoteHz live in
+    // the EngineHostContext base, which every slot context refers to.
     // The tempo for the views: the block loop stores it with bpm, and a view reads it without a lock.
     std::atomic<double> displayBpm { 120.0 };
-    double ppqPosition = 0.0;  // quarter notes; advanced every sample while playing
-    bool isPlaying = false;
 
     SlotParameterCache slotParameters[numSlots];
 
@@ -164,7 +164,6 @@ public:
     std::atomic<float>* lfoShape[2] = {};
     std::atomic<float>* lfoSync[2] = {};
     std::atomic<float>* lfoDivision[2] = {};
-    std::atomic<float>* lfoRetrigger[2] = {};  // legacy switch, bound but never read
     std::atomic<float>* lfoTrigger[2] = {};
     std::atomic<float>* modSrc[numModRows] = {};
     std::atomic<float>* modDestModule[numModRows] = {};
@@ -181,16 +180,10 @@ public:
     // Patch snapshot, rewritten at the start of every block.
     std::vector<PatchCable> cableSnapshot;
     std::array<std::vector<int32_t>, numFanInNodes> fanIn;  // cable indices per destination node; takeCableSnapshot only
-    std::array<std::shared_ptr<const juce::AudioBuffer<float>>, numSlots> sampleSnapshots;
-    std::array<double, numSlots> sampleSnapshotRates {};
-    SlotCurves distCurveSnapshot, volShaperCurveSnapshot, waveshaperCurveSnapshot, sampleAmpEnvCurveSnapshot,
-        samplePitchEnvCurveSnapshot, pitchEnvCurveSnapshot;
+    // The sample and curve snapshots live in the EngineSnapshots base.
     LfoCurves lfoCurveSnapshot;
 
     // Note state.
-    int heldNoteCount = 0;
-    float lastNoteHz = 55.0f;
-    double lastHostPpq = 0.0;
     bool hostWasPlaying = false;
     std::atomic<int> noteOnCounter { 0 };
 
@@ -459,4 +452,14 @@ private:
     bool limiterRestsAtUnity = false;
     float cachedCeilingDb = 1.0f;
     float cachedCeilingGain = 1.0f;
+
+    // Every slot's kernel context, made last: it only takes the addresses of the members above.
+    template <size_t... slot>
+    std::array<SlotContext, sizeof...(slot)> makeSlotContexts (std::index_sequence<slot...>) noexcept
+    {
+        return { SlotContext { slotParameters[slot], modulationOffsets[slot], modulatedSlots, *this, slots[slot], *this,
+                               (int) slot }... };
+    }
+
+    const std::array<SlotContext, numSlots> slotContexts = makeSlotContexts (std::make_index_sequence<numSlots>());
 };

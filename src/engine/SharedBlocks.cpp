@@ -1,5 +1,7 @@
 #include "SharedBlocks.h"
 
+#include "modules/DspPrimitives.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,17 +69,7 @@ float readBehind (const DspBuffer& buffer, int32_t writeIndex, double delay) noe
     if (position < 0.0)
         position += (double) length;
 
-    auto index = (int64_t) position;
-    const auto fraction = (float) (position - (double) index);
-
-    if (index >= length)
-        index -= length;
-
-    auto next = index + 1;
-    if (next >= length)
-        next = 0;
-
-    return (1.0f - fraction) * buffer.read ((size_t) index) + fraction * buffer.read ((size_t) next);
+    return Dsp::readRingWeighted (buffer, position);
 }
 
 // Clamps a delay to what the line can hold: at most length - 2, and at least one sample so the

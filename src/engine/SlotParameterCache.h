@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ModDestination.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -94,7 +96,7 @@ enum : int
 struct SlotParameterCache
 {
     static constexpr int numValues = SlotValue::count;    // 397
-    static constexpr int numDestinations = 190;
+    static constexpr int numDestinations = Thudvane::kModDestinationCount;
     static constexpr int firstDestination = numValues;    // entry 397 + row
     static constexpr int numEntries = numValues + numDestinations;
 

@@ -71,7 +71,7 @@ void ThudvaneAudioProcessor::readPlayHead() noexcept
             engine.endCapture();
         }
 
-        engine.lastHostPpq = engine.ppqPosition = *ppq;
+        engine.ppqPosition = *ppq;
         engine.hostWasPlaying = engine.isPlaying = playing;
     }
 }

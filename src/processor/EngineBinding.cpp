@@ -123,7 +123,6 @@ void ThudvaneAudioProcessor::bindEngineParameters (ModuleEngine& engine, juce::A
     bindEach (engine.lfoShape, state, "lfo", "Shape", 1);
     bindEach (engine.lfoSync, state, "lfo", "Sync", 1);
     bindEach (engine.lfoDivision, state, "lfo", "Division", 1);
-    bindEach (engine.lfoRetrigger, state, "lfo", "Retrigger", 1);
     bindEach (engine.lfoTrigger, state, "lfo", "Trigger", 1);
 
     bindEach (engine.modSrc, state, "mod", "Src", 0);

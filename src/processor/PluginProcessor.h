@@ -26,7 +26,7 @@ class ThudvaneAudioProcessor : public juce::AudioProcessor,
 {
 public:
     static constexpr int numSlots = 64;
-    static constexpr const char* versionString = "0.2.2";
+    static constexpr const char* versionString = THUDVANE_VERSION_STRING;  // the project version the build sets
 
     ThudvaneAudioProcessor();
     ~ThudvaneAudioProcessor() override;

@@ -283,7 +283,7 @@ TEST_F (CanvasEqTest, TheFaceRunsTheBandsAsTheModuleDoes)
         for (int band = 0; band < 3; ++band)
         {
             const auto face = eqDisplayBand (values, band).settings;
-            const auto module = eqBandSettings (processor.engine, eq, band, c.easy, c.drive, factor);
+            const auto module = eqBandSettings (processor.engine.contextFor (eq), band, c.easy, c.drive, factor);
             EXPECT_EQ (std::memcmp (&face, &module, sizeof (EqBandSettings)), 0) << (int) c.type << " band " << band;
         }
     }

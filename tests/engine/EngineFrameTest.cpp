@@ -22,7 +22,7 @@ TEST (EngineFrame, StartValuesBeforeAnyPrepare)
     EXPECT_FLOAT_EQ (engine->listenSmoothedLogFreq, std::log (1000.0f));
     EXPECT_EQ (engine->listenDesignedQ, -1.0f);
     EXPECT_EQ (engine->slots[0].fmDelay[0].buffer.size(), 0u);
-    EXPECT_EQ (engine->modulationOffsets[63][189].load(), 0.0f);
+    EXPECT_EQ (engine->modulationOffsets[63][ModuleEngine::wetRow].load(), 0.0f);
 }
 
 TEST (EngineFrame, PrepareSizesTheEngineForTheRate)

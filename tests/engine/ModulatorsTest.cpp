@@ -9,7 +9,8 @@ namespace
 {
 using Thudvane::ModSource;
 
-constexpr int cutoffRow = 0;  // "Filter Cutoff"
+constexpr int cutoffRow = Thudvane::modRow ("filterCutoff");
+constexpr int eqFreq2Row = Thudvane::modRow ("eqFreq2");
 constexpr int slot1 = 1;      // DestModule of slot 0
 
 class ModulatorTest : public EngineTest
@@ -80,20 +81,20 @@ TEST_F (ModulatorTest, MacroRowsSumIntoTheOffsetAndApplyModulationBendsByHeadroo
 TEST_F (ModulatorTest, OffsetsFollowTheRowsAndClearWhenARowGoes)
 {
     set ("macro2", 100.0f);
-    modRow (3, (int) ModSource::macro2, 64, 189, 40.0f);
+    modRow (3, (int) ModSource::macro2, 64, ModuleEngine::wetRow, 40.0f);
     step (0.0f);
-    EXPECT_FLOAT_EQ (offset (63, 189), 0.4f);
+    EXPECT_FLOAT_EQ (offset (63, ModuleEngine::wetRow), 0.4f);
 
     // Moving the row leaves nothing behind at its old target.
-    modRow (3, (int) ModSource::macro2, 5, 12, 40.0f);
+    modRow (3, (int) ModSource::macro2, 5, eqFreq2Row, 40.0f);
     step (0.0f);
-    EXPECT_EQ (offset (63, 189), 0.0f);
-    EXPECT_FLOAT_EQ (offset (4, 12), 0.4f);
+    EXPECT_EQ (offset (63, ModuleEngine::wetRow), 0.0f);
+    EXPECT_FLOAT_EQ (offset (4, eqFreq2Row), 0.4f);
     EXPECT_EQ (nonZeroSlotOffsets(), 1.0f);
 
     // Rows without a source or destination module add nothing.
-    modRow (3, (int) ModSource::none, 5, 12, 40.0f);
-    modRow (4, (int) ModSource::macro2, 0, 12, 40.0f);
+    modRow (3, (int) ModSource::none, 5, eqFreq2Row, 40.0f);
+    modRow (4, (int) ModSource::macro2, 0, eqFreq2Row, 40.0f);
     step (0.0f);
     EXPECT_EQ (nonZeroSlotOffsets(), 0.0f);
     EXPECT_EQ (engine.masterGainModOffset.load(), 0.0f);

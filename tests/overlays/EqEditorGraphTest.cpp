@@ -267,7 +267,7 @@ TEST_F (EqEditorGraphTest, TheCurveSumsTheRunningBandsAsTheModuleDesignsThem)
                 continue;
 
             EqBandDesign design;
-            designEqBand (design, eqBandSettings (processor.engine, slot, b, c.easy, c.drive, factor), rate);
+            designEqBand (design, eqBandSettings (processor.engine.contextFor (slot), b, c.easy, c.drive, factor), rate);
             for (int i = 0; i < eqCurvePointCount; ++i)
                 expected[(size_t) i] += eqDesignMagnitudeDb (design, eqCurveFrequency (i), rate);
         }

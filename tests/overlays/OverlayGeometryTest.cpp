@@ -359,10 +359,10 @@ TEST (OverlayKnobTables, RowsNameExistingParametersAndTheirOwnModulationRows)
     }
 
     // The rows the modulation table has always given these knobs (saved modulations point at them).
-    EXPECT_EQ (clipperKnobTable[0].modDestRow, 70);
-    EXPECT_EQ (advancedReverbKnobTable[1].modDestRow, 138);
-    EXPECT_EQ (bitcrusherKnobTable[0].modDestRow, 154);
-    EXPECT_EQ (bitcrusherKnobTable[15].modDestRow, 163);
+    EXPECT_EQ (clipperKnobTable[0].modDestRow, Thudvane::modRow ("utilClipInputGain"));
+    EXPECT_EQ (advancedReverbKnobTable[1].modDestRow, Thudvane::modRow ("utilAdvReverbSize"));
+    EXPECT_EQ (bitcrusherKnobTable[0].modDestRow, Thudvane::modRow ("utilCrushBits"));
+    EXPECT_EQ (bitcrusherKnobTable[15].modDestRow, Thudvane::modRow ("utilCrushOutput"));
 }
 } // namespace
 } // namespace Thudvane

@@ -100,7 +100,6 @@ TEST_F (BlockLoopTest, TheTransportStoppingClearsNotesAndEndsTheCapture)
     run (events ({ { on(), 0 }, { on (62), 0 } }));
     EXPECT_EQ (engine().heldNoteCount, 2);
     EXPECT_TRUE (engine().isPlaying);
-    EXPECT_EQ (engine().lastHostPpq, 8.0);
     // The engine moves the song position on by every sample it rendered while playing.
     EXPECT_NEAR (engine().ppqPosition, 8.0 + blockSize * (120.0 / 60.0 / 48000.0), 1.0e-9);
 

@@ -1,4 +1,6 @@
+#include "engine/SlotContext.h"
 #include "parameters/ModDestination.h"
+#include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "support/ProcessorFixture.h"
 
@@ -99,6 +101,48 @@ TEST_F (EngineBindingTest, TheEngineSeesEveryChangeOfEverySlotParameter)
     expectEngineSeesEveryValue ("after a restore");
 }
 
+// Every modulation row: its name finds it (the modules look their rows up by name), the engine
+// reads the value it bends in every slot, a full offset either way bends the value to the ends of
+// the parameter's own range, and the row's module kind is the family the parameter belongs to.
+TEST_F (EngineBindingTest, EveryModulationRowBendsAValueItsModuleReads)
+{
+    using Thudvane::ModuleKind;
+    const struct { const char* prefix; int kind; } families[] = {
+        { "filter", (int) ModuleKind::filter }, { "dist", (int) ModuleKind::distortion },
+        { "dyn", (int) ModuleKind::dynamics },  { "eq", (int) ModuleKind::eq },
+        { "util", (int) ModuleKind::utility },  { "dualFilter", (int) ModuleKind::utility },
+        { "wet", -1 },
+    };
+
+    for (int row = 0; row < Thudvane::kModDestinationCount; ++row)
+    {
+        const auto& destination = Thudvane::kModDestinations[row];
+        const juce::String name (destination.parameterName);
+        SCOPED_TRACE (name);
+
+        EXPECT_EQ (Thudvane::modulationRowFor (destination.parameterName), row);
+
+        int familyKind = -2;
+        for (const auto& family : families)
+            if (name.startsWith (family.prefix))
+                familyKind = family.kind;
+        EXPECT_EQ (destination.kind, familyKind);
+
+        for (int slot : { 0, 63 })
+        {
+            ASSERT_NE (engineValue (slot, name), nullptr);
+            const auto* parameter = processor->engine.slotParameters[slot].destinations[row];
+            ASSERT_NE (parameter, nullptr);
+
+            const auto range = parameter->getNormalisableRange();
+            const float middle = parameter->convertFrom0to1 (0.5f);
+            EXPECT_FLOAT_EQ (bendByModulation (1.0f, parameter, middle), range.end);  // a skewed range may round
+            EXPECT_FLOAT_EQ (bendByModulation (-1.0f, parameter, middle), range.start);
+            EXPECT_EQ (bendByModulation (0.0f, parameter, middle), middle);
+        }
+    }
+}
+
 TEST_F (EngineBindingTest, GlobalPointersLeadToTheirParameters)
 {
     const auto& engine = processor->engine;
@@ -111,7 +155,6 @@ TEST_F (EngineBindingTest, GlobalPointersLeadToTheirParameters)
     EXPECT_EQ (engine.padY, rawGlobal ("padY"));
     EXPECT_EQ (engine.envTriggerMode[0], rawGlobal ("env1TriggerMode"));
     EXPECT_EQ (engine.envRelease[1], rawGlobal ("env2Release"));
-    EXPECT_EQ (engine.lfoRetrigger[0], rawGlobal ("lfo1Retrigger"));
     EXPECT_EQ (engine.lfoShape[1], rawGlobal ("lfo2Shape"));
     EXPECT_EQ (engine.modSrc[0], rawGlobal ("mod0Src"));
     EXPECT_EQ (engine.modMix[15], rawGlobal ("mod15Mix"));

@@ -2,9 +2,11 @@
 
 #include "DistortionCurves.h"
 #include "FilterSections.h"
-#include "SampleMath.h"
-#include "engine/ModuleEngine.h"
+#include "DspPrimitives.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,32 +14,33 @@
 
 namespace
 {
-using SampleMath::decibelsToGain;
-using SampleMath::finiteOrZero;
+using Thudvane::modRow;
+using Dsp::decibelsToGain;
+using Dsp::finiteOrZero;
 // Modulation rows of the AutoFilter's parameters.
-constexpr int kCutoffRow = 89;
-constexpr int kResoRow = 90;
-constexpr int kFatnessRow = 91;
-constexpr int kSpreadRow = 92;
-constexpr int kEnvAmountRow = 93;
-constexpr int kLfoAmountRow = 94;
-constexpr int kThresholdRow = 95;
-constexpr int kDynamicRow = 96;
-constexpr int kAttackRow = 97;
-constexpr int kDecayRow = 98;
-constexpr int kSustainRow = 99;
-constexpr int kReleaseRow = 100;
-constexpr int kPreAmountRow = 101;
-constexpr int kPostAmountRow = 102;
-constexpr int kLfoRateRow = 103;
-constexpr int kSyncPhaseRow = 104;
-constexpr int kStereoPhaseRow = 105;
-constexpr int kPulseWidthRow = 106;
-constexpr int kDryRow = 107;
-constexpr int kEffectRow = 108;
-constexpr int kEnvAmountResoRow = 169;
-constexpr int kLfoAmountResoRow = 170;
-constexpr int kEnvDelayRow = 172;
+constexpr int kCutoffRow = modRow ("utilAutoFilterCutoff");
+constexpr int kResoRow = modRow ("utilAutoFilterReso");
+constexpr int kFatnessRow = modRow ("utilAutoFilterFatness");
+constexpr int kSpreadRow = modRow ("utilAutoFilterSpread");
+constexpr int kEnvAmountRow = modRow ("utilAutoFilterEnvAmount");
+constexpr int kLfoAmountRow = modRow ("utilAutoFilterLfoAmount");
+constexpr int kThresholdRow = modRow ("utilAutoFilterThreshold");
+constexpr int kDynamicRow = modRow ("utilAutoFilterDynamic");
+constexpr int kAttackRow = modRow ("utilAutoFilterAttack");
+constexpr int kDecayRow = modRow ("utilAutoFilterDecay");
+constexpr int kSustainRow = modRow ("utilAutoFilterSustain");
+constexpr int kReleaseRow = modRow ("utilAutoFilterRelease");
+constexpr int kPreAmountRow = modRow ("utilAutoFilterPreAmount");
+constexpr int kPostAmountRow = modRow ("utilAutoFilterPostAmount");
+constexpr int kLfoRateRow = modRow ("utilAutoFilterLfoRate");
+constexpr int kSyncPhaseRow = modRow ("utilAutoFilterSyncPhase");
+constexpr int kStereoPhaseRow = modRow ("utilAutoFilterStereoPhase");
+constexpr int kPulseWidthRow = modRow ("utilAutoFilterPulseWidth");
+constexpr int kDryRow = modRow ("utilAutoFilterDry");
+constexpr int kEffectRow = modRow ("utilAutoFilterEffect");
+constexpr int kEnvAmountResoRow = modRow ("utilAutoFilterEnvAmountReso");
+constexpr int kLfoAmountResoRow = modRow ("utilAutoFilterLfoAmountReso");
+constexpr int kEnvDelayRow = modRow ("utilAutoFilterEnvDelay");
 
 
 // The gate's level follower falls with this time constant: long enough that the level of a steady
@@ -180,9 +183,9 @@ float autoFilterEnvelope (AutoFilterChannel& st, bool retrigger, bool noteTrigge
     // With Dynamic 0 every attack reaches 1; with 100 the height follows how far the level is above
     // the threshold, reaching 1 at 24 dB above it.
     const float dyn = noteTrigger ? 1.0f : std::clamp ((levelDb - thresholdDb) / 24.0f, 0.0f, 1.0f);
-    const float depth = std::clamp (dynamicPercent, 0.0f, 100.0f) / 100.0f;
+    const float depth = Dsp::percentFraction (dynamicPercent);
     const float peak = 1.0f - depth * (1.0f - dyn);
-    const float sustainLevel = std::clamp (sustainPercent, 0.0f, 100.0f) / 100.0f * peak;
+    const float sustainLevel = Dsp::percentFraction (sustainPercent) * peak;
 
     switch (st.stage)
     {
@@ -322,15 +325,15 @@ float autoFilterTick (AutoFilterChannel& st, int type, int slope, float x, float
 }
 
 //==============================================================================
-float processAutoFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processAutoFilter (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& af = engine.slots[slot].autoFilter;
+    const auto& cache = context.parameters;
+    auto& af = context.dsp.autoFilter;
     auto& st = af.channels[channel];
-    const double fs = engine.sampleRate;
+    const double fs = context.host.sampleRate;
     const bool isRight = channel == 1;
 
-    auto modulated = [&] (int row, int entry) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    auto modulated = [&] (int row, int entry) { return context.modulate (row, cache.get (entry)); };
 
     const bool retrigger = cache.isOn (SlotValue::utilAutoFilterRetrigger);
     const bool noteTrigger = cache.isOn (SlotValue::utilAutoFilterTrigger);
@@ -339,12 +342,12 @@ float processAutoFilter (ModuleEngine& engine, int slot, int channel, float x) n
                                        modulated (kPreAmountRow, SlotValue::utilAutoFilterPreAmount));
 
     const float delayMs = cache.isOn (SlotValue::utilAutoFilterEnvDelaySync)
-                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), engine.bpm)
+                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), context.host.bpm)
                               : modulated (kEnvDelayRow, SlotValue::utilAutoFilterEnvDelay);
 
     // The envelope follows the driven signal, not the dry input.
     bool rising = false;
-    const float env = autoFilterEnvelope (st, retrigger, noteTrigger, engine.heldNoteCount > 0, rising, pre,
+    const float env = autoFilterEnvelope (st, retrigger, noteTrigger, context.host.heldNoteCount > 0, rising, pre,
                                           modulated (kThresholdRow, SlotValue::utilAutoFilterThreshold),
                                           modulated (kDynamicRow, SlotValue::utilAutoFilterDynamic), delayMs,
                                           modulated (kAttackRow, SlotValue::utilAutoFilterAttack),
@@ -359,8 +362,8 @@ float processAutoFilter (ModuleEngine& engine, int slot, int channel, float x) n
     if (cache.isOn (SlotValue::utilAutoFilterLfoSync))
     {
         const int division = cache.getInt (SlotValue::utilAutoFilterLfoDivision);
-        rateHz = tempoSyncedRateHz (division, engine.bpm);
-        st.lfoPhase = hostLockedPhase (engine.ppqPosition, division);
+        rateHz = tempoSyncedRateHz (division, context.host.bpm);
+        st.lfoPhase = hostLockedPhase (context.host.ppqPosition, division);
     }
     else
     {
@@ -398,9 +401,9 @@ float processAutoFilter (ModuleEngine& engine, int slot, int channel, float x) n
     return x * dry + post * effect;
 }
 
-void noteOnAutoFilter (ModuleEngine& engine, int slot) noexcept
+void noteOnAutoFilter (const SlotContext& context) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     if (cache.getInt (SlotValue::kind) != (int) Thudvane::ModuleKind::utility
         || cache.getInt (SlotValue::utilKind) != (int) Thudvane::UtilKind::autoFilter
@@ -409,12 +412,12 @@ void noteOnAutoFilter (ModuleEngine& engine, int slot) noexcept
 
     // The delay from the synced division or the plain (unmodulated) time.
     const float delayMs = cache.get (SlotValue::utilAutoFilterEnvDelaySync) > 0.5f
-                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), engine.bpm)
+                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), context.host.bpm)
                               : cache.get (SlotValue::utilAutoFilterEnvDelay);
-    const int delay = std::max (0, (int) ((double) std::max (0.0f, delayMs) * 0.001 * engine.sampleRate));
+    const int delay = std::max (0, (int) ((double) std::max (0.0f, delayMs) * 0.001 * context.host.sampleRate));
     const bool restartLevel = cache.get (SlotValue::utilAutoFilterRetrigger) > 0.5f;
 
-    for (auto& st : engine.slots[slot].autoFilter.channels)
+    for (auto& st : context.dsp.autoFilter.channels)
     {
         st.stage = delay <= 0 ? autoFilterAttack : autoFilterIdle;
         st.delayCounter = delay;

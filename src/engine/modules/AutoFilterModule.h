@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class ModuleEngine;
+struct SlotContext;
 
 // AutoFilter utility (19): a drive stage, a filter swept by an envelope (following the input level
 // or held MIDI notes) and an LFO, a low-passed "fatness" copy of the input, a drive stage after the
@@ -111,7 +111,7 @@ float autoFilterTick (AutoFilterChannel& state, int type, int slope, float x, fl
                       float fatnessPercent, double sampleRate) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processAutoFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processAutoFilter (const SlotContext& context, int channel, float x) noexcept;
 
 // Re-arms both channels' envelopes on a note-on when "utilAutoFilterTrigger" is on.
-void noteOnAutoFilter (ModuleEngine& engine, int slot) noexcept;
+void noteOnAutoFilter (const SlotContext& context) noexcept;

@@ -24,7 +24,7 @@ float limitedFrequency (float hz, float highest) noexcept
 
 float crushResonance (float resoPercent) noexcept
 {
-    return std::clamp (resoPercent, 0.0f, 100.0f) / 100.0f;
+    return Dsp::percentFraction (resoPercent);
 }
 
 // The Peak type's gain: -18 dB at 0 %, flat at 50 %, +18 dB at 100 %.
@@ -52,7 +52,7 @@ float quantise (BitcrusherStageState& state, float s, const BitcrusherSettings& 
     const float levels = design.levels;
 
     const float r = nextRandom (state.ditherSeed);
-    const float dither = std::clamp (settings.ditherPercent, 0.0f, 100.0f) / 100.0f;
+    const float dither = Dsp::percentFraction (settings.ditherPercent);
     const float v = (clamped + (0.5f / levels) * (2.0f * r - 1.0f) * dither) * levels;
 
     // Mid-tread rounds to the nearest level (0 is one); mid-rise sits between levels, so silence
@@ -66,7 +66,7 @@ BitcrusherDesign designBitcrusher (const BitcrusherSettings& settings, double sa
 {
     BitcrusherDesign design;
     design.highest = 0.49f * (float) sampleRate;
-    design.preampGain = settings.preampDb < 0.0f ? 1.0f : std::pow (10.0f, std::min (settings.preampDb, 48.0f) / 20.0f);
+    design.preampGain = settings.preampDb < 0.0f ? 1.0f : Dsp::decibelsToGain (std::min (settings.preampDb, 48.0f));
     design.levels = settings.bits < 1.0f ? 2.0f : std::exp2 (std::min (settings.bits, 24.0f));
     design.nyquist = 0.5f * (settings.rateHz < 44.0f ? 44.0f : std::min (settings.rateHz, 0.98f * (float) sampleRate));
 
@@ -90,9 +90,9 @@ BitcrusherDesign designBitcrusher (const BitcrusherSettings& settings, double sa
         design.peak = designPeakingBiquad (settings.cutoffHz, crushPeakGainDb (settings.resoPercent),
                                            kCrushPeakQuality, sampleRate);
 
-    design.mix = std::clamp (settings.mixPercent, 0.0f, 100.0f) / 100.0f;
+    design.mix = Dsp::percentFraction (settings.mixPercent);
     design.outputGain = settings.outputDb < -24.0f ? kMinus24DbGain
-                                                   : std::pow (10.0f, std::min (settings.outputDb, 24.0f) / 20.0f);
+                                                   : Dsp::decibelsToGain (std::min (settings.outputDb, 24.0f));
     return design;
 }
 

@@ -1,19 +1,22 @@
 #include "DelayModules.h"
 
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
+#include "parameters/ModDestination.h"
 
 #include <cmath>
 
 namespace
 {
+using Thudvane::modRow;
 // Modulation rows of the modules' parameters.
-constexpr int kDelayTimeRow = 36;
-constexpr int kDelayFeedbackRow = 37;
-constexpr int kDelayMixRow = 38;
-constexpr int kSampleDelayLeftRow = 62;
-constexpr int kSampleDelayRightRow = 63;
-constexpr int kReverserWindowRow = 64;
-constexpr int kReverserMixRow = 65;
+constexpr int kDelayTimeRow = modRow ("utilDelayTime");
+constexpr int kDelayFeedbackRow = modRow ("utilDelayFeedback");
+constexpr int kDelayMixRow = modRow ("utilDelayMix");
+constexpr int kSampleDelayLeftRow = modRow ("utilSampleDelayL");
+constexpr int kSampleDelayRightRow = modRow ("utilSampleDelayR");
+constexpr int kReverserWindowRow = modRow ("utilReverserWindow");
+constexpr int kReverserMixRow = modRow ("utilReverserMix");
 
 size_t samplesFor (double seconds, double sampleRate, size_t extra)
 {
@@ -22,12 +25,12 @@ size_t samplesFor (double seconds, double sampleRate, size_t extra)
 
 // A time that follows the tempo when its sync switch is on (unmodulated, and not limited to the
 // knob's range: only the buffer limits it), else the modulated knob value.
-float syncedOrModulatedMs (const ModuleEngine& engine, int slot, int syncEntry, int divisionEntry, int timeEntry,
+float syncedOrModulatedMs (const SlotContext& context, int syncEntry, int divisionEntry, int timeEntry,
                            int timeRow) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    return cache.isOn (syncEntry) ? tempoDivisionMs (cache.getInt (divisionEntry), engine.bpm)
-                                  : engine.applyModulation (slot, timeRow, cache.get (timeEntry));
+    const auto& cache = context.parameters;
+    return cache.isOn (syncEntry) ? tempoDivisionMs (cache.getInt (divisionEntry), context.host.bpm)
+                                  : context.modulate (timeRow, cache.get (timeEntry));
 }
 } // namespace
 
@@ -122,15 +125,15 @@ float processReverser (ReverserState& state, float x, float windowMs, float mixP
 
 namespace
 {
-DelaySettings readDelaySettings (const ModuleEngine& engine, int slot) noexcept
+DelaySettings readDelaySettings (const SlotContext& context) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     DelaySettings s;
-    s.timeMs = syncedOrModulatedMs (engine, slot, SlotValue::utilDelaySync, SlotValue::utilDelayDivision,
+    s.timeMs = syncedOrModulatedMs (context, SlotValue::utilDelaySync, SlotValue::utilDelayDivision,
                                     SlotValue::utilDelayTime, kDelayTimeRow);
-    s.feedbackPercent = engine.applyModulation (slot, kDelayFeedbackRow, cache.get (SlotValue::utilDelayFeedback));
-    s.mixPercent = engine.applyModulation (slot, kDelayMixRow, cache.get (SlotValue::utilDelayMix));
+    s.feedbackPercent = context.modulate (kDelayFeedbackRow, cache.get (SlotValue::utilDelayFeedback));
+    s.mixPercent = context.modulate (kDelayMixRow, cache.get (SlotValue::utilDelayMix));
     return s;
 }
 
@@ -140,40 +143,40 @@ float runDelay (DelayFamilyState& delays, const DelaySettings& s, int channel, f
 }
 } // namespace
 
-float processDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDelay (const SlotContext& context, int channel, float x) noexcept
 {
-    return runDelay (engine.slots[slot].delays, readDelaySettings (engine, slot), channel, x, engine.sampleRate);
+    return runDelay (context.dsp.delays, readDelaySettings (context), channel, x, context.host.sampleRate);
 }
 
-float processDelayPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDelayPaired (const SlotContext& context, int channel, float x) noexcept
 {
-    auto& delays = engine.slots[slot].delays;
+    auto& delays = context.dsp.delays;
     if (channel == 0)
-        delays.pairSettings = readDelaySettings (engine, slot);
-    return runDelay (delays, delays.pairSettings, channel, x, engine.sampleRate);
+        delays.pairSettings = readDelaySettings (context);
+    return runDelay (delays, delays.pairSettings, channel, x, context.host.sampleRate);
 }
 
-float processSampleDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processSampleDelay (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     // Linked, the right side follows the left time and the left modulation row.
     const bool useLeft = channel == 0 || cache.isOn (SlotValue::utilSampleDelayLink);
     const float delayMs = useLeft
-                              ? engine.applyModulation (slot, kSampleDelayLeftRow, cache.get (SlotValue::utilSampleDelayL))
-                              : engine.applyModulation (slot, kSampleDelayRightRow, cache.get (SlotValue::utilSampleDelayR));
+                              ? context.modulate (kSampleDelayLeftRow, cache.get (SlotValue::utilSampleDelayL))
+                              : context.modulate (kSampleDelayRightRow, cache.get (SlotValue::utilSampleDelayR));
 
-    return processSampleDelay (engine.slots[slot].delays.sampleDelay[channel], x, delayMs, engine.sampleRate);
+    return processSampleDelay (context.dsp.delays.sampleDelay[channel], x, delayMs, context.host.sampleRate);
 }
 
-float processReverser (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processReverser (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
-    const float windowMs = syncedOrModulatedMs (engine, slot, SlotValue::utilReverserSync,
+    const float windowMs = syncedOrModulatedMs (context, SlotValue::utilReverserSync,
                                                 SlotValue::utilReverserDivision, SlotValue::utilReverserWindow,
                                                 kReverserWindowRow);
-    const float mix = engine.applyModulation (slot, kReverserMixRow, cache.get (SlotValue::utilReverserMix));
+    const float mix = context.modulate (kReverserMixRow, cache.get (SlotValue::utilReverserMix));
 
-    return processReverser (engine.slots[slot].delays.reverser[channel], x, windowMs, mix, engine.sampleRate);
+    return processReverser (context.dsp.delays.reverser[channel], x, windowMs, mix, context.host.sampleRate);
 }

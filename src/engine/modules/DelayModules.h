@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Delay (3), Sample Delay (13) and Reverser (14): per-channel modules on a time buffer.
 //
@@ -57,10 +57,10 @@ float processReverser (ReverserState& state, float x, float windowMs, float mixP
 
 // Per-channel modules of the dispatch: return the processed sample (the dispatch applies the
 // slot's wet mix and the output guard).
-float processDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processDelay (const SlotContext& context, int channel, float x) noexcept;
 
 // The Delay for the slot walk, which runs channel 0 and then channel 1 of a slot within one sample:
 // channel 0 reads the settings, channel 1 runs with what it read.
-float processDelayPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processSampleDelay (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processReverser (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processDelayPaired (const SlotContext& context, int channel, float x) noexcept;
+float processSampleDelay (const SlotContext& context, int channel, float x) noexcept;
+float processReverser (const SlotContext& context, int channel, float x) noexcept;

@@ -1,8 +1,10 @@
 #include "DistortionModules.h"
 
-#include "SampleMath.h"
-#include "engine/ModuleEngine.h"
+#include "DspPrimitives.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,6 +13,7 @@
 
 namespace
 {
+using Thudvane::modRow;
 using Thudvane::DistCurve;
 using Thudvane::ModuleKind;
 using Thudvane::UtilKind;
@@ -18,46 +21,78 @@ using Thudvane::UtilKind;
 constexpr float kMinus24DbGain = 0.063095726f;
 
 // Modulation destination rows.
-constexpr int kRowDistDrive = 2, kRowDistBias = 3, kRowDistMix = 9, kRowDistTone = 10, kRowDistFreq = 131;
-constexpr int kRowClipInputGain = 70, kRowClipDrive = 71, kRowClipTone = 72, kRowClipSymmetry = 73,
-              kRowClipFilter = 74, kRowClipMix = 75, kRowClipLpFilter = 76, kRowClipOutputGain = 77;
-constexpr int kRowPhatDistAmount = 78, kRowPhatCutoff = 81, kRowPhatReso = 82, kRowPhatDrive = 83,
-              kRowPhatFilterMix = 84, kRowPhatEnhance = 85, kRowPhatEnhanceTune = 86, kRowPhatCompAmount = 87,
-              kRowPhatCompRelease = 88, kRowPhatBpLow = 129, kRowPhatBpHigh = 130, kRowPhatBpMix = 171,
-              kRowPhatDistFreq = 183;
-constexpr int kRowWaveshaperDrive = 122, kRowWaveshaperSymmetry = 123, kRowWaveshaperTone = 124,
-              kRowWaveshaperOutput = 125;
-constexpr int kRowCrushPreamp = 153, kRowCrushBits = 154, kRowCrushDither = 155, kRowCrushFreq = 156,
-              kRowCrushJitter = 157, kRowCrushApproxDeviation = 158, kRowCrushImagesShift = 159,
-              kRowCrushFilterCutoff = 160, kRowCrushFilterReso = 161, kRowCrushMix = 162, kRowCrushOutput = 163;
+constexpr int kRowDistDrive = modRow ("distDrive");
+constexpr int kRowDistBias = modRow ("distBias");
+constexpr int kRowDistMix = modRow ("distMix");
+constexpr int kRowDistTone = modRow ("distTone");
+constexpr int kRowDistFreq = modRow ("distFreq");
+constexpr int kRowClipInputGain = modRow ("utilClipInputGain");
+constexpr int kRowClipDrive = modRow ("utilClipDrive");
+constexpr int kRowClipTone = modRow ("utilClipTone");
+constexpr int kRowClipSymmetry = modRow ("utilClipSymmetry");
+constexpr int kRowClipFilter = modRow ("utilClipFilter");
+constexpr int kRowClipMix = modRow ("utilClipMix");
+constexpr int kRowClipLpFilter = modRow ("utilClipLpFilter");
+constexpr int kRowClipOutputGain = modRow ("utilClipOutputGain");
+constexpr int kRowPhatDistAmount = modRow ("utilDonkeyDist1Amount");
+constexpr int kRowPhatCutoff = modRow ("utilDonkeyCutoff");
+constexpr int kRowPhatReso = modRow ("utilDonkeyReso");
+constexpr int kRowPhatDrive = modRow ("utilDonkeyFilterDrive");
+constexpr int kRowPhatFilterMix = modRow ("utilDonkeyFilterMix");
+constexpr int kRowPhatEnhance = modRow ("utilDonkeyEnhance");
+constexpr int kRowPhatEnhanceTune = modRow ("utilDonkeyEnhanceTune");
+constexpr int kRowPhatCompAmount = modRow ("utilDonkeyCompAmount");
+constexpr int kRowPhatCompRelease = modRow ("utilDonkeyCompRelease");
+constexpr int kRowPhatBpLow = modRow ("utilDonkeyBpLow");
+constexpr int kRowPhatBpHigh = modRow ("utilDonkeyBpHigh");
+constexpr int kRowPhatBpMix = modRow ("utilDonkeyBpMix");
+constexpr int kRowPhatDistFreq = modRow ("utilDonkeyDist1Freq");
+constexpr int kRowWaveshaperDrive = modRow ("utilWaveshaperDrive");
+constexpr int kRowWaveshaperSymmetry = modRow ("utilWaveshaperSymmetry");
+constexpr int kRowWaveshaperTone = modRow ("utilWaveshaperTone");
+constexpr int kRowWaveshaperOutput = modRow ("utilWaveshaperOutput");
+constexpr int kRowCrushPreamp = modRow ("utilCrushPreamp");
+constexpr int kRowCrushBits = modRow ("utilCrushBits");
+constexpr int kRowCrushDither = modRow ("utilCrushDither");
+constexpr int kRowCrushFreq = modRow ("utilCrushFreq");
+constexpr int kRowCrushJitter = modRow ("utilCrushJitter");
+constexpr int kRowCrushApproxDeviation = modRow ("utilCrushApproxDeviation");
+constexpr int kRowCrushImagesShift = modRow ("utilCrushImagesShift");
+constexpr int kRowCrushFilterCutoff = modRow ("utilCrushFilterCutoff");
+constexpr int kRowCrushFilterReso = modRow ("utilCrushFilterReso");
+constexpr int kRowCrushMix = modRow ("utilCrushMix");
+constexpr int kRowCrushOutput = modRow ("utilCrushOutput");
+
+// The PhatFilter's three distortion stages have their amounts on consecutive rows and their
+// frequency and range rows interleaved, stage by stage.
+static_assert (kRowPhatDistAmount + 2 == modRow ("utilDonkeyDist3Amount"));
+static_assert (kRowPhatDistFreq + 3 == modRow ("utilDonkeyDist2Range")
+               && kRowPhatDistFreq + 4 == modRow ("utilDonkeyDist3Freq"));
 
 // Reads a slot value and bends it by the modulation of its destination row.
 struct SlotReader
 {
-    ModuleEngine& engine;
-    int slot;
-    const SlotParameterCache& params = engine.slotParameters[slot];
+    const SlotContext& context;
+    const SlotParameterCache& params = context.parameters;
 
     float raw (int entry) const noexcept { return params.get (entry); }
     int integer (int entry) const noexcept { return params.getInt (entry); }
     bool on (int entry) const noexcept { return params.isOn (entry); }
-    float modulated (int entry, int row) const noexcept { return engine.applyModulation (slot, row, params.get (entry)); }
-    float modulated (int row, float value) const noexcept { return engine.applyModulation (slot, row, value); }
+    float modulated (int entry, int row) const noexcept { return context.modulate (row, params.get (entry)); }
+    // A value already read (and limited) by the caller, bent by its row.
+    float bent (int row, float value) const noexcept { return context.modulate (row, value); }
 
     int stackStages() const noexcept { return std::clamp (params.getInt (SlotValue::stack), 1, kMaxStackStages); }
 };
 
-float percentFraction (float percent) noexcept
-{
-    return std::clamp (percent, 0.0f, 100.0f) / 100.0f;
-}
+using Dsp::finiteOrZero;
+using Dsp::percentFraction;
 
+// The distortion family has always made its gains as 10^(0.05 dB).
 float decibelsToGain (float db) noexcept
 {
-    return std::pow (10.0f, 0.05f * db);
+    return Dsp::decibelsToGainByProduct (db);
 }
-
-using SampleMath::finiteOrZero;
 
 uint32_t bitsOf (float v) noexcept { return std::bit_cast<uint32_t> (v); }
 uint32_t lowBitsOf (double v) noexcept { return (uint32_t) std::bit_cast<uint64_t> (v); }
@@ -152,23 +187,23 @@ void DistortionFamilyState::reset()
 //==============================================================================
 // Distortion kind
 
-float processDistortionKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDistortionKind (const SlotContext& context, int channel, float x) noexcept
 {
-    const SlotReader read { engine, slot };
-    auto& state = engine.slots[slot].distortion.distortionKind;
-    const double sampleRate = engine.sampleRate;
+    const SlotReader read { context };
+    auto& state = context.dsp.distortion.distortionKind;
+    const double sampleRate = context.host.sampleRate;
 
     const int curve = std::clamp (read.integer (SlotValue::distCurve), 0, 20);
-    const float drive = read.modulated (kRowDistDrive, std::clamp (read.raw (SlotValue::distDrive), 1.0f, 20.0f));
+    const float drive = read.bent (kRowDistDrive, std::clamp (read.raw (SlotValue::distDrive), 1.0f, 20.0f));
     const int stages = read.stackStages();
     const float mix = percentFraction (read.modulated (SlotValue::distMix, kRowDistMix));
 
     // The parameters are the same for every stage within one sample, so they are read once.
-    auto bias = [&] { return read.modulated (kRowDistBias, std::clamp (read.raw (SlotValue::distBias), -1.0f, 1.0f)); };
+    auto bias = [&] { return read.bent (kRowDistBias, std::clamp (read.raw (SlotValue::distBias), -1.0f, 1.0f)); };
     auto tone = [&] { return percentFraction (read.modulated (SlotValue::distTone, kRowDistTone)); };
     auto resonatorHz = [&]
     {
-        return read.modulated (kRowDistFreq, std::clamp (read.raw (SlotValue::distFreq), 20.0f, 20000.0f));
+        return read.bent (kRowDistFreq, std::clamp (read.raw (SlotValue::distFreq), 20.0f, 20000.0f));
     };
 
     switch ((DistCurve) curve)
@@ -208,8 +243,8 @@ float processDistortionKind (ModuleEngine& engine, int slot, int channel, float 
         case DistCurve::waveshape:
         {
             const float b = bias();
-            const CurveTable* table = engine.distCurveSnapshot[(size_t) slot].get();
-            auto& ring = engine.slots[slot].distortion.scopeRings[channel];
+            const CurveTable* table = context.curve (context.snapshots.distCurveSnapshot);
+            auto& ring = context.dsp.distortion.scopeRings[channel];
 
             for (int stage = 0; stage < stages; ++stage)
             {
@@ -244,7 +279,7 @@ float processDistortionKind (ModuleEngine& engine, int slot, int channel, float 
 
             for (int stage = 0; stage < stages; ++stage)
             {
-                auto& section = engine.slots[slot].filters.filterKindSection (channel, stage);
+                auto& section = context.dsp.filters.filterKindSection (channel, stage);
                 const float y = delayResonatorTick (section.resonator, std::tanh (drive * x), f, feedback, sampleRate);
                 x = x * (1.0f - mix) + y * mix;
             }
@@ -259,7 +294,7 @@ float processDistortionKind (ModuleEngine& engine, int slot, int channel, float 
 
             for (int stage = 0; stage < stages; ++stage)
             {
-                auto& section = engine.slots[slot].filters.filterKindSection (channel, stage);
+                auto& section = context.dsp.filters.filterKindSection (channel, stage);
                 const float y = harmonicResonatorTick (section.harmonicResonator, design, std::tanh (drive * x));
                 x = x * (1.0f - mix) + y * mix;
             }
@@ -317,18 +352,18 @@ float clipDistortionTick (ClipDistortionStageState& state, float x, const ClipDi
     return guarded (smoothed * settings.outputGain);
 }
 
-float processClipDistortion (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processClipDistortion (const SlotContext& context, int channel, float x) noexcept
 {
-    const SlotReader read { engine, slot };
-    const auto& settings = engine.slots[slot].distortion.designs.clipDistortion (
+    const SlotReader read { context };
+    const auto& settings = context.dsp.distortion.designs.clipDistortion (
         read.modulated (SlotValue::utilClipInputGain, kRowClipInputGain),
         read.modulated (SlotValue::utilClipDrive, kRowClipDrive), read.modulated (SlotValue::utilClipTone, kRowClipTone),
         read.modulated (SlotValue::utilClipSymmetry, kRowClipSymmetry),
         read.modulated (SlotValue::utilClipFilter, kRowClipFilter), read.modulated (SlotValue::utilClipMix, kRowClipMix),
         read.modulated (SlotValue::utilClipLpFilter, kRowClipLpFilter),
-        read.modulated (SlotValue::utilClipOutputGain, kRowClipOutputGain), engine.sampleRate);
+        read.modulated (SlotValue::utilClipOutputGain, kRowClipOutputGain), context.host.sampleRate);
 
-    auto& stages = engine.slots[slot].distortion.clipDistortion[channel];
+    auto& stages = context.dsp.distortion.clipDistortion[channel];
     const int count = read.stackStages();
 
     for (int stage = 0; stage < count; ++stage)
@@ -363,7 +398,7 @@ WaveshaperDesign designWaveshaper (const WaveshaperSettings& settings, double sa
     design.shapedBias = waveshaperShape (settings, design.bias);
     design.tone = percentFraction (settings.tonePercent);
     design.outputGain = settings.outputDb < -24.0f ? kMinus24DbGain
-                                                   : std::pow (10.0f, std::min (settings.outputDb, 24.0f) * 0.05f);
+                                                   : Dsp::decibelsToGainByProduct (std::min (settings.outputDb, 24.0f));
 
     // A 5 Hz high-pass: 10 pi divided in double precision, then taken to single precision.
     design.dcBlockerPole = (float) (1.0 - 31.41592653589793 / std::max (1.0, sampleRate));
@@ -391,21 +426,21 @@ float waveshaperTick (WaveshaperStageState& state, float x, const WaveshaperSett
     return waveshaperTick (state, x, settings, designWaveshaper (settings, sampleRate));
 }
 
-float processWaveshaper (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processWaveshaper (const SlotContext& context, int channel, float x) noexcept
 {
-    const SlotReader read { engine, slot };
+    const SlotReader read { context };
 
     WaveshaperSettings settings;
     settings.mode = read.integer (SlotValue::utilWaveshaperMode);
     settings.character = read.integer (SlotValue::utilWaveshaperCharacter);
-    settings.curve = engine.waveshaperCurveSnapshot[(size_t) slot].get();
+    settings.curve = context.curve (context.snapshots.waveshaperCurveSnapshot);
     settings.drive = read.modulated (SlotValue::utilWaveshaperDrive, kRowWaveshaperDrive);
     settings.symmetryPercent = read.modulated (SlotValue::utilWaveshaperSymmetry, kRowWaveshaperSymmetry);
     settings.tonePercent = read.modulated (SlotValue::utilWaveshaperTone, kRowWaveshaperTone);
     settings.outputDb = read.modulated (SlotValue::utilWaveshaperOutput, kRowWaveshaperOutput);
 
-    const auto& design = engine.slots[slot].distortion.designs.waveshaper (settings, engine.sampleRate);
-    auto& stages = engine.slots[slot].distortion.waveshaper[channel];
+    const auto& design = context.dsp.distortion.designs.waveshaper (settings, context.host.sampleRate);
+    auto& stages = context.dsp.distortion.waveshaper[channel];
     const int count = read.stackStages();
 
     for (int stage = 0; stage < count; ++stage)
@@ -417,9 +452,9 @@ float processWaveshaper (ModuleEngine& engine, int slot, int channel, float x) n
 //==============================================================================
 // Bitcrusher
 
-float processBitcrusher (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processBitcrusher (const SlotContext& context, int channel, float x) noexcept
 {
-    const SlotReader read { engine, slot };
+    const SlotReader read { context };
 
     BitcrusherSettings settings;
     settings.preampDb = read.modulated (SlotValue::utilCrushPreamp, kRowCrushPreamp);
@@ -439,12 +474,12 @@ float processBitcrusher (ModuleEngine& engine, int slot, int channel, float x) n
     settings.mixPercent = read.modulated (SlotValue::utilCrushMix, kRowCrushMix);
     settings.outputDb = read.modulated (SlotValue::utilCrushOutput, kRowCrushOutput);
 
-    const auto& design = engine.slots[slot].distortion.designs.bitcrusher (settings, engine.sampleRate);
-    auto& stages = engine.slots[slot].distortion.bitcrusher[channel];
+    const auto& design = context.dsp.distortion.designs.bitcrusher (settings, context.host.sampleRate);
+    auto& stages = context.dsp.distortion.bitcrusher[channel];
     const int count = read.stackStages();
 
     for (int stage = 0; stage < count; ++stage)
-        x = bitcrusherTick (stages[stage], x, settings, design, engine.sampleRate);
+        x = bitcrusherTick (stages[stage], x, settings, design, context.host.sampleRate);
 
     return x;
 }
@@ -452,11 +487,11 @@ float processBitcrusher (ModuleEngine& engine, int slot, int channel, float x) n
 //==============================================================================
 // PhatFilter
 
-float processPhatFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processPhatFilter (const SlotContext& context, int channel, float x) noexcept
 {
-    const SlotReader read { engine, slot };
-    auto& state = engine.slots[slot].distortion.phatFilter[channel];
-    const double sampleRate = engine.sampleRate;
+    const SlotReader read { context };
+    auto& state = context.dsp.distortion.phatFilter[channel];
+    const double sampleRate = context.host.sampleRate;
 
     if (read.on (SlotValue::utilDonkeyBpOn))
         x = phatBandpassTick (state.bandpass, x, true, read.integer (SlotValue::utilDonkeyBpType),
@@ -504,13 +539,13 @@ float processPhatFilter (ModuleEngine& engine, int slot, int channel, float x) n
                                read.modulated (SlotValue::utilDonkeyCompRelease, kRowPhatCompRelease), sampleRate);
 }
 
-void noteOnDistortionFamily (ModuleEngine& engine, int slot) noexcept
+void noteOnDistortionFamily (const SlotContext& context) noexcept
 {
-    const auto& params = engine.slotParameters[slot];
+    const auto& params = context.parameters;
     if ((ModuleKind) params.getInt (SlotValue::kind) != ModuleKind::utility
         || (UtilKind) params.getInt (SlotValue::utilKind) != UtilKind::phatFilter)
         return;
 
-    for (auto& channel : engine.slots[slot].distortion.phatFilter)
+    for (auto& channel : context.dsp.distortion.phatFilter)
         channel.filter.clearNoteRecords();
 }

@@ -8,7 +8,7 @@
 
 struct CurveTable;
 struct ScopeRing;
-class ModuleEngine;
+struct SlotContext;
 
 // Distortion kind (2) and the Clip Distortion (17), PhatFilter (18), Waveshaper (23) and Bitcrusher (28) utilities.
 //
@@ -154,20 +154,20 @@ struct DistortionFamilyState
 };
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processDistortionKind (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processDistortionKind (const SlotContext& context, int channel, float x) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processClipDistortion (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processClipDistortion (const SlotContext& context, int channel, float x) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processPhatFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processPhatFilter (const SlotContext& context, int channel, float x) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processWaveshaper (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processWaveshaper (const SlotContext& context, int channel, float x) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processBitcrusher (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processBitcrusher (const SlotContext& context, int channel, float x) noexcept;
 
 // A PhatFilter slot clears its filter stage's comb line, flanger and phaser memories on every
 // note-on; other kinds keep their state.
-void noteOnDistortionFamily (ModuleEngine& engine, int slot) noexcept;
+void noteOnDistortionFamily (const SlotContext& context) noexcept;

@@ -1,8 +1,10 @@
 #include "DynamicsModules.h"
 
-#include "SampleMath.h"
-#include "engine/ModuleEngine.h"
+#include "DspPrimitives.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,26 +12,27 @@
 
 namespace
 {
-using SampleMath::decibelsToGain;
-using SampleMath::finiteOrZero;
+using Thudvane::modRow;
+using Dsp::decibelsToGain;
+using Dsp::finiteOrZero;
 using Thudvane::DynKind;
 
 // Modulation rows of the Dynamics parameters.
-constexpr int kThresholdRow = 4;
-constexpr int kAmountRow = 5;
-constexpr int kRatioRow = 29;
-constexpr int kAttackRow = 30;
-constexpr int kReleaseRow = 31;
-constexpr int kMakeupRow = 32;
-constexpr int kSustainRow = 33;
-constexpr int kCeilingRow = 34;
-constexpr int kOttDepthRow = 146;
-constexpr int kOttLowGainRow = 147;
-constexpr int kOttMidGainRow = 148;
-constexpr int kOttHighGainRow = 149;
-constexpr int kOttLowMidRow = 150;
-constexpr int kOttMidHighRow = 151;
-constexpr int kKneeRow = 152;
+constexpr int kThresholdRow = modRow ("dynThreshold");
+constexpr int kAmountRow = modRow ("dynAmount");
+constexpr int kRatioRow = modRow ("dynRatio");
+constexpr int kAttackRow = modRow ("dynAttack");
+constexpr int kReleaseRow = modRow ("dynRelease");
+constexpr int kMakeupRow = modRow ("dynMakeup");
+constexpr int kSustainRow = modRow ("dynSustain");
+constexpr int kCeilingRow = modRow ("dynCeiling");
+constexpr int kOttDepthRow = modRow ("dynOttDepth");
+constexpr int kOttLowGainRow = modRow ("dynOttLowGain");
+constexpr int kOttMidGainRow = modRow ("dynOttMidGain");
+constexpr int kOttHighGainRow = modRow ("dynOttHighGain");
+constexpr int kOttLowMidRow = modRow ("dynOttLowMidFreq");
+constexpr int kOttMidHighRow = modRow ("dynOttMidHighFreq");
+constexpr int kKneeRow = modRow ("dynAdvKnee");
 
 // The OTT bands are pushed toward this level from both sides.
 constexpr float kOttTargetDb = -18.0f;
@@ -378,13 +381,13 @@ namespace
 {
 // Reads this sample's settings of the slot for its processor: each processor reads only the values
 // it uses (a read has no side effect), through the coefficient caches.
-void readDynamicsSettings (ModuleEngine& engine, int slot, DynamicsSettings& s) noexcept
+void readDynamicsSettings (const SlotContext& context, DynamicsSettings& s) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& dyn = engine.slots[slot].dynamics;
-    const double fs = engine.sampleRate;
+    const auto& cache = context.parameters;
+    auto& dyn = context.dsp.dynamics;
+    const double fs = context.host.sampleRate;
 
-    auto modulated = [&] (int row, int entry) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    auto modulated = [&] (int row, int entry) { return context.modulate (row, cache.get (entry)); };
     auto coefficientOf = [fs] (float ms) { return followerCoefficient (ms, fs); };
     auto followers = [&]
     {
@@ -489,31 +492,31 @@ float runDynamics (DynamicsFamilyState& dyn, const DynamicsSettings& s, int chan
 }
 } // namespace
 
-float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDynamicsKind (const SlotContext& context, int channel, float x) noexcept
 {
     DynamicsSettings settings;
-    readDynamicsSettings (engine, slot, settings);
-    return runDynamics (engine.slots[slot].dynamics, settings, channel, x, engine.sampleRate);
+    readDynamicsSettings (context, settings);
+    return runDynamics (context.dsp.dynamics, settings, channel, x, context.host.sampleRate);
 }
 
-float processDynamicsKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDynamicsKindPaired (const SlotContext& context, int channel, float x) noexcept
 {
-    auto& dyn = engine.slots[slot].dynamics;
+    auto& dyn = context.dsp.dynamics;
     if (channel == 0)
-        readDynamicsSettings (engine, slot, dyn.pairSettings);
-    return runDynamics (dyn, dyn.pairSettings, channel, x, engine.sampleRate);
+        readDynamicsSettings (context, dyn.pairSettings);
+    return runDynamics (dyn, dyn.pairSettings, channel, x, context.host.sampleRate);
 }
 
-void noteOnDynamics (ModuleEngine& engine, int slot) noexcept
+void noteOnDynamics (const SlotContext& context) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     if (cache.getInt (SlotValue::kind) != (int) Thudvane::ModuleKind::dynamics
         || cache.getInt (SlotValue::dynKind) != (int) DynKind::transientShaper
         || cache.get (SlotValue::dynNoteRetrig) < 0.5f)
         return;
 
-    for (auto& detector : engine.slots[slot].dynamics.transient)
+    for (auto& detector : context.dsp.dynamics.transient)
     {
         detector.fast = 0.0f;
         detector.slow = 0.0f;

@@ -2,7 +2,7 @@
 
 #include "CachedValue.h"
 #include "DisplayFloat.h"
-#include "SampleMath.h"
+#include "DspPrimitives.h"
 #include "SimpleUtilities.h"
 #include "engine/ScopeRing.h"
 #include "parameters/ModuleTypes.h"
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <limits>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Dynamics kind (3), chosen by "dynKind": Easy Compressor (0), Transient Shaper (1), Limiter (2),
 // Gate (3), Clipper (4) and Advanced Compressor (5) with its Normal and OTT modes. Each channel has
@@ -29,8 +29,8 @@ class ModuleEngine;
 // - `compInRings[ch]`, `compOutRings[ch]`: the Advanced Compressor's input and output, one entry
 //   per sample in both modes (ScopeRing rules).
 
-// The level followers' one-pole coefficient (SampleMath.h).
-using SampleMath::followerCoefficient;
+// The level followers' one-pole coefficient (DspPrimitives.h).
+using Dsp::followerCoefficient;
 
 struct FollowerCoefficients
 {
@@ -174,12 +174,12 @@ float ottTick (OttState& state, float x, float lowMidHz, float midHighHz, float 
 void ottFollowerTimes (float time, float& attackMs, float& releaseMs) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processDynamicsKind (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processDynamicsKind (const SlotContext& context, int channel, float x) noexcept;
 
 // The same for the slot walk, which runs channel 0 and then channel 1 of a slot within one sample:
 // channel 0 reads the settings, channel 1 runs with what it read.
-float processDynamicsKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processDynamicsKindPaired (const SlotContext& context, int channel, float x) noexcept;
 
 // Restarts this family's note-following state of the slot when its settings ask for it: a
 // Transient Shaper with "dynNoteRetrig" on clears its followers.
-void noteOnDynamics (ModuleEngine& engine, int slot) noexcept;
+void noteOnDynamics (const SlotContext& context) noexcept;

@@ -1,8 +1,10 @@
 #include "EqModule.h"
 
-#include "SampleMath.h"
-#include "engine/ModuleEngine.h"
+#include "DspPrimitives.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,17 +12,21 @@
 
 namespace
 {
-using SampleMath::decibelsToGain;
-using SampleMath::finiteOrZero;
+using Thudvane::modRow;
+using Dsp::decibelsToGain;
+using Dsp::finiteOrZero;
 
 // Modulation rows: bands 1 to 6 have frequency, gain and Q rows; bands 7 to 16 are not modulated.
-constexpr int kFirstFreqRow = 11;
-constexpr int kFirstGainRow = 17;
-constexpr int kFirstQRow = 23;
+constexpr int kFirstFreqRow = modRow ("eqFreq1");
+constexpr int kFirstGainRow = modRow ("eqGain1");
+constexpr int kFirstQRow = modRow ("eqQ1");
 constexpr int kModulatedBands = 6;
-constexpr int kDriveRow = 126;
-constexpr int kFreqOffsetRow = 127;
-constexpr int kOutputGainRow = 128;
+static_assert (kFirstFreqRow + kModulatedBands - 1 == modRow ("eqFreq6")
+               && kFirstGainRow + kModulatedBands - 1 == modRow ("eqGain6")
+               && kFirstQRow + kModulatedBands - 1 == modRow ("eqQ6"));
+constexpr int kDriveRow = modRow ("eqOffset");
+constexpr int kFreqOffsetRow = modRow ("eqFreqOffset");
+constexpr int kOutputGainRow = modRow ("eqGainOut");
 
 float runBand (const EqBandDesign& design, EqBandMemory& memory, float y) noexcept
 {
@@ -95,14 +101,14 @@ void EqState::invalidateDesigns() noexcept
 namespace
 {
 // The band's parameter values as the module reads them this sample.
-EqBandParameters readBandParameters (const ModuleEngine& engine, int slot, int b) noexcept
+EqBandParameters readBandParameters (const SlotContext& context, int b) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
     const bool modulated = b < kModulatedBands;
     auto value = [&] (int firstRow, int entry)
     {
         const float v = cache.get (entry + b);
-        return modulated ? engine.applyModulation (slot, firstRow + b, v) : v;
+        return modulated ? context.modulate (firstRow + b, v) : v;
     };
 
     EqBandParameters p;
@@ -120,26 +126,26 @@ EqBandParameters readBandParameters (const ModuleEngine& engine, int slot, int b
 static_assert (sizeof (EqBandParameters) == 8 * sizeof (float), "parameters are compared bitwise: no padding");
 } // namespace
 
-EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int b, bool easyMode, float drive,
+EqBandSettings eqBandSettings (const SlotContext& context, int b, bool easyMode, float drive,
                                float frequencyFactor) noexcept
 {
-    return eqBandSettingsFromParameters (readBandParameters (engine, slot, b), b, easyMode, drive, frequencyFactor);
+    return eqBandSettingsFromParameters (readBandParameters (context, b), b, easyMode, drive, frequencyFactor);
 }
 
 namespace
 {
 // Reads this sample's parameters of the slot and designs the running bands (each only when its
 // settings changed).
-void makeEqPlan (ModuleEngine& engine, int slot, EqChannelPlan& plan) noexcept
+void makeEqPlan (const SlotContext& context, EqChannelPlan& plan) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& eq = engine.slots[slot].eq;
+    const auto& cache = context.parameters;
+    auto& eq = context.dsp.eq;
 
     const bool easyMode = cache.getInt (SlotValue::eqMode) > 0;
     const int bandCount = easyMode ? 3 : std::clamp (cache.getInt (SlotValue::eqBandCount), 0, kEqMaxBands);
-    const float drive = engine.applyModulation (slot, kDriveRow, cache.get (SlotValue::eqOffset));
+    const float drive = context.modulate (kDriveRow, cache.get (SlotValue::eqOffset));
     const float frequencyFactor = eq.frequencyFactor.get (
-        engine.applyModulation (slot, kFreqOffsetRow, cache.get (SlotValue::eqFreqOffset)), semitonesToFactor);
+        context.modulate (kFreqOffsetRow, cache.get (SlotValue::eqFreqOffset)), semitonesToFactor);
 
     plan.running = 0;
     plan.passes = 0;
@@ -162,12 +168,12 @@ void makeEqPlan (ModuleEngine& engine, int slot, EqChannelPlan& plan) noexcept
 
             // The settings are derived (and compared with the design's) only when the band's
             // values differ in any bit from those the current design was made from.
-            const auto parameters = readBandParameters (engine, slot, b);
+            const auto parameters = readBandParameters (context, b);
             if (! eq.parametersCurrent[b] || ! eq.designed[b]
                 || std::memcmp (&eq.designedParameters[b], &parameters, sizeof (EqBandParameters)) != 0)
             {
                 designFor (eq, b, eqBandSettingsFromParameters (parameters, b, easyMode, drive, frequencyFactor),
-                           engine.sampleRate);
+                           context.host.sampleRate);
                 eq.designedParameters[b] = parameters;
                 eq.parametersCurrent[b] = true;
             }
@@ -181,7 +187,7 @@ void makeEqPlan (ModuleEngine& engine, int slot, EqChannelPlan& plan) noexcept
         eq.usedBands = std::max (eq.usedBands, bandCount);
     }
 
-    plan.outputGain = eq.outputGain.get (engine.applyModulation (slot, kOutputGainRow, cache.get (SlotValue::eqGainOut)),
+    plan.outputGain = eq.outputGain.get (context.modulate (kOutputGainRow, cache.get (SlotValue::eqGainOut)),
                                          decibelsToGain);
 }
 
@@ -205,17 +211,17 @@ float runEqPlan (EqState& eq, const EqChannelPlan& plan, int channel, float x) n
 }
 } // namespace
 
-float processEqKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processEqKind (const SlotContext& context, int channel, float x) noexcept
 {
     EqChannelPlan plan;
-    makeEqPlan (engine, slot, plan);
-    return runEqPlan (engine.slots[slot].eq, plan, channel, x);
+    makeEqPlan (context, plan);
+    return runEqPlan (context.dsp.eq, plan, channel, x);
 }
 
-float processEqKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processEqKindPaired (const SlotContext& context, int channel, float x) noexcept
 {
-    auto& eq = engine.slots[slot].eq;
+    auto& eq = context.dsp.eq;
     if (channel == 0)
-        makeEqPlan (engine, slot, eq.pairPlan);
+        makeEqPlan (context, eq.pairPlan);
     return runEqPlan (eq, eq.pairPlan, channel, x);
 }

@@ -5,7 +5,7 @@
 #include "SimpleUtilities.h"
 #include "engine/ScopeRing.h"
 
-class ModuleEngine;
+struct SlotContext;
 
 // EQ kind (5): up to 16 bands in series (Full mode: the first "eqBandCount" bands as configured;
 // Easy mode: three fixed bands from bands 1 to 3), run "stack" times in series, then the output gain.
@@ -84,13 +84,13 @@ struct EqState
 // The settings band `bandIndex` (0..15) runs with, from the slot's parameters: type (with Easy
 // mode's mapping when easyMode), frequency, gain, quality and the rest. drive is the modulated
 // "eqOffset", frequencyFactor 2^(modulated "eqFreqOffset" / 12).
-EqBandSettings eqBandSettings (const ModuleEngine& engine, int slot, int bandIndex, bool easyMode, float drive,
+EqBandSettings eqBandSettings (const SlotContext& context, int bandIndex, bool easyMode, float drive,
                                float frequencyFactor) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processEqKind (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processEqKind (const SlotContext& context, int channel, float x) noexcept;
 
 // The same for the slot walk, which runs channel 0 and then channel 1 of a slot within one sample:
 // channel 0 reads the parameters and makes the plan, channel 1 runs that plan, so both channels
 // see the same values and the band settings are read and compared once per sample.
-float processEqKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processEqKindPaired (const SlotContext& context, int channel, float x) noexcept;

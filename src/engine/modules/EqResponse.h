@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "DspPrimitives.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ inline constexpr int kEqMaxPasses = 16;
 inline constexpr int kEqMaxSections = 16;   // cascade sections of one band, besides the Bell's peaking section
 inline constexpr int kEqMaxPartials = 16;   // M-Resonator peaks the module runs
 
-// A band's second-order sections are BiquadCoefficients (Biquad.h).
+// A band's second-order sections are BiquadCoefficients (DspPrimitives.h).
 
 // Everything a band's design depends on besides the sample rate, as the module derives it from the
 // band's parameters: the band type (EqBandType), the frequency after the frequency offset and the

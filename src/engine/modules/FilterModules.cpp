@@ -1,8 +1,10 @@
 #include "FilterModules.h"
 
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "engine/ZeroPageAllocator.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,15 +12,16 @@
 
 namespace
 {
+using Thudvane::modRow;
 // Modulation destination rows.
-constexpr int kFilterCutoffRow = 0;
-constexpr int kFilterResoRow = 1;
-constexpr int kFilterDriveRow = 8;
-constexpr int kDualCutoffRow[2] = { 109, 112 };
-constexpr int kDualResoRow[2] = { 110, 113 };
-constexpr int kDualDriveRow[2] = { 111, 114 };
-constexpr int kDualMixRow = 115;
-constexpr int kDualFilterMixRow[2] = { 164, 165 };
+constexpr int kFilterCutoffRow = modRow ("filterCutoff");
+constexpr int kFilterResoRow = modRow ("filterReso");
+constexpr int kFilterDriveRow = modRow ("filterDrive");
+constexpr int kDualCutoffRow[2] = { modRow ("dualFilterACutoff"), modRow ("dualFilterBCutoff") };
+constexpr int kDualResoRow[2] = { modRow ("dualFilterAReso"), modRow ("dualFilterBReso") };
+constexpr int kDualDriveRow[2] = { modRow ("dualFilterADrive"), modRow ("dualFilterBDrive") };
+constexpr int kDualMixRow = modRow ("dualFilterMix");
+constexpr int kDualFilterMixRow[2] = { modRow ("dualFilterAMix"), modRow ("dualFilterBMix") };
 
 using Thudvane::FilterType;
 using Thudvane::ModuleKind;
@@ -150,14 +153,14 @@ SectionBanks FilterFamilyState::dualFilterBanks (int channel, int stage, int fil
 namespace
 {
 // This sample's settings of the Filter kind, and how many stages run.
-int readFilterKindSettings (const ModuleEngine& engine, int slot, StandardSectionSettings& settings) noexcept
+int readFilterKindSettings (const SlotContext& context, StandardSectionSettings& settings) noexcept
 {
-    const auto& parameters = engine.slotParameters[slot];
+    const auto& parameters = context.parameters;
 
     settings.type = std::clamp (parameters.getInt (SlotValue::filterType), 0, (int) FilterType::flangerMinus);
-    settings.cutoff = engine.applyModulation (slot, kFilterCutoffRow,
+    settings.cutoff = context.modulate (kFilterCutoffRow,
                                               std::clamp (parameters.get (SlotValue::filterCutoff), 20.0f, 20000.0f));
-    settings.reso = engine.applyModulation (slot, kFilterResoRow,
+    settings.reso = context.modulate (kFilterResoRow,
                                             std::clamp (parameters.get (SlotValue::filterReso), 0.0f, 1.0f));
 
     // The slope or width and the range are read only by the types that use them: every read is a
@@ -166,7 +169,7 @@ int readFilterKindSettings (const ModuleEngine& engine, int slot, StandardSectio
         settings.width = std::clamp (parameters.getInt (SlotValue::filterSlope), 0, 3);
     if (sectionBankOf (settings.type) != SectionBank::none)
         settings.count = filterPartialCount (parameters.getInt (SlotValue::filterRange));
-    settings.drive = engine.applyModulation (slot, kFilterDriveRow, parameters.get (SlotValue::filterDrive));
+    settings.drive = context.modulate (kFilterDriveRow, parameters.get (SlotValue::filterDrive));
 
     // A chorus is applied once, not stacked.
     return settings.type == (int) FilterType::chorus ? 1 : stackStages (parameters);
@@ -185,29 +188,29 @@ float runFilterKind (FilterFamilyState& family, const StandardSectionSettings& s
 }
 } // namespace
 
-float processFilterKind (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processFilterKind (const SlotContext& context, int channel, float x) noexcept
 {
     StandardSectionSettings settings;
-    const int stages = readFilterKindSettings (engine, slot, settings);
-    return runFilterKind (engine.slots[slot].filters, settings, stages, channel, x, engine.sampleRate);
+    const int stages = readFilterKindSettings (context, settings);
+    return runFilterKind (context.dsp.filters, settings, stages, channel, x, context.host.sampleRate);
 }
 
-float processFilterKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processFilterKindPaired (const SlotContext& context, int channel, float x) noexcept
 {
-    auto& family = engine.slots[slot].filters;
+    auto& family = context.dsp.filters;
     if (channel == 0)
     {
         family.filterKindPairSettings = {};
-        family.filterKindPairStages = readFilterKindSettings (engine, slot, family.filterKindPairSettings);
+        family.filterKindPairStages = readFilterKindSettings (context, family.filterKindPairSettings);
     }
     return runFilterKind (family, family.filterKindPairSettings, family.filterKindPairStages, channel, x,
-                          engine.sampleRate);
+                          context.host.sampleRate);
 }
 
-float processDualFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDualFilter (const SlotContext& context, int channel, float x) noexcept
 {
-    auto& family = engine.slots[slot].filters;
-    const auto& parameters = engine.slotParameters[slot];
+    auto& family = context.dsp.filters;
+    const auto& parameters = context.parameters;
 
     struct FilterSettings
     {
@@ -221,16 +224,16 @@ float processDualFilter (ModuleEngine& engine, int slot, int channel, float x) n
         const int offset = typeEntry - SlotValue::dualFilterAType;
         FilterSettings s;
         s.section.type = filterTypeOfDualType (parameters.getInt (SlotValue::dualFilterAType + offset));
-        s.section.cutoff = engine.applyModulation (slot, kDualCutoffRow[filter],
+        s.section.cutoff = context.modulate (kDualCutoffRow[filter],
                                                    parameters.get (SlotValue::dualFilterACutoff + offset));
-        s.section.reso = engine.applyModulation (slot, kDualResoRow[filter],
+        s.section.reso = context.modulate (kDualResoRow[filter],
                                                  parameters.get (SlotValue::dualFilterAReso + offset))
                          * 0.01f;
-        s.section.drive = engine.applyModulation (slot, kDualDriveRow[filter],
+        s.section.drive = context.modulate (kDualDriveRow[filter],
                                                   parameters.get (SlotValue::dualFilterADrive + offset));
         s.section.width = std::clamp (parameters.getInt (SlotValue::dualFilterAWidth + offset), 0, 3);
         s.section.count = filterPartialCount (parameters.getInt (SlotValue::dualFilterARange + offset));
-        s.mix = mixFraction (engine.applyModulation (slot, kDualFilterMixRow[filter],
+        s.mix = mixFraction (context.modulate (kDualFilterMixRow[filter],
                                                      parameters.get (SlotValue::dualFilterAMix + offset)));
         return s;
     };
@@ -241,7 +244,7 @@ float processDualFilter (ModuleEngine& engine, int slot, int channel, float x) n
     const FilterSettings filters[2] = { readFilter (0, SlotValue::dualFilterAType),
                                         readFilter (1, SlotValue::dualFilterBType) };
     const bool parallel = parameters.isOn (SlotValue::dualFilterRouting);
-    const float mix = mixFraction (engine.applyModulation (slot, kDualMixRow, parameters.get (SlotValue::dualFilterMix)));
+    const float mix = mixFraction (context.modulate (kDualMixRow, parameters.get (SlotValue::dualFilterMix)));
     const int stages = stackStages (parameters);
 
     // Both filters run in every stage whatever the mixes, so their states always advance.
@@ -251,7 +254,7 @@ float processDualFilter (ModuleEngine& engine, int slot, int channel, float x) n
         return guarded (standardSectionTick (family.dualFilterSection (channel, stage, filter),
                                              family.dualFilterBanks (channel, stage, filter, s.section.type),
                                              &family.dualFilterChorus[channel][stage][filter], 0.0f, s.section,
-                                             family.dualFilterDesigns[filter], input, engine.sampleRate));
+                                             family.dualFilterDesigns[filter], input, context.host.sampleRate));
     };
 
     const float mixA = filters[0].mix, mixB = filters[1].mix;
@@ -279,10 +282,10 @@ float processDualFilter (ModuleEngine& engine, int slot, int channel, float x) n
     return x;
 }
 
-void noteOnFilterFamily (ModuleEngine& engine, int slot) noexcept
+void noteOnFilterFamily (const SlotContext& context) noexcept
 {
-    const auto& parameters = engine.slotParameters[slot];
-    auto& family = engine.slots[slot].filters;
+    const auto& parameters = context.parameters;
+    auto& family = context.dsp.filters;
 
     switch ((ModuleKind) parameters.getInt (SlotValue::kind))
     {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Filter kind (1) and the Dual Filter utility (20).
 //
@@ -90,14 +90,14 @@ private:
 };
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processFilterKind (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processFilterKind (const SlotContext& context, int channel, float x) noexcept;
 
 // The same for the slot walk, which runs channel 0 and then channel 1 of a slot within one sample:
 // channel 0 reads the parameters, channel 1 runs with what it read.
-float processFilterKindPaired (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processFilterKindPaired (const SlotContext& context, int channel, float x) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processDualFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processDualFilter (const SlotContext& context, int channel, float x) noexcept;
 
 // Restarts this family's note-following state of the slot when its settings ask for it.
-void noteOnFilterFamily (ModuleEngine& engine, int slot) noexcept;
+void noteOnFilterFamily (const SlotContext& context) noexcept;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "DspPrimitives.h"
 #include "engine/DspBuffer.h"
 #include "engine/SharedBlocks.h"
 #include "parameters/ModuleTypes.h"

@@ -1,23 +1,26 @@
 #include "GeneratorModules.h"
 
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
 
-using namespace ModuleDsp;
+using namespace Dsp;
 
 namespace
 {
-constexpr int kSubGenTuneRow = 173;
-constexpr int kSubGenLevelRow = 174;
-constexpr int kSubGenAttackRow = 175;
-constexpr int kSubGenReleaseRow = 176;
-constexpr int kSubGenMovementRow = 177;
-constexpr int kSubGenDecayRow = 178;
-constexpr int kSubGenSustainRow = 179;
-constexpr int kFundBoostRow = 181;
-constexpr int kFundWidthRow = 182;
+using Thudvane::modRow;
+constexpr int kSubGenTuneRow = modRow ("utilSubGenTune");
+constexpr int kSubGenLevelRow = modRow ("utilSubGenLevel");
+constexpr int kSubGenAttackRow = modRow ("utilSubGenAttack");
+constexpr int kSubGenReleaseRow = modRow ("utilSubGenRelease");
+constexpr int kSubGenMovementRow = modRow ("utilSubGenMovement");
+constexpr int kSubGenDecayRow = modRow ("utilSubGenDecay");
+constexpr int kSubGenSustainRow = modRow ("utilSubGenSustain");
+constexpr int kFundBoostRow = modRow ("utilFundBoost");
+constexpr int kFundWidthRow = modRow ("utilFundWidth");
 
 constexpr double kDriftHz = 0.13;
 constexpr int kNumFundamentalNotes = 36;
@@ -96,7 +99,7 @@ void processSubGeneratorKernel (SubGeneratorState& state, bool gate, float& outL
     if (levelDb != state.gainLevelDb)
     {
         state.gainLevelDb = levelDb;
-        state.gain = levelDb < -60.0f ? 0.001f : std::pow (10.0f, std::min (levelDb, 6.0f) / 20.0f);
+        state.gain = levelDb < -60.0f ? 0.001f : Dsp::decibelsToGain (std::min (levelDb, 6.0f));
     }
     const float y = finiteOrZero (sine * e * state.gain);
     outL = inL + y;
@@ -134,43 +137,43 @@ BiquadCoefficients fundamentalBoosterCoefficients (int noteIndex, float widthOct
 }
 
 //==============================================================================
-float processFundamentalBooster (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processFundamentalBooster (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
     const int stages = std::clamp (cache.getInt (SlotValue::stack), 1, FundamentalBoosterState::maxStages);
 
     const int note = cache.getInt (SlotValue::utilFundNote);
-    const float width = engine.applyModulation (slot, kFundWidthRow, cache.get (SlotValue::utilFundWidth));
-    const float boost = engine.applyModulation (slot, kFundBoostRow, cache.get (SlotValue::utilFundBoost));
+    const float width = context.modulate (kFundWidthRow, cache.get (SlotValue::utilFundWidth));
+    const float boost = context.modulate (kFundBoostRow, cache.get (SlotValue::utilFundBoost));
 
-    auto& state = engine.slots[slot].generators.fundamentalBooster;
+    auto& state = context.dsp.generators.fundamentalBooster;
     if (note != state.designedNote || width != state.designedWidth || boost != state.designedBoost
-        || engine.sampleRate != state.designedRate)
+        || context.host.sampleRate != state.designedRate)
     {
         state.designedNote = note;
         state.designedWidth = width;
         state.designedBoost = boost;
-        state.designedRate = engine.sampleRate;
-        state.coeffs = fundamentalBoosterCoefficients (note, width, boost, engine.sampleRate);
+        state.designedRate = context.host.sampleRate;
+        state.coeffs = fundamentalBoosterCoefficients (note, width, boost, context.host.sampleRate);
     }
 
     auto& history = state.history[channel & 1];
     for (int i = 0; i < stages; ++i)
-        x = processBiquad (state.coeffs, history[i], x);
+        x = biquadTickPairedByDelay (state.coeffs, history[i], x);
     return x;
 }
 
-void processSubGenerator (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processSubGenerator (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto modulated = [&] (int entry, int row) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    const auto& cache = context.parameters;
+    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
 
-    processSubGeneratorKernel (engine.slots[slot].generators.subGenerator, engine.heldNoteCount > 0, left, right, left,
-                               right, engine.lastNoteHz, modulated (SlotValue::utilSubGenTune, kSubGenTuneRow),
+    processSubGeneratorKernel (context.dsp.generators.subGenerator, context.host.heldNoteCount > 0, left, right, left,
+                               right, context.host.lastNoteHz, modulated (SlotValue::utilSubGenTune, kSubGenTuneRow),
                                modulated (SlotValue::utilSubGenLevel, kSubGenLevelRow),
                                modulated (SlotValue::utilSubGenAttack, kSubGenAttackRow),
                                modulated (SlotValue::utilSubGenDecay, kSubGenDecayRow),
                                modulated (SlotValue::utilSubGenSustain, kSubGenSustainRow),
                                modulated (SlotValue::utilSubGenRelease, kSubGenReleaseRow),
-                               modulated (SlotValue::utilSubGenMovement, kSubGenMovementRow), engine.sampleRate);
+                               modulated (SlotValue::utilSubGenMovement, kSubGenMovementRow), context.host.sampleRate);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ModuleDspHelpers.h"
+#include "DspPrimitives.h"
+#include "FilterSections.h"
 #include "engine/SharedBlocks.h"
 
 #include <atomic>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Sub Generator (30) and Fundamental Booster (32).
 //
@@ -71,7 +72,7 @@ BiquadCoefficients fundamentalBoosterCoefficients (int noteIndex, float widthOct
                                                               double sampleRate) noexcept;
 
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
-float processFundamentalBooster (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processFundamentalBooster (const SlotContext& context, int channel, float x) noexcept;
 
 // Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
-void processSubGenerator (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
+void processSubGenerator (const SlotContext& context, float& left, float& right) noexcept;

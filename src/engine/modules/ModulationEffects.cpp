@@ -1,23 +1,26 @@
 #include "ModulationEffects.h"
 
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
+#include "parameters/ModDestination.h"
 
 #include <cmath>
 
 namespace
 {
+using Thudvane::modRow;
 // Modulation rows of the modules' parameters.
-constexpr int kPhaserRateRow = 42;
-constexpr int kPhaserDepthRow = 43;
-constexpr int kPhaserFeedbackRow = 44;
-constexpr int kPhaserMixRow = 45;
-constexpr int kChorusRateRow = 46;
-constexpr int kChorusDepthRow = 47;
-constexpr int kChorusMixRow = 48;
-constexpr int kFlangerRateRow = 118;
-constexpr int kFlangerDepthRow = 119;
-constexpr int kFlangerFeedbackRow = 120;
-constexpr int kFlangerMixRow = 121;
+constexpr int kPhaserRateRow = modRow ("utilPhaserRate");
+constexpr int kPhaserDepthRow = modRow ("utilPhaserDepth");
+constexpr int kPhaserFeedbackRow = modRow ("utilPhaserFeedback");
+constexpr int kPhaserMixRow = modRow ("utilPhaserMix");
+constexpr int kChorusRateRow = modRow ("utilChorusRate");
+constexpr int kChorusDepthRow = modRow ("utilChorusDepth");
+constexpr int kChorusMixRow = modRow ("utilChorusMix");
+constexpr int kFlangerRateRow = modRow ("utilFlangerRate");
+constexpr int kFlangerDepthRow = modRow ("utilFlangerDepth");
+constexpr int kFlangerFeedbackRow = modRow ("utilFlangerFeedback");
+constexpr int kFlangerMixRow = modRow ("utilFlangerMix");
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 
@@ -47,10 +50,7 @@ float advanceLfo (float& phase, float phaseOffset, float rateHz, double sampleRa
     return s;
 }
 
-float outputOrSilence (float y) noexcept
-{
-    return std::isfinite (y) ? y : 0.0f;
-}
+using Dsp::finiteOrZero;
 
 // Rate of a module LFO that may follow the host: synced, one cycle per division with the phase
 // taken from the song position; otherwise the modulated rate and a free-running phase.
@@ -60,19 +60,19 @@ struct LfoControl
     float rateHz;
 };
 
-LfoControl lfoControl (const ModuleEngine& engine, int slot, int syncEntry, int divisionEntry, int rateEntry,
+LfoControl lfoControl (const SlotContext& context, int syncEntry, int divisionEntry, int rateEntry,
                        int rateRow, float& phase) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     if (cache.isOn (syncEntry))
     {
         const int division = cache.getInt (divisionEntry);
-        phase = hostLockedPhase (engine.ppqPosition, division);
-        return { true, tempoSyncedRateHz (division, engine.bpm) };
+        phase = hostLockedPhase (context.host.ppqPosition, division);
+        return { true, tempoSyncedRateHz (division, context.host.bpm) };
     }
 
-    return { false, engine.applyModulation (slot, rateRow, cache.get (rateEntry)) };
+    return { false, context.modulate (rateRow, cache.get (rateEntry)) };
 }
 } // namespace
 
@@ -128,22 +128,13 @@ float processPhaser (PhaserState& state, float x, float rateHz, float depthPerce
 
     float u = x + unitPercent (feedbackPercent, 95.0f) * state.lastOutput;
 
+    const BiquadCoefficients allPass { b0, b1, b2, a1, a2 };
     for (auto& stage : state.stages)
-    {
-        float y = b0 * u + b1 * stage.x1 + b2 * stage.x2 - a1 * stage.y1 - a2 * stage.y2;
-        if (! std::isfinite (y))
-            y = 0.0f;
-
-        stage.x2 = stage.x1;
-        stage.x1 = u;
-        stage.y2 = stage.y1;
-        stage.y1 = y;
-        u = y;
-    }
+        u = Dsp::biquadTickInOrder (allPass, stage, u);
 
     state.lastOutput = u;
     const float m = unitPercent (mixPercent);
-    return outputOrSilence (x * (1.0f - m) + m * state.lastOutput);
+    return finiteOrZero (x * (1.0f - m) + m * state.lastOutput);
 }
 
 float processFlanger (FlangerState& state, float x, float rateHz, float depthPercent, float feedbackPercent,
@@ -163,12 +154,7 @@ float processFlanger (FlangerState& state, float x, float rateHz, float depthPer
     while (position < 0.0)
         position += (double) length;
 
-    auto index = (int64_t) position;
-    const auto fraction = (float) (position - (double) index);
-    if (index >= length)
-        index -= length;
-    const auto next = index + 1 < length ? index + 1 : 0;
-    const float y = (1.0f - fraction) * state.buffer.read ((size_t) index) + fraction * state.buffer.read ((size_t) next);
+    const float y = Dsp::readRingWeighted (state.buffer, position);
 
     const float stored = x + unitPercent (feedbackPercent, 95.0f) * y;
     state.buffer.write ((size_t) state.writeIndex, std::isfinite (stored) ? stored : 0.0f);
@@ -176,15 +162,15 @@ float processFlanger (FlangerState& state, float x, float rateHz, float depthPer
         state.writeIndex = 0;
 
     const float m = unitPercent (mixPercent);
-    return outputOrSilence (x * (1.0f - m) + m * y);
+    return finiteOrZero (x * (1.0f - m) + m * y);
 }
 
-float processPhaser (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processPhaser (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& state = engine.slots[slot].modulationEffects.phaser[channel];
+    const auto& cache = context.parameters;
+    auto& state = context.dsp.modulationEffects.phaser[channel];
 
-    auto lfo = lfoControl (engine, slot, SlotValue::utilPhaserSync, SlotValue::utilPhaserDivision,
+    auto lfo = lfoControl (context, SlotValue::utilPhaserSync, SlotValue::utilPhaserDivision,
                            SlotValue::utilPhaserRate, kPhaserRateRow, state.phase);
 
     // Frozen, or free at a standstill: the sweep stands at its start (the left channel at the
@@ -196,34 +182,34 @@ float processPhaser (ModuleEngine& engine, int slot, int channel, float x) noexc
     }
 
     return processPhaser (state, x, lfo.rateHz,
-                          engine.applyModulation (slot, kPhaserDepthRow, cache.get (SlotValue::utilPhaserDepth)),
-                          engine.applyModulation (slot, kPhaserFeedbackRow, cache.get (SlotValue::utilPhaserFeedback)),
-                          engine.applyModulation (slot, kPhaserMixRow, cache.get (SlotValue::utilPhaserMix)),
-                          channelPhaseOffset (channel), engine.sampleRate);
+                          context.modulate (kPhaserDepthRow, cache.get (SlotValue::utilPhaserDepth)),
+                          context.modulate (kPhaserFeedbackRow, cache.get (SlotValue::utilPhaserFeedback)),
+                          context.modulate (kPhaserMixRow, cache.get (SlotValue::utilPhaserMix)),
+                          channelPhaseOffset (channel), context.host.sampleRate);
 }
 
-float processChorus (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processChorus (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
-    return processChorusVoice (engine.slots[slot].modulationEffects.chorus[channel], x,
-                               engine.applyModulation (slot, kChorusRateRow, cache.get (SlotValue::utilChorusRate)),
-                               engine.applyModulation (slot, kChorusDepthRow, cache.get (SlotValue::utilChorusDepth)),
-                               engine.applyModulation (slot, kChorusMixRow, cache.get (SlotValue::utilChorusMix)),
-                               channelPhaseOffset (channel), engine.sampleRate);
+    return processChorusVoice (context.dsp.modulationEffects.chorus[channel], x,
+                               context.modulate (kChorusRateRow, cache.get (SlotValue::utilChorusRate)),
+                               context.modulate (kChorusDepthRow, cache.get (SlotValue::utilChorusDepth)),
+                               context.modulate (kChorusMixRow, cache.get (SlotValue::utilChorusMix)),
+                               channelPhaseOffset (channel), context.host.sampleRate);
 }
 
-float processFlanger (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processFlanger (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& state = engine.slots[slot].modulationEffects.flanger[channel];
+    const auto& cache = context.parameters;
+    auto& state = context.dsp.modulationEffects.flanger[channel];
 
-    const auto lfo = lfoControl (engine, slot, SlotValue::utilFlangerSync, SlotValue::utilFlangerDivision,
+    const auto lfo = lfoControl (context, SlotValue::utilFlangerSync, SlotValue::utilFlangerDivision,
                                  SlotValue::utilFlangerRate, kFlangerRateRow, state.phase);
 
     return processFlanger (state, x, lfo.rateHz,
-                           engine.applyModulation (slot, kFlangerDepthRow, cache.get (SlotValue::utilFlangerDepth)),
-                           engine.applyModulation (slot, kFlangerFeedbackRow, cache.get (SlotValue::utilFlangerFeedback)),
-                           engine.applyModulation (slot, kFlangerMixRow, cache.get (SlotValue::utilFlangerMix)),
-                           channelPhaseOffset (channel), engine.sampleRate);
+                           context.modulate (kFlangerDepthRow, cache.get (SlotValue::utilFlangerDepth)),
+                           context.modulate (kFlangerFeedbackRow, cache.get (SlotValue::utilFlangerFeedback)),
+                           context.modulate (kFlangerMixRow, cache.get (SlotValue::utilFlangerMix)),
+                           channelPhaseOffset (channel), context.host.sampleRate);
 }

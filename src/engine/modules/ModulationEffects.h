@@ -1,11 +1,12 @@
 #pragma once
 
+#include "DspPrimitives.h"
 #include "engine/DspBuffer.h"
 #include "engine/SharedBlocks.h"
 
 #include <cstdint>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Phaser (7), Chorus (8) and Flanger (22): the LFO-driven modulation effects.
 //
@@ -17,15 +18,9 @@ class ModuleEngine;
 // The right channel's LFO lead, in cycles.
 inline constexpr float kRightChannelPhaseOffset = 0.25f;
 
-// One second-order all-pass section's history.
-struct AllPassStage
-{
-    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
-};
-
 struct PhaserState
 {
-    AllPassStage stages[4];  // in processing order
+    BiquadState stages[4];   // the second-order all-pass sections, in processing order
     float phase = 0.0f;      // LFO phase in cycles
     float lastOutput = 0.0f; // the fourth stage's previous output, the feedback source
 };
@@ -62,6 +57,6 @@ float processFlanger (FlangerState& state, float x, float rateHz, float depthPer
 
 // Per-channel modules of the dispatch: return the processed sample (the dispatch applies the
 // slot's wet mix and the output guard).
-float processPhaser (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processChorus (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processFlanger (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processPhaser (const SlotContext& context, int channel, float x) noexcept;
+float processChorus (const SlotContext& context, int channel, float x) noexcept;
+float processFlanger (const SlotContext& context, int channel, float x) noexcept;

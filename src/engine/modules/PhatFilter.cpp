@@ -1,6 +1,6 @@
 #include "PhatFilter.h"
 
-#include "SampleMath.h"
+#include "DspPrimitives.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 
 namespace
 {
-using SampleMath::followerCoefficient;
+using Dsp::followerCoefficient;
 using Thudvane::PhatDistType;
 
 // The edge resonance that gives an edge the quality `character` times the usual 0.5 + 19.5 r^2,
@@ -154,7 +154,7 @@ float phatEnhancerTick (float& lowpass, float lowpassCoefficient, int type, floa
 {
     const float low = guarded (onePoleTick (lowpass, lowpassCoefficient, x));
     const float harmonics = type == 0 ? std::tanh (2.5f * low) : 2.0f * low;
-    return guarded (x + std::clamp (amountPercent, 0.0f, 100.0f) / 100.0f * harmonics * 0.6f);
+    return guarded (x + Dsp::percentFraction (amountPercent) * harmonics * 0.6f);
 }
 
 float phatEnhancerTick (float& lowpass, int type, float x, float amountPercent, float tuneHz, double sampleRate) noexcept
@@ -169,7 +169,7 @@ float phatCompressorTick (float& envelope, float& gainReductionDb, FollowerCoeff
     const float attackMs = type == 0 ? 2.0f : (type == 1 ? 8.0f : 20.0f);
     const float baseRatio = type == 0 ? 9.0f : (type == 1 ? 5.0f : 3.0f);
 
-    const float amount = std::clamp (amountPercent, 0.0f, 100.0f) / 100.0f;
+    const float amount = Dsp::percentFraction (amountPercent);
     const float thresholdDb = -30.0f * amount;
 
     const float level = std::abs (x);
@@ -183,7 +183,7 @@ float phatCompressorTick (float& envelope, float& gainReductionDb, FollowerCoeff
     gainReductionDb = reductionDb;
 
     // The amount also adds up to 6 dB of make-up gain.
-    return guarded (x * std::pow (10.0f, (6.0f * amount + reductionDb) / 20.0f));
+    return guarded (x * Dsp::decibelsToGain (6.0f * amount + reductionDb));
 }
 
 float phatCompressorTick (float& envelope, float& gainReductionDb, int type, float x, float amountPercent,

@@ -1,23 +1,27 @@
 #include "PitchModules.h"
 
-#include "ModuleDspHelpers.h"
-#include "engine/ModuleEngine.h"
+#include "DspPrimitives.h"
+#include "FilterSections.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
 
-using namespace ModuleDsp;
+using namespace Dsp;
 
 namespace
 {
-constexpr int kPitchEnvRangeRow = 133;
-constexpr int kPitchEnvLengthRow = 134;
-constexpr int kPitchEnvSmoothRow = 135;
-constexpr int kPitchEnvMixRow = 136;
-constexpr int kDetunerSpreadRow = 167;
-constexpr int kDetunerWidthRow = 168;
-constexpr int kPitchShiftSemisRow = 180;
+using Thudvane::modRow;
+constexpr int kPitchEnvRangeRow = modRow ("utilPitchEnvRange");
+constexpr int kPitchEnvLengthRow = modRow ("utilPitchEnvLength");
+constexpr int kPitchEnvSmoothRow = modRow ("utilPitchEnvSmooth");
+constexpr int kPitchEnvMixRow = modRow ("utilPitchEnvMix");
+constexpr int kDetunerSpreadRow = modRow ("utilDetunerSpread");
+constexpr int kDetunerWidthRow = modRow ("utilDetunerWidth");
+constexpr int kPitchShiftSemisRow = modRow ("utilPitchShiftSemis");
 
 constexpr int kEnvelopeBlock = 8;            // input samples per envelope entry
 constexpr double kStartDelay = 64.0;         // the head's delay on the first sample
@@ -442,43 +446,43 @@ void processDetunerKernel (DetunerVoiceState* voices, int voiceCount, float& out
 }
 
 //==============================================================================
-void processPitchEnvelope (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processPitchEnvelope (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto modulated = [&] (int entry, int row) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    const auto& cache = context.parameters;
+    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
 
-    processPitchEnvelopeKernel (engine.slots[slot].pitch.pitchEnvelope, engine.pitchEnvCurveSnapshot[(size_t) slot].get(),
+    processPitchEnvelopeKernel (context.dsp.pitch.pitchEnvelope, context.curve (context.snapshots.pitchEnvCurveSnapshot),
                                 cache.isOn (SlotValue::utilPitchEnvTrigger), left, right, left, right,
                                 modulated (SlotValue::utilPitchEnvRange, kPitchEnvRangeRow),
                                 modulated (SlotValue::utilPitchEnvLength, kPitchEnvLengthRow),
                                 modulated (SlotValue::utilPitchEnvSmooth, kPitchEnvSmoothRow),
-                                modulated (SlotValue::utilPitchEnvMix, kPitchEnvMixRow), engine.sampleRate);
+                                modulated (SlotValue::utilPitchEnvMix, kPitchEnvMixRow), context.host.sampleRate);
 }
 
-void processDetuner (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processDetuner (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
-    processDetunerKernel (engine.slots[slot].pitch.detunerVoices, cache.getInt (SlotValue::utilDetunerVoices), left,
+    processDetunerKernel (context.dsp.pitch.detunerVoices, cache.getInt (SlotValue::utilDetunerVoices), left,
                           right, left, right,
-                          engine.applyModulation (slot, kDetunerSpreadRow, cache.get (SlotValue::utilDetunerSpread)),
-                          engine.applyModulation (slot, kDetunerWidthRow, cache.get (SlotValue::utilDetunerWidth)));
+                          context.modulate (kDetunerSpreadRow, cache.get (SlotValue::utilDetunerSpread)),
+                          context.modulate (kDetunerWidthRow, cache.get (SlotValue::utilDetunerWidth)));
 }
 
-void processPitchShift (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processPitchShift (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
-    processPitchShifter (engine.slots[slot].pitch.pitchShift, left, right, left, right,
-                         engine.applyModulation (slot, kPitchShiftSemisRow, cache.get (SlotValue::utilPitchShiftSemis)),
+    processPitchShifter (context.dsp.pitch.pitchShift, left, right, left, right,
+                         context.modulate (kPitchShiftSemisRow, cache.get (SlotValue::utilPitchShiftSemis)),
                          cache.get (SlotValue::utilPitchShiftWindow), 100.0f, kPitchShiftGlide);
 }
 
-void noteOnPitchEnvelope (ModuleEngine& engine, int slot) noexcept
+void noteOnPitchEnvelope (const SlotContext& context) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
     if ((Thudvane::ModuleKind) cache.getInt (SlotValue::kind) == Thudvane::ModuleKind::utility
         && (Thudvane::UtilKind) cache.getInt (SlotValue::utilKind) == Thudvane::UtilKind::pitchEnvelope
         && cache.get (SlotValue::utilPitchEnvTrigger) >= 0.5f)
-        engine.slots[slot].pitch.pitchEnvelope.restart();
+        context.dsp.pitch.pitchEnvelope.restart();
 }

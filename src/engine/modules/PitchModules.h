@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Pitch Envelope (24), Detuner (29) and Pitch Shift (31).
 //
@@ -106,13 +106,13 @@ void processDetunerKernel (DetunerVoiceState* voices, int voiceCount, float& out
                            float spreadCents, float widthPercent) noexcept;
 
 // Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
-void processPitchEnvelope (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
+void processPitchEnvelope (const SlotContext& context, float& left, float& right) noexcept;
 
 // Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
-void processDetuner (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
+void processDetuner (const SlotContext& context, float& left, float& right) noexcept;
 
 // Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
-void processPitchShift (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
+void processPitchShift (const SlotContext& context, float& left, float& right) noexcept;
 
 // Restarts this family's note-following state of the slot when its settings ask for it.
-void noteOnPitchEnvelope (ModuleEngine& engine, int slot) noexcept;
+void noteOnPitchEnvelope (const SlotContext& context) noexcept;

@@ -1,26 +1,29 @@
 #include "ReverbModules.h"
 
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
 
-using namespace ModuleDsp;
+using namespace Dsp;
 
 namespace
 {
-constexpr int kReverbSizeRow = 39;
-constexpr int kReverbDampRow = 40;
-constexpr int kReverbMixRow = 41;
-constexpr int kAdvSizeRow = 138;
-constexpr int kAdvDecayRow = 139;
-constexpr int kAdvDepthRow = 140;
-constexpr int kAdvPreDelayRow = 141;
-constexpr int kAdvWidthRow = 142;
-constexpr int kAdvHighPassRow = 143;
-constexpr int kAdvLowPassRow = 144;
-constexpr int kAdvMixRow = 145;
+using Thudvane::modRow;
+constexpr int kReverbSizeRow = modRow ("utilReverbSize");
+constexpr int kReverbDampRow = modRow ("utilReverbDamp");
+constexpr int kReverbMixRow = modRow ("utilReverbMix");
+constexpr int kAdvSizeRow = modRow ("utilAdvReverbSize");
+constexpr int kAdvDecayRow = modRow ("utilAdvReverbDecay");
+constexpr int kAdvDepthRow = modRow ("utilAdvReverbDepth");
+constexpr int kAdvPreDelayRow = modRow ("utilAdvReverbPreDelay");
+constexpr int kAdvWidthRow = modRow ("utilAdvReverbWidth");
+constexpr int kAdvHighPassRow = modRow ("utilAdvReverbHighPass");
+constexpr int kAdvLowPassRow = modRow ("utilAdvReverbLowPass");
+constexpr int kAdvMixRow = modRow ("utilAdvReverbMix");
 
 // The parameters' defaults; prepare hands them to juce::Reverb so that a fresh slot starts on
 // its settled gains instead of gliding from juce::Reverb's own defaults.
@@ -251,7 +254,7 @@ void processSpringReverb (SpringReverbState& state, float& outL, float& outR, fl
     {
         float x = finiteOrZero (in) + coupling * last;
         for (int i = 0; i < SpringReverbState::numSections; ++i)
-            x = processBiquad (coeffs, chain[i], x);
+            x = biquadTickPairedByDelay (coeffs, chain[i], x);
 
         float y = x;
         if (! line.empty())
@@ -341,10 +344,10 @@ void processAdvancedReverbModule (AdvancedReverbState& state, int rawMode, float
     }
 
     // Two diffusers share the 700 Hz stage and part at 1500 and 1530 Hz.
-    const float feedA = processBiquad (state.diffusionCoeffs[1], state.diffusionA[1],
-                                       processBiquad (state.diffusionCoeffs[0], state.diffusionA[0], p));
-    const float feedB = processBiquad (state.diffusionCoeffs[2], state.diffusionB[1],
-                                       processBiquad (state.diffusionCoeffs[0], state.diffusionB[0], p));
+    const float feedA = biquadTickPairedByDelay (state.diffusionCoeffs[1], state.diffusionA[1],
+                                       biquadTickPairedByDelay (state.diffusionCoeffs[0], state.diffusionA[0], p));
+    const float feedB = biquadTickPairedByDelay (state.diffusionCoeffs[2], state.diffusionB[1],
+                                       biquadTickPairedByDelay (state.diffusionCoeffs[0], state.diffusionB[0], p));
 
     // Modulated taps of the four lines.
     float taps[AdvancedReverbState::numLines];
@@ -402,23 +405,23 @@ void processAdvancedReverbModule (AdvancedReverbState& state, int rawMode, float
 }
 
 //==============================================================================
-void processReverb (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processReverb (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto modulated = [&] (int entry, int row) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    const auto& cache = context.parameters;
+    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
 
-    processReverbModule (engine.slots[slot].reverbs.reverb, cache.getInt (SlotValue::utilReverbMode), left, right,
+    processReverbModule (context.dsp.reverbs.reverb, cache.getInt (SlotValue::utilReverbMode), left, right,
                          left, right, modulated (SlotValue::utilReverbSize, kReverbSizeRow),
                          modulated (SlotValue::utilReverbDamp, kReverbDampRow),
-                         modulated (SlotValue::utilReverbMix, kReverbMixRow), engine.sampleRate);
+                         modulated (SlotValue::utilReverbMix, kReverbMixRow), context.host.sampleRate);
 }
 
-void processAdvancedReverb (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processAdvancedReverb (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto modulated = [&] (int entry, int row) { return engine.applyModulation (slot, row, cache.get (entry)); };
+    const auto& cache = context.parameters;
+    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
 
-    processAdvancedReverbModule (engine.slots[slot].reverbs.advancedReverb, cache.getInt (SlotValue::utilAdvReverbMode),
+    processAdvancedReverbModule (context.dsp.reverbs.advancedReverb, cache.getInt (SlotValue::utilAdvReverbMode),
                                  left, right, left, right, modulated (SlotValue::utilAdvReverbSize, kAdvSizeRow),
                                  modulated (SlotValue::utilAdvReverbDecay, kAdvDecayRow),
                                  modulated (SlotValue::utilAdvReverbDepth, kAdvDepthRow),
@@ -426,19 +429,19 @@ void processAdvancedReverb (ModuleEngine& engine, int slot, float& left, float& 
                                  modulated (SlotValue::utilAdvReverbWidth, kAdvWidthRow),
                                  modulated (SlotValue::utilAdvReverbHighPass, kAdvHighPassRow),
                                  modulated (SlotValue::utilAdvReverbLowPass, kAdvLowPassRow),
-                                 modulated (SlotValue::utilAdvReverbMix, kAdvMixRow), engine.sampleRate);
+                                 modulated (SlotValue::utilAdvReverbMix, kAdvMixRow), context.host.sampleRate);
 }
 
-void noteOnReverbs (ModuleEngine& engine, int slot) noexcept
+void noteOnReverbs (const SlotContext& context) noexcept
 {
     using Thudvane::ModuleKind;
     using Thudvane::UtilKind;
 
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
     if ((ModuleKind) cache.getInt (SlotValue::kind) != ModuleKind::utility)
         return;
 
-    auto& family = engine.slots[slot].reverbs;
+    auto& family = context.dsp.reverbs;
     const auto utilKind = (UtilKind) cache.getInt (SlotValue::utilKind);
 
     if (utilKind == UtilKind::reverb && cache.get (SlotValue::utilReverbTrigger) >= 0.5f)

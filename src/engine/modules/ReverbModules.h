@@ -1,13 +1,14 @@
 #pragma once
 
-#include "ModuleDspHelpers.h"
+#include "DspPrimitives.h"
+#include "FilterSections.h"
 #include "engine/DspBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Reverb (4) and Advanced Reverb (27).
 //
@@ -104,10 +105,10 @@ void processAdvancedReverbModule (AdvancedReverbState& state, int mode, float& o
                                   float mixPercent, double sampleRate) noexcept;
 
 // Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
-void processReverb (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
+void processReverb (const SlotContext& context, float& left, float& right) noexcept;
 
 // Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
-void processAdvancedReverb (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
+void processAdvancedReverb (const SlotContext& context, float& left, float& right) noexcept;
 
 // Restarts this family's note-following state of the slot when its settings ask for it.
-void noteOnReverbs (ModuleEngine& engine, int slot) noexcept;
+void noteOnReverbs (const SlotContext& context) noexcept;

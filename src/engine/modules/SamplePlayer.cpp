@@ -1,7 +1,10 @@
 #include "SamplePlayer.h"
 
-#include "ModuleDspHelpers.h"
-#include "engine/ModuleEngine.h"
+#include "DspPrimitives.h"
+#include "FilterSections.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
+#include "parameters/ModDestination.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +14,10 @@ static_assert (std::atomic<double>::is_always_lock_free && std::atomic<bool>::is
 
 namespace
 {
-constexpr int kSampleLevelRow = 58;
-constexpr int kSamplePitchEnvRow = 132;
-constexpr int kSamplePitchRow = 166;
+using Thudvane::modRow;
+constexpr int kSampleLevelRow = modRow ("utilSampleLevel");
+constexpr int kSamplePitchEnvRow = modRow ("utilSamplePitchEnvAmount");
+constexpr int kSamplePitchRow = modRow ("utilSamplePitch");
 
 float catmullRom (float p0, float p1, float p2, float p3, float f) noexcept
 {
@@ -42,8 +46,8 @@ void processSamplePlayerKernel (SamplePlayerState& state, const juce::AudioBuffe
 
     // The region always holds at least one frame.
     const int n = sample->getNumSamples();
-    const int s = std::clamp ((int) ((double) ModuleDsp::clampFinite (settings.start, 0.0f, 1.0f) * n), 0, n - 1);
-    int e = std::min ((int) ((double) ModuleDsp::clampFinite (settings.end, 0.0f, 1.0f) * n), n);
+    const int s = std::clamp ((int) ((double) Dsp::clampFinite (settings.start, 0.0f, 1.0f) * n), 0, n - 1);
+    int e = std::min ((int) ((double) Dsp::clampFinite (settings.end, 0.0f, 1.0f) * n), n);
     if (e <= s)
         e = s + 1;
     const int length = e - s;
@@ -98,12 +102,12 @@ void processSamplePlayerKernel (SamplePlayerState& state, const juce::AudioBuffe
         gain *= (1.0f - t) / settings.fadeOut;
 
     // Pitch: the set transposition times the drawn pitch curve over the region.
-    double ratio = std::exp2 ((double) ModuleDsp::clampFinite (settings.pitchSemitones, -24.0f, 24.0f) / 12.0);
+    double ratio = std::exp2 ((double) Dsp::clampFinite (settings.pitchSemitones, -24.0f, 24.0f) / 12.0);
     const float curveX = std::min (t, 1.0f) * 128.0f;
     if (pitchCurve != nullptr && std::abs (settings.pitchEnvSemitones) > 0.0001f)
     {
-        const float range = ModuleDsp::clampFinite (settings.pitchEnvSemitones, -48.0f, 48.0f);
-        ratio *= std::exp2 ((double) (range * ModuleDsp::curveValueAt (*pitchCurve, curveX)) / 12.0);
+        const float range = Dsp::clampFinite (settings.pitchEnvSemitones, -48.0f, 48.0f);
+        ratio *= std::exp2 ((double) (range * Dsp::curveValueAt (*pitchCurve, curveX)) / 12.0);
     }
 
     position += rate / sampleRate * ratio;
@@ -116,36 +120,36 @@ void processSamplePlayerKernel (SamplePlayerState& state, const juce::AudioBuffe
     yL -= settings.dcOffset;
     yR -= settings.dcOffset;
 
-    const float amp = ampCurve != nullptr ? std::clamp ((ModuleDsp::curveValueAt (*ampCurve, curveX) + 1.0f) * 0.5f, 0.0f, 1.0f)
+    const float amp = ampCurve != nullptr ? std::clamp ((Dsp::curveValueAt (*ampCurve, curveX) + 1.0f) * 0.5f, 0.0f, 1.0f)
                                           : 1.0f;
-    const float totalGain = std::pow (10.0f, settings.editGainDb / 20.0f)
-                            * ModuleDsp::clampFinite (settings.levelPercent, 0.0f, 200.0f) * 0.01f * gain * amp;
+    const float totalGain = Dsp::decibelsToGain (settings.editGainDb)
+                            * Dsp::clampFinite (settings.levelPercent, 0.0f, 200.0f) * 0.01f * gain * amp;
 
-    outL = ModuleDsp::finiteOrZero (yL * totalGain);
-    outR = ModuleDsp::finiteOrZero (yR * totalGain);
+    outL = Dsp::finiteOrZero (yL * totalGain);
+    outR = Dsp::finiteOrZero (yR * totalGain);
 }
 
-void processSamplePlayer (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processSamplePlayer (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
+    const auto& cache = context.parameters;
 
     SamplePlayerSettings settings;
     settings.mode = cache.getInt (SlotValue::utilSampleMode);
     settings.reverse = cache.isOn (SlotValue::utilSampleReverse);
-    settings.levelPercent = engine.applyModulation (slot, kSampleLevelRow, cache.get (SlotValue::utilSampleLevel));
+    settings.levelPercent = context.modulate (kSampleLevelRow, cache.get (SlotValue::utilSampleLevel));
     settings.start = cache.get (SlotValue::utilSampleStart);
     settings.end = cache.get (SlotValue::utilSampleEnd);
     settings.fadeIn = cache.get (SlotValue::utilSampleFadeIn);
     settings.fadeOut = cache.get (SlotValue::utilSampleFadeOut);
     settings.editGainDb = cache.get (SlotValue::utilSampleEditGain);
     settings.dcOffset = cache.get (SlotValue::utilSampleDcOffset);
-    settings.pitchEnvSemitones = engine.applyModulation (slot, kSamplePitchEnvRow,
+    settings.pitchEnvSemitones = context.modulate (kSamplePitchEnvRow,
                                                          cache.get (SlotValue::utilSamplePitchEnvAmount));
-    settings.pitchSemitones = engine.applyModulation (slot, kSamplePitchRow, cache.get (SlotValue::utilSamplePitch));
+    settings.pitchSemitones = context.modulate (kSamplePitchRow, cache.get (SlotValue::utilSamplePitch));
 
-    processSamplePlayerKernel (engine.slots[slot].samplePlayer, engine.sampleSnapshots[(size_t) slot].get(),
-                               engine.sampleSnapshotRates[(size_t) slot],
-                               engine.sampleAmpEnvCurveSnapshot[(size_t) slot].get(),
-                               engine.samplePitchEnvCurveSnapshot[(size_t) slot].get(), settings, left, right,
-                               engine.sampleRate);
+    processSamplePlayerKernel (context.dsp.samplePlayer, context.snapshots.sampleSnapshots[(size_t) context.slot].get(),
+                               context.snapshots.sampleSnapshotRates[(size_t) context.slot],
+                               context.curve (context.snapshots.sampleAmpEnvCurveSnapshot),
+                               context.curve (context.snapshots.samplePitchEnvCurveSnapshot), settings, left, right,
+                               context.host.sampleRate);
 }

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-class ModuleEngine;
+struct SlotContext;
 
 // Sample player utility (10): plays the slot's loaded sample as an endless loop or once per MIDI
 // note, from a trimmed region, forwards or reversed, with fades, gain, DC correction, a pitch
@@ -50,4 +50,4 @@ void processSamplePlayerKernel (SamplePlayerState& state, const juce::AudioBuffe
                                 double sampleRate) noexcept;
 
 // Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
-void processSamplePlayer (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
+void processSamplePlayer (const SlotContext& context, float& left, float& right) noexcept;

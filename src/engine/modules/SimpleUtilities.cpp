@@ -1,28 +1,31 @@
 #include "SimpleUtilities.h"
 
-#include "SampleMath.h"
-#include "engine/ModuleEngine.h"
+#include "DspPrimitives.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
+#include "parameters/ModDestination.h"
 
 #include <cmath>
 
 namespace
 {
+using Thudvane::modRow;
 // Modulation rows of the modules' parameters.
-constexpr int kGainRow = 6;
-constexpr int kBandSplitLowMidRow = 49;
-constexpr int kBandSplitMidHighRow = 50;
-constexpr int kBandSplitMixRow = 51;
-constexpr int kDcFilterCutoffRow = 66;
-constexpr int kVolShaperRateRow = 67;
-constexpr int kVolShaperSmoothRow = 68;
-constexpr int kVolShaperMixRow = 69;
-constexpr int kGroupOutGainRow = 137;
+constexpr int kGainRow = modRow ("utilGain");
+constexpr int kBandSplitLowMidRow = modRow ("utilMbLowMidFreq");
+constexpr int kBandSplitMidHighRow = modRow ("utilMbMidHighFreq");
+constexpr int kBandSplitMixRow = modRow ("utilMbMix");
+constexpr int kDcFilterCutoffRow = modRow ("utilDcFilterCutoff");
+constexpr int kVolShaperRateRow = modRow ("utilVolShaperRate");
+constexpr int kVolShaperSmoothRow = modRow ("utilVolShaperSmooth");
+constexpr int kVolShaperMixRow = modRow ("utilVolShaperMix");
+constexpr int kGroupOutGainRow = modRow ("utilGroupOutGain");
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr int32_t kMaxVolumeShaperPeriod = 1 << 24;
 
-using SampleMath::decibelsToGain;
-using SampleMath::finiteOrZero;
+using Dsp::decibelsToGain;
+using Dsp::finiteOrZero;
 
 // Butterworth (Q 0.707) low-pass and high-pass at one frequency, cookbook forms normalised by a0.
 CrossoverCoefficients designCrossover (float frequencyHz, double sampleRate) noexcept
@@ -45,12 +48,7 @@ CrossoverCoefficients designCrossover (float frequencyHz, double sampleRate) noe
 // Direct Form I with b2 = b0; a non-finite output is stored and returned as 0.
 float runBiquad (BiquadState& h, float x, float b0, float b1, float a1, float a2) noexcept
 {
-    const float y = finiteOrZero (b0 * x + b1 * h.x1 + b0 * h.x2 - a1 * h.y1 - a2 * h.y2);
-    h.x2 = h.x1;
-    h.x1 = x;
-    h.y2 = h.y1;
-    h.y1 = y;
-    return y;
+    return Dsp::biquadTickInOrder ({ b0, b1, b0, a1, a2 }, h, x);
 }
 
 float lowPass (BiquadState& h, const CrossoverCoefficients& c, float x) noexcept
@@ -131,7 +129,7 @@ void processBandSplit (BandSplitState& state, float& low, float& mid, float& hig
     const float midBand = lowPass (state.lowPassHigh, state.highSplit, aboveLow);
     const float highBand = highPass (state.highPassHigh, state.highSplit, x);
 
-    const float m = juce::jlimit (0.0f, 100.0f, mixPercent) / 100.0f;
+    const float m = Dsp::percentFraction (mixPercent);
     low = finiteOrZero (lowBand * m + x * (1.0f - m));
     mid = finiteOrZero (midBand * m + x * (1.0f - m));
     high = finiteOrZero (highBand * m + x * (1.0f - m));
@@ -156,7 +154,7 @@ int32_t volumeShaperDisplayIndex (int32_t position, int32_t period) noexcept
 
 float volumeShaperSmoothing (float smoothPercent, double sampleRate) noexcept
 {
-    const float tauMs = juce::jlimit (0.0f, 100.0f, smoothPercent) / 100.0f * 40.0f;
+    const float tauMs = Dsp::percentFraction (smoothPercent) * 40.0f;
     return tauMs > 0.0f ? 1.0f - std::exp (-1.0f / (tauMs * 0.001f * (float) sampleRate)) : 1.0f;
 }
 
@@ -187,7 +185,7 @@ float shapeVolume (VolumeShaperState& state, const CurveTable* curve, float x, f
 
     state.smoothedGain += (juce::jlimit (0.0f, 1.0f, target) - state.smoothedGain) * smoothing;
 
-    const float gain = 1.0f + (state.smoothedGain - 1.0f) * juce::jlimit (0.0f, 100.0f, mixPercent) / 100.0f;
+    const float gain = 1.0f + (state.smoothedGain - 1.0f) * Dsp::percentFraction (mixPercent);
     return finiteOrZero (x * gain);
 }
 
@@ -205,11 +203,11 @@ float processVolumeShaper (VolumeShaperState& state, const CurveTable* curve, fl
 }
 
 //==============================================================================
-float processGain (ModuleEngine& engine, int slot, int, float x) noexcept
+float processGain (const SlotContext& context, int, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    const float gain = engine.slots[slot].simple.gainFactor.get (
-        engine.applyModulation (slot, kGainRow, cache.get (SlotValue::utilGain)), decibelsToGain);
+    const auto& cache = context.parameters;
+    const float gain = context.dsp.simple.gainFactor.get (
+        context.modulate (kGainRow, cache.get (SlotValue::utilGain)), decibelsToGain);
     const int stages = juce::jlimit (1, 16, cache.getInt (SlotValue::stack));
 
     // Each stage of the stack applies the gain once, in series.
@@ -219,28 +217,28 @@ float processGain (ModuleEngine& engine, int slot, int, float x) noexcept
     return x;
 }
 
-float processGroupOut (ModuleEngine& engine, int slot, int, float x) noexcept
+float processGroupOut (const SlotContext& context, int, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    const float gain = engine.slots[slot].simple.groupOutFactor.get (
-        engine.applyModulation (slot, kGroupOutGainRow, cache.get (SlotValue::utilGroupOutGain)), decibelsToGain);
+    const auto& cache = context.parameters;
+    const float gain = context.dsp.simple.groupOutFactor.get (
+        context.modulate (kGroupOutGainRow, cache.get (SlotValue::utilGroupOutGain)), decibelsToGain);
     return x * gain;
 }
 
-float processScope (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processScope (const SlotContext& context, int channel, float x) noexcept
 {
-    engine.slots[slot].simple.scopeRings[channel].push (x);
+    context.dsp.simple.scopeRings[channel].push (x);
     return x;
 }
 
-float processDcFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processDcFilter (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& simple = engine.slots[slot].simple;
+    const auto& cache = context.parameters;
+    auto& simple = context.dsp.simple;
     auto& state = simple.dcFilter[channel];
 
-    const float cutoff = std::max (0.1f, engine.applyModulation (slot, kDcFilterCutoffRow, cache.get (SlotValue::utilDcFilterCutoff)));
-    const double rate = engine.sampleRate;
+    const float cutoff = std::max (0.1f, context.modulate (kDcFilterCutoffRow, cache.get (SlotValue::utilDcFilterCutoff)));
+    const double rate = context.host.sampleRate;
     const float r = simple.dcFilterPole.get (cutoff, [rate] (float hz) { return dcFilterPole (hz, rate); });
 
     // The history keeps only finite values, so one bad input sample costs one output sample
@@ -251,24 +249,24 @@ float processDcFilter (ModuleEngine& engine, int slot, int channel, float x) noe
     return y;
 }
 
-float processBandSplit (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processBandSplit (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& dsp = engine.slots[slot];
+    const auto& cache = context.parameters;
+    auto& dsp = context.dsp;
 
     processBandSplit (dsp.simple.bandSplit[channel], dsp.extraOut[0][channel], dsp.extraOut[1][channel],
                       dsp.extraOut[2][channel], x,
-                      engine.applyModulation (slot, kBandSplitLowMidRow, cache.get (SlotValue::utilMbLowMidFreq)),
-                      engine.applyModulation (slot, kBandSplitMidHighRow, cache.get (SlotValue::utilMbMidHighFreq)),
-                      engine.applyModulation (slot, kBandSplitMixRow, cache.get (SlotValue::utilMbMix)),
-                      engine.sampleRate);
+                      context.modulate (kBandSplitLowMidRow, cache.get (SlotValue::utilMbLowMidFreq)),
+                      context.modulate (kBandSplitMidHighRow, cache.get (SlotValue::utilMbMidHighFreq)),
+                      context.modulate (kBandSplitMixRow, cache.get (SlotValue::utilMbMix)),
+                      context.host.sampleRate);
     return x;
 }
 
-float processVolumeShaper (ModuleEngine& engine, int slot, int channel, float x) noexcept
+float processVolumeShaper (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    auto& simple = engine.slots[slot].simple;
+    const auto& cache = context.parameters;
+    auto& simple = context.dsp.simple;
     auto& state = simple.volumeShaper[channel];
 
     float periodMs;
@@ -276,20 +274,20 @@ float processVolumeShaper (ModuleEngine& engine, int slot, int channel, float x)
     {
         // Synced, the position within the period follows the song position.
         const int division = cache.getInt (SlotValue::utilVolShaperDivision);
-        periodMs = tempoDivisionMs (division, engine.bpm);
+        periodMs = tempoDivisionMs (division, context.host.bpm);
 
-        const int32_t period = volumeShaperPeriod (periodMs, engine.sampleRate);
-        const auto position = (int32_t) ((double) period * (double) hostLockedPhase (engine.ppqPosition, division));
+        const int32_t period = volumeShaperPeriod (periodMs, context.host.sampleRate);
+        const auto position = (int32_t) ((double) period * (double) hostLockedPhase (context.host.ppqPosition, division));
         state.position.store (juce::jlimit (0, period - 1, position), std::memory_order_relaxed);
     }
     else
     {
-        periodMs = engine.applyModulation (slot, kVolShaperRateRow, cache.get (SlotValue::utilVolShaperRate));
+        periodMs = context.modulate (kVolShaperRateRow, cache.get (SlotValue::utilVolShaperRate));
     }
 
     // The display rings hold one period indexed by position, input and output at the same entry.
     const int32_t entry = volumeShaperDisplayIndex (state.position.load (std::memory_order_relaxed),
-                                                    volumeShaperPeriod (periodMs, engine.sampleRate));
+                                                    volumeShaperPeriod (periodMs, context.host.sampleRate));
     auto writeDisplay = [entry] (ScopeRing& ring, float value)
     {
         ring.write (entry, value);
@@ -298,13 +296,13 @@ float processVolumeShaper (ModuleEngine& engine, int slot, int channel, float x)
 
     writeDisplay (simple.volShaperInputRings[channel], x);
 
-    const double rate = engine.sampleRate;
+    const double rate = context.host.sampleRate;
     const float smoothing = simple.volShaperSmoothing.get (
-        engine.applyModulation (slot, kVolShaperSmoothRow, cache.get (SlotValue::utilVolShaperSmooth)),
+        context.modulate (kVolShaperSmoothRow, cache.get (SlotValue::utilVolShaperSmooth)),
         [rate] (float percent) { return volumeShaperSmoothing (percent, rate); });
 
-    const float y = shapeVolume (state, engine.volShaperCurveSnapshot[(size_t) slot].get(), x, periodMs, smoothing,
-                                 engine.applyModulation (slot, kVolShaperMixRow, cache.get (SlotValue::utilVolShaperMix)),
+    const float y = shapeVolume (state, context.curve (context.snapshots.volShaperCurveSnapshot), x, periodMs, smoothing,
+                                 context.modulate (kVolShaperMixRow, cache.get (SlotValue::utilVolShaperMix)),
                                  rate);
 
     writeDisplay (simple.volShaperOutputRings[channel], y);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Biquad.h"
+#include "DspPrimitives.h"
 #include "CachedValue.h"
 #include "engine/ScopeRing.h"
 
 #include <atomic>
 #include <cstdint>
 
-class ModuleEngine;
+struct SlotContext;
 struct CurveTable;
 
 // Gain (0), Scope (6), Band Split (9), DC Filter (15), Volume Shaper (16) and Group Out (26).
@@ -101,9 +101,9 @@ float processVolumeShaper (VolumeShaperState& state, const CurveTable* curve, fl
 // Per-channel modules of the dispatch: return the processed sample (the dispatch applies the
 // slot's wet mix and the output guard). Band Split returns its input and writes its bands to the
 // slot's extra outputs (ports 1 to 3).
-float processGain (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processScope (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processBandSplit (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processDcFilter (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processVolumeShaper (ModuleEngine& engine, int slot, int channel, float x) noexcept;
-float processGroupOut (ModuleEngine& engine, int slot, int channel, float x) noexcept;
+float processGain (const SlotContext& context, int channel, float x) noexcept;
+float processScope (const SlotContext& context, int channel, float x) noexcept;
+float processBandSplit (const SlotContext& context, int channel, float x) noexcept;
+float processDcFilter (const SlotContext& context, int channel, float x) noexcept;
+float processVolumeShaper (const SlotContext& context, int channel, float x) noexcept;
+float processGroupOut (const SlotContext& context, int channel, float x) noexcept;

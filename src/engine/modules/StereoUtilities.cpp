@@ -1,16 +1,19 @@
 #include "StereoUtilities.h"
 
-#include "engine/ModuleEngine.h"
+#include "engine/SlotContext.h"
+#include "engine/SlotDsp.h"
+#include "parameters/ModDestination.h"
 
 #include <cmath>
 
 namespace
 {
+using Thudvane::modRow;
 // Modulation rows of the modules' parameters.
-constexpr int kPanRow = 7;
-constexpr int kWidthRow = 35;
-constexpr int kMonoBassFreqRow = 116;
-constexpr int kMonoBassAmountRow = 117;
+constexpr int kPanRow = modRow ("utilPan");
+constexpr int kWidthRow = modRow ("utilWidth");
+constexpr int kMonoBassFreqRow = modRow ("utilMonoBassFreq");
+constexpr int kMonoBassAmountRow = modRow ("utilMonoBassAmount");
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kSqrt2 = 1.41421356237309504880f;
@@ -85,7 +88,7 @@ void makeLowBandMono (MonoBassState (&state)[2], float g, float amountPercent, f
     const float lowLeft = lowBand (state[0], left);
     const float lowRight = lowBand (state[1], right);
     const float lowMono = (lowLeft + lowRight) * 0.5f;
-    const float amount = juce::jlimit (0.0f, 100.0f, amountPercent) / 100.0f;
+    const float amount = Dsp::percentFraction (amountPercent);
 
     left = left + amount * (lowMono - lowLeft);
     right = right + amount * (lowMono - lowRight);
@@ -98,25 +101,25 @@ void monoBassPair (MonoBassState (&state)[2], float frequencyHz, float amountPer
     makeLowBandMono (state, monoBassWarp (frequencyHz, sampleRate), amountPercent, left, right);
 }
 
-void processPan (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processPan (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    panPair (engine.applyModulation (slot, kPanRow, cache.get (SlotValue::utilPan)), left, right);
+    const auto& cache = context.parameters;
+    panPair (context.modulate (kPanRow, cache.get (SlotValue::utilPan)), left, right);
 }
 
-void processStereoWidth (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processStereoWidth (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    widenPair (engine.applyModulation (slot, kWidthRow, cache.get (SlotValue::utilWidth)), left, right);
+    const auto& cache = context.parameters;
+    widenPair (context.modulate (kWidthRow, cache.get (SlotValue::utilWidth)), left, right);
 }
 
-void processMonoBass (ModuleEngine& engine, int slot, float& left, float& right) noexcept
+void processMonoBass (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = engine.slotParameters[slot];
-    const float frequency = engine.applyModulation (slot, kMonoBassFreqRow, cache.get (SlotValue::utilMonoBassFreq));
-    const float amount = engine.applyModulation (slot, kMonoBassAmountRow, cache.get (SlotValue::utilMonoBassAmount));
-    auto& stereo = engine.slots[slot].stereo;
-    const double rate = engine.sampleRate;
+    const auto& cache = context.parameters;
+    const float frequency = context.modulate (kMonoBassFreqRow, cache.get (SlotValue::utilMonoBassFreq));
+    const float amount = context.modulate (kMonoBassAmountRow, cache.get (SlotValue::utilMonoBassAmount));
+    auto& stereo = context.dsp.stereo;
+    const double rate = context.host.sampleRate;
     const float g = stereo.monoBassWarp.get (frequency, [rate] (float hz) { return monoBassWarp (hz, rate); });
     makeLowBandMono (stereo.monoBass, g, amount, left, right);
 }

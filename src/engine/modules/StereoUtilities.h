@@ -2,7 +2,7 @@
 
 #include "CachedValue.h"
 
-class ModuleEngine;
+struct SlotContext;
 
 // Pan (1), Stereo Width (2) and Mono Bass (21): the stereo-image modules of the stereo path.
 //
@@ -39,6 +39,6 @@ void monoBassPair (MonoBassState (&state)[2], float frequencyHz, float amountPer
 
 // Stereo modules of the dispatch: process the pair in place (the dispatch applies the wet mix and
 // the output guard).
-void processPan (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
-void processStereoWidth (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
-void processMonoBass (ModuleEngine& engine, int slot, float& left, float& right) noexcept;
+void processPan (const SlotContext& context, float& left, float& right) noexcept;
+void processStereoWidth (const SlotContext& context, float& left, float& right) noexcept;
+void processMonoBass (const SlotContext& context, float& left, float& right) noexcept;

@@ -33,7 +33,7 @@ protected:
         for (int i = 0; i < length; ++i)
         {
             const float x = i == 0 ? 1.0f : 0.0f;
-            h[(size_t) i] = processAutoFilter (engine, slot, channel, x) - x * dry;
+            h[(size_t) i] = processAutoFilter (engine.contextFor (slot), channel, x) - x * dry;
         }
         return h;
     }
@@ -128,7 +128,7 @@ TEST_F (AutoFilterTest, SyncedLfoRunsOneCyclePerDivision)
     float previous = 0.0f;
     for (int i = 0; i < 3 * 24000 + 10; ++i)
     {
-        processAutoFilter (engine, slot, 0, 0.1f);
+        processAutoFilter (engine.contextFor (slot), 0, 0.1f);
         const float cutoff = af().autoFilterCutoffHz.get();
         if (cutoff < previous * 0.5f)
             wraps.push_back (i);
@@ -142,10 +142,10 @@ TEST_F (AutoFilterTest, SyncedLfoRunsOneCyclePerDivision)
     EXPECT_NEAR (wraps[2] - wraps[1], 24000, 1);
 
     // A stopped transport freezes the phase.
-    processAutoFilter (engine, slot, 0, 0.1f);
+    processAutoFilter (engine.contextFor (slot), 0, 0.1f);
     const float frozen = af().autoFilterCutoffHz.get();
     for (int i = 0; i < 1000; ++i)
-        processAutoFilter (engine, slot, 0, 0.1f);
+        processAutoFilter (engine.contextFor (slot), 0, 0.1f);
     EXPECT_EQ (af().autoFilterCutoffHz.get(), frozen);
 }
 
@@ -224,7 +224,7 @@ TEST_F (AutoFilterTest, EnvelopeDelayRetriggerAndNoteOn)
         channel.stage = autoFilterSustain;
         channel.lfoPhase = 0.4f;
     }
-    noteOnAutoFilter (engine, slot);
+    noteOnAutoFilter (engine.contextFor (slot));
     for (const auto& channel : af().channels)
     {
         EXPECT_EQ (channel.stage, autoFilterAttack);
@@ -235,7 +235,7 @@ TEST_F (AutoFilterTest, EnvelopeDelayRetriggerAndNoteOn)
     set ("utilAutoFilterEnvDelay", 10.0f);
     set ("utilAutoFilterRetrigger", 0.0f);
     af().channels[0].level = 0.7f;
-    noteOnAutoFilter (engine, slot);
+    noteOnAutoFilter (engine.contextFor (slot));
     EXPECT_EQ (af().channels[0].stage, autoFilterIdle);
     EXPECT_EQ (af().channels[0].delayCounter, 480);
     EXPECT_EQ (af().channels[0].level, 0.7f);
@@ -287,7 +287,7 @@ TEST_F (AutoFilterTest, DriveLevelsPeakAndBandpass)
     set ("utilAutoFilterType", 0.0f); // Highpass, so the filter passes nothing at DC
     float y = 0.0f;
     for (int i = 0; i < 48000; ++i)
-        y = processAutoFilter (engine, slot, 0, 1.0f);
+        y = processAutoFilter (engine.contextFor (slot), 0, 1.0f);
     EXPECT_NEAR (y, 0.001f, 1.0e-5f);
 
     // Peak: flat at resonance 50 %, -18 dB at 0 %, +18 dB at 100 % at the centre.

@@ -8,7 +8,7 @@
 namespace
 {
 using DistortionModulationTest = DistortionSlotTest;
-using Module = float (*) (ModuleEngine&, int, int, float);
+using Module = float (*) (const SlotContext&, int, float);
 
 struct RowCase
 {
@@ -101,10 +101,10 @@ TEST_F (DistortionModulationTest, DriveOffsetReachesTheTopOfItsRange)
     set ("distDrive", 1.0f);
     set ("distBias", 0.0f);
     set ("distMix", 100.0f);
-    EXPECT_FLOAT_EQ (processDistortionKind (engine(), slot, 0, 0.04f), 0.04f);
+    EXPECT_FLOAT_EQ (processDistortionKind (engine().contextFor (slot), 0, 0.04f), 0.04f);
 
     modulate (2, 1.0f);   // drive 1 -> 20
-    EXPECT_FLOAT_EQ (processDistortionKind (engine(), slot, 0, 0.04f), 0.8f);
+    EXPECT_FLOAT_EQ (processDistortionKind (engine().contextFor (slot), 0, 0.04f), 0.8f);
 }
 } // namespace
 
@@ -174,7 +174,7 @@ TEST_F (DistortionDesignCacheTest, CachedDesignsEqualFreshDesigns)
                         channel.compressorRelease = {};
                     }
                 }
-                out.push_back (c.module (engine(), slot, 0, input[i]));
+                out.push_back (c.module (engine().contextFor (slot), 0, input[i]));
             }
             return out;
         };

@@ -18,7 +18,7 @@ std::shared_ptr<const CurveTable> identityCurve()
 
 float distortionOf (float x)
 {
-    return processDistortionKind (DistortionSlotTest::engine(), DistortionSlotTest::slot, 0, x);
+    return processDistortionKind (DistortionSlotTest::engine().contextFor (DistortionSlotTest::slot), 0, x);
 }
 
 //==============================================================================
@@ -341,14 +341,14 @@ TEST_F (WaveshaperTest, DrawUsesTheSlotCurveAndStackRunsStages)
     set ("utilWaveshaperCharacter", 2.0f);
     set ("utilWaveshaperDrive", 1.0f);
     engine().waveshaperCurveSnapshot[slot] = identityCurve();
-    EXPECT_FLOAT_EQ (processWaveshaper (engine(), slot, 0, 0.4f), 0.4f);
+    EXPECT_FLOAT_EQ (processWaveshaper (engine().contextFor (slot), 0, 0.4f), 0.4f);
 
     // Stage two sees stage one's output: 0.4 at drive 1 through the identity curve twice.
     SetUp();
     set ("utilWaveshaperCharacter", 0.0f);
     set ("utilWaveshaperDrive", 1.0f);
     set ("stack", 2.0f);
-    EXPECT_FLOAT_EQ (processWaveshaper (engine(), slot, 0, 0.4f), std::tanh (std::tanh (0.4f)));
+    EXPECT_FLOAT_EQ (processWaveshaper (engine().contextFor (slot), 0, 0.4f), std::tanh (std::tanh (0.4f)));
 }
 
 // The silence reset returns the Clip Distortion, Waveshaper and Bitcrusher stages (seeds included)

@@ -67,7 +67,7 @@ public:
         std::vector<float> output;
         output.reserve (input.size());
         for (float x : input)
-            output.push_back (module (engine(), slot, channel, x));
+            output.push_back (module (engine().contextFor (slot), channel, x));
         return output;
     }
 

@@ -1,4 +1,5 @@
 #include "UtilityModuleFixture.h"
+#include "parameters/ModDestination.h"
 
 #include <cstring>
 
@@ -48,36 +49,35 @@ struct RowCase
     int family;          // 0 Dynamics, 1 EQ, 2 AutoFilter
     int dynKind;
     float dynAdvMode;
-    const char* parameter;
-    int row;
+    const char* parameter; // modulated through the row of its name
     bool toTop;          // drive to the top of the range, else the bottom
 };
 
 const RowCase rowCases[] = {
-    { 0, 0, 0, "dynThreshold", 4, false },     { 0, 0, 0, "dynRatio", 29, true },
-    { 0, 0, 0, "dynAttack", 30, true },        { 0, 0, 0, "dynRelease", 31, false },
-    { 0, 0, 0, "dynMakeup", 32, true },        { 0, 1, 0, "dynAmount", 5, false },
-    { 0, 1, 0, "dynSustain", 33, true },       { 0, 2, 0, "dynCeiling", 34, false },
-    { 0, 5, 0, "dynAdvKnee", 152, true },      { 0, 5, 1, "dynOttDepth", 146, true },
-    { 0, 5, 1, "dynOttLowGain", 147, false },  { 0, 5, 1, "dynOttMidGain", 148, false },
-    { 0, 5, 1, "dynOttHighGain", 149, false }, { 0, 5, 1, "dynOttLowMidFreq", 150, false },
-    { 0, 5, 1, "dynOttMidHighFreq", 151, true },
-    { 1, 0, 0, "eqFreq1", 11, false },         { 1, 0, 0, "eqFreq6", 16, true },
-    { 1, 0, 0, "eqGain2", 18, false },         { 1, 0, 0, "eqQ3", 25, true },
-    { 1, 0, 0, "eqOffset", 126, true },        { 1, 0, 0, "eqFreqOffset", 127, false },
-    { 1, 0, 0, "eqGainOut", 128, false },
-    { 2, 0, 0, "utilAutoFilterCutoff", 89, false },        { 2, 0, 0, "utilAutoFilterReso", 90, true },
-    { 2, 0, 0, "utilAutoFilterFatness", 91, true },        { 2, 0, 0, "utilAutoFilterSpread", 92, true },
-    { 2, 0, 0, "utilAutoFilterEnvAmount", 93, false },     { 2, 0, 0, "utilAutoFilterLfoAmount", 94, false },
-    { 2, 0, 0, "utilAutoFilterThreshold", 95, false },     { 2, 0, 0, "utilAutoFilterDynamic", 96, true },
-    { 2, 0, 0, "utilAutoFilterAttack", 97, true },         { 2, 0, 0, "utilAutoFilterDecay", 98, false },
-    { 2, 0, 0, "utilAutoFilterSustain", 99, false },       { 2, 0, 0, "utilAutoFilterRelease", 100, true },
-    { 2, 0, 0, "utilAutoFilterPreAmount", 101, true },     { 2, 0, 0, "utilAutoFilterPostAmount", 102, true },
-    { 2, 0, 0, "utilAutoFilterLfoRate", 103, true },       { 2, 0, 0, "utilAutoFilterSyncPhase", 104, false },
-    { 2, 0, 0, "utilAutoFilterStereoPhase", 105, false },  { 2, 0, 0, "utilAutoFilterPulseWidth", 106, false },
-    { 2, 0, 0, "utilAutoFilterDry", 107, true },           { 2, 0, 0, "utilAutoFilterEffect", 108, false },
-    { 2, 0, 0, "utilAutoFilterEnvAmountReso", 169, true }, { 2, 0, 0, "utilAutoFilterLfoAmountReso", 170, true },
-    { 2, 0, 0, "utilAutoFilterEnvDelay", 172, true },
+    { 0, 0, 0, "dynThreshold", false },     { 0, 0, 0, "dynRatio", true },
+    { 0, 0, 0, "dynAttack", true },        { 0, 0, 0, "dynRelease", false },
+    { 0, 0, 0, "dynMakeup", true },        { 0, 1, 0, "dynAmount", false },
+    { 0, 1, 0, "dynSustain", true },       { 0, 2, 0, "dynCeiling", false },
+    { 0, 5, 0, "dynAdvKnee", true },      { 0, 5, 1, "dynOttDepth", true },
+    { 0, 5, 1, "dynOttLowGain", false },  { 0, 5, 1, "dynOttMidGain", false },
+    { 0, 5, 1, "dynOttHighGain", false }, { 0, 5, 1, "dynOttLowMidFreq", false },
+    { 0, 5, 1, "dynOttMidHighFreq", true },
+    { 1, 0, 0, "eqFreq1", false },         { 1, 0, 0, "eqFreq6", true },
+    { 1, 0, 0, "eqGain2", false },         { 1, 0, 0, "eqQ3", true },
+    { 1, 0, 0, "eqOffset", true },        { 1, 0, 0, "eqFreqOffset", false },
+    { 1, 0, 0, "eqGainOut", false },
+    { 2, 0, 0, "utilAutoFilterCutoff", false },        { 2, 0, 0, "utilAutoFilterReso", true },
+    { 2, 0, 0, "utilAutoFilterFatness", true },        { 2, 0, 0, "utilAutoFilterSpread", true },
+    { 2, 0, 0, "utilAutoFilterEnvAmount", false },     { 2, 0, 0, "utilAutoFilterLfoAmount", false },
+    { 2, 0, 0, "utilAutoFilterThreshold", false },     { 2, 0, 0, "utilAutoFilterDynamic", true },
+    { 2, 0, 0, "utilAutoFilterAttack", true },         { 2, 0, 0, "utilAutoFilterDecay", false },
+    { 2, 0, 0, "utilAutoFilterSustain", false },       { 2, 0, 0, "utilAutoFilterRelease", true },
+    { 2, 0, 0, "utilAutoFilterPreAmount", true },     { 2, 0, 0, "utilAutoFilterPostAmount", true },
+    { 2, 0, 0, "utilAutoFilterLfoRate", true },       { 2, 0, 0, "utilAutoFilterSyncPhase", false },
+    { 2, 0, 0, "utilAutoFilterStereoPhase", false },  { 2, 0, 0, "utilAutoFilterPulseWidth", false },
+    { 2, 0, 0, "utilAutoFilterDry", true },           { 2, 0, 0, "utilAutoFilterEffect", false },
+    { 2, 0, 0, "utilAutoFilterEnvAmountReso", true }, { 2, 0, 0, "utilAutoFilterLfoAmountReso", true },
+    { 2, 0, 0, "utilAutoFilterEnvDelay", true },
 };
 
 TEST_F (DynamicsEqModulationTest, EveryRowReachesItsParameter)
@@ -104,6 +104,8 @@ TEST_F (DynamicsEqModulationTest, EveryRowReachesItsParameter)
 
     for (const auto& c : rowCases)
     {
+        const int row = Thudvane::modulationRowFor (c.parameter);
+        ASSERT_GE (row, 0) << c.parameter;
         resetSlots();
 
         switch (c.family)
@@ -140,14 +142,14 @@ TEST_F (DynamicsEqModulationTest, EveryRowReachesItsParameter)
         }
 
         // The test slot modulated to the end of the range; the extreme slot set there.
-        setGlobal ("mod0DestParam", (float) c.row);
+        setGlobal ("mod0DestParam", (float) row);
         setGlobal ("mod0Amount", c.toTop ? 100.0f : -100.0f);
         auto* target = param (slotParamId (extreme, c.parameter));
         ASSERT_NE (target, nullptr) << c.parameter;
         target->setValueNotifyingHost (c.toTop ? 1.0f : 0.0f);
 
         engine.runModulators (0.0f, 0.0f);
-        ASSERT_NE (engine.modulationOffsets[slot][c.row].load(), 0.0f) << c.parameter;
+        ASSERT_NE (engine.modulationOffsets[slot][row].load(), 0.0f) << c.parameter;
 
         bool identical = true, moved = false;
         for (float x : c.family == 2 ? quiet : loud)
@@ -159,7 +161,7 @@ TEST_F (DynamicsEqModulationTest, EveryRowReachesItsParameter)
                 moved = moved || modulated != engine.processSlotChannel (plain, channel, x);
             }
 
-        EXPECT_TRUE (identical) << c.parameter << " row " << c.row;
+        EXPECT_TRUE (identical) << c.parameter << " row " << row;
         EXPECT_TRUE (moved) << c.parameter << " has no effect in this set-up";
     }
 }

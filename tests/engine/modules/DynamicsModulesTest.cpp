@@ -1,7 +1,7 @@
 #include "UtilityModuleFixture.h"
 
 #include "engine/modules/DynamicsModules.h"
-#include "engine/modules/SampleMath.h"
+#include "engine/modules/DspPrimitives.h"
 
 #include <string>
 
@@ -75,7 +75,7 @@ TEST_F (DynamicsTest, EasyCompressorActsRightAtTheThreshold)
             if (offsetDb < 0.0f)
             {
                 EXPECT_EQ (gr, 0.0f) << thresholdDb;
-                EXPECT_EQ (out.back(), level * SampleMath::decibelsToGain (3.0f)) << thresholdDb;
+                EXPECT_EQ (out.back(), level * Dsp::decibelsToGain (3.0f)) << thresholdDb;
             }
             else
             {
@@ -245,10 +245,10 @@ TEST_F (DynamicsTest, TransientShaperIsTransparentAtZeroAndNoteOnClearsIt)
 
     // A note-on clears the followers only with "dynNoteRetrig" on.
     ASSERT_GT (dyn().transient[0].slow.get(), 0.0f);
-    noteOnDynamics (engine, slot);
+    noteOnDynamics (engine.contextFor (slot));
     EXPECT_GT (dyn().transient[0].slow.get(), 0.0f);
     set ("dynNoteRetrig", 1.0f);
-    noteOnDynamics (engine, slot);
+    noteOnDynamics (engine.contextFor (slot));
     EXPECT_EQ (dyn().transient[0].fast.get(), 0.0f);
     EXPECT_EQ (dyn().transient[0].slow.get(), 0.0f);
     EXPECT_EQ (dyn().transient[1].slow.get(), 0.0f);
@@ -427,16 +427,16 @@ struct PlainOtt
             down[b] = follow (down[b], std::abs (bands[b]));
             const float levelDown = dB (down[b]);
             const float gD = levelDown > -18.0f ? (-18.0f + (levelDown + 18.0f) / 6.0f) - levelDown : 0.0f;
-            const float y1 = SampleMath::finiteOrZero (bands[b] * SampleMath::decibelsToGain (gD));
+            const float y1 = Dsp::finiteOrZero (bands[b] * Dsp::decibelsToGain (gD));
 
             up[b] = follow (up[b], std::abs (y1));
             const float levelUp = dB (up[b]);
             const float gU = levelUp < -18.0f ? (-18.0f + (levelUp + 18.0f) / 6.0f) - levelUp : 0.0f;
-            const float y2 = SampleMath::finiteOrZero (y1 * SampleMath::decibelsToGain (gU));
+            const float y2 = Dsp::finiteOrZero (y1 * Dsp::decibelsToGain (gU));
 
             y += bands[b] * (1.0f - depth) + y2 * depth;
         }
-        return SampleMath::finiteOrZero (y);
+        return Dsp::finiteOrZero (y);
     }
 };
 

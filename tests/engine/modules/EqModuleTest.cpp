@@ -57,7 +57,7 @@ protected:
     {
         std::vector<float> h ((size_t) length);
         for (int i = 0; i < length; ++i)
-            h[(size_t) i] = processEqKind (engine, slot, channel, i == 0 ? 1.0f : 0.0f);
+            h[(size_t) i] = processEqKind (engine.contextFor (slot), channel, i == 0 ? 1.0f : 0.0f);
         return h;
     }
 };
@@ -155,7 +155,7 @@ TEST_F (EqTest, CutsRunTheirSlopesThroughTheModule)
         const auto h = impulseResponse (1 << 15);
 
         EqBandDesign design;
-        designEqBand (design, eqBandSettings (engine, slot, 0, false, 0.0f, 1.0f), sampleRate);
+        designEqBand (design, eqBandSettings (engine.contextFor (slot), 0, false, 0.0f, 1.0f), sampleRate);
         const int order = c.slopeIndex + 1;
         EXPECT_EQ (design.sectionCount, order / 2);
         EXPECT_EQ (design.onePole != EqOnePole::none, order % 2 == 1);
@@ -253,8 +253,8 @@ TEST_F (EqTest, CachedDesignsAreBitIdenticalToDesigningEverySample)
                 setBoth ("eqFreqOffset", next() * 10.0f - 5.0f);
 
             engine.slots[fresh].eq.invalidateDesigns();
-            const float expected = processEqKind (engine, fresh, channel, x);
-            const float cached = processEqKind (engine, slot, channel, x);
+            const float expected = processEqKind (engine.contextFor (fresh), channel, x);
+            const float cached = processEqKind (engine.contextFor (slot), channel, x);
             ASSERT_EQ (std::memcmp (&expected, &cached, sizeof (float)), 0) << i << " channel " << channel;
         }
     }
@@ -265,7 +265,7 @@ TEST_F (EqTest, BandCountZeroBypassAndSilenceReset)
     // No bands: the output gain alone, and both rings still record.
     set ("eqBandCount", 0.0f);
     set ("eqGainOut", 6.0f);
-    const float y = processEqKind (engine, slot, 1, 0.25f);
+    const float y = processEqKind (engine.contextFor (slot), 1, 0.25f);
     EXPECT_FLOAT_EQ (y, 0.25f * std::pow (10.0f, 6.0f / 20.0f));
     EXPECT_EQ (eq().eqAnalyserRings[0][1].samples[0], 0.25f);
     EXPECT_EQ (eq().eqAnalyserRings[1][1].samples[0], y);
@@ -275,11 +275,11 @@ TEST_F (EqTest, BandCountZeroBypassAndSilenceReset)
     // A bypassed band keeps its memory and continues from it.
     placeBands ({ { EqBandType::bell, 500.0f, 6.0f, 4.0f, 1 } });
     for (float x : sine (500.0, sampleRate, 1000))
-        processEqKind (engine, slot, 0, x);
+        processEqKind (engine.contextFor (slot), 0, x);
     const EqBandMemory before = eq().memory[0][0][0];
     setBand (1, "eqBypass", 1.0f);
     for (float x : sine (300.0, sampleRate, 1000))
-        EXPECT_EQ (processEqKind (engine, slot, 0, x), x);
+        EXPECT_EQ (processEqKind (engine.contextFor (slot), 0, x), x);
     EXPECT_EQ (std::memcmp (&before, &eq().memory[0][0][0], sizeof (EqBandMemory)), 0);
 
     // Every pass and band that ran is cleared by the silence reset; the rings stay.
@@ -288,7 +288,7 @@ TEST_F (EqTest, BandCountZeroBypassAndSilenceReset)
     set ("stack", 16.0f);
     for (float x : sine (700.0, sampleRate, 200))
         for (int channel = 0; channel < 2; ++channel)
-            processEqKind (engine, slot, channel, x);
+            processEqKind (engine.contextFor (slot), channel, x);
     const int ringIndex = eq().eqAnalyserRings[0][0].writeIndex.load();
 
     engine.slots[slot].reset();
@@ -306,13 +306,13 @@ TEST_F (EqTest, BandSettingsFollowModeDriveAndOffset)
     setBand (1, "eqType", (float) EqBandType::mShape);
     setBand (2, "eqType", (float) EqBandType::highPass);
     setBand (3, "eqType", (float) EqBandType::lowPass);
-    EXPECT_EQ (eqBandSettings (engine, slot, 0, true, 0.0f, 1.0f).type, (int) EqBandType::lowShelf);
-    EXPECT_EQ (eqBandSettings (engine, slot, 1, true, 0.0f, 1.0f).type, (int) EqBandType::bell);
-    EXPECT_EQ (eqBandSettings (engine, slot, 2, true, 0.0f, 1.0f).type, (int) EqBandType::lowPass);
+    EXPECT_EQ (eqBandSettings (engine.contextFor (slot), 0, true, 0.0f, 1.0f).type, (int) EqBandType::lowShelf);
+    EXPECT_EQ (eqBandSettings (engine.contextFor (slot), 1, true, 0.0f, 1.0f).type, (int) EqBandType::bell);
+    EXPECT_EQ (eqBandSettings (engine.contextFor (slot), 2, true, 0.0f, 1.0f).type, (int) EqBandType::lowPass);
     setBand (1, "eqGain", 6.0f);
     float peak = 0.0f;
     for (float x : sine (60.0, sampleRate, 9600, 0.1f))
-        peak = std::max (peak, std::abs (processEqKind (engine, slot, 0, x)));
+        peak = std::max (peak, std::abs (processEqKind (engine.contextFor (slot), 0, x)));
     EXPECT_GT (peak, 0.15f); // the low shelf runs although the band count is 0
     EXPECT_EQ (easyModeBandType (0, (int) EqBandType::highPass), (int) EqBandType::highPass);
     EXPECT_EQ (easyModeBandType (2, (int) EqBandType::mResonator), (int) EqBandType::highShelf);
@@ -320,8 +320,8 @@ TEST_F (EqTest, BandSettingsFollowModeDriveAndOffset)
     // The frequency offset moves every band and stays within 20 Hz .. 20 kHz.
     setBand (4, "eqFreq", 14000.0f);
     setBand (5, "eqFreq", 35.0f);
-    EXPECT_EQ (eqBandSettings (engine, slot, 3, false, 0.0f, 8.0f).frequency, 20000.0f);
-    EXPECT_EQ (eqBandSettings (engine, slot, 4, false, 0.0f, 0.125f).frequency, 20.0f);
+    EXPECT_EQ (eqBandSettings (engine.contextFor (slot), 3, false, 0.0f, 8.0f).frequency, 20000.0f);
+    EXPECT_EQ (eqBandSettings (engine.contextFor (slot), 4, false, 0.0f, 0.125f).frequency, 20.0f);
 
     // The drive moves Bell, shelf and M-Shape gains and an M-Resonator's fundamental, never the
     // cuts nor the M-Resonator's ranges.
@@ -337,7 +337,7 @@ TEST_F (EqTest, BandSettingsFollowModeDriveAndOffset)
     for (const auto& c : cases)
     {
         setBand (6, "eqType", (float) c.type);
-        const auto s = eqBandSettings (engine, slot, 5, false, 2.0f, 1.0f);
+        const auto s = eqBandSettings (engine.contextFor (slot), 5, false, 2.0f, 1.0f);
         EXPECT_EQ (s.gain, c.gain) << (int) c.type;
         EXPECT_EQ (s.lowGain, c.lowGain) << (int) c.type;
         EXPECT_EQ (s.highGain, c.highGain) << (int) c.type;

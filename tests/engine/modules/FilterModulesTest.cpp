@@ -42,8 +42,8 @@ protected:
         set (kSlot, "filterRange", (float) range);
     }
 
-    float left (float x) { return processFilterKind (engine(), kSlot, 0, x); }
-    float right (float x) { return processFilterKind (engine(), kSlot, 1, x); }
+    float left (float x) { return processFilterKind (engine().contextFor (kSlot), 0, x); }
+    float right (float x) { return processFilterKind (engine().contextFor (kSlot), 1, x); }
     FilterFamilyState& family() { return engine().slots[kSlot].filters; }
 };
 } // namespace
@@ -82,7 +82,7 @@ TEST_F (FilterModule, TheDispatchRunsTheModuleAndItsCommonTail)
     for (int n = 0; n < 1000; ++n)
     {
         const float x = 2.0f * noiseSample (seed);
-        const float direct = processFilterKind (engine(), twin, 0, x);
+        const float direct = processFilterKind (engine().contextFor (twin), 0, x);
         ASSERT_EQ (engine().processSlotChannel (kSlot, 0, x), juce::jlimit (-8.0f, 8.0f, direct)) << n;
     }
 }
@@ -157,7 +157,7 @@ TEST_F (FilterModule, StackedStagesMatchTheirSectionsRunOneByOne)
                 for (int stage = 0; stage < 16; ++stage)
                     expected = referenceStage (reference[(size_t) (channel * 16 + stage)], expected, cutoff);
 
-                const float actual = processFilterKind (engine(), kSlot, channel, x);
+                const float actual = processFilterKind (engine().contextFor (kSlot), channel, x);
                 ASSERT_TRUE (sameBits (actual, expected)) << "sample " << n << " channel " << channel;
             }
         }
@@ -223,7 +223,7 @@ TEST_F (FilterModule, NoteOnClearsOnlyTheCombFlangerAndPhaserRecords)
         svfTick (lowpassReference, svfLowpass, x, 400.0f, 0.9f, sampleRate);
     }
 
-    noteOnFilterFamily (engine(), kSlot);
+    noteOnFilterFamily (engine().contextFor (kSlot));
 
     // The low-pass continues where it was.
     EXPECT_TRUE (sameBits (left (0.25f), svfTick (lowpassReference, svfLowpass, 0.25f, 400.0f, 0.9f, sampleRate)));
@@ -242,7 +242,7 @@ TEST_F (FilterModule, NoteOnClearsOnlyTheCombFlangerAndPhaserRecords)
     ASSERT_NE (afterNoise, 0.0f);
     set (kSlot, "kind", (float) Thudvane::ModuleKind::utility);
     set (kSlot, "utilKind", (float) Thudvane::UtilKind::delay);
-    noteOnFilterFamily (engine(), kSlot);
+    noteOnFilterFamily (engine().contextFor (kSlot));
     EXPECT_EQ (family().filterKindBanks (0, 0, (int) FilterType::phaserPlus).phaser->feedback, afterNoise);
 }
 
@@ -343,7 +343,7 @@ protected:
         return x;
     }
 
-    float process (float x) { return processDualFilter (engine(), kSlot, 0, x); }
+    float process (float x) { return processDualFilter (engine().contextFor (kSlot), 0, x); }
 
     struct Settings
     {
@@ -438,7 +438,7 @@ TEST_F (DualFilter, NoteOnClearsTheCombRecordsOfEveryStage)
         expected (x, false, 1.0f, 2);
     }
 
-    noteOnFilterFamily (engine(), kSlot);
+    noteOnFilterFamily (engine().contextFor (kSlot));
     for (auto& stage : reference)
         stage[0]->comb = {};
 

@@ -91,7 +91,7 @@ TEST_F (FilterResponseAgreement, FunctionsMatchTheFilterModulesImpulseResponse)
         set (kSlot, "stack", (float) c.stack);
         engine().slots[kSlot].filters.reset();
 
-        const auto h = impulseResponse ([this] (float x) { return processFilterKind (engine(), kSlot, 0, x); },
+        const auto h = impulseResponse ([this] (float x) { return processFilterKind (engine().contextFor (kSlot), 0, x); },
                                         kResponseLength);
         const float cutoff = rawValue (slotParamId (kSlot, "filterCutoff"));
         const float reso = rawValue (slotParamId (kSlot, "filterReso"));
@@ -110,7 +110,7 @@ TEST_F (FilterResponseAgreement, FunctionsMatchTheDualFiltersImpulseResponse)
     set (kSlot, "dualFilterBMix", 0.0f); // series: B passes A's output on untouched
     engine().slots[kSlot].filters.reset();
 
-    const auto h = impulseResponse ([this] (float x) { return processDualFilter (engine(), kSlot, 0, x); },
+    const auto h = impulseResponse ([this] (float x) { return processDualFilter (engine().contextFor (kSlot), 0, x); },
                                     kResponseLength);
     expectAgreement (h, 250.0f, [&] (float f) { return combMagnitudeDb (36, false, true, f, 250.0f, 0.7f, sampleRate); });
 }

@@ -44,7 +44,7 @@ TEST_F (PhatFilterModuleTest, DefaultsRunTheFirstStageAsABitcrusher)
 
     const float gain = 1.0f + 9.0f * (40.0f / 100.0f);
     for (float x : { -0.9f, -0.21f, 0.0f, 0.0371f, 0.5f })
-        EXPECT_EQ (processPhatFilter (engine(), slot, 0, x), shapeDistortion (8, gain * x)) << x;
+        EXPECT_EQ (processPhatFilter (engine().contextFor (slot), 0, x), shapeDistortion (8, gain * x)) << x;
 }
 
 TEST (PhatFilterDistortion, StageFigures)
@@ -186,14 +186,14 @@ TEST_F (PhatFilterModuleTest, NoteOnClearsTheFilterStageLine)
 
     auto echoAfterImpulse = [] (bool noteOn)
     {
-        processPhatFilter (engine(), slot, 0, 1.0f);
+        processPhatFilter (engine().contextFor (slot), 0, 1.0f);
         for (int i = 1; i < 10; ++i)
-            processPhatFilter (engine(), slot, 0, 0.0f);
+            processPhatFilter (engine().contextFor (slot), 0, 0.0f);
         if (noteOn)
-            noteOnDistortionFamily (engine(), slot);
+            noteOnDistortionFamily (engine().contextFor (slot));
         float echo = 0.0f;
         for (int i = 10; i < 60; ++i)
-            echo = std::max (echo, std::abs (processPhatFilter (engine(), slot, 0, 0.0f)));
+            echo = std::max (echo, std::abs (processPhatFilter (engine().contextFor (slot), 0, 0.0f)));
         return echo;
     };
 
@@ -210,8 +210,8 @@ TEST_F (PhatFilterModuleTest, NoteOnClearsTheFilterStageLine)
 
     // Another kind keeps its PhatFilter records through a note-on.
     set ("utilKind", 17.0f);
-    processPhatFilter (engine(), slot, 0, 1.0f);
-    noteOnDistortionFamily (engine(), slot);
+    processPhatFilter (engine().contextFor (slot), 0, 1.0f);
+    noteOnDistortionFamily (engine().contextFor (slot));
     EXPECT_NE (engine().slots[slot].distortion.phatFilter[0].filter.line.writeIndex, 0);
 }
 

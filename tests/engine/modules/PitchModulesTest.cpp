@@ -155,14 +155,14 @@ TEST (PitchEnvelope, LoopsFreeAndHoldsWhenTriggered)
     EXPECT_TRUE (env.finished);
 
     // A note-on restarts a triggered envelope, and only a triggered one.
-    noteOnPitchEnvelope (h.engine, StereoSlotHarness::slot);
+    noteOnPitchEnvelope (h.engine.contextFor (StereoSlotHarness::slot));
     EXPECT_EQ (env.position.load(), 0.0f);
     EXPECT_FALSE (env.finished);
 
     for (int i = 0; i < 2400; ++i)
         h.stereo (0.0f, 0.0f);
     h.set ("utilPitchEnvTrigger", 0.0f);
-    noteOnPitchEnvelope (h.engine, StereoSlotHarness::slot);
+    noteOnPitchEnvelope (h.engine.contextFor (StereoSlotHarness::slot));
     EXPECT_NEAR (env.position.load(), 0.5f, 1.0e-3f);
 }
 

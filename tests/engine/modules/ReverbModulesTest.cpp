@@ -225,7 +225,7 @@ TEST (ReverbModules, NoteTriggerAndSlotResetCutTheTail)
         if (c.useSlotReset)
             h.dsp().reset();
         else
-            noteOnReverbs (h.engine, StereoSlotHarness::slot);
+            noteOnReverbs (h.engine.contextFor (StereoSlotHarness::slot));
 
         double tail = 0.0;
         for (int i = 0; i < 4000; ++i)
