@@ -32,6 +32,7 @@ void ModuleEngine::buildBlockCables() noexcept
     blockCables.resize (fanInCables.size());  // within the reserve: no allocation
     slotsReadByCables = 0;
     slotsReadAtPorts = 0;
+    slotsFedBack = 0;
 
     // The furthest slot a backward or self cable into slot d comes from.
     int reach[numSlots];
@@ -70,7 +71,10 @@ void ModuleEngine::buildBlockCables() noexcept
                 base = previous ? values : values + 2;
 
                 if (previous && node < numSlots)
+                {
                     reach[node] = std::max (reach[node], source);
+                    slotsFedBack |= bitOf (node);
+                }
             }
 
             blockCables[position++] = { base, gain };
@@ -242,6 +246,24 @@ void ModuleEngine::runSlotSample (int s, const SlotPlan& plan, int i) noexcept
         }
 }
 
+// A slot that forms a unit of its own, has no self cable and is not modulated in this chunk runs
+// the chunk at once where its kind has a block form: its inputs are summed sample by sample as runSlotSample sums
+// them, the settings are read once (they are the same for every sample of the chunk), and each
+// sample gets the module's same steps. False where the slot must run sample by sample.
+bool ModuleEngine::runSlotBlock (int s, const SlotPlan& plan, int count) noexcept
+{
+    if (! hasBlockForm (plan) || ((chunkModulatedAny | slotsReadAtPorts | slotsFedBack) & bitOf (s)) != 0)
+        return false;
+
+    const int first = fanInStart[s];
+    const int end = fanInStart[s + 1];
+    float input[2 * walkChunk];
+    for (int i = 0; i < count; ++i)
+        sumFanIn (blockCables.data(), first, end, i, input + 2 * i);
+
+    return processSlotBlock (s, plan, input, chunkOut[s] + 2, count);
+}
+
 // The slots over the chunk, unit by unit, leaving every slot's registers, the modulation offsets
 // and the song position as the per-sample walk leaves them after the chunk's last sample.
 void ModuleEngine::walkChunkSlots (int count) noexcept
@@ -300,8 +322,9 @@ void ModuleEngine::walkChunkSlots (int count) noexcept
         if (last == s)
         {
             const auto plan = chunkPlans[s];
-            for (int i = 0; i < count; ++i)
-                runSlotSample (s, plan, i);
+            if (! runSlotBlock (s, plan, count))
+                for (int i = 0; i < count; ++i)
+                    runSlotSample (s, plan, i);
             pending &= pending - 1;
             continue;
         }

@@ -57,6 +57,55 @@ float ModuleEngine::processSlotPair (int slot, int kind, int utilKind, float wet
     return moduleTail (x, processed, wet);
 }
 
+namespace
+{
+using BlockKernel = void (*) (const SlotContext&, float* const*, int) noexcept;
+
+BlockKernel blockKernelOf (int kind, int utilKind) noexcept
+{
+    switch ((ModuleKind) kind)
+    {
+        case ModuleKind::filter:   return processFilterKindBlock;
+        case ModuleKind::eq:       return processEqKindBlock;
+        case ModuleKind::dynamics: return processDynamicsKindBlock;
+        case ModuleKind::utility:  return utilKind == (int) UtilKind::delay ? processDelayBlock : nullptr;
+        default:                   return nullptr;
+    }
+}
+} // namespace
+
+bool ModuleEngine::hasBlockForm (const SlotPlan& plan) noexcept
+{
+    return plan.mode == SlotMode::paired && blockKernelOf (plan.kind, plan.utilKind) != nullptr;
+}
+
+bool ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept
+{
+    const auto kernel = blockKernelOf (plan.kind, plan.utilKind);
+
+    if (plan.mode != SlotMode::paired || kernel == nullptr)
+        return false;
+
+    float processed[2][walkChunk];
+    for (int i = 0; i < count; ++i)
+    {
+        processed[0][i] = input[2 * i];
+        processed[1][i] = input[2 * i + 1];
+    }
+
+    float* const channels[2] = { processed[0], processed[1] };
+    kernel (contextFor (slot), channels, count);
+
+    const float wet = wetFactor (slot);
+    for (int i = 0; i < count; ++i)
+    {
+        out[2 * i] = moduleTail (input[2 * i], processed[0][i], wet);
+        out[2 * i + 1] = moduleTail (input[2 * i + 1], processed[1][i], wet);
+    }
+
+    return true;
+}
+
 float ModuleEngine::runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept
 {
     switch ((ModuleKind) kind)

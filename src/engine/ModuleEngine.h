@@ -292,6 +292,12 @@ private:
     float wetFactor (int slot) const noexcept;
     float runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept;
     float processSlotPair (int slot, int kind, int utilKind, float wet, int channel, float x) noexcept;
+
+    // A paired slot of the Filter, EQ or Dynamics kind or the Delay over a chunk's samples at one
+    // set of settings: input holds the summed inputs (left, right per sample), out receives what
+    // processSlotPair returns for each. False (and nothing run) for the other kinds.
+    bool processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept;
+    static bool hasBlockForm (const SlotPlan& plan) noexcept;
     void processStereoPair (int slot, int utilKind, float wet, float inLeft, float inRight, float& outLeft,
                             float& outRight) noexcept;
 
@@ -381,6 +387,7 @@ private:
     void recordModulation (int sample) noexcept;
     void walkChunkSlots (int numSamples) noexcept;
     void runSlotSample (int slot, const SlotPlan& plan, int sample) noexcept;
+    bool runSlotBlock (int slot, const SlotPlan& plan, int numSamples) noexcept;
     void applySampleModulation (int slot, int sample) noexcept;
     void finishChunk (const float* input, float* left, float* right, int numSamples) noexcept;
     void buildBlockCables() noexcept;
@@ -389,6 +396,7 @@ private:
     int8_t unitLast[numSlots] = {};       // the last slot of the unit slot s belongs to
     uint64_t slotsReadByCables = 0;       // sources of cables into slots or the output (port 0)
     uint64_t slotsReadAtPorts = 0;        // sources of cables from ports 1 .. 3
+    uint64_t slotsFedBack = 0;            // targets of backward or self cables
 
     alignas (64) float chunkInput[2 * walkChunk] = {};
     alignas (64) float chunkOut[numSlots][chunkStride] = {};

@@ -40,6 +40,20 @@ struct ScopeRing
         noteWrite();
     }
 
+    // Pushes count values in order: the entries, the write index and the change count end as
+    // count single pushes leave them, the count moved once after all the entries.
+    void pushBlock (const float* values, int count) noexcept
+    {
+        int index = writeIndex.load (std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i)
+        {
+            samples[index].store (values[i], std::memory_order_relaxed);
+            index = (index + 1) & (size - 1);
+        }
+        writeIndex.store (index, std::memory_order_relaxed);
+        writeCount.store (writeCount.load (std::memory_order_relaxed) + (uint32_t) count, std::memory_order_release);
+    }
+
     // Writes one entry in place, for rings indexed by position rather than filled in order.
     void write (int index, float value) noexcept
     {

@@ -125,6 +125,35 @@ float processDelayLine (DelayLineState& state, float x, float timeMs, float feed
     return std::isfinite (out) ? out : 0.0f;
 }
 
+void processDelayLineBlock (DelayLineState& state, float* samples, int numSamples, float timeMs, float feedbackPercent,
+                            float mixPercent, double sampleRate) noexcept
+{
+    const auto length = state.buffer.size();
+    if (length == 0)
+        return;
+
+    // The same steps as processDelayLine, with the values that depend only on the settings worked
+    // out once.
+    const double delay = clampDelay (sampleRate * (double) timeMs * 0.001, length);
+    const float feedback = std::isnan (feedbackPercent) ? 0.0f : percent (feedbackPercent);
+    const float m = std::isnan (mixPercent) ? 0.0f : percent (mixPercent);
+    int32_t writeIndex = state.writeIndex;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        const float y = readBehind (state.buffer, writeIndex, delay);
+        const float stored = x + feedback * y;
+        state.buffer.write ((size_t) writeIndex, std::isfinite (stored) ? stored : 0.0f);
+        advance (writeIndex, length);
+
+        const float out = x * (1.0f - m) + m * y;
+        samples[i] = std::isfinite (out) ? out : 0.0f;
+    }
+
+    state.writeIndex = writeIndex;
+}
+
 //==============================================================================
 void ChorusState::prepare (size_t length)
 {

@@ -51,6 +51,10 @@ struct DelayLineState
 float processDelayLine (DelayLineState& state, float x, float timeMs, float feedbackPercent, float mixPercent,
                         double sampleRate) noexcept;
 
+// processDelayLine over numSamples samples in place, at the same settings for all of them.
+void processDelayLineBlock (DelayLineState& state, float* samples, int numSamples, float timeMs, float feedbackPercent,
+                            float mixPercent, double sampleRate) noexcept;
+
 //==============================================================================
 // A modulated delay voice without feedback (Chorus module, Filter kind's Chorus type).
 struct ChorusState

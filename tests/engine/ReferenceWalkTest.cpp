@@ -369,6 +369,80 @@ std::vector<WalkCase> walkCases()
                            { 2, 1, 50.0f, 3 }, { 1, kOutputNode, 100.0f, 0 } });
     } });
 
+    // The kinds that run a whole chunk at once when unmodulated: Low pass and High pass at every
+    // slope, stacked and driven, a comb stack, an EQ with bells, passes and shelves in two passes,
+    // both compressors and a short feedback delay. From the middle on a filter and the EQ are
+    // modulated next to unmodulated ones of the same kinds, and a note-triggered envelope
+    // modulates a compressor only while notes sound; a cutoff also changes between blocks.
+    list.push_back ({ "ChunkFormsAtEverySlopeAndPartlyModulated", [] (ThudvaneAudioProcessor& p)
+    {
+        struct FilterSlot { int slot; Thudvane::FilterType type; float slope, stack, drive; };
+        const FilterSlot filters[] = { { 0, Thudvane::FilterType::lowpass, 0.0f, 3.0f, 40.0f },
+                                       { 1, Thudvane::FilterType::highpass, 2.0f, 1.0f, 60.0f },
+                                       { 2, Thudvane::FilterType::lowpass, 3.0f, 2.0f, 0.0f },
+                                       { 3, Thudvane::FilterType::highpass, 0.0f, 1.0f, 0.0f },
+                                       { 4, Thudvane::FilterType::combPlus, 1.0f, 2.0f, 20.0f },
+                                       { 9, Thudvane::FilterType::lowpass, 1.0f, 1.0f, 10.0f } };
+        for (const auto& f : filters)
+        {
+            setWalkKind (p, f.slot, ModuleKind::filter);
+            setWalkSlot (p, f.slot, "filterType", (float) f.type);
+            setWalkSlot (p, f.slot, "filterSlope", f.slope);
+            setWalkSlot (p, f.slot, "stack", f.stack);
+            setWalkSlot (p, f.slot, "filterDrive", f.drive);
+            setWalkSlot (p, f.slot, "filterCutoff", 900.0f + 400.0f * (float) f.slot);
+            setWalkSlot (p, f.slot, "filterReso", 0.6f);
+        }
+
+        setWalkKind (p, 5, ModuleKind::eq);
+        setWalkSlot (p, 5, "eqBandCount", 4.0f);
+        setWalkSlot (p, 5, "stack", 2.0f);
+        struct Band { Thudvane::EqBandType type; float slope, gain, frequency; };
+        const Band bands[] = { { Thudvane::EqBandType::bell, 3.0f, 6.0f, 400.0f },
+                               { Thudvane::EqBandType::lowPass, 2.0f, 0.0f, 9000.0f },
+                               { Thudvane::EqBandType::highPass, 4.0f, 0.0f, 60.0f },
+                               { Thudvane::EqBandType::lowShelf, 1.0f, -5.0f, 200.0f } };
+        for (int b = 0; b < 4; ++b)
+        {
+            const auto band = juce::String (b + 1);
+            setWalkSlot (p, 5, "eqType" + band, (float) bands[b].type);
+            setWalkSlot (p, 5, "eqSlope" + band, bands[b].slope);
+            setWalkSlot (p, 5, "eqGain" + band, bands[b].gain);
+            setWalkSlot (p, 5, "eqFreq" + band, bands[b].frequency);
+        }
+
+        setWalkKind (p, 6, ModuleKind::dynamics);
+        setWalkSlot (p, 6, "dynKind", (float) DynKind::easyCompressor);
+        setWalkSlot (p, 6, "dynThreshold", -30.0f);
+        setWalkKind (p, 7, ModuleKind::dynamics);
+        setWalkSlot (p, 7, "dynKind", (float) DynKind::advancedCompressor);
+        setWalkSlot (p, 7, "dynThreshold", -24.0f);
+        setWalkUtility (p, 8, UtilKind::delay);
+        setWalkSlot (p, 8, "utilDelayTime", 3.0f);
+        setWalkSlot (p, 8, "utilDelayFeedback", 80.0f);
+
+        setWalkParameter (p, "env2TriggerMode", 1.0f);  // Note Trigger
+        walkModRow (p, 0, ModSource::env2, 7, walkRow ("dynThreshold"), -50.0f);
+
+        std::vector<PatchCable> list;
+        for (int s = 0; s < 10; ++s)
+        {
+            list.push_back ({ kInputNode, s, 40.0f, 0 });
+            if (s > 0)
+                list.push_back ({ s - 1, s, 70.0f, 0 });
+        }
+        list.push_back ({ 9, kOutputNode, 100.0f, 0 });
+        p.replaceCables (list);
+    },
+                      { { 2000, 60, true }, { 2700, 60, false } }, false, false, true,
+                      [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkParameter (p, "lfo1Rate", 11.0f);
+        walkModRow (p, 1, ModSource::lfo1, 10, walkRow ("filterCutoff"), 60.0f);
+        walkModRow (p, 2, ModSource::lfo1, 6, walkRow ("eqGain1"), -45.0f);
+        setWalkSlot (p, 2, "filterCutoff", 3100.0f);
+    } });
+
     return list;
 }
 
@@ -503,6 +577,27 @@ WalkRender renderWalk (const WalkCase& c, bool reference)
     }
     result.ringsAtEnd.push_back ((float) engine.captureLength[0].load());
     result.ringsAtEnd.push_back ((float) engine.captureLength[1].load());
+
+    // The modules' own display values: the EQ's analyser rings, the compressor's rings, detectors
+    // and gain followers.
+    for (auto& slot : engine.slots)
+    {
+        auto& eq = slot.eq;
+        auto& dynamics = slot.dynamics;
+        for (auto* ring : { &eq.eqAnalyserRings[0][0], &eq.eqAnalyserRings[0][1], &eq.eqAnalyserRings[1][0],
+                            &eq.eqAnalyserRings[1][1], &dynamics.compInRings[0], &dynamics.compInRings[1],
+                            &dynamics.compOutRings[0], &dynamics.compOutRings[1] })
+        {
+            result.ringsAtEnd.push_back ((float) ring->getWriteIndex());
+            for (int i = 0; i < ScopeRing::size; ++i)
+                result.ringsAtEnd.push_back (ring->read (i));
+        }
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (auto* value : { &dynamics.compressor[channel].envelope, &dynamics.compressor[channel].gainReductionDb,
+                                 &dynamics.limiterGain[channel], &dynamics.gateGain[channel] })
+                result.ringsAtEnd.push_back (value->get());
+    }
 
     p.setPlayHead (nullptr);
     return result;

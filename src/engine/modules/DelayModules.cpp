@@ -156,6 +156,17 @@ float processDelayPaired (const SlotContext& context, int channel, float x) noex
     return runDelay (delays, delays.pairSettings, channel, x, context.host.sampleRate);
 }
 
+void processDelayBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& delays = context.dsp.delays;
+    delays.pairSettings = readDelaySettings (context);
+    const auto& s = delays.pairSettings;
+
+    for (int channel = 0; channel < 2; ++channel)
+        processDelayLineBlock (delays.delayLines[channel], channels[channel], numSamples, s.timeMs, s.feedbackPercent,
+                               s.mixPercent, context.host.sampleRate);
+}
+
 float processSampleDelay (const SlotContext& context, int channel, float x) noexcept
 {
     const auto& cache = context.parameters;

@@ -62,5 +62,9 @@ float processDelay (const SlotContext& context, int channel, float x) noexcept;
 // The Delay for the slot walk, which runs channel 0 and then channel 1 of a slot within one sample:
 // channel 0 reads the settings, channel 1 runs with what it read.
 float processDelayPaired (const SlotContext& context, int channel, float x) noexcept;
+
+// The Delay over a run of samples at one set of settings, read once: both channels in place, each
+// sample as processDelayPaired computes it.
+void processDelayBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
 float processSampleDelay (const SlotContext& context, int channel, float x) noexcept;
 float processReverser (const SlotContext& context, int channel, float x) noexcept;

@@ -507,6 +507,34 @@ float processDynamicsKindPaired (const SlotContext& context, int channel, float 
     return runDynamics (dyn, dyn.pairSettings, channel, x, context.host.sampleRate);
 }
 
+void processDynamicsKindBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& dyn = context.dsp.dynamics;
+    readDynamicsSettings (context, dyn.pairSettings);
+    const auto& s = dyn.pairSettings;
+    const double sampleRate = context.host.sampleRate;
+
+    // Channel by channel: the channels share only caches on exact inputs, whose results do not
+    // depend on the order they are asked in.
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        float* samples = channels[channel];
+
+        if (s.kind == DynKind::easyCompressor)
+        {
+            auto& detector = dyn.compressor[channel];
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = easyCompressorTick (detector, samples[i], s.thresholdDb, s.quietEnvelope, s.ratio,
+                                                 s.followers, dyn.compressorGain, s.makeupDb);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = runDynamics (dyn, s, channel, samples[i], sampleRate);
+        }
+    }
+}
+
 void noteOnDynamics (const SlotContext& context) noexcept
 {
     const auto& cache = context.parameters;

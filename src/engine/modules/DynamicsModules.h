@@ -180,6 +180,10 @@ float processDynamicsKind (const SlotContext& context, int channel, float x) noe
 // channel 0 reads the settings, channel 1 runs with what it read.
 float processDynamicsKindPaired (const SlotContext& context, int channel, float x) noexcept;
 
+// The same over a run of samples at one set of settings, read once: both channels in place, each
+// sample as processDynamicsKindPaired computes it, the meters and rings fed in the same order.
+void processDynamicsKindBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+
 // Restarts this family's note-following state of the slot when its settings ask for it: a
 // Transient Shaper with "dynNoteRetrig" on clears its followers.
 void noteOnDynamics (const SlotContext& context) noexcept;

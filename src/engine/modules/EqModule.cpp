@@ -47,6 +47,103 @@ float runBand (const EqBandDesign& design, EqBandMemory& memory, float y) noexce
     return y;
 }
 
+// One biquad section of a band for both channels.
+struct EqSectionPair
+{
+    const BiquadCoefficients* coefficients;
+    BiquadState* left;
+    BiquadState* right;
+};
+
+void runSectionBlock (const EqSectionPair& section, float* left, float* right, int numSamples) noexcept
+{
+    const BiquadCoefficients c = *section.coefficients;
+    BiquadState a = *section.left, b = *section.right;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = biquadTick (a, c, left[i]);
+        right[i] = biquadTick (b, c, right[i]);
+    }
+    *section.left = a;
+    *section.right = b;
+}
+
+// Two sections in series over the run, the second one a sample behind the first, so that the
+// four recursions (two sections, two channels) overlap. Each section sees its inputs in order.
+void runTwoSectionsBlock (const EqSectionPair& first, const EqSectionPair& second, float* left, float* right,
+                          int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    const BiquadCoefficients c1 = *first.coefficients, c2 = *second.coefficients;
+    BiquadState a1 = *first.left, b1 = *first.right, a2 = *second.left, b2 = *second.right;
+
+    float heldLeft = biquadTick (a1, c1, left[0]);
+    float heldRight = biquadTick (b1, c1, right[0]);
+
+    for (int i = 1; i < numSamples; ++i)
+    {
+        const float nextLeft = biquadTick (a1, c1, left[i]);
+        const float nextRight = biquadTick (b1, c1, right[i]);
+        left[i - 1] = biquadTick (a2, c2, heldLeft);
+        right[i - 1] = biquadTick (b2, c2, heldRight);
+        heldLeft = nextLeft;
+        heldRight = nextRight;
+    }
+
+    left[numSamples - 1] = biquadTick (a2, c2, heldLeft);
+    right[numSamples - 1] = biquadTick (b2, c2, heldRight);
+
+    *first.left = a1;
+    *first.right = b1;
+    *second.left = a2;
+    *second.right = b2;
+}
+
+// runBand over a run of samples of both channels in place, section by section and both channels
+// side by side: every sample of a channel meets the same steps in the same order as in runBand;
+// only independent work (the other channel, the other sections) is regrouped.
+void runBandBlock (const EqBandDesign& design, EqBandMemory& memoryLeft, EqBandMemory& memoryRight, float* left,
+                   float* right, int numSamples) noexcept
+{
+    EqSectionPair sections[kEqMaxSections + 1];
+    int count = 0;
+
+    if (design.hasPeak)
+        sections[count++] = { &design.peak, &memoryLeft.bellPeak, &memoryRight.bellPeak };
+
+    for (int i = 0; i < design.sectionCount; ++i)
+        sections[count++] = { &design.sections[i], &memoryLeft.sections[i], &memoryRight.sections[i] };
+
+    int next = 0;
+    for (; next + 1 < count; next += 2)
+        runTwoSectionsBlock (sections[next], sections[next + 1], left, right, numSamples);
+    if (next < count)
+        runSectionBlock (sections[next], left, right, numSamples);
+
+    if (design.onePole != EqOnePole::none)
+    {
+        const float a = design.onePoleCoefficient;
+        const bool lowPass = design.onePole == EqOnePole::lowPass;
+        float* const channels[2] = { left, right };
+        EqBandMemory* const memories[2] = { &memoryLeft, &memoryRight };
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            float* samples = channels[channel];
+            float z = memories[channel]->onePole;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float y = samples[i];
+                z = finiteOrZero ((1.0f - a) * y + a * z);
+                samples[i] = lowPass ? z : y - z;
+            }
+            memories[channel]->onePole = z;
+        }
+    }
+}
+
 const EqBandDesign& designFor (EqState& eq, int band, const EqBandSettings& settings, double sampleRate) noexcept
 {
     // Bitwise comparison: the design is redone whenever any input differs in any bit.
@@ -210,6 +307,31 @@ float runEqPlan (EqState& eq, const EqChannelPlan& plan, int channel, float x) n
     return y;
 }
 } // namespace
+
+void processEqKindBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& eq = context.dsp.eq;
+    makeEqPlan (context, eq.pairPlan);
+    const auto& plan = eq.pairPlan;
+    float* const left = channels[0];
+    float* const right = channels[1];
+
+    for (int channel = 0; channel < 2; ++channel)
+        eq.eqAnalyserRings[0][channel].pushBlock (channels[channel], numSamples);
+
+    for (int pass = 0; pass < plan.passes; ++pass)
+        for (int b = 0; b < plan.running; ++b)
+            runBandBlock (*plan.designs[b], eq.memory[pass][0][plan.bands[b]], eq.memory[pass][1][plan.bands[b]], left,
+                          right, numSamples);
+
+    const float outputGain = plan.outputGain;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            channels[channel][i] *= outputGain;
+        eq.eqAnalyserRings[1][channel].pushBlock (channels[channel], numSamples);
+    }
+}
 
 float processEqKind (const SlotContext& context, int channel, float x) noexcept
 {

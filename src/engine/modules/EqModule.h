@@ -94,3 +94,7 @@ float processEqKind (const SlotContext& context, int channel, float x) noexcept;
 // channel 0 reads the parameters and makes the plan, channel 1 runs that plan, so both channels
 // see the same values and the band settings are read and compared once per sample.
 float processEqKindPaired (const SlotContext& context, int channel, float x) noexcept;
+
+// The same over a run of samples at one plan, made once: both channels in place, each sample as
+// processEqKindPaired computes it, and each analyser ring fed the same values in the same order.
+void processEqKindBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;

@@ -207,6 +207,23 @@ float processFilterKindPaired (const SlotContext& context, int channel, float x)
                           context.host.sampleRate);
 }
 
+void processFilterKindBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& family = context.dsp.filters;
+    family.filterKindPairSettings = {};
+    family.filterKindPairStages = readFilterKindSettings (context, family.filterKindPairSettings);
+    const auto& settings = family.filterKindPairSettings;
+
+    // Stage by stage over the run: every stage of every channel has its own records, and the designs
+    // are caches on exact inputs, so each sample meets the same steps as in runFilterKind.
+    for (int channel = 0; channel < 2; ++channel)
+        for (int stage = 0; stage < family.filterKindPairStages; ++stage)
+            standardSectionBlock (family.filterKindSection (channel, stage),
+                                  family.filterKindBanks (channel, stage, settings.type),
+                                  &family.filterKindChorus[channel], chorusPhaseOffset (channel), settings,
+                                  family.filterKindDesigns, channels[channel], numSamples, context.host.sampleRate);
+}
+
 float processDualFilter (const SlotContext& context, int channel, float x) noexcept
 {
     auto& family = context.dsp.filters;

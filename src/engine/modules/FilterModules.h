@@ -96,6 +96,10 @@ float processFilterKind (const SlotContext& context, int channel, float x) noexc
 // channel 0 reads the parameters, channel 1 runs with what it read.
 float processFilterKindPaired (const SlotContext& context, int channel, float x) noexcept;
 
+// The same over a run of samples at one set of settings, read once: both channels in place, each
+// sample as processFilterKindPaired computes it.
+void processFilterKindBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processDualFilter (const SlotContext& context, int channel, float x) noexcept;
 

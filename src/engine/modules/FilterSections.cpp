@@ -673,6 +673,63 @@ float standardSectionTick (FilterSectionState& section, const SectionBanks& bank
     return applyDrive (designs.drive.get (settings.drive), y);
 }
 
+void standardSectionBlock (FilterSectionState& section, const SectionBanks& banks, ChorusState* chorus,
+                           float chorusPhaseOffset, const StandardSectionSettings& settings,
+                           FilterDesignCache& designs, float* samples, int numSamples, double sampleRate) noexcept
+{
+    using Thudvane::FilterType;
+    const auto type = (FilterType) settings.type;
+
+    if (type != FilterType::lowpass && type != FilterType::highpass)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = standardSectionTick (section, banks, chorus, chorusPhaseOffset, settings, designs, samples[i],
+                                              sampleRate);
+        return;
+    }
+
+    // Low pass and High pass with the designs taken once: the steps of standardSectionTick per sample.
+    const bool high = type == FilterType::highpass;
+    const int mode = high ? svfHighpass : svfLowpass;
+    const SvfCoefficients svf = designs.svf.get (settings.cutoff, settings.reso, sampleRate);
+    const DriveDesign drive = designs.drive.get (settings.drive);
+    const int width = settings.width;
+    const float onePole = width == 0 || width == 2 ? designs.onePole.get (settings.cutoff, sampleRate) : 0.0f;
+    SvfState first = section.svf, second = section.svf2;
+    float z = section.onePole;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        const float v = svfTick (first, svf, mode, x);
+        float y;
+
+        switch (width)
+        {
+            case 0:
+            {
+                const float low = onePoleTick (z, onePole, x);
+                y = high ? x - low : low;
+                break;
+            }
+            case 2:
+            {
+                const float low = onePoleTick (z, onePole, v);
+                y = high ? v - low : low;
+                break;
+            }
+            case 3:  y = svfTick (second, svf, mode, v); break;
+            default: y = v; break;
+        }
+
+        samples[i] = applyDrive (drive, y);
+    }
+
+    section.svf = first;
+    section.svf2 = second;
+    section.onePole = z;
+}
+
 int filterTypeOfDualType (int dualType) noexcept
 {
     using Thudvane::FilterType;

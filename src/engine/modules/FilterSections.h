@@ -397,6 +397,11 @@ float standardSectionTick (FilterSectionState& section, const SectionBanks& bank
                            float chorusPhaseOffset, const StandardSectionSettings& settings,
                            FilterDesignCache& designs, float x, double sampleRate) noexcept;
 
+// standardSectionTick over a run of samples in place, at one set of settings.
+void standardSectionBlock (FilterSectionState& section, const SectionBanks& banks, ChorusState* chorus,
+                           float chorusPhaseOffset, const StandardSectionSettings& settings,
+                           FilterDesignCache& designs, float* samples, int numSamples, double sampleRate) noexcept;
+
 // The Dual Filter's type list (Thudvane::DualFilterType) mapped onto the Filter kind's; a value
 // outside the list is Lowpass.
 int filterTypeOfDualType (int dualType) noexcept;
