@@ -61,10 +61,14 @@ namespace
 {
 using BlockKernel = void (*) (const SlotContext&, float* const*, int) noexcept;
 
+// An empty slot with cables passes its summed inputs on, as its per-sample form does.
+void passThroughBlock (const SlotContext&, float* const*, int) noexcept {}
+
 BlockKernel blockKernelOf (int kind, int utilKind) noexcept
 {
     switch ((ModuleKind) kind)
     {
+        case ModuleKind::bypass:   return passThroughBlock;
         case ModuleKind::filter:   return processFilterKindBlock;
         case ModuleKind::eq:       return processEqKindBlock;
         case ModuleKind::dynamics: return processDynamicsKindBlock;
