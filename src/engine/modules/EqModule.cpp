@@ -101,46 +101,155 @@ void runTwoSectionsBlock (const EqSectionPair& first, const EqSectionPair& secon
     *second.right = b2;
 }
 
-// runBand over a run of samples of both channels in place, section by section and both channels
-// side by side: every sample of a channel meets the same steps in the same order as in runBand;
-// only independent work (the other channel, the other sections) is regrouped.
-void runBandBlock (const EqBandDesign& design, EqBandMemory& memoryLeft, EqBandMemory& memoryRight, float* left,
-                   float* right, int numSamples) noexcept
+// Four sections in series over the run, both channels side by side, section k running k samples
+// behind the first, so that eight recursions overlap; each step of four lanes is one section and
+// channel's biquadTick with the same operations in the same order, so every sample leaves each
+// section with the same bits as from a sample-by-sample chain.
+using EqLanes = float __attribute__ ((vector_size (16)));
+using EqLaneBits = uint32_t __attribute__ ((vector_size (16)));
+
+struct EqLaneSections
 {
-    EqSectionPair sections[kEqMaxSections + 1];
-    int count = 0;
+    EqLanes b0, b1, b2, a1, a2;
+    EqLanes x1, x2, y1, y2;
+};
 
-    if (design.hasPeak)
-        sections[count++] = { &design.peak, &memoryLeft.bellPeak, &memoryRight.bellPeak };
+// Lanes: left and right of section `first`, then left and right of section `first + 1`.
+EqLaneSections loadLanes (const EqSectionPair* sections) noexcept
+{
+    const auto& p = *sections[0].coefficients;
+    const auto& q = *sections[1].coefficients;
+    const auto& l0 = *sections[0].left;
+    const auto& r0 = *sections[0].right;
+    const auto& l1 = *sections[1].left;
+    const auto& r1 = *sections[1].right;
+    return { EqLanes { p.b0, p.b0, q.b0, q.b0 }, EqLanes { p.b1, p.b1, q.b1, q.b1 },
+             EqLanes { p.b2, p.b2, q.b2, q.b2 }, EqLanes { p.a1, p.a1, q.a1, q.a1 },
+             EqLanes { p.a2, p.a2, q.a2, q.a2 },
+             EqLanes { l0.x1, r0.x1, l1.x1, r1.x1 }, EqLanes { l0.x2, r0.x2, l1.x2, r1.x2 },
+             EqLanes { l0.y1, r0.y1, l1.y1, r1.y1 }, EqLanes { l0.y2, r0.y2, l1.y2, r1.y2 } };
+}
 
-    for (int i = 0; i < design.sectionCount; ++i)
-        sections[count++] = { &design.sections[i], &memoryLeft.sections[i], &memoryRight.sections[i] };
+void storeLanes (const EqLaneSections& lanes, const EqSectionPair* sections) noexcept
+{
+    BiquadState* const states[4] = { sections[0].left, sections[0].right, sections[1].left, sections[1].right };
+    for (int lane = 0; lane < 4; ++lane)
+        *states[lane] = { lanes.x1[lane], lanes.x2[lane], lanes.y1[lane], lanes.y2[lane] };
+}
 
+// biquadTick on four lanes at once (the same operations, lane by lane).
+EqLanes tickLanes (EqLaneSections& s, EqLanes x) noexcept
+{
+    const EqLanes history = (s.b1 * s.x1 + s.b2 * s.x2) - (s.a1 * s.y1 + s.a2 * s.y2);
+    const EqLanes y = s.b0 * x + history;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    const auto bits = (EqLaneBits) y;
+    const auto bad = (EqLaneBits) ((bits & 0x7f800000u) == 0x7f800000u);
+    return (EqLanes) (bits & ~bad);
+}
+
+void runFourSectionsBlock (const EqSectionPair* sections, float* left, float* right, int numSamples) noexcept
+{
+    // Sample-by-sample start and end, where not every section has a sample yet (or still).
+    float held[3][2] = {}; // the output of section k for section k + 1
+    auto tickScalar = [&] (int section, int sample)
+    {
+        const auto& pair = sections[section];
+        const float inL = section == 0 ? left[sample] : held[section - 1][0];
+        const float inR = section == 0 ? right[sample] : held[section - 1][1];
+        const float outL = biquadTick (*pair.left, *pair.coefficients, inL);
+        const float outR = biquadTick (*pair.right, *pair.coefficients, inR);
+        if (section == 3)
+        {
+            left[sample] = outL;
+            right[sample] = outR;
+        }
+        else
+        {
+            held[section][0] = outL;
+            held[section][1] = outR;
+        }
+    };
+
+    // Step t runs section k on sample t - k, latest section first so that `held` still holds what
+    // the later section needs.
+    auto stepScalar = [&] (int t)
+    {
+        for (int k = 3; k >= 0; --k)
+            if (t - k >= 0 && t - k < numSamples)
+                tickScalar (k, t - k);
+    };
+
+    int t = 0;
+    for (; t < 3 && t < numSamples; ++t)
+        stepScalar (t);
+
+    if (numSamples > 3)
+    {
+        EqLaneSections front = loadLanes (sections);
+        EqLaneSections back = loadLanes (sections + 2);
+        EqLanes heldFront { held[0][0], held[0][1], held[1][0], held[1][1] };
+        EqLanes heldBack { held[2][0], held[2][1], 0.0f, 0.0f };
+
+        for (; t < numSamples; ++t)
+        {
+            const EqLanes outFront = tickLanes (front, EqLanes { left[t], right[t], heldFront[0], heldFront[1] });
+            const EqLanes outBack = tickLanes (back, EqLanes { heldFront[2], heldFront[3], heldBack[0], heldBack[1] });
+            left[t - 3] = outBack[2];
+            right[t - 3] = outBack[3];
+            heldFront = outFront;
+            heldBack = outBack;
+        }
+
+        storeLanes (front, sections);
+        storeLanes (back, sections + 2);
+        held[0][0] = heldFront[0];
+        held[0][1] = heldFront[1];
+        held[1][0] = heldFront[2];
+        held[1][1] = heldFront[3];
+        held[2][0] = heldBack[0];
+        held[2][1] = heldBack[1];
+    }
+
+    for (; t < numSamples + 3; ++t)
+        stepScalar (t);
+}
+
+// A chain of sections in order over the run: four at a time, then two, then one.
+void runSectionChain (const EqSectionPair* sections, int count, float* left, float* right, int numSamples) noexcept
+{
     int next = 0;
+    for (; next + 3 < count; next += 4)
+        runFourSectionsBlock (sections + next, left, right, numSamples);
     for (; next + 1 < count; next += 2)
         runTwoSectionsBlock (sections[next], sections[next + 1], left, right, numSamples);
     if (next < count)
         runSectionBlock (sections[next], left, right, numSamples);
+}
 
-    if (design.onePole != EqOnePole::none)
+// The one-pole step of an odd-order Low pass or High pass band over the run, both channels.
+void runOnePoleBlock (const EqBandDesign& design, EqBandMemory& memoryLeft, EqBandMemory& memoryRight, float* left,
+                      float* right, int numSamples) noexcept
+{
+    const float a = design.onePoleCoefficient;
+    const bool lowPass = design.onePole == EqOnePole::lowPass;
+    float* const channels[2] = { left, right };
+    EqBandMemory* const memories[2] = { &memoryLeft, &memoryRight };
+
+    for (int channel = 0; channel < 2; ++channel)
     {
-        const float a = design.onePoleCoefficient;
-        const bool lowPass = design.onePole == EqOnePole::lowPass;
-        float* const channels[2] = { left, right };
-        EqBandMemory* const memories[2] = { &memoryLeft, &memoryRight };
-
-        for (int channel = 0; channel < 2; ++channel)
+        float* samples = channels[channel];
+        float z = memories[channel]->onePole;
+        for (int i = 0; i < numSamples; ++i)
         {
-            float* samples = channels[channel];
-            float z = memories[channel]->onePole;
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const float y = samples[i];
-                z = finiteOrZero ((1.0f - a) * y + a * z);
-                samples[i] = lowPass ? z : y - z;
-            }
-            memories[channel]->onePole = z;
+            const float y = samples[i];
+            z = finiteOrZero ((1.0f - a) * y + a * z);
+            samples[i] = lowPass ? z : y - z;
         }
+        memories[channel]->onePole = z;
     }
 }
 
@@ -319,10 +428,42 @@ void processEqKindBlock (const SlotContext& context, float* const* channels, int
     for (int channel = 0; channel < 2; ++channel)
         eq.eqAnalyserRings[0][channel].pushBlock (channels[channel], numSamples);
 
+    // Every band of every pass in order, as one chain of sections up to each one-pole step: the
+    // sections of all bands then overlap four at a time.
+    constexpr int chainCapacity = 32;
+    EqSectionPair chain[chainCapacity];
+    int count = 0;
+    auto add = [&] (const BiquadCoefficients& coefficients, BiquadState& stateLeft, BiquadState& stateRight)
+    {
+        if (count == chainCapacity)
+        {
+            runSectionChain (chain, count, left, right, numSamples);
+            count = 0;
+        }
+        chain[count++] = { &coefficients, &stateLeft, &stateRight };
+    };
+
     for (int pass = 0; pass < plan.passes; ++pass)
         for (int b = 0; b < plan.running; ++b)
-            runBandBlock (*plan.designs[b], eq.memory[pass][0][plan.bands[b]], eq.memory[pass][1][plan.bands[b]], left,
-                          right, numSamples);
+        {
+            const auto& design = *plan.designs[b];
+            auto& memoryLeft = eq.memory[pass][0][plan.bands[b]];
+            auto& memoryRight = eq.memory[pass][1][plan.bands[b]];
+
+            if (design.hasPeak)
+                add (design.peak, memoryLeft.bellPeak, memoryRight.bellPeak);
+            for (int i = 0; i < design.sectionCount; ++i)
+                add (design.sections[i], memoryLeft.sections[i], memoryRight.sections[i]);
+
+            if (design.onePole != EqOnePole::none)
+            {
+                runSectionChain (chain, count, left, right, numSamples);
+                count = 0;
+                runOnePoleBlock (design, memoryLeft, memoryRight, left, right, numSamples);
+            }
+        }
+
+    runSectionChain (chain, count, left, right, numSamples);
 
     const float outputGain = plan.outputGain;
     for (int channel = 0; channel < 2; ++channel)
