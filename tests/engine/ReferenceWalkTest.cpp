@@ -443,6 +443,42 @@ std::vector<WalkCase> walkCases()
         setWalkSlot (p, 2, "filterCutoff", 3100.0f);
     } });
 
+    // EQ chains of every length the piece path groups: six 24 dB/oct bells over two passes (more
+    // sections than one chain holds), then bells and shelves of mixed slopes whose one-pole bands
+    // cut the chain at odd places.
+    list.push_back ({ "EqSectionChainsOfEveryLength", [] (ThudvaneAudioProcessor& p)
+    {
+        struct Band { Thudvane::EqBandType type; float slope, gain, frequency; };
+        const Band first[] = { { Thudvane::EqBandType::bell, 3.0f, 6.0f, 120.0f },
+                               { Thudvane::EqBandType::bell, 3.0f, -4.0f, 400.0f },
+                               { Thudvane::EqBandType::bell, 3.0f, 3.0f, 900.0f },
+                               { Thudvane::EqBandType::bell, 3.0f, -6.0f, 2000.0f },
+                               { Thudvane::EqBandType::bell, 3.0f, 5.0f, 5000.0f },
+                               { Thudvane::EqBandType::bell, 3.0f, -3.0f, 11000.0f } };
+        const Band second[] = { { Thudvane::EqBandType::bell, 15.0f, 4.0f, 300.0f },
+                                { Thudvane::EqBandType::highShelf, 6.0f, -5.0f, 6000.0f },
+                                { Thudvane::EqBandType::lowPass, 4.0f, 0.0f, 14000.0f },
+                                { Thudvane::EqBandType::bell, 0.0f, 2.0f, 1500.0f },
+                                { Thudvane::EqBandType::lowShelf, 9.0f, 3.0f, 90.0f } };
+        auto install = [&p] (int slot, const Band* bands, int count, float stack)
+        {
+            setWalkKind (p, slot, ModuleKind::eq);
+            setWalkSlot (p, slot, "eqBandCount", (float) count);
+            setWalkSlot (p, slot, "stack", stack);
+            for (int b = 0; b < count; ++b)
+            {
+                const auto band = juce::String (b + 1);
+                setWalkSlot (p, slot, "eqType" + band, (float) bands[b].type);
+                setWalkSlot (p, slot, "eqSlope" + band, bands[b].slope);
+                setWalkSlot (p, slot, "eqGain" + band, bands[b].gain);
+                setWalkSlot (p, slot, "eqFreq" + band, bands[b].frequency);
+            }
+        };
+        install (0, first, 6, 2.0f);
+        install (1, second, 5, 1.0f);
+        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } });
+    } });
+
     return list;
 }
 

@@ -101,10 +101,10 @@ void runTwoSectionsBlock (const EqSectionPair& first, const EqSectionPair& secon
     *second.right = b2;
 }
 
-// Four sections in series over the run, both channels side by side, section k running k samples
-// behind the first, so that eight recursions overlap; each step of four lanes is one section and
-// channel's biquadTick with the same operations in the same order, so every sample leaves each
-// section with the same bits as from a sample-by-sample chain.
+// Sections in series over the run, two to a set of four lanes (both channels side by side),
+// section k running k samples behind the first, so that the recursions overlap. Each lane's step
+// is one section and channel's biquadTick with the same operations in the same order, so every
+// sample leaves each section with the same bits as from a sample-by-sample chain.
 using EqLanes = float __attribute__ ((vector_size (16)));
 using EqLaneBits = uint32_t __attribute__ ((vector_size (16)));
 
@@ -151,10 +151,14 @@ EqLanes tickLanes (EqLaneSections& s, EqLanes x) noexcept
     return (EqLanes) (bits & ~bad);
 }
 
-void runFourSectionsBlock (const EqSectionPair* sections, float* left, float* right, int numSamples) noexcept
+template <int vectors>
+void runSkewedSectionsBlock (const EqSectionPair* sections, float* left, float* right, int numSamples) noexcept
 {
+    constexpr int count = 2 * vectors;
+    constexpr int last = count - 1;
+
     // Sample-by-sample start and end, where not every section has a sample yet (or still).
-    float held[3][2] = {}; // the output of section k for section k + 1
+    float held[last][2] = {}; // the output of section k for section k + 1
     auto tickScalar = [&] (int section, int sample)
     {
         const auto& pair = sections[section];
@@ -162,7 +166,7 @@ void runFourSectionsBlock (const EqSectionPair* sections, float* left, float* ri
         const float inR = section == 0 ? right[sample] : held[section - 1][1];
         const float outL = biquadTick (*pair.left, *pair.coefficients, inL);
         const float outR = biquadTick (*pair.right, *pair.coefficients, inR);
-        if (section == 3)
+        if (section == last)
         {
             left[sample] = outL;
             right[sample] = outR;
@@ -178,43 +182,52 @@ void runFourSectionsBlock (const EqSectionPair* sections, float* left, float* ri
     // the later section needs.
     auto stepScalar = [&] (int t)
     {
-        for (int k = 3; k >= 0; --k)
+        for (int k = last; k >= 0; --k)
             if (t - k >= 0 && t - k < numSamples)
                 tickScalar (k, t - k);
     };
 
     int t = 0;
-    for (; t < 3 && t < numSamples; ++t)
+    for (; t < last && t < numSamples; ++t)
         stepScalar (t);
 
-    if (numSamples > 3)
+    if (numSamples > last)
     {
-        EqLaneSections front = loadLanes (sections);
-        EqLaneSections back = loadLanes (sections + 2);
-        EqLanes heldFront { held[0][0], held[0][1], held[1][0], held[1][1] };
-        EqLanes heldBack { held[2][0], held[2][1], 0.0f, 0.0f };
+        EqLaneSections lanes[vectors];
+        EqLanes out[vectors];
+        for (int v = 0; v < vectors; ++v)
+        {
+            lanes[v] = loadLanes (sections + 2 * v);
+            const float* next = 2 * v + 1 < last ? held[2 * v + 1] : held[0]; // the last lanes' is never read
+            out[v] = EqLanes { held[2 * v][0], held[2 * v][1], next[0], next[1] };
+        }
 
         for (; t < numSamples; ++t)
         {
-            const EqLanes outFront = tickLanes (front, EqLanes { left[t], right[t], heldFront[0], heldFront[1] });
-            const EqLanes outBack = tickLanes (back, EqLanes { heldFront[2], heldFront[3], heldBack[0], heldBack[1] });
-            left[t - 3] = outBack[2];
-            right[t - 3] = outBack[3];
-            heldFront = outFront;
-            heldBack = outBack;
+            EqLanes in[vectors];
+            in[0] = EqLanes { left[t], right[t], out[0][0], out[0][1] };
+            for (int v = 1; v < vectors; ++v)
+                in[v] = EqLanes { out[v - 1][2], out[v - 1][3], out[v][0], out[v][1] };
+            for (int v = 0; v < vectors; ++v)
+                out[v] = tickLanes (lanes[v], in[v]);
+            left[t - last] = out[vectors - 1][2];
+            right[t - last] = out[vectors - 1][3];
         }
 
-        storeLanes (front, sections);
-        storeLanes (back, sections + 2);
-        held[0][0] = heldFront[0];
-        held[0][1] = heldFront[1];
-        held[1][0] = heldFront[2];
-        held[1][1] = heldFront[3];
-        held[2][0] = heldBack[0];
-        held[2][1] = heldBack[1];
+        for (int v = 0; v < vectors; ++v)
+        {
+            storeLanes (lanes[v], sections + 2 * v);
+            held[2 * v][0] = out[v][0];
+            held[2 * v][1] = out[v][1];
+            if (2 * v + 1 < last)
+            {
+                held[2 * v + 1][0] = out[v][2];
+                held[2 * v + 1][1] = out[v][3];
+            }
+        }
     }
 
-    for (; t < numSamples + 3; ++t)
+    for (; t < numSamples + last; ++t)
         stepScalar (t);
 }
 
@@ -222,8 +235,10 @@ void runFourSectionsBlock (const EqSectionPair* sections, float* left, float* ri
 void runSectionChain (const EqSectionPair* sections, int count, float* left, float* right, int numSamples) noexcept
 {
     int next = 0;
+    for (; next + 7 < count; next += 8)
+        runSkewedSectionsBlock<4> (sections + next, left, right, numSamples);
     for (; next + 3 < count; next += 4)
-        runFourSectionsBlock (sections + next, left, right, numSamples);
+        runSkewedSectionsBlock<2> (sections + next, left, right, numSamples);
     for (; next + 1 < count; next += 2)
         runTwoSectionsBlock (sections[next], sections[next + 1], left, right, numSamples);
     if (next < count)
