@@ -68,39 +68,6 @@ void runSectionBlock (const EqSectionPair& section, float* left, float* right, i
     *section.right = b;
 }
 
-// Two sections in series over the run, the second one a sample behind the first, so that the
-// four recursions (two sections, two channels) overlap. Each section sees its inputs in order.
-void runTwoSectionsBlock (const EqSectionPair& first, const EqSectionPair& second, float* left, float* right,
-                          int numSamples) noexcept
-{
-    if (numSamples <= 0)
-        return;
-
-    const BiquadCoefficients c1 = *first.coefficients, c2 = *second.coefficients;
-    BiquadState a1 = *first.left, b1 = *first.right, a2 = *second.left, b2 = *second.right;
-
-    float heldLeft = biquadTick (a1, c1, left[0]);
-    float heldRight = biquadTick (b1, c1, right[0]);
-
-    for (int i = 1; i < numSamples; ++i)
-    {
-        const float nextLeft = biquadTick (a1, c1, left[i]);
-        const float nextRight = biquadTick (b1, c1, right[i]);
-        left[i - 1] = biquadTick (a2, c2, heldLeft);
-        right[i - 1] = biquadTick (b2, c2, heldRight);
-        heldLeft = nextLeft;
-        heldRight = nextRight;
-    }
-
-    left[numSamples - 1] = biquadTick (a2, c2, heldLeft);
-    right[numSamples - 1] = biquadTick (b2, c2, heldRight);
-
-    *first.left = a1;
-    *first.right = b1;
-    *second.left = a2;
-    *second.right = b2;
-}
-
 // Sections in series over the run, two to a set of four lanes (both channels side by side),
 // section k running k samples behind the first, so that the recursions overlap. Each lane's step
 // is one section and channel's biquadTick with the same operations in the same order, so every
@@ -231,16 +198,19 @@ void runSkewedSectionsBlock (const EqSectionPair* sections, float* left, float* 
         stepScalar (t);
 }
 
-// A chain of sections in order over the run: four at a time, then two, then one.
+// A chain of sections in order over the run: eight at a time, then the even rest, then one.
 void runSectionChain (const EqSectionPair* sections, int count, float* left, float* right, int numSamples) noexcept
 {
     int next = 0;
     for (; next + 7 < count; next += 8)
         runSkewedSectionsBlock<4> (sections + next, left, right, numSamples);
-    for (; next + 3 < count; next += 4)
-        runSkewedSectionsBlock<2> (sections + next, left, right, numSamples);
-    for (; next + 1 < count; next += 2)
-        runTwoSectionsBlock (sections[next], sections[next + 1], left, right, numSamples);
+    switch ((count - next) / 2)
+    {
+        case 3: runSkewedSectionsBlock<3> (sections + next, left, right, numSamples); next += 6; break;
+        case 2: runSkewedSectionsBlock<2> (sections + next, left, right, numSamples); next += 4; break;
+        case 1: runSkewedSectionsBlock<1> (sections + next, left, right, numSamples); next += 2; break;
+        default: break;
+    }
     if (next < count)
         runSectionBlock (sections[next], left, right, numSamples);
 }
