@@ -118,84 +118,85 @@ EqLanes tickLanes (EqLaneSections& s, EqLanes x) noexcept
     return (EqLanes) (bits & ~bad);
 }
 
+using EqLaneInts = int32_t __attribute__ ((vector_size (16)));
+
+EqLanes laneBlend (EqLaneInts mask, EqLanes taken, EqLanes otherwise) noexcept
+{
+    const auto m = (EqLaneBits) mask;
+    return (EqLanes) (((EqLaneBits) taken & m) | ((EqLaneBits) otherwise & ~m));
+}
+
 template <int vectors>
 void runSkewedSectionsBlock (const EqSectionPair* sections, float* left, float* right, int numSamples) noexcept
 {
-    constexpr int count = 2 * vectors;
-    constexpr int last = count - 1;
+    constexpr int last = 2 * vectors - 1;
 
-    // Sample-by-sample start and end, where not every section has a sample yet (or still).
-    float held[last][2] = {}; // the output of section k for section k + 1
-    auto tickScalar = [&] (int section, int sample)
+    if (numSamples <= 0)
+        return;
+
+    EqLaneSections lanes[vectors];
+    EqLanes out[vectors] = {};
+    for (int v = 0; v < vectors; ++v)
+        lanes[v] = loadLanes (sections + 2 * v);
+
+    // Step t runs section k on sample t - k. The lanes of section k take the previous step's
+    // output of section k - 1, which is that sample's.
+    auto inputs = [&] (EqLanes* in, float inLeft, float inRight)
     {
-        const auto& pair = sections[section];
-        const float inL = section == 0 ? left[sample] : held[section - 1][0];
-        const float inR = section == 0 ? right[sample] : held[section - 1][1];
-        const float outL = biquadTick (*pair.left, *pair.coefficients, inL);
-        const float outR = biquadTick (*pair.right, *pair.coefficients, inR);
-        if (section == last)
-        {
-            left[sample] = outL;
-            right[sample] = outR;
-        }
-        else
-        {
-            held[section][0] = outL;
-            held[section][1] = outR;
-        }
+        in[0] = EqLanes { inLeft, inRight, out[0][0], out[0][1] };
+        for (int v = 1; v < vectors; ++v)
+            in[v] = EqLanes { out[v - 1][2], out[v - 1][3], out[v][0], out[v][1] };
     };
 
-    // Step t runs section k on sample t - k, latest section first so that `held` still holds what
-    // the later section needs.
-    auto stepScalar = [&] (int t)
+    // At the start and the end of the run some sections have no sample at a step: they step
+    // anyway and then take their state back, so each section meets exactly its samples in order.
+    // What such a lane passes on is read by no section that has a sample.
+    auto maskedStep = [&] (int t)
     {
-        for (int k = last; k >= 0; --k)
-            if (t - k >= 0 && t - k < numSamples)
-                tickScalar (k, t - k);
-    };
+        EqLanes in[vectors];
+        inputs (in, t < numSamples ? left[t] : 0.0f, t < numSamples ? right[t] : 0.0f);
+        const EqLaneInts now { t, t, t, t };
+        const EqLaneInts first { t - numSamples, t - numSamples, t - numSamples, t - numSamples };
 
-    int t = 0;
-    for (; t < last && t < numSamples; ++t)
-        stepScalar (t);
-
-    if (numSamples > last)
-    {
-        EqLaneSections lanes[vectors];
-        EqLanes out[vectors];
         for (int v = 0; v < vectors; ++v)
         {
-            lanes[v] = loadLanes (sections + 2 * v);
-            const float* next = 2 * v + 1 < last ? held[2 * v + 1] : held[0]; // the last lanes' is never read
-            out[v] = EqLanes { held[2 * v][0], held[2 * v][1], next[0], next[1] };
+            const EqLaneInts section { 2 * v, 2 * v, 2 * v + 1, 2 * v + 1 };
+            const EqLaneInts running = (section <= now) & (section > first);
+            const EqLaneSections before = lanes[v];
+            out[v] = tickLanes (lanes[v], in[v]);
+            lanes[v].x1 = laneBlend (running, lanes[v].x1, before.x1);
+            lanes[v].x2 = laneBlend (running, lanes[v].x2, before.x2);
+            lanes[v].y1 = laneBlend (running, lanes[v].y1, before.y1);
+            lanes[v].y2 = laneBlend (running, lanes[v].y2, before.y2);
         }
 
-        for (; t < numSamples; ++t)
+        if (t >= last)
         {
-            EqLanes in[vectors];
-            in[0] = EqLanes { left[t], right[t], out[0][0], out[0][1] };
-            for (int v = 1; v < vectors; ++v)
-                in[v] = EqLanes { out[v - 1][2], out[v - 1][3], out[v][0], out[v][1] };
-            for (int v = 0; v < vectors; ++v)
-                out[v] = tickLanes (lanes[v], in[v]);
             left[t - last] = out[vectors - 1][2];
             right[t - last] = out[vectors - 1][3];
         }
+    };
 
+    const int end = numSamples + last;
+    int t = 0;
+    for (; t < last; ++t)
+        maskedStep (t);
+
+    for (; t < numSamples; ++t)
+    {
+        EqLanes in[vectors];
+        inputs (in, left[t], right[t]);
         for (int v = 0; v < vectors; ++v)
-        {
-            storeLanes (lanes[v], sections + 2 * v);
-            held[2 * v][0] = out[v][0];
-            held[2 * v][1] = out[v][1];
-            if (2 * v + 1 < last)
-            {
-                held[2 * v + 1][0] = out[v][2];
-                held[2 * v + 1][1] = out[v][3];
-            }
-        }
+            out[v] = tickLanes (lanes[v], in[v]);
+        left[t - last] = out[vectors - 1][2];
+        right[t - last] = out[vectors - 1][3];
     }
 
-    for (; t < numSamples + last; ++t)
-        stepScalar (t);
+    for (; t < end; ++t)
+        maskedStep (t);
+
+    for (int v = 0; v < vectors; ++v)
+        storeLanes (lanes[v], sections + 2 * v);
 }
 
 // A chain of sections in order over the run: eight at a time, then the even rest, then one.
