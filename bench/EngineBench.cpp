@@ -8,6 +8,8 @@
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
+#include "../tests/support/EveryKindPatch.h"
+
 #include <fstream>
 #include <unistd.h>
 
@@ -66,41 +68,11 @@ double engineSecondsPerSample (ModuleEngine& engine, int numSamples = 1 << 14)
     return seconds / (double) (numBlocks * blockSize);
 }
 
-// One configuration of a slot: its kind and the parameter that picks the sub-kind.
-struct SlotKind
-{
-    ModuleKind kind;
-    const char* subKindParameter;
-    int subKind;
-};
-
-// Every Utility and Dynamics sub-kind and both EQ modes, then Filter types and Distortion curves
-// until the 64 slots are full.
-std::vector<SlotKind> everyKindPatch()
-{
-    std::vector<SlotKind> kinds;
-    for (int u = 0; u <= (int) Thudvane::UtilKind::fundamentalBooster; ++u)
-        kinds.push_back ({ ModuleKind::utility, "utilKind", u });
-    for (int d = 0; d <= (int) Thudvane::DynKind::advancedCompressor; ++d)
-        kinds.push_back ({ ModuleKind::dynamics, "dynKind", d });
-    for (int e = 0; e < 2; ++e)
-        kinds.push_back ({ ModuleKind::eq, "eqMode", e });
-
-    for (int i = 1; (int) kinds.size() < ModuleEngine::numSlots; ++i)
-    {
-        kinds.push_back ({ ModuleKind::filter, "filterType", i % 21 });
-        if ((int) kinds.size() < ModuleEngine::numSlots)
-            kinds.push_back ({ ModuleKind::distortion, "distCurve", (i - 1) % 21 });
-    }
-
-    return kinds;
-}
-
 // Each slot takes the plug-in input and the previous slot (two-input modules get both a carrier
 // and a modulator); the last slot feeds the output.
 void installEveryKindPatch (ThudvaneAudioProcessor& processor)
 {
-    const auto kinds = everyKindPatch();
+    const auto kinds = Thudvane::Testing::everyKindSlots();
     std::vector<PatchCable> cables;
 
     for (int s = 0; s < ModuleEngine::numSlots; ++s)

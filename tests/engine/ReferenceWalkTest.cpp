@@ -7,6 +7,7 @@
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "support/EveryKindPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -105,26 +106,13 @@ void walkModRow (ThudvaneAudioProcessor& processor, int row, ModSource source, i
 // until the 64 slots are full; each slot takes the input and the slot before it.
 void installEveryKind (ThudvaneAudioProcessor& processor)
 {
-    struct Kind { ModuleKind kind; const char* subKind; int value; };
-    std::vector<Kind> kinds;
-    for (int u = 0; u <= (int) UtilKind::fundamentalBooster; ++u)
-        kinds.push_back ({ ModuleKind::utility, "utilKind", u });
-    for (int d = 0; d <= (int) DynKind::advancedCompressor; ++d)
-        kinds.push_back ({ ModuleKind::dynamics, "dynKind", d });
-    for (int e = 0; e < 2; ++e)
-        kinds.push_back ({ ModuleKind::eq, "eqMode", e });
-    for (int i = 1; (int) kinds.size() < ModuleEngine::numSlots; ++i)
-    {
-        kinds.push_back ({ ModuleKind::filter, "filterType", i % 21 });
-        if ((int) kinds.size() < ModuleEngine::numSlots)
-            kinds.push_back ({ ModuleKind::distortion, "distCurve", (i - 1) % 21 });
-    }
+    const auto kinds = Thudvane::Testing::everyKindSlots();
 
     std::vector<PatchCable> list;
     for (int s = 0; s < ModuleEngine::numSlots; ++s)
     {
         setWalkKind (processor, s, kinds[(size_t) s].kind);
-        setWalkSlot (processor, s, kinds[(size_t) s].subKind, (float) kinds[(size_t) s].value);
+        setWalkSlot (processor, s, kinds[(size_t) s].subKindParameter, (float) kinds[(size_t) s].subKind);
         list.push_back ({ kInputNode, s, 50.0f, 0 });
         if (s > 0)
             list.push_back ({ s - 1, s, 50.0f, 0 });
