@@ -261,7 +261,8 @@ bool ModuleEngine::runSlotBlock (int s, const SlotPlan& plan, int count) noexcep
     for (int i = 0; i < count; ++i)
         sumFanIn (blockCables.data(), first, end, i, input + 2 * i);
 
-    return processSlotBlock (s, plan, input, chunkOut[s] + 2, count);
+    processSlotBlock (s, plan, input, chunkOut[s] + 2, count);
+    return true;
 }
 
 // The slots over the chunk, unit by unit, leaving every slot's registers, the modulation offsets

@@ -83,12 +83,9 @@ bool ModuleEngine::hasBlockForm (const SlotPlan& plan) noexcept
     return plan.mode == SlotMode::paired && blockKernelOf (plan.kind, plan.utilKind) != nullptr;
 }
 
-bool ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept
+void ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept
 {
     const auto kernel = blockKernelOf (plan.kind, plan.utilKind);
-
-    if (plan.mode != SlotMode::paired || kernel == nullptr)
-        return false;
 
     float processed[2][walkChunk];
     for (int i = 0; i < count; ++i)
@@ -106,8 +103,6 @@ bool ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float
         out[2 * i] = moduleTail (input[2 * i], processed[0][i], wet);
         out[2 * i + 1] = moduleTail (input[2 * i + 1], processed[1][i], wet);
     }
-
-    return true;
 }
 
 float ModuleEngine::runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept

@@ -295,8 +295,8 @@ private:
 
     // A paired slot of the Filter, EQ or Dynamics kind or the Delay over a chunk's samples at one
     // set of settings: input holds the summed inputs (left, right per sample), out receives what
-    // processSlotPair returns for each. False (and nothing run) for the other kinds.
-    bool processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept;
+    // processSlotPair returns for each. Only for a plan hasBlockForm accepts.
+    void processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept;
     static bool hasBlockForm (const SlotPlan& plan) noexcept;
     void processStereoPair (int slot, int utilKind, float wet, float inLeft, float inRight, float& outLeft,
                             float& outRight) noexcept;
