@@ -1,5 +1,6 @@
 #include "editor/ThudvaneLookAndFeel.h"
 
+#include "editor/TextFitting.h"
 #include "editor/ThudvaneTheme.h"
 
 #include <cmath>
@@ -180,11 +181,12 @@ void ThudvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
         g.fillRoundedRectangle (sliderPos - 1.3f, top - 3.0f, 2.6f, h2 + 6.0f, 1.3f);
 
         const auto label = bipolarBarLabel (slider.getValue());
-        g.setFont (juce::Font (10.0f, juce::Font::bold));
+        const auto area = bipolarBarLabelArea ({ (float) x, (float) y, (float) width, (float) height }, zero, sliderPos);
+        const juce::Font font (10.0f, juce::Font::bold);
         g.setColour (black.withAlpha (0.6f));
-        g.drawText (label, x, y + 1, width, height, juce::Justification::centred, true);
+        TextFitting::drawLine (g, label, font, area.translated (0.0f, 1.0f), juce::Justification::centred);
         g.setColour (juce::Colours::white);
-        g.drawText (label, x, y, width, height, juce::Justification::centred, true);
+        TextFitting::drawLine (g, label, font, area, juce::Justification::centred);
         return;
     }
 
@@ -318,9 +320,28 @@ void ThudvaneLookAndFeel::drawPillSwitch (juce::Graphics& g, juce::Rectangle<int
         return;
 
     g.setColour (isOn ? juce::Colours::white : ThudvaneTheme::textSecondary);
-    g.setFont (juce::Font (9.5f, juce::Font::bold));
-    g.drawFittedText (caption, { area.getX() + 1, area.getY(), std::max (0, area.getWidth() - 2), std::max (0, area.getHeight()) },
-                      juce::Justification::centred, 1);
+    const TextFitting::ContainerScope texts (area);
+    TextFitting::drawLine (g, caption, juce::Font (9.5f, juce::Font::bold),
+                           juce::Rectangle<int> { area.getX() + 1, area.getY(), std::max (0, area.getWidth() - 2),
+                                                  std::max (0, area.getHeight()) },
+                           juce::Justification::centred);
+}
+
+juce::Rectangle<float> ThudvaneLookAndFeel::bipolarBarLabelArea (juce::Rectangle<float> bar, float zeroX, float thumbX)
+{
+    // The thumb and the zero mark are drawn about 1.3 px either side of their positions; the label
+    // keeps 3 px from each.
+    constexpr float clearance = 3.0f;
+    const float low = std::min (zeroX, thumbX), high = std::max (zeroX, thumbX);
+    const float edges[][2] = { { bar.getX(), low - clearance },
+                               { low + clearance, high - clearance },
+                               { high + clearance, bar.getRight() } };
+
+    juce::Rectangle<float> widest;
+    for (const auto& edge : edges)
+        if (edge[1] - edge[0] > widest.getWidth())
+            widest = { edge[0], bar.getY(), edge[1] - edge[0], bar.getHeight() };
+    return widest;
 }
 
 juce::String ThudvaneLookAndFeel::bipolarBarLabel (double value)

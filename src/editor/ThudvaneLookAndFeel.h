@@ -53,6 +53,10 @@ private:
     // display scale.
     struct StrokedTrack
     {
+    // Where that label goes on a bar: the widest stretch its thumb and its zero mark leave free, so
+    // that neither crosses the text.
+    static juce::Rectangle<float> bipolarBarLabelArea (juce::Rectangle<float> bar, float zeroX, float thumbX);
+
         int width = 0, height = 0;
         float startAngle = 0.0f, endAngle = 0.0f, scale = 0.0f;
         juce::Path outline;

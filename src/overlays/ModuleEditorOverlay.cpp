@@ -2,6 +2,7 @@
 
 #include "editor/EditorHelpers.h"
 #include "editor/ModSourceDrag.h"
+#include "editor/TextFitting.h"
 #include "editor/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ModuleTypes.h"
@@ -461,6 +462,7 @@ void ModuleEditorOverlay::paintPanelBody (juce::Graphics& g)
     const auto panel = panelBounds();
     g.setColour (frame.outlineColour.withAlpha (0.8f));
     g.drawRoundedRectangle (panel.toFloat(), (float) panelCorner, 1.4f);
+    const TextFitting::ContainerScope texts (panel);
     paintPanelBackdrop (g, panel);
     paintFrame (g, panel);
 
@@ -479,7 +481,7 @@ void ModuleEditorOverlay::paintLive (juce::Graphics& g)
     const auto content = contentBounds();
     paintLiveContent (g, content);
 
-    g.setFont (valueFont);
+    const TextFitting::ContainerScope texts (panelBounds());
     for (int row = 0; row < (int) table.size(); ++row)
         if (! isPillRow (row))
             paintRowValue (g, cellBounds (content, row), row);
@@ -488,12 +490,12 @@ void ModuleEditorOverlay::paintLive (juce::Graphics& g)
 void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> panel)
 {
     g.setColour (ThudvaneTheme::textPrimary);
-    g.setFont (titleFont);
-    g.drawText (titleText(), overlayTitleTextBounds (panel, frame), juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, titleText(), titleFont, overlayTitleTextBounds (panel, frame),
+                           juce::Justification::centredLeft);
 
     g.setColour (ThudvaneTheme::textSecondary);
-    g.setFont (captionFont);
-    g.drawText (captionText(), overlayCaptionBounds (panel, frame), juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, captionText(), captionFont, overlayCaptionBounds (panel, frame),
+                           juce::Justification::centredLeft);
 
     drawOverlayCloseBox (g, overlayCloseBoxBounds (panel, frame), frame);
 }
@@ -501,8 +503,7 @@ void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> pa
 void ModuleEditorOverlay::paintRowLabel (juce::Graphics& g, juce::Rectangle<int> cell, int row)
 {
     g.setColour (rowLabelColour (row).withMultipliedAlpha (rowAlpha (row)));
-    g.setFont (labelFont);
-    g.drawFittedText (rowLabel (row), overlayLabelBounds (cell, frame), juce::Justification::centred, 1);
+    TextFitting::drawLine (g, rowLabel (row), labelFont, overlayLabelBounds (cell, frame), juce::Justification::centred);
 
     // Pills show their own texts; knobs get a value box.
     if (isPillRow (row))
@@ -526,7 +527,8 @@ void ModuleEditorOverlay::paintRowValue (juce::Graphics& g, juce::Rectangle<int>
     }
 
     g.setColour (valueColourForRow (row));
-    g.drawFittedText (rowValueText (row), overlayValueBoxBounds (cell, frame), juce::Justification::centred, 1);
+    TextFitting::drawLine (g, rowValueText (row), valueFont, overlayValueBoxBounds (cell, frame),
+                           juce::Justification::centred);
 }
 
 void ModuleEditorOverlay::paintOverChildren (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #include "overlays/SpectrumEditorOverlay.h"
 
+#include "editor/TextFitting.h"
 #include "editor/ThudvaneTheme.h"
 #include "overlays/AnalysisControls.h"
 #include "overlays/OverlayFramePainting.h"
@@ -113,7 +114,7 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
 
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (titleFont);
-    g.drawText ("SPECTRUM", overlayTitleTextBounds (panel, frame), juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, "SPECTRUM", overlayTitleTextBounds (panel, frame), juce::Justification::centredLeft);
 
     drawAnalysisStepper (g, gainButtonsBounds(), spectrumSpanLabel (spectrumGainStep));
 

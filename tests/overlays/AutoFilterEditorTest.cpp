@@ -2,6 +2,7 @@
 // selector, the pills' margins, Threshold greyed out under note triggering, the readouts, the
 // envelope's shares and labels, and what the tick repaints.
 
+#include "editor/EditorHelpers.h"
 #include "editor/ThudvaneTheme.h"
 #include "overlays/AutoFilterEditorLayout.h"
 #include "overlays/AutoFilterEditorOverlay.h"
@@ -196,24 +197,34 @@ TEST (AutoFilterEnvelopeDisplay, VerticesPlaceTheSustainAndSkipAMissingDelay)
     s.attackMs = 5.0f;
     s.decayMs = 150.0f;
     s.releaseMs = 250.0f;
-    const juce::Rectangle<int> box { 100, 50, 220, 80 }; // inner: x 110 .. 310, y 60 .. 120
-
-    for (const auto& [sustain, y] : { std::pair (0.0f, 120.0f), std::pair (100.0f, 60.0f), std::pair (150.0f, 60.0f),
-                                      std::pair (25.0f, 105.0f) })
+    // With room for the labels the line keeps 22 px from the top and bottom, below and above them;
+    // without it (a box under 54 px) there are no labels and the line keeps 10 px.
+    struct Case
     {
-        s.sustainPercent = sustain;
-        const auto v = autoFilterEnvelopeVertices (box, s);
-        EXPECT_EQ (v[0], juce::Point<float> (110.0f, 120.0f));
-        EXPECT_EQ (v[1], v[0]); // no delay: the attack starts at the inner edge
-        EXPECT_FLOAT_EQ (v[2].y, 60.0f);
-        EXPECT_FLOAT_EQ (v[3].y, y) << sustain;
-        EXPECT_FLOAT_EQ (v[4].y, y) << sustain;
-        EXPECT_FLOAT_EQ (v[5].x, 310.0f);
-        EXPECT_FLOAT_EQ (v[5].y, 120.0f);
+        juce::Rectangle<int> box;
+        float top, bottom;
+    };
+
+    for (const auto& c : { Case { { 100, 50, 220, 80 }, 72.0f, 108.0f }, Case { { 100, 50, 220, 53 }, 60.0f, 93.0f } })
+    {
+        EXPECT_EQ (autoFilterEnvelopeHasLabels (c.box), c.box.getHeight() >= 54);
+        for (const float sustain : { 0.0f, 100.0f, 150.0f, 25.0f })
+        {
+            s.sustainPercent = sustain;
+            const float y = c.bottom - (c.bottom - c.top) * std::min (sustain, 100.0f) / 100.0f;
+            const auto v = autoFilterEnvelopeVertices (c.box, s);
+            EXPECT_EQ (v[0], juce::Point<float> (110.0f, c.bottom));
+            EXPECT_EQ (v[1], v[0]); // no delay: the attack starts at the inner edge
+            EXPECT_FLOAT_EQ (v[2].y, c.top);
+            EXPECT_FLOAT_EQ (v[3].y, y) << sustain;
+            EXPECT_FLOAT_EQ (v[4].y, y) << sustain;
+            EXPECT_FLOAT_EQ (v[5].x, 310.0f);
+            EXPECT_FLOAT_EQ (v[5].y, c.bottom);
+        }
     }
 }
 
-TEST (AutoFilterEnvelopeDisplay, LabelsTruncateTheirNumbersAndShowTheDelayOnlyWhenThereIsOne)
+TEST (AutoFilterEnvelopeDisplay, LabelsReadAsTheirKnobsEachInItsOwnShareOfTheRow)
 {
     const juce::Rectangle<int> box { 10, 20, 200, 100 };
     const auto texts = [&] (const AutoFilterEnvelopeSettings& s)
@@ -229,21 +240,28 @@ TEST (AutoFilterEnvelopeDisplay, LabelsTruncateTheirNumbersAndShowTheDelayOnlyWh
     s.decayMs = 150.7f;
     s.sustainPercent = 130.0f; // drawn clamped, labelled as stored
     s.releaseMs = 999.9f;
-    EXPECT_EQ (texts (s), juce::StringArray ({ "Decay 150ms", "Sustain 130%", "Attack 0ms", "Release 999ms" }));
+    EXPECT_EQ (texts (s), juce::StringArray ({ "Decay 150.7 ms", "Sustain 130%", "Attack 0.1 ms", "Release 999.9 ms" }));
 
     s.delayMs = 12.8f;
-    EXPECT_EQ (texts (s)[2], "Delay 12ms");
+    EXPECT_EQ (texts (s)[1], "Delay 12.8 ms");
 
     s.delaySync = true;
     s.delayDivision = 3;
     s.divisionText = "1/8";
     const auto labels = autoFilterEnvelopeLabels (box, s);
     ASSERT_EQ (labels.size(), 5u);
-    EXPECT_EQ (labels[2].text, "Delay 1/8");
-    EXPECT_TRUE (labels[2].isDelay);
-    EXPECT_EQ (labels[2].area, juce::Rectangle<int> (10, 23, 200, 15));
-    EXPECT_EQ (labels[0].area, juce::Rectangle<int> (20, 23, 190, 15));
-    EXPECT_EQ (labels[4].area, juce::Rectangle<int> (10, 102, 190, 15));
+    EXPECT_EQ (labels[1].text, "Delay 1/8");
+    EXPECT_TRUE (labels[1].isDelay);
+
+    // Thirds of the top row with a delay, halves of the bottom row, 10 px in from the sides.
+    EXPECT_EQ (labels[0].area, juce::Rectangle<int> (20, 23, 60, 15));
+    EXPECT_EQ (labels[1].area, juce::Rectangle<int> (80, 23, 60, 15));
+    EXPECT_EQ (labels[2].area, juce::Rectangle<int> (140, 23, 60, 15));
+    EXPECT_EQ (labels[3].area, juce::Rectangle<int> (20, 102, 90, 15));
+    EXPECT_EQ (labels[4].area, juce::Rectangle<int> (110, 102, 90, 15));
+
+    // A box too low for the labels and the line together shows the line alone.
+    EXPECT_TRUE (autoFilterEnvelopeLabels ({ 10, 20, 200, 53 }, s).empty());
 }
 
 TEST (AutoFilterEnvelopeDisplay, ABoxOfTwentyPixelsOrLessShowsOnlyItsBackground)

@@ -353,7 +353,7 @@ juce::String PatchCanvasComponent::getKnobValueText (int slot, int index) const
 }
 
 const juce::String& PatchCanvasComponent::knobValueText (int slot, int index, float rawValue, float shownNormalised,
-                                                         bool modulated)
+                                                         bool modulated, juce::Rectangle<int> pill)
 {
     auto& record = knobBindings[(size_t) slot];
     auto& value = record.values[(size_t) index];
@@ -369,6 +369,9 @@ const juce::String& PatchCanvasComponent::knobValueText (int slot, int index, fl
         value.text = ::formatCardValue (processor.apvts, id, value.parameter->convertFrom0to1 (shownNormalised));
     else
         value.text = ::paramDisplayText (processor.apvts, id);
+
+    if (value.rule == CardTextRule::choiceItem)
+        value.text = ::cardChoiceText (value.text, fonts.value, (float) pill.getWidth(), (float) pill.getHeight());
 
     value.textValue = shown;
     value.textModulated = modulated;
