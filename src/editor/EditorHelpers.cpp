@@ -38,6 +38,41 @@ void makePillSwitch (juce::Slider& slider, const juce::String& offText, const ju
     properties.set (ControlProperties::pillOn, onText);
 }
 
+juce::Rectangle<int> pressAreaFor (juce::Rectangle<int> drawn, juce::Rectangle<int> room)
+{
+    // A control not drawn at all (no room for it) is not there to press either.
+    if (drawn.isEmpty() || (drawn.getWidth() >= minimumPressSize && drawn.getHeight() >= minimumPressSize))
+        return drawn;
+
+    const auto grown = drawn.withSizeKeepingCentre (std::max (drawn.getWidth(), minimumPressSize),
+                                                    std::max (drawn.getHeight(), minimumPressSize));
+    return room.isEmpty() ? grown : grown.constrainedWithin (room);
+}
+
+void placeControl (juce::Slider& slider, juce::Rectangle<int> drawn, juce::Rectangle<int> room)
+{
+    const auto press = pressAreaFor (drawn, room);
+    auto& properties = slider.getProperties();
+
+    if (press == drawn)
+        properties.remove (ControlProperties::drawnArea);
+    else
+        properties.set (ControlProperties::drawnArea, (drawn - press.getPosition()).toString());
+
+    // The layout follows the property even when the bounds stay the same.
+    if (slider.getBounds() == press)
+        slider.resized();
+    else
+        slider.setBounds (press);
+}
+
+juce::Rectangle<int> drawnBoundsOf (const juce::Slider& slider)
+{
+    if (const auto* drawn = slider.getProperties().getVarPointer (ControlProperties::drawnArea))
+        return juce::Rectangle<int>::fromString (drawn->toString()) + slider.getPosition();
+    return slider.getBounds();
+}
+
 void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, juce::Colour accent)
 {
     constexpr float corner = 9.0f;

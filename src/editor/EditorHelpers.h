@@ -15,6 +15,20 @@ namespace Thudvane
 void makePillSwitch (juce::Slider& slider, const juce::String& offText, const juce::String& onText);
 
 // A titled panel: faint fill, a 28 px header band, outline, accent bar and title.
+// The smallest area, in each direction, that a control takes presses in, however small it is drawn.
+inline constexpr int minimumPressSize = 20;
+
+// The press area of a control drawn at `drawn`: the drawing itself when it is at least 20 x 20
+// (or empty), else grown about its centre to 20 in each short direction and kept inside `room` (the
+// control's own cell, which no neighbour shares; a room under 20 limits it).
+juce::Rectangle<int> pressAreaFor (juce::Rectangle<int> drawn, juce::Rectangle<int> room);
+
+// Places a slider so that it is drawn at `drawn` and takes presses over pressAreaFor (drawn, room).
+void placeControl (juce::Slider& slider, juce::Rectangle<int> drawn, juce::Rectangle<int> room);
+
+// Where a slider placed that way is drawn, in its parent's coordinates.
+juce::Rectangle<int> drawnBoundsOf (const juce::Slider& slider);
+
 void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, juce::Colour accent);
 
 // The value with at most that many decimals and no trailing zeros ("1.5", "2", "0"); with 0

@@ -229,6 +229,31 @@ void ThudvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
 }
 
+juce::Slider::SliderLayout ThudvaneLookAndFeel::getSliderLayout (juce::Slider& slider)
+{
+    auto layout = LookAndFeel_V4::getSliderLayout (slider);
+    const auto& properties = slider.getProperties();
+    const bool pill = properties.contains (ControlProperties::pillSwitch);
+
+    if (const auto* drawn = properties.getVarPointer (ControlProperties::drawnArea))
+    {
+        // Laid out as a slider of the drawing's size would be, where the drawing is.
+        auto bounds = juce::Rectangle<int>::fromString (drawn->toString());
+        if (! pill && ! slider.isBar() && (slider.isHorizontal() || slider.isVertical()))
+        {
+            const int indent = std::min (12, slider.isHorizontal() ? bounds.getHeight() / 2 : bounds.getWidth() / 2);
+            bounds = slider.isHorizontal() ? bounds.reduced (indent, 0) : bounds.reduced (0, indent);
+        }
+        layout.sliderBounds = bounds;
+    }
+    else if (pill)
+    {
+        layout.sliderBounds = slider.getLocalBounds();
+    }
+
+    return layout;
+}
+
 void ThudvaneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
                                             float sliderPosProportional, float rotaryStartAngle,
                                             float rotaryEndAngle, juce::Slider& slider)

@@ -48,9 +48,9 @@ public:
             return;
 
         const auto* offset = getProperties().getVarPointer (ControlProperties::modOffset);
-        const Look look { width, height, scale, valueToProportionOfLength (getValue()),
-                          offset != nullptr ? (double) *offset : 0.0, findColour (juce::Slider::thumbColourId),
-                          isEnabled(), isMouseOverOrDragging() };
+        const Look look { width, height, drawnBoundsOf (*this) - getPosition(), scale,
+                          valueToProportionOfLength (getValue()), offset != nullptr ? (double) *offset : 0.0,
+                          findColour (juce::Slider::thumbColourId), isEnabled(), isMouseOverOrDragging() };
 
         // A knob that has just changed is drawn directly: it may well change again at the next
         // frame. Once it is drawn again unchanged, it is kept.
@@ -80,6 +80,7 @@ private:
     struct Look
     {
         int width = 0, height = 0;
+        juce::Rectangle<int> drawnArea;
         float scale = 0.0f;
         double proportion = 0.0, modOffset = 0.0;
         juce::Colour colour;
@@ -386,9 +387,10 @@ void ModuleEditorOverlay::resized()
     if (slot < 0)
         return;
 
+    // A control drawn smaller than a press needs still takes presses over 20 x 20 of its cell.
     const auto content = contentBounds();
     for (size_t row = 0; row < knobs.size(); ++row)
-        knobs[row]->setBounds (controlBounds (content, (int) row));
+        placeControl (*knobs[row], controlBounds (content, (int) row), cellBounds (content, (int) row));
 }
 
 juce::Rectangle<int> ModuleEditorOverlay::panelBodyBounds() const
@@ -460,9 +462,9 @@ void ModuleEditorOverlay::paintPanelBody (juce::Graphics& g)
     g.fillAll (ThudvaneTheme::background.brighter (0.04f));
 
     const auto panel = panelBounds();
+    const TextFitting::ContainerScope texts (panel);
     g.setColour (frame.outlineColour.withAlpha (0.8f));
     g.drawRoundedRectangle (panel.toFloat(), (float) panelCorner, 1.4f);
-    const TextFitting::ContainerScope texts (panel);
     paintPanelBackdrop (g, panel);
     paintFrame (g, panel);
 
@@ -479,9 +481,9 @@ void ModuleEditorOverlay::paintLive (juce::Graphics& g)
         return;
 
     const auto content = contentBounds();
+    const TextFitting::ContainerScope texts (panelBounds());
     paintLiveContent (g, content);
 
-    const TextFitting::ContainerScope texts (panelBounds());
     for (int row = 0; row < (int) table.size(); ++row)
         if (! isPillRow (row))
             paintRowValue (g, cellBounds (content, row), row);
@@ -534,7 +536,7 @@ void ModuleEditorOverlay::paintRowValue (juce::Graphics& g, juce::Rectangle<int>
 void ModuleEditorOverlay::paintOverChildren (juce::Graphics& g)
 {
     if (slot >= 0 && hoveredDropKnob != nullptr)
-        drawModDropGlow (g, hoveredDropKnob->getBounds());
+        drawModDropGlow (g, drawnBoundsOf (*hoveredDropKnob));
 }
 
 //==============================================================================
@@ -676,9 +678,9 @@ void ModuleEditorOverlay::setDropHover (int row)
         return;
 
     if (hoveredDropKnob != nullptr)
-        repaint (hoveredDropKnob->getBounds().expanded (dropGlowReach));
+        repaint (drawnBoundsOf (*hoveredDropKnob).expanded (dropGlowReach));
     if (knob != nullptr)
-        repaint (knob->getBounds().expanded (dropGlowReach));
+        repaint (drawnBoundsOf (*knob).expanded (dropGlowReach));
 
     hoveredDropKnob = knob;
     hoveredDropRow = row;

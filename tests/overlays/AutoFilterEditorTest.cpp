@@ -305,7 +305,8 @@ TEST_F (AutoFilterEditorTest, AttachMakesFadersKnobsAndPillsAndShowsChoiceNames)
     for (int row = 0; row < overlay->getNumRows(); ++row)
     {
         const auto& knob = overlay->getKnob (row);
-        EXPECT_EQ (knob.getBounds(), overlay->rowControlBounds (row)) << row;
+        EXPECT_EQ (drawnBoundsOf (knob), overlay->rowControlBounds (row)) << row;
+        EXPECT_EQ (knob.getBounds(), pressAreaFor (overlay->rowControlBounds (row), overlay->rowCellBounds (row))) << row;
         EXPECT_EQ (knob.findColour (juce::Slider::thumbColourId), ThudvaneTheme::grey) << row;
         if (isAutoFilterFader (row))
         {
