@@ -453,6 +453,9 @@ public:
     // The "Enter value" dialog of a card control that sets a number; nothing for other controls.
     void showValueEntryDialog (int slot, int index);
 
+    // The "Enter value" dialog of an Output node knob, in the unit its knob shows.
+    void showOutputValueDialog (const juce::String& parameterId, const juce::String& caption);
+
     // The quick-add panel for a right click on empty canvas at that point (QuickAddPanel.cpp).
     std::unique_ptr<QuickAddPanel> makeQuickAddPanel (juce::Point<int> canvasPoint);
 

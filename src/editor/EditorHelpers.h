@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 // Small helpers every view uses the same way.
 namespace Thudvane
@@ -14,7 +15,6 @@ namespace Thudvane
 // pill properties the look-and-feel reads. It leaves no text box.
 void makePillSwitch (juce::Slider& slider, const juce::String& offText, const juce::String& onText);
 
-// A titled panel: faint fill, a 28 px header band, outline, accent bar and title.
 // The smallest area, in each direction, that a control takes presses in, however small it is drawn.
 inline constexpr int minimumPressSize = 20;
 
@@ -29,6 +29,7 @@ void placeControl (juce::Slider& slider, juce::Rectangle<int> drawn, juce::Recta
 // Where a slider placed that way is drawn, in its parent's coordinates.
 juce::Rectangle<int> drawnBoundsOf (const juce::Slider& slider);
 
+// A titled panel: faint fill, a 28 px header band, outline, accent bar and title.
 void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, juce::Colour accent);
 
 // The value with at most that many decimals and no trailing zeros ("1.5", "2", "0"); with 0
@@ -51,6 +52,25 @@ void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds);
 void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
                            const juce::String& parameterId, const juce::String& label, bool isFrequency,
                            std::function<void (float)> writeValue = {});
+
+// How a value dialog shows and reads a value when the control it belongs to speaks another unit
+// than the parameter stores (a gain factor shown in dB): the text for a stored value, and the stored
+// value a typed text means (none when it means no value).
+struct ValueTextUnit
+{
+    std::function<juce::String (float storedValue)> toText;
+    std::function<std::optional<float> (const juce::String& typed)> fromText;
+};
+
+// The same dialog in such a unit. Text that means no value leaves the parameter as it was; a value
+// is snapped and clamped to the range as above.
+void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
+                           const juce::String& parameterId, const juce::String& label, const ValueTextUnit& unit,
+                           std::function<void (float)> writeValue = {});
+
+// A gain factor from a level typed in dB: "-6", "-6 dB", "+3dB", "0.5 db", and "-inf" for silence.
+// None for text that is no such level.
+std::optional<float> gainFromDecibelText (const juce::String& text);
 
 // Whether text begins with a number the way a person types one: an optional sign, then a digit or
 // a decimal point followed by a digit. Anything else is not a value.
