@@ -61,7 +61,7 @@ void CardTextCache::draw (juce::Graphics& g, const juce::String& text, const juc
         return;
 
     const auto& made = layout (text, font, area, justification);
-    Thudvane::TextFitting::reportDrawnLine (made.line, text, area.toFloat());
+    Thudvane::TextFitting::reportDrawnLine (made.line, text, area.toFloat(), justification);
     made.glyphs.draw (g);
 }
 
@@ -135,7 +135,7 @@ void CardTextCache::draw (juce::Graphics& g, juce::Colour colour, const juce::St
 
     if (Thudvane::TextFitting::isWatched())
         Thudvane::TextFitting::reportDrawnLine (layout (text, font, area.withZeroOrigin(), justification).line, text,
-                                                area.toFloat());
+                                                area.toFloat(), justification);
     const auto& made = imageOf (text, font, area, justification, colour);
     if (! made.image.isValid())
         return;

@@ -97,8 +97,11 @@ juce::Rectangle<float> placeLine (const FittedLine& line, juce::Rectangle<float>
 void drawLine (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> box,
                juce::Justification justification)
 {
+    if (! g.clipRegionIntersects (box.getSmallestIntegerContainer()))
+        return;
+
     const auto fitted = fitLine (text, font, box.getWidth(), box.getHeight());
-    reportDrawnLine (fitted, text, box);
+    reportDrawnLine (fitted, text, box, justification);
     if (fitted.text.isEmpty())
         return;
 
@@ -126,12 +129,18 @@ bool isWatched() noexcept
     return watcher != nullptr;
 }
 
-void reportDrawnLine (const FittedLine& line, const juce::String& original, juce::Rectangle<float> box)
+juce::Rectangle<float> DrawnLine::placed() const
+{
+    return placeLine ({ text, font, false }, box, justification);
+}
+
+void reportDrawnLine (const FittedLine& line, const juce::String& original, juce::Rectangle<float> box,
+                      juce::Justification justification)
 {
     if (watcher == nullptr || line.text.isEmpty())
         return;
 
-    DrawnLine drawn { line.text, original, line.font, box, {}, ! containers.empty() };
+    DrawnLine drawn { line.text, original, line.font, box, justification, {}, ! containers.empty() };
     if (drawn.hasContainer)
         drawn.container = containers.back().toFloat();
     watcher->lineDrawn (drawn);

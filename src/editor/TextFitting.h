@@ -53,8 +53,12 @@ struct DrawnLine
     juce::String original; // as the view gave it
     juce::Font font;
     juce::Rectangle<float> box;
+    juce::Justification justification { juce::Justification::centred };
     juce::Rectangle<float> container;
     bool hasContainer = false;
+
+    // Where its glyphs lie: the line placed in its box.
+    juce::Rectangle<float> placed() const;
 };
 
 class Watcher
@@ -69,7 +73,8 @@ void setWatcher (Watcher*);
 bool isWatched() noexcept;
 
 // Reports a line drawn by a view that lays its lines out itself (through fitLine).
-void reportDrawnLine (const FittedLine& line, const juce::String& original, juce::Rectangle<float> box);
+void reportDrawnLine (const FittedLine& line, const juce::String& original, juce::Rectangle<float> box,
+                      juce::Justification justification);
 
 // While it lives, the lines drawn belong to that area: a card, a panel, a cached strip. Scopes nest;
 // only a watcher reads them.

@@ -547,6 +547,7 @@ void CurveDrawOverlay::paint (juce::Graphics& g)
 
     const auto l = layout();
     const auto accent = info().accent;
+    const TextFitting::ContainerScope texts (l.panel);
     OverlayPanelCache::paintAroundBody (g, getLocalBounds(), l.panel, panelFill(), accent.withAlpha (0.8f),
                                         (float) kPanelCorner, 1.4f);
 

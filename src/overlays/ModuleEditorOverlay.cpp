@@ -439,6 +439,7 @@ void ModuleEditorOverlay::paintCornerStrip (juce::Graphics& g, const juce::Compo
     g.setOrigin (-strip.getPosition());
     g.fillAll (juce::Colours::black.withAlpha (0.65f));
     const auto panel = panelBounds();
+    const TextFitting::ContainerScope texts (panel);
     paintPanelShape (g, panel);
     paintPanelBackdrop (g, panel);
 }

@@ -504,6 +504,7 @@ void SampleEditorOverlay::paint (juce::Graphics& g)
 
     const auto l = layout();
     const auto entry = readSampleEntry();
+    const TextFitting::ContainerScope texts (l.panel);
 
     OverlayPanelCache::paintAroundBody (g, getLocalBounds(), l.panel, panelFill(), ThudvaneTheme::grey.withAlpha (0.8f),
                                         (float) kPanelCorner, 1.4f);

@@ -97,6 +97,7 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
 
     const auto& frame = spectrumEditorFrameSpec();
     const auto panel = panelBounds();
+    const TextFitting::ContainerScope texts (panel);
 
     // The dim around the panel; the panel's fill covers all of it but its rounded corners.
     {

@@ -3,6 +3,7 @@
 // envelope's shares and labels, and what the tick repaints.
 
 #include "editor/EditorHelpers.h"
+#include "editor/TextFitting.h"
 #include "editor/ThudvaneTheme.h"
 #include "overlays/AutoFilterEditorLayout.h"
 #include "overlays/AutoFilterEditorOverlay.h"
@@ -262,6 +263,86 @@ TEST (AutoFilterEnvelopeDisplay, LabelsReadAsTheirKnobsEachInItsOwnShareOfTheRow
 
     // A box too low for the labels and the line together shows the line alone.
     EXPECT_TRUE (autoFilterEnvelopeLabels ({ 10, 20, 200, 53 }, s).empty());
+}
+
+TEST (AutoFilterEnvelopeDisplay, LabelsStayClearOfTheLineAndOfEachOther)
+{
+    const juce::Font labelFont (10.5f);
+    for (const auto& box : { juce::Rectangle<int> { 174, 403, 275, 110 }, juce::Rectangle<int> { 0, 0, 160, 60 } })
+    {
+        for (const float sustain : { 0.0f, 60.0f, 100.0f })
+        {
+            AutoFilterEnvelopeSettings s;
+            s.delayMs = 1999.5f;
+            s.attackMs = 499.9f;
+            s.decayMs = 1999.9f;
+            s.sustainPercent = sustain;
+            s.releaseMs = 3999.6f;
+            SCOPED_TRACE (box.toString() + " sustain " + juce::String (sustain));
+
+            // The line and its dots (5 px across) lie between the label rows.
+            const auto v = autoFilterEnvelopeVertices (box, s);
+            float top = v[0].y, bottom = v[0].y;
+            for (const auto& p : v)
+            {
+                top = std::min (top, p.y - 2.5f);
+                bottom = std::max (bottom, p.y + 2.5f);
+            }
+
+            const auto labels = autoFilterEnvelopeLabels (box, s);
+            ASSERT_EQ (labels.size(), 5u);
+            std::vector<juce::Rectangle<float>> placed;
+            for (const auto& label : labels)
+            {
+                const auto line = TextFitting::fitLine (label.text, labelFont, (float) label.area.getWidth(),
+                                                        (float) label.area.getHeight());
+                placed.push_back (TextFitting::placeLine (line, label.area.toFloat(), label.justification));
+                EXPECT_TRUE (placed.back().getBottom() <= top || placed.back().getY() >= bottom) << label.text;
+            }
+
+            for (size_t a = 0; a < placed.size(); ++a)
+                for (size_t c = a + 1; c < placed.size(); ++c)
+                    EXPECT_FALSE (placed[a].intersects (placed[c])) << labels[a].text << " / " << labels[c].text;
+        }
+    }
+}
+
+TEST_F (AutoFilterEditorTest, EnvelopeLabelsReadWhatTheirKnobsRead)
+{
+    auto overlay = open();
+
+    struct Row
+    {
+        int row;
+        const char* caption;
+    };
+    const Row rows[] = { { AutoRows::attack, "Attack" }, { AutoRows::decay, "Decay" }, { AutoRows::sustain, "Sustain" },
+                         { AutoRows::release, "Release" }, { AutoRows::envDelay, "Delay" } };
+
+    for (const float value : { 0.1f, 0.5f, 1.234f, 9.999f, 10.0f, 99.5f, 249.6f, 249.9996f, 250.4f, 1999.5f, 3999.9f })
+    {
+        for (const auto& r : rows)
+        {
+            auto* parameter = param (id (overlay->getRowSpec (r.row).idSuffix));
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+        struct Recorder final : TextFitting::Watcher
+        {
+            juce::StringArray texts;
+            void lineDrawn (const TextFitting::DrawnLine& line) override { texts.add (line.original); }
+        } recorder;
+        TextFitting::setWatcher (&recorder);
+        (void) Testing::paintToImage (*overlay);
+        TextFitting::setWatcher (nullptr);
+
+        for (const auto& r : rows)
+        {
+            const auto expected = juce::String (r.caption) + " " + overlay->valueTextForRow (r.row);
+            EXPECT_TRUE (recorder.texts.contains (expected)) << value << ": " << expected << " among "
+                                                             << recorder.texts.joinIntoString (" | ");
+        }
+    }
 }
 
 TEST (AutoFilterEnvelopeDisplay, ABoxOfTwentyPixelsOrLessShowsOnlyItsBackground)

@@ -73,8 +73,11 @@ void drawReading (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectang
 {
     const int width = std::max (area.getWidth() - 8, 0);
 
+    // The text keeps clear of the cable handles at the card's left edge.
     g.setColour (ThudvaneTheme::textSecondary);
-    CardFaceGraph::drawFaceText (canvas, g, reading.text, juce::Font (9.0f), { area.getX() + 4, area.getY() + 30, width, 14 },
+    CardFaceGraph::drawFaceText (canvas, g, reading.text, juce::Font (9.0f),
+                                 { area.getX() + CardFaceGraph::kFaceTextMargin, area.getY() + 30,
+                                   std::max (area.getWidth() - 2 * CardFaceGraph::kFaceTextMargin, 0), 14 },
                                  juce::Justification::centredLeft);
 
     g.setColour (juce::Colours::black.withAlpha (0.35f));
