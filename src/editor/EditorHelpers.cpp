@@ -49,10 +49,10 @@ juce::Rectangle<int> pressAreaFor (juce::Rectangle<int> drawn, juce::Rectangle<i
     return room.isEmpty() ? grown : grown.constrainedWithin (room);
 }
 
-void placeControl (juce::Slider& slider, juce::Rectangle<int> drawn, juce::Rectangle<int> room)
+void placeControl (juce::Component& control, juce::Rectangle<int> drawn, juce::Rectangle<int> room)
 {
     const auto press = pressAreaFor (drawn, room);
-    auto& properties = slider.getProperties();
+    auto& properties = control.getProperties();
 
     if (press == drawn)
         properties.remove (ControlProperties::drawnArea);
@@ -60,17 +60,20 @@ void placeControl (juce::Slider& slider, juce::Rectangle<int> drawn, juce::Recta
         properties.set (ControlProperties::drawnArea, (drawn - press.getPosition()).toString());
 
     // The layout follows the property even when the bounds stay the same.
-    if (slider.getBounds() == press)
-        slider.resized();
+    if (control.getBounds() == press)
+    {
+        control.resized();
+        control.repaint();
+    }
     else
-        slider.setBounds (press);
+    {
+        control.setBounds (press);
+    }
 }
 
-juce::Rectangle<int> drawnBoundsOf (const juce::Slider& slider)
+juce::Rectangle<int> drawnBoundsOf (const juce::Component& control)
 {
-    if (const auto* drawn = slider.getProperties().getVarPointer (ControlProperties::drawnArea))
-        return juce::Rectangle<int>::fromString (drawn->toString()) + slider.getPosition();
-    return slider.getBounds();
+    return ThudvaneLookAndFeel::drawnAreaOf (control) + control.getPosition();
 }
 
 void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, juce::Colour accent)

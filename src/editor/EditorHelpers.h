@@ -23,11 +23,12 @@ inline constexpr int minimumPressSize = 20;
 // control's own cell, which no neighbour shares; a room under 20 limits it).
 juce::Rectangle<int> pressAreaFor (juce::Rectangle<int> drawn, juce::Rectangle<int> room);
 
-// Places a slider so that it is drawn at `drawn` and takes presses over pressAreaFor (drawn, room).
-void placeControl (juce::Slider& slider, juce::Rectangle<int> drawn, juce::Rectangle<int> room);
+// Places a control (a slider, button or combo box the look-and-feel draws) so that it is drawn at
+// `drawn` and takes presses over pressAreaFor (drawn, room).
+void placeControl (juce::Component& control, juce::Rectangle<int> drawn, juce::Rectangle<int> room);
 
-// Where a slider placed that way is drawn, in its parent's coordinates.
-juce::Rectangle<int> drawnBoundsOf (const juce::Slider& slider);
+// Where a control placed that way is drawn, in its parent's coordinates.
+juce::Rectangle<int> drawnBoundsOf (const juce::Component& control);
 
 // A titled panel: faint fill, a 28 px header band, outline, accent bar and title.
 void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, juce::Colour accent);

@@ -87,11 +87,19 @@ ThudvaneLookAndFeel::ThudvaneLookAndFeel()
 }
 
 //==============================================================================
+juce::Rectangle<int> ThudvaneLookAndFeel::drawnAreaOf (const juce::Component& component)
+{
+    if (const auto* drawn = component.getProperties().getVarPointer (ControlProperties::drawnArea))
+        return juce::Rectangle<int>::fromString (drawn->toString());
+    return component.getLocalBounds();
+}
+
 void ThudvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
                                                 const juce::Colour& backgroundColour,
                                                 bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const auto box = halfPixelInset (button.getWidth(), button.getHeight());
+    const auto drawn = drawnAreaOf (button);
+    const auto box = halfPixelInset (drawn.getWidth(), drawn.getHeight()) + drawn.getPosition().toFloat();
     constexpr float corner = 5.0f;
 
     g.setColour (button.getToggleState() ? button.findColour (juce::TextButton::buttonOnColourId) : backgroundColour);
@@ -124,7 +132,17 @@ juce::Font ThudvaneLookAndFeel::getPopupMenuFont()
 void ThudvaneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
                                         int buttonW, int buttonH, juce::ComboBox& box)
 {
-    const auto area = halfPixelInset (width, height);
+    // A box that takes presses beyond its drawing is drawn as a box of the drawing's size there.
+    const auto drawn = drawnAreaOf (box);
+    if (drawn != box.getLocalBounds())
+    {
+        buttonY = drawn.getY();
+        buttonH = drawn.getHeight();
+        width = drawn.getWidth();
+        height = drawn.getHeight();
+    }
+
+    const auto area = halfPixelInset (width, height) + drawn.getPosition().toFloat();
     g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
     g.fillRoundedRectangle (area, 5.0f);
     g.setColour (box.findColour (juce::ComboBox::outlineColourId));
@@ -141,6 +159,41 @@ void ThudvaneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height
 juce::Font ThudvaneLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
     return juce::Font (12.0f).withExtraKerningFactor (0.015f);
+}
+
+void ThudvaneLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    const auto drawn = drawnAreaOf (box);
+    label.setBounds (drawn.getX() + 1, drawn.getY() + 1, drawn.getWidth() - 30, drawn.getHeight() - 2);
+    label.setFont (getComboBoxFont (box));
+}
+
+void ThudvaneLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                                          bool shouldDrawButtonAsDown)
+{
+    // As the standard text of a button of the drawing's size, where the drawing is.
+    const auto drawn = drawnAreaOf (button);
+    if (drawn == button.getLocalBounds())
+    {
+        LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    const auto font = getTextButtonFont (button, drawn.getHeight());
+    g.setFont (font);
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+                     .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    const int yIndent = std::min (4, juce::roundToInt ((float) drawn.getHeight() * 0.3f));
+    const int cornerSize = std::min (drawn.getHeight(), drawn.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = std::min (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = std::min (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = drawn.getWidth() - leftIndent - rightIndent;
+
+    if (textWidth > 0)
+        g.drawFittedText (button.getButtonText(), drawn.getX() + leftIndent, drawn.getY() + yIndent, textWidth,
+                          drawn.getHeight() - yIndent * 2, juce::Justification::centred, 2);
 }
 
 //==============================================================================

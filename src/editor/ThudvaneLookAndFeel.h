@@ -40,6 +40,9 @@ public:
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
@@ -49,6 +52,9 @@ public:
     // The two-state pill that pill-switch sliders draw as: on in the accent, off in faint white.
     void drawPillSwitch (juce::Graphics&, juce::Rectangle<int> area, bool isOn, const juce::String& offText,
                          const juce::String& onText, juce::Colour accent);
+
+    // Where a control is drawn inside its own bounds: its "tvDrawnArea", else all of it.
+    static juce::Rectangle<int> drawnAreaOf (const juce::Component&);
 
     // The label of a bipolar bar: "+38%", "-12%", "0%".
     static juce::String bipolarBarLabel (double value);
