@@ -4,6 +4,7 @@
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationPainting.h"
 #include "editor/ModSourceDrag.h"
+#include "editor/TextFitting.h"
 #include "editor/ThudvaneTheme.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
@@ -1042,6 +1043,7 @@ juce::Image ModulationPanel::makeSourceDragImage (const juce::String& label)
 // Painting: the cached static layer, then what changes over it.
 void ModulationPanel::paint (juce::Graphics& g)
 {
+    const Thudvane::TextFitting::ContainerScope texts (getLocalBounds());
     paintStaticLayer (g);
 
     if (g.clipRegionIntersects (ModLayout::macroSection()))
@@ -1177,6 +1179,7 @@ void ModulationPanel::drawModulatorCaptions (juce::Graphics& g)
 
 void ModulationPanel::paintMatrix (juce::Graphics& g)
 {
+    const Thudvane::TextFitting::ContainerScope texts (matrixContent.getLocalBounds());
     for (int row = 0; row < visibleRows; ++row)
     {
         if (! g.clipRegionIntersects (ModLayout::matrixRowBand (row)))

@@ -233,6 +233,7 @@ void ThudvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
         g.setColour (juce::Colours::white);
         g.fillRoundedRectangle (sliderPos - 1.3f, top - 3.0f, 2.6f, h2 + 6.0f, 1.3f);
 
+        const TextFitting::ContainerScope texts ({ x, y, width, height + 1 }); // with the shadow below the label
         const auto label = bipolarBarLabel (slider.getValue());
         const auto area = bipolarBarLabelArea ({ (float) x, (float) y, (float) width, (float) height }, zero, sliderPos);
         const juce::Font font (10.0f, juce::Font::bold);
