@@ -3,6 +3,7 @@
 #include "canvas/faces/MixerFace.h"
 #include "editor/TextFitting.h"
 #include "parameters/ModuleTypes.h"
+#include "support/DrawnTextChecks.h"
 
 #include <algorithm>
 
@@ -17,12 +18,6 @@ namespace
 using TextFitting::DrawnLine;
 
 const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
-
-struct Recorder final : TextFitting::Watcher
-{
-    std::vector<DrawnLine> lines;
-    void lineDrawn (const DrawnLine& line) override { lines.push_back (line); }
-};
 
 struct CardKind
 {
@@ -67,12 +62,6 @@ protected:
         setCardPosition (slot, 400, 400);
     }
 
-    void TearDown() override
-    {
-        TextFitting::setWatcher (nullptr);
-        CanvasTest::TearDown();
-    }
-
     void place (const CardKind& card)
     {
         emptyPatch();
@@ -88,17 +77,13 @@ protected:
         const float zoom = GetParam();
         const auto area = canvas->getCardBounds (slot).expanded (24);
 
-        Recorder recorder;
-        TextFitting::setWatcher (&recorder);
-        {
-            juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * zoom),
-                               juce::roundToInt ((float) area.getHeight() * zoom), true);
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (zoom));
-            g.setOrigin (-area.getPosition());
-            canvas->paintEntireComponent (g, true);
-        }
-        TextFitting::setWatcher (nullptr);
+        DrawnTextRecorder recorder;
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * zoom),
+                           juce::roundToInt ((float) area.getHeight() * zoom), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (zoom));
+        g.setOrigin (-area.getPosition());
+        canvas->paintEntireComponent (g, true);
         return recorder.lines;
     }
 
@@ -106,15 +91,12 @@ protected:
     void expectLinesFit (const std::vector<DrawnLine>& lines, const juce::String& what)
     {
         const auto card = canvas->getCardBounds (slot).withZeroOrigin().toFloat();
-        constexpr float tolerance = 0.01f;
+        expectLinesFitTheirBoxes (lines, what);
+        expectNoOverlapIn (lines, card, what);
 
         for (const auto& line : lines)
         {
             SCOPED_TRACE (what + ": \"" + line.text + "\"");
-            EXPECT_LE (TextFitting::lineWidth (line.text, line.font), line.box.getWidth() + tolerance);
-            EXPECT_GE (line.font.getHeight(), TextFitting::minimumHeight - tolerance);
-            ASSERT_TRUE (line.hasContainer);
-            EXPECT_TRUE (line.container.expanded (tolerance).contains (line.box)) << line.box.toString();
             EXPECT_TRUE (card.contains (line.container)) << line.container.toString();
 
             // Texts of the card itself (not of its strips, drawn apart) keep off the 8 px at its
@@ -124,19 +106,6 @@ protected:
                 const auto placed = line.placed();
                 EXPECT_GE (placed.getX(), 8.0f - 0.5f) << placed.toString();
                 EXPECT_LE (placed.getRight(), card.getRight() - 8.0f + 0.5f) << placed.toString();
-            }
-        }
-
-        // No two texts of the card overlap (a pixel of their line boxes may touch).
-        for (size_t a = 0; a < lines.size(); ++a)
-        {
-            for (size_t b = a + 1; b < lines.size(); ++b)
-            {
-                if (lines[a].container != card || lines[b].container != card)
-                    continue;
-                const auto overlap = lines[a].placed().getIntersection (lines[b].placed());
-                EXPECT_TRUE (overlap.getWidth() <= 1.0f || overlap.getHeight() <= 1.0f)
-                    << what << ": \"" << lines[a].text << "\" and \"" << lines[b].text << "\"";
             }
         }
     }

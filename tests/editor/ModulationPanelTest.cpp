@@ -1,9 +1,9 @@
 #include "editor/ModSourceDrag.h"
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationPanel.h"
-#include "editor/TextFitting.h"
 #include "editor/ThudvaneTheme.h"
 #include "parameters/ParameterLayout.h"
+#include "support/DrawnTextChecks.h"
 #include "support/GuiFixture.h"
 #include "PatchLockHolder.h"
 
@@ -890,42 +890,20 @@ TEST_F (ModulationPanelTest, EveryTextFitsItsPlaceWithAllRowsAndTheDrawnLfoShown
     Mouse::click (panel(), at (600, 45)); // LFO1
     tick (2);
 
-    struct Recorder final : TextFitting::Watcher
-    {
-        std::vector<TextFitting::DrawnLine> lines;
-        void lineDrawn (const TextFitting::DrawnLine& line) override { lines.push_back (line); }
-    };
-
+    // Within the panel and within the matrix (each control's own texts are checked by their fit).
+    const auto panelArea = panel().getLocalBounds().toFloat();
+    const auto matrixArea = juce::Rectangle<float> (0.0f, 0.0f, (float) ModLayout::matrixContentWidth,
+                                                    (float) (16 * ModLayout::matrixRowHeight));
     for (const float scale : { 1.0f, 0.75f })
     {
-        Recorder recorder;
-        TextFitting::setWatcher (&recorder);
+        const auto what = "at " + juce::String (scale);
+        DrawnTextRecorder recorder;
         (void) paintToImage (*host, scale);
-        TextFitting::setWatcher (nullptr);
 
         ASSERT_FALSE (recorder.lines.empty());
-        for (const auto& line : recorder.lines)
-        {
-            SCOPED_TRACE ("\"" + line.text + "\" in " + line.box.toString() + " at " + juce::String (scale));
-            EXPECT_LE (TextFitting::lineWidth (line.text, line.font), line.box.getWidth() + 0.01f);
-            EXPECT_GE (line.font.getHeight(), TextFitting::minimumHeight - 0.01f);
-            ASSERT_TRUE (line.hasContainer);
-            EXPECT_TRUE (line.container.expanded (0.5f).contains (line.box));
-        }
-
-        // Within the panel and within the matrix (each control's own texts are checked above).
-        const auto panelArea = panel().getLocalBounds().toFloat();
-        const auto matrixArea = juce::Rectangle<float> (0.0f, 0.0f, (float) ModLayout::matrixContentWidth,
-                                                        (float) (16 * ModLayout::matrixRowHeight));
-        for (size_t a = 0; a < recorder.lines.size(); ++a)
-            for (size_t b = a + 1; b < recorder.lines.size(); ++b)
-                if (recorder.lines[a].container == recorder.lines[b].container
-                    && (recorder.lines[a].container == panelArea || recorder.lines[a].container == matrixArea))
-                {
-                    const auto overlap = recorder.lines[a].placed().getIntersection (recorder.lines[b].placed());
-                    EXPECT_TRUE (overlap.getWidth() <= 1.0f || overlap.getHeight() <= 1.0f)
-                        << "\"" << recorder.lines[a].text << "\" and \"" << recorder.lines[b].text << "\"";
-                }
+        expectLinesFitTheirBoxes (recorder.lines, what);
+        expectNoOverlapIn (recorder.lines, panelArea, what);
+        expectNoOverlapIn (recorder.lines, matrixArea, what);
 
         EXPECT_TRUE (std::any_of (recorder.lines.begin(), recorder.lines.end(),
                                   [] (const auto& l) { return l.text == "Edit Shape ->"; }));

@@ -9,6 +9,7 @@
 #include "overlays/AutoFilterEditorOverlay.h"
 #include "overlays/AutoFilterEnvelopeDisplay.h"
 #include "parameters/ParameterLayout.h"
+#include "support/DrawnTextChecks.h"
 #include "support/GuiFixture.h"
 
 namespace Thudvane
@@ -327,20 +328,18 @@ TEST_F (AutoFilterEditorTest, EnvelopeLabelsReadWhatTheirKnobsRead)
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
 
-        struct Recorder final : TextFitting::Watcher
+        juce::StringArray texts;
         {
-            juce::StringArray texts;
-            void lineDrawn (const TextFitting::DrawnLine& line) override { texts.add (line.original); }
-        } recorder;
-        TextFitting::setWatcher (&recorder);
-        (void) Testing::paintToImage (*overlay);
-        TextFitting::setWatcher (nullptr);
+            Testing::DrawnTextRecorder recorder;
+            (void) Testing::paintToImage (*overlay);
+            for (const auto& line : recorder.lines)
+                texts.add (line.original);
+        }
 
         for (const auto& r : rows)
         {
             const auto expected = juce::String (r.caption) + " " + overlay->valueTextForRow (r.row);
-            EXPECT_TRUE (recorder.texts.contains (expected)) << value << ": " << expected << " among "
-                                                             << recorder.texts.joinIntoString (" | ");
+            EXPECT_TRUE (texts.contains (expected)) << value << ": " << expected << " among " << texts.joinIntoString (" | ");
         }
     }
 }

@@ -1,9 +1,9 @@
 #include "editor/PluginEditor.h"
-#include "editor/TextFitting.h"
 #include "overlays/CurveNodeModel.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
+#include "support/DrawnTextChecks.h"
 #include "support/GuiFixture.h"
 
 #include <functional>
@@ -16,12 +16,6 @@ namespace Thudvane::Testing
 namespace
 {
 using TextFitting::DrawnLine;
-
-struct Recorder final : TextFitting::Watcher
-{
-    std::vector<DrawnLine> lines;
-    void lineDrawn (const DrawnLine& line) override { lines.push_back (line); }
-};
 
 class EditorTextFitTest : public GuiTest, public ::testing::WithParamInterface<float>
 {
@@ -40,7 +34,6 @@ protected:
 
     void TearDown() override
     {
-        TextFitting::setWatcher (nullptr);
         editor.reset();
         GuiTest::TearDown();
     }
@@ -61,47 +54,21 @@ protected:
     // The lines an overlay draws when painted whole at the window's zoom.
     std::vector<DrawnLine> paint (juce::Component& overlay)
     {
-        Recorder recorder;
-        TextFitting::setWatcher (&recorder);
+        DrawnTextRecorder recorder;
         (void) paintToImage (overlay, editor->getZoom().scale);
-        TextFitting::setWatcher (nullptr);
         return recorder.lines;
     }
 
+    // Every text fits and stays in its place; the panel's own stay on it and overlap no other.
     void expectLinesFit (const std::vector<DrawnLine>& lines, juce::Rectangle<int> panel, const juce::String& what)
     {
-        constexpr float tolerance = 0.01f;
         EXPECT_FALSE (lines.empty()) << what;
+        expectLinesFitTheirBoxes (lines, what);
+        expectNoOverlapIn (lines, panel.toFloat(), what);
 
         for (const auto& line : lines)
-        {
-            SCOPED_TRACE (what + ": \"" + line.text + "\" in " + line.box.toString());
-            EXPECT_LE (TextFitting::lineWidth (line.text, line.font), line.box.getWidth() + tolerance);
-            EXPECT_GE (line.font.getHeight(), TextFitting::minimumHeight - tolerance);
-            ASSERT_TRUE (line.hasContainer);
-            EXPECT_TRUE (line.container.expanded (0.5f).contains (line.box)) << line.container.toString();
-        }
-
-        // Texts of the panel itself stay on it and overlap no other (a pixel of their line boxes
-        // may touch).
-        const auto panelArea = panel.toFloat();
-        for (size_t a = 0; a < lines.size(); ++a)
-        {
-            if (lines[a].container != panelArea)
-                continue;
-
-            EXPECT_TRUE (panelArea.contains (lines[a].placed())) << what << ": \"" << lines[a].text << "\"";
-            for (size_t b = a + 1; b < lines.size(); ++b)
-            {
-                // The same text drawn again in its place (by a layer over the panel's edge) is no
-                // other text.
-                if (lines[b].container != panelArea || (lines[b].text == lines[a].text && lines[b].box == lines[a].box))
-                    continue;
-                const auto overlap = lines[a].placed().getIntersection (lines[b].placed());
-                EXPECT_TRUE (overlap.getWidth() <= 1.0f || overlap.getHeight() <= 1.0f)
-                    << what << ": \"" << lines[a].text << "\" and \"" << lines[b].text << "\"";
-            }
-        }
+            if (line.container == panel.toFloat())
+                EXPECT_TRUE (panel.toFloat().contains (line.placed())) << what << ": \"" << line.text << "\"";
     }
 
     // Opens a knob editor on the slot with each of its rows at both ends of the range (and each
