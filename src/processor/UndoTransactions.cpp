@@ -155,7 +155,9 @@ void ThudvaneAudioProcessor::nameUnnamedTransaction (const juce::ValueTree& para
     if (restoringState || undoManager.isPerformingUndoRedo() || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
-    if (undoManager.getCurrentTransactionName().isNotEmpty())
+    // Only a transaction the value joins: before its first action the manager reports the name of
+    // the transaction before it, and the new one's name (a named edit's) cannot be read.
+    if (undoManager.getNumActionsInCurrentTransaction() == 0 || undoManager.getCurrentTransactionName().isNotEmpty())
         return;
 
     const juce::ScopedTryLock patch (patchLock);

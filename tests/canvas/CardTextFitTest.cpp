@@ -171,7 +171,9 @@ TEST_P (CardTextFitTest, EveryCardsTextsFitInsideItAtTheirLimits)
                     const auto* shown = valueLine (lines, shownIndex);
                     ASSERT_NE (shown, nullptr) << at << ": control " << shownIndex;
                     if (record.values[(size_t) shownIndex].rule == CardTextRule::choiceItem)
+                    {
                         EXPECT_FALSE (shown->text.endsWith (ellipsis)) << at << ": \"" << shown->text << "\"";
+                    }
                 }
             }
         }

@@ -67,8 +67,12 @@ protected:
         expectNoOverlapIn (lines, panel.toFloat(), what);
 
         for (const auto& line : lines)
+        {
             if (line.container == panel.toFloat())
+            {
                 EXPECT_TRUE (panel.toFloat().contains (line.placed())) << what << ": \"" << line.text << "\"";
+            }
+        }
     }
 
     // Opens a knob editor on the slot with each of its rows at both ends of the range (and each

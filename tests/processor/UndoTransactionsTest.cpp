@@ -168,6 +168,16 @@ TEST_F (UndoTransactionsTest, EveryStepAfterAKnobDragHasAName)
         { "a typed value", [&] { doubleClick(); press(); release(); cutoff->setValueNotifyingHost (0.8f); } },
         { "a menu choice on another knob", [&] { press(); release(); setParameter ("m0_filterType", 3.0f); } },
         { "host automation", [&] { setParameter ("mix", 20.0f); } },
+        // A press closes what is open before the commit step could name it.
+        { "host automation in two steps, then a press", [&]
+          {
+              setParameter ("mix", 20.0f);
+              flushParameters();
+              setParameter ("m0_filterReso", 0.5f);
+              flushParameters();
+              press();
+              release();
+          } },
     };
 
     for (const auto& c : cases)
