@@ -104,9 +104,9 @@ public:
     juce::String makeGestureTransactionName (const juce::AudioProcessorParameter* parameter);
     void closePendingTransaction();
 
-    // Gives a transaction that has no name yet the name of the parameter whose value is entering it
+    // Gives an open transaction that has no name the name of the parameter whose value joins it
     // (the entry of that parameter in the parameter state's tree), so that no step of the history
-    // is left unnamed, whoever opened it.
+    // is left unnamed when something closes it before the commit step could name it.
     void nameUnnamedTransaction (const juce::ValueTree& parameterEntry);
     bool undo();
     bool redo();
