@@ -51,8 +51,11 @@ FittedLine fitLine (const juce::String& text, const juce::Font& font, float widt
     if (fitted >= minimumHeight)
         return { trimmed, font.withHeight (fitted), false };
 
-    // Even 8 px is too wide: keep as much of the start as fits before an ellipsis.
     const auto smallest = font.withHeight (minimumHeight);
+    if (lineWidth (trimmed, smallest) <= width)
+        return { trimmed, smallest, false };
+
+    // Even 8 px is too wide: keep as much of the start as fits before an ellipsis.
     if (lineWidth (ellipsis(), smallest) > width)
         return { {}, smallest, true };
 
