@@ -1,5 +1,6 @@
 #include "editor/EditorHelpers.h"
 
+#include "editor/TextFitting.h"
 #include "editor/ThudvaneLookAndFeel.h"
 #include "editor/ThudvaneTheme.h"
 #include "editor/UiClock.h"
@@ -147,6 +148,36 @@ void routeKnobClick (juce::Component& knob, int& clickCounter, int numberOfClick
         if (weakKnob.get() != nullptr && clickCounter == clickNumber && action)
             action();
     });
+}
+
+namespace
+{
+// Shorter forms of the choice names that a value box of a card or an editor may be too narrow to
+// hold at the smallest text size. Each keeps the start of the name and whatever tells it from its
+// neighbours in its list.
+struct ShortChoiceName
+{
+    const char* name;
+    const char* shortName;
+};
+
+constexpr ShortChoiceName shortChoiceNames[] = {
+    { "Resonator Even", "Res Even" }, { "Resonator Odd", "Res Odd" }, { "Resonator", "Reson." },
+    { "Clip Distortion", "Clip Dist" }, { "Zero Square", "Zero Sq." }, { "Waveshape", "Waveshp." },
+    { "Wavewrap", "Wavewr." },       { "Decimator", "Decim." },       { "Tube Amp", "Tube" },
+    { "MIDI Trigger", "MIDI Trig" },
+};
+} // namespace
+
+juce::String choiceNameToFit (const juce::String& itemName, const juce::Font& font, juce::Rectangle<int> box)
+{
+    if (! TextFitting::fitLine (itemName, font, (float) box.getWidth(), (float) box.getHeight()).shortened)
+        return itemName;
+
+    for (const auto& entry : shortChoiceNames)
+        if (itemName == entry.name)
+            return entry.shortName;
+    return itemName;
 }
 
 void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds)

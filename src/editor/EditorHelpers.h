@@ -43,6 +43,11 @@ juce::String formatNumberTrimmed (double value, int decimals);
 void routeKnobClick (juce::Component& knob, int& clickCounter, int numberOfClicks,
                      std::function<void()> onTripleClick, std::function<void()> onDoubleClick);
 
+// A choice item's name as a value box of that size shows it: the name itself, or, for the few
+// names that would not fit even at the smallest text size, a shorter form that still tells the
+// items of their list apart ("Resonator Even" -> "Res Even").
+juce::String choiceNameToFit (const juce::String& itemName, const juce::Font& font, juce::Rectangle<int> box);
+
 // The glow over a knob a modulation source is dragged onto.
 void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds);
 

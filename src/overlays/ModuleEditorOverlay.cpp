@@ -529,9 +529,14 @@ void ModuleEditorOverlay::paintRowValue (juce::Graphics& g, juce::Rectangle<int>
         knobs[(size_t) row]->getProperties().set (ControlProperties::modOffset, offset);
     }
 
+    // A choice too long for its box shows its short form where it has one.
+    const auto box = overlayValueBoxBounds (cell, frame);
+    auto text = rowValueText (row);
+    if (dynamic_cast<juce::AudioParameterChoice*> (rowParameter (row)) != nullptr)
+        text = choiceNameToFit (text, valueFont, box);
+
     g.setColour (valueColourForRow (row));
-    TextFitting::drawLine (g, rowValueText (row), valueFont, overlayValueBoxBounds (cell, frame),
-                           juce::Justification::centred);
+    TextFitting::drawLine (g, text, valueFont, box, juce::Justification::centred);
 }
 
 void ModuleEditorOverlay::paintOverChildren (juce::Graphics& g)

@@ -127,7 +127,8 @@ TEST (AutoFilterEditorLayout, ReadoutsShowWhereTheEnvelopeTakesCutoffAndReso)
     for (const auto& c : { Case { 800.0f, 100.0f, "12.8k Hz" }, Case { 800.0f, -100.0f, "50 Hz" }, Case { 800.0f, 0.0f, "" },
                            Case { 800.0f, 0.01f, "" }, Case { 800.0f, -25.0f, "400 Hz" }, Case { 800.0f, 50.0f, "3200 Hz" },
                            Case { 60.0f, -100.0f, "20 Hz" }, Case { 60.0f, 25.0f, "120 Hz" }, Case { 15000.0f, 100.0f, "20k Hz" },
-                           Case { 640.0f, -150.0f, "40 Hz" } })
+                           Case { 640.0f, -150.0f, "40 Hz" },
+                           Case { 800.0f, 30.0f, "1838 Hz" } }) // whole hertz, as the knob reads
         EXPECT_EQ (autoFilterCutoffReadout (c.value, c.amount), c.text) << c.value << " Hz, " << c.amount << "%";
 
     // The amount adds to the resonance, held within 0 .. 100 %.

@@ -101,8 +101,14 @@ protected:
                 overlay.attachToSlot (slot);
                 if (! overlay.isAttached())
                     break; // the row changed the module: another editor's business
-                expectLinesFit (paint (overlay), overlay.panelBounds(),
-                                name + " " + overlay.getRowSpec (row).idSuffix + " = " + parameter->getCurrentValueAsText());
+                const auto at = name + " " + overlay.getRowSpec (row).idSuffix + " = " + parameter->getCurrentValueAsText();
+                const auto lines = paint (overlay);
+                expectLinesFit (lines, overlay.panelBounds(), at);
+
+                // A choice's item is shown whole or in its short form, never cut.
+                const auto item = overlay.valueTextForRow (row);
+                for (const auto& line : lines)
+                    EXPECT_FALSE (line.original == item && line.text != item) << at << ": \"" << line.text << "\"";
             }
             parameter->setValueNotifyingHost (before);
         }

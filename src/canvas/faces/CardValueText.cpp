@@ -1,7 +1,6 @@
 #include "CardValueText.h"
 
 #include "editor/EditorHelpers.h"
-#include "editor/TextFitting.h"
 #include "parameters/ParameterLayout.h"
 
 namespace
@@ -17,21 +16,6 @@ bool isPhaserFrozen (juce::AudioProcessorValueTreeState& state, const juce::Stri
     const auto* freeze = state.getRawParameterValue (slotParamId (slotOfParameterId (rateId), "utilPhaserFreeze"));
     return freeze != nullptr && freeze->load() > 0.5f;
 }
-
-// Shorter forms of the choice names that a card's value pill cannot hold at 8 px. Each keeps the
-// start of the name and whatever tells it from its neighbours in its list.
-struct ShortChoiceName
-{
-    const char* name;
-    const char* shortName;
-};
-
-constexpr ShortChoiceName shortChoiceNames[] = {
-    { "Resonator Even", "Res Even" }, { "Resonator Odd", "Res Odd" }, { "Resonator", "Reson." },
-    { "Clip Distortion", "Clip Dist" }, { "Zero Square", "Zero Sq." }, { "Waveshape", "Waveshp." },
-    { "Wavewrap", "Wavewr." },       { "Decimator", "Decim." },       { "Tube Amp", "Tube" },
-    { "MIDI Trigger", "MIDI Trig" },
-};
 
 juce::String plainNumber (float value)
 {
@@ -75,15 +59,4 @@ juce::String paramDisplayText (juce::AudioProcessorValueTreeState& state, const 
     }
 
     return formatCardValue (state, id, value->load());
-}
-
-juce::String cardChoiceText (const juce::String& itemName, const juce::Font& font, float pillWidth, float pillHeight)
-{
-    if (! Thudvane::TextFitting::fitLine (itemName, font, pillWidth, pillHeight).shortened)
-        return itemName;
-
-    for (const auto& entry : shortChoiceNames)
-        if (itemName == entry.name)
-            return entry.shortName;
-    return itemName;
 }

@@ -12,8 +12,3 @@ juce::String formatCardValue (juce::AudioProcessorValueTreeState& state, const j
 // The text of the parameter's current value: a choice's item name, else formatCardValue of its
 // value. Empty for an ID the state does not know.
 juce::String paramDisplayText (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId);
-
-// A choice item's name as a card's value pill shows it: the name itself, or, for the few names
-// that would not fit a pill of that width even at 8 px, a shorter form that still tells the items
-// apart ("Resonator Even" -> "Res Even").
-juce::String cardChoiceText (const juce::String& itemName, const juce::Font& font, float pillWidth, float pillHeight);

@@ -371,7 +371,7 @@ const juce::String& PatchCanvasComponent::knobValueText (int slot, int index, fl
         value.text = ::paramDisplayText (processor.apvts, id);
 
     if (value.rule == CardTextRule::choiceItem)
-        value.text = ::cardChoiceText (value.text, fonts.value, (float) pill.getWidth(), (float) pill.getHeight());
+        value.text = Thudvane::choiceNameToFit (value.text, fonts.value, pill);
 
     value.textValue = shown;
     value.textModulated = modulated;
