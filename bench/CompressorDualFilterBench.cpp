@@ -5,7 +5,7 @@
 
 #include "UiBenchSupport.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "overlays/CompressorEditorOverlay.h"
 #include "overlays/DualFilterEditorOverlay.h"
 #include "overlays/DualFilterResponse.h"

@@ -1,7 +1,7 @@
 #include "editor/OutputPanel.h"
 
 #include "editor/SidePanelDrawing.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 
 namespace NotesLayout = Thudvane::OutputPanelLayout;

@@ -2,7 +2,7 @@
 
 #include "editor/HistoryPanel.h"
 #include "editor/OutputPanelLayout.h"
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
