@@ -8,7 +8,7 @@
 #include "ui/UiHost.h"
 #include "overlays/CompressorEditorOverlay.h"
 #include "overlays/DualFilterEditorOverlay.h"
-#include "overlays/DualFilterResponse.h"
+#include "engine/modules/DualFilterResponse.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
