@@ -10,11 +10,6 @@
 
 class ThudvaneAudioProcessor;
 
-// The project notes: LAYOUT "projectNotes", read and written under the patch lock. Writing adds
-// nothing to the undo history.
-juce::String getProjectNotes (ThudvaneAudioProcessor& processor);
-void setProjectNotes (ThudvaneAudioProcessor& processor, const juce::String& text);
-
 // The narrow panel on the right of the editor, 190 px wide, from the top: a grid of the twelve
 // notes whose hovered or pinned note lists its frequency in octaves 0 to 8, the project notes
 // field, and the history panel. The first two sections collapse from their headings.

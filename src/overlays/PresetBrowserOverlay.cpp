@@ -1,6 +1,6 @@
 #include "overlays/PresetBrowserOverlay.h"
 
-#include "editor/OutputPanel.h"
+#include "processor/ProjectNotes.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "overlays/PresetBrowserDialogs.h"

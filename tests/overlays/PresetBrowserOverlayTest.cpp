@@ -1,4 +1,4 @@
-#include "editor/OutputPanel.h"
+#include "processor/ProjectNotes.h"
 #include "editor/TemporaryPresetLibrary.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/PresetBrowserLayout.h"
