@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/BuildFlavour.h"
 
@@ -59,11 +58,6 @@ bool ThudvaneAudioProcessor::acceptsMidi() const
 }
 
 bool ThudvaneAudioProcessor::producesMidi() const { return false; }
-
-juce::AudioProcessorEditor* ThudvaneAudioProcessor::createEditor()
-{
-    return new ThudvaneAudioProcessorEditor (*this);
-}
 
 bool ThudvaneAudioProcessor::hasEditor() const { return true; }
 int ThudvaneAudioProcessor::getNumPrograms() { return 1; }
