@@ -3,6 +3,9 @@
 
 #include "SampleStore.h"
 
+#include "Mp3Format.h"
+#include "SampleFileChunks.h"
+
 #include <cmath>
 
 namespace Thudvane
@@ -68,12 +71,24 @@ std::optional<DecodedSample> decodeFromReader (std::unique_ptr<juce::AudioFormat
 }
 } // namespace
 
+void registerSampleFormats (juce::AudioFormatManager& formats)
+{
+    // WAV, AIFF, FLAC and Ogg Vorbis from JUCE (the build leaves out JUCE's own MP3 decoder), MP3
+    // from the system's decoder.
+    formats.registerBasicFormats();
+    formats.registerFormat (new Mp3Format(), false);
+}
+
 std::optional<DecodedSample> decodeSampleStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream)
 {
     if (stream == nullptr)
         return std::nullopt;
 
     const auto fileBytes = stream->getTotalLength();
+    stream = SampleFileChunks::checkedDecoderStream (std::move (stream));
+    if (stream == nullptr)
+        return std::nullopt;
+
     return decodeFromReader (std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream))),
                              fileBytes);
 }
@@ -90,11 +105,15 @@ std::optional<DecodedSample> decodeSampleFile (juce::AudioFormatManager& formats
         if (! format->canHandleFile (file))
             continue;
 
-        auto stream = std::make_unique<juce::FileInputStream> (file);
-        if (stream->failedToOpen())
+        auto fileStream = std::make_unique<juce::FileInputStream> (file);
+        if (fileStream->failedToOpen())
             return std::nullopt;
 
-        const auto fileBytes = stream->getTotalLength();
+        const auto fileBytes = fileStream->getTotalLength();
+        auto stream = SampleFileChunks::checkedDecoderStream (std::move (fileStream));
+        if (stream == nullptr)
+            return std::nullopt;
+
         std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
         if (reader == nullptr)
             continue;

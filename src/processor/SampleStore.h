@@ -44,9 +44,13 @@ struct SampleHeader
 // files no more frames than the file's bytes can hold, whatever the header claims.
 juce::int64 framesToDecode (const SampleHeader& header) noexcept;
 
+// Registers the formats slots load: WAV, AIFF, FLAC, Ogg Vorbis and MP3.
+void registerSampleFormats (juce::AudioFormatManager& formats);
+
 // Decodes the first frames and channels of a stream or file. Refuses (empty result) one that no
-// format reads, a header framesToDecode refuses, and a read that fails. Non-finite sample values
-// read as 0.
+// format reads, a WAV or AIFF file whose chunks run past its end, a header framesToDecode
+// refuses, and a read that fails. Decoders never see the metadata chunks of WAV and AIFF files.
+// Non-finite sample values read as 0.
 std::optional<DecodedSample> decodeSampleStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream);
 std::optional<DecodedSample> decodeSampleFile (juce::AudioFormatManager& formats, const juce::File& file);
 

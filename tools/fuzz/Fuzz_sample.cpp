@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static juce::AudioFormatManager* const formats = []
     {
         auto* manager = new juce::AudioFormatManager();
-        manager->registerBasicFormats();
+        Thudvane::registerSampleFormats (*manager);
         return manager;
     }();
 
