@@ -105,6 +105,13 @@ public:
         return "";
     }
 
+    // What a failed write must say for each mode: the disk's own reason, never one about the
+    // content being written.
+    static const char* reason (Mode mode)
+    {
+        return mode == Mode::readOnly ? "the folder cannot be written to" : "may be full";
+    }
+
 private:
     // Writes the first half of what it is given to the real file, then fails or drops the rest.
     class ShortStream : public juce::OutputStream
