@@ -10,14 +10,14 @@
 
 namespace Thudvane
 {
-juce::int64 framesToDecode (const SampleHeader& header) noexcept
+juce::int64 framesToDecode (const SampleHeader& header, juce::int64 maxFrames) noexcept
 {
     if (header.numChannels < 1 || header.numChannels > kMaxSampleFileChannels || header.bitsPerSample < 1
         || header.bitsPerSample > kMaxSampleBitsPerSample || ! std::isfinite (header.sampleRate)
         || header.sampleRate < kMinSampleRate || header.sampleRate > kMaxSampleRate || header.lengthInSamples <= 0)
         return 0;
 
-    auto frames = std::min (header.lengthInSamples, kMaxSampleFrames);
+    auto frames = std::min (header.lengthInSamples, std::min (maxFrames, kMaxSampleFrames));
 
     if (header.fixedFrameSize)
     {
@@ -30,7 +30,8 @@ juce::int64 framesToDecode (const SampleHeader& header) noexcept
 
 namespace
 {
-std::optional<DecodedSample> decodeFromReader (std::unique_ptr<juce::AudioFormatReader> reader, juce::int64 fileBytes)
+std::optional<DecodedSample> decodeFromReader (std::unique_ptr<juce::AudioFormatReader> reader, juce::int64 fileBytes,
+                                               juce::int64 maxFrames = kMaxSampleFrames)
 {
     if (reader == nullptr)
         return std::nullopt;
@@ -41,7 +42,7 @@ std::optional<DecodedSample> decodeFromReader (std::unique_ptr<juce::AudioFormat
                                     || formatName == juce::AiffAudioFormat().getFormatName(),
                                 fileBytes };
 
-    const auto frames = framesToDecode (header);
+    const auto frames = framesToDecode (header, maxFrames);
     if (frames <= 0)
         return std::nullopt;
 
@@ -79,7 +80,8 @@ void registerSampleFormats (juce::AudioFormatManager& formats)
     formats.registerFormat (new Mp3Format(), false);
 }
 
-std::optional<DecodedSample> decodeSampleStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream)
+std::optional<DecodedSample> decodeSampleStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
+                                                 juce::int64 maxFrames)
 {
     if (stream == nullptr)
         return std::nullopt;
@@ -90,7 +92,7 @@ std::optional<DecodedSample> decodeSampleStream (juce::AudioFormatManager& forma
         return std::nullopt;
 
     return decodeFromReader (std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream))),
-                             fileBytes);
+                             fileBytes, maxFrames);
 }
 
 std::optional<DecodedSample> decodeSampleFile (juce::AudioFormatManager& formats, const juce::File& file)
