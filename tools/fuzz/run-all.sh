@@ -2,8 +2,8 @@
 # Builds the fuzz targets with clang and libFuzzer, writes their seeds, and runs every target for
 # the given number of minutes, one after another. A run that stops on a finding starts again with
 # the corpus it has built, until the target's time is used up. Prints, per target, the inputs
-# executed and the findings (crashes, leaks, time-outs, out-of-memory), which stay in
-# <build>/fuzz/findings/<target>/.
+# executed, the findings (crashes, leaks, time-outs, out-of-memory) and the inputs that took over
+# 10 s, all of which stay in <build>/fuzz/findings/<target>/.
 #
 #     tools/fuzz/run-all.sh [minutes per target, default 10] [target ...]
 #
@@ -45,6 +45,9 @@ for target in "${targets[@]}"; do
     cp -n "$work/seeds/$target"/* "$corpus"/
     : > "$log"
 
+    # Findings are counted from what this run writes; earlier runs' files stay beside them.
+    marker="$work/logs/$target.start"
+    touch "$marker"
     executions=0
     runs=0
     deadline=$(( $(date +%s) + minutes * 60 ))
@@ -62,9 +65,10 @@ for target in "${targets[@]}"; do
         sed -i 's/stat::number_of_executed_units/stat::counted_executed_units/' "$log"
     done
 
-    found=$(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'slow-unit-*' \) | wc -l)
-    line=$(printf '%-14s %6d min  %12d executions  %4d findings  %3d runs  corpus %d' \
-           "$target" "$minutes" "$executions" "$found" "$runs" "$(ls "$corpus" | wc -l)")
+    found=$(find "$findings" -maxdepth 1 -type f -newer "$marker" \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+    slow=$(find "$findings" -maxdepth 1 -type f -newer "$marker" -name 'slow-unit-*' | wc -l)
+    line=$(printf '%-14s %6d min  %12d executions  %4d findings  %4d slow inputs  %3d runs  corpus %d' \
+           "$target" "$minutes" "$executions" "$found" "$slow" "$runs" "$(ls "$corpus" | wc -l)")
     echo "$line"
     summary+=("$line")
 done
