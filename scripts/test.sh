@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the include layers, builds everything (plug-in, tests, benchmarks) and runs the whole test
-# suite, including the host-level test that loads the freshly built VST3 bundle.
+# suite, including the host-level test that loads the freshly built VST3 bundle, then the plug-in
+# validators on that bundle when they are available (scripts/validate.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,3 +22,5 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
 else
     ctest --preset default --parallel "$jobs" "$@"
 fi
+
+scripts/validate.sh

@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterLayout.h"
 #include "processor/BuildFlavour.h"
+#include "processor/SampleStore.h"
 
 ThudvaneAudioProcessor::ThudvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -10,7 +11,7 @@ ThudvaneAudioProcessor::ThudvaneAudioProcessor()
       apvts (*this, &undoManager, Thudvane::StateKeys::parametersType, createParameterLayout()),
       updateInfo (std::make_shared<Thudvane::UpdateChecker::Info>())
 {
-    formatManager.registerBasicFormats();
+    Thudvane::registerSampleFormats (formatManager);
     bindEngineParameters (engine, apvts);
     layoutTree.addListener (this);
     cables = defaultCables();
