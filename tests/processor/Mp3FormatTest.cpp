@@ -1,4 +1,5 @@
 #include "ProcessorTestHelpers.h"
+#include "SampleFileFixtures.h"
 
 #include "processor/SampleStore.h"
 
@@ -6,16 +7,11 @@
 
 #include <cmath>
 
+using SampleFileFixtures::decode;
+using SampleFileFixtures::sampleFormats;
+
 namespace
 {
-juce::AudioFormatManager& sampleFormats()
-{
-    static juce::AudioFormatManager formats;
-    if (formats.getNumKnownFormats() == 0)
-        Thudvane::registerSampleFormats (formats);
-    return formats;
-}
-
 // Two tones, a different one per channel.
 float sourceSample (int channel, int frame, int rate)
 {
@@ -65,11 +61,6 @@ std::string encodeMp3 (int channels, int frames, int rate)
 
     lame_close (lame);
     return stream;
-}
-
-std::optional<Thudvane::DecodedSample> decode (const std::string& bytes)
-{
-    return Thudvane::decodeSampleStream (sampleFormats(), std::make_unique<juce::MemoryInputStream> (bytes.data(), bytes.size(), true));
 }
 
 // Signal to noise ratio of a channel against the source, in dB.

@@ -8,19 +8,6 @@ using namespace SampleFileFixtures;
 
 namespace
 {
-juce::AudioFormatManager& sampleFormats()
-{
-    static juce::AudioFormatManager formats;
-    if (formats.getNumKnownFormats() == 0)
-        Thudvane::registerSampleFormats (formats);
-    return formats;
-}
-
-std::optional<Thudvane::DecodedSample> decode (const std::string& bytes)
-{
-    return Thudvane::decodeSampleStream (sampleFormats(), std::make_unique<juce::MemoryInputStream> (bytes.data(), bytes.size(), true));
-}
-
 void expectSameAudio (const Thudvane::DecodedSample& a, const Thudvane::DecodedSample& b)
 {
     ASSERT_EQ (a.buffer->getNumChannels(), b.buffer->getNumChannels());

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "processor/SampleStore.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,4 +193,18 @@ inline std::vector<RichFile> metadataRichFiles (const std::string& wav, const st
         { "category tag cut short (JUCE's reader reads past it)", true, false, withChunks (aiff, {}, chunk ("cate", 5, std::string ("\0\0\0\0A", 5), true)) },
     };
 }
+// The slot's own decoder set, made once, and a decode of bytes held in memory through it.
+inline juce::AudioFormatManager& sampleFormats()
+{
+    static juce::AudioFormatManager formats;
+    if (formats.getNumKnownFormats() == 0)
+        Thudvane::registerSampleFormats (formats);
+    return formats;
+}
+
+inline std::optional<Thudvane::DecodedSample> decode (const std::string& bytes)
+{
+    return Thudvane::decodeSampleStream (sampleFormats(), std::make_unique<juce::MemoryInputStream> (bytes.data(), bytes.size(), true));
+}
+
 } // namespace SampleFileFixtures
