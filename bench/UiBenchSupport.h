@@ -2,7 +2,7 @@
 
 #include "BenchSupport.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

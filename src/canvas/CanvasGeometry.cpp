@@ -1,5 +1,5 @@
 #include "CanvasGeometry.h"
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "PatchCanvasComponent.h"
 
 #include "canvas/CardLayout.h"
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"

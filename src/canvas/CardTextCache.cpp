@@ -1,7 +1,7 @@
 #include "CardTextCache.h"
 
 #include "canvas/CardImageCache.h"
-#include "editor/TextFitting.h"
+#include "ui/TextFitting.h"
 
 #include <algorithm>
 #include <cmath>

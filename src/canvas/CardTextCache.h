@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TextFitting.h"
+#include "ui/TextFitting.h"
 
 #include <juce_graphics/juce_graphics.h>
 

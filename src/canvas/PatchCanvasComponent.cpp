@@ -5,9 +5,9 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/faces/CardFaces.h"
 #include "canvas/faces/CardValueText.h"
-#include "editor/EditorHelpers.h"
-#include "editor/ThudvaneTheme.h"
-#include "editor/UiHost.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiHost.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 

@@ -13,7 +13,7 @@
 #include "canvas/faces/SampleFace.h"
 #include "canvas/faces/SignalFace.h"
 #include "canvas/knobs/KnobBindings.h"
-#include "editor/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

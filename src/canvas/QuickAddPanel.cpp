@@ -2,9 +2,9 @@
 
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/PatchCanvasComponent.h"
-#include "editor/ThudvaneTheme.h"
-#include "editor/UiClock.h"
-#include "editor/UiHost.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiClock.h"
+#include "ui/UiHost.h"
 
 namespace
 {

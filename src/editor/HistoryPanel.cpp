@@ -1,7 +1,7 @@
 #include "editor/HistoryPanel.h"
 
 #include "editor/SidePanelDrawing.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 
 namespace HistoryRows = Thudvane::HistoryLayout;

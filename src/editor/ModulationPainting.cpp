@@ -2,8 +2,8 @@
 
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationMatrixModel.h"
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane::ModulationPainting
 {

@@ -7,7 +7,7 @@
 #include "editor/HelpDialog.h"
 #include "editor/UpdateDialog.h"
 #include "editor/EditorStoredValues.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 

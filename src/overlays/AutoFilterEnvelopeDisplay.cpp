@@ -1,7 +1,7 @@
 #include "overlays/AutoFilterEnvelopeDisplay.h"
 
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 #include "engine/SharedBlocks.h"
 #include "overlays/OverlayGeometry.h"
 

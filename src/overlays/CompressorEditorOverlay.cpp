@@ -1,8 +1,8 @@
 #include "overlays/CompressorEditorOverlay.h"
 
-#include "editor/EditorHelpers.h"
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/CompressorEditorLayout.h"
 #include "processor/PluginProcessor.h"
 

@@ -1,7 +1,7 @@
 #include "overlays/CurveDrawOverlay.h"
 
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/CurveWaveform.h"
 #include "processor/PluginProcessor.h"
 

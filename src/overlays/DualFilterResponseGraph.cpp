@@ -1,7 +1,7 @@
 #include "overlays/DualFilterResponseGraph.h"
 
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TextFitting.h"
+#include "ui/TextFitting.h"
 #include "overlays/EqAnalyser.h"
 #include "overlays/EqEditorLayout.h"
 #include "overlays/EqEditorModel.h"

@@ -4,8 +4,8 @@
 
 #include "overlays/EqEditorOverlay.h"
 
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
 namespace Thudvane

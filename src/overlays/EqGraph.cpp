@@ -1,8 +1,8 @@
 #include "overlays/EqGraph.h"
 
-#include "editor/EditorHelpers.h"
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "overlays/PhatFilterEditorOverlay.h"
 
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/PhatFilterEditorLayout.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"

@@ -1,7 +1,7 @@
 #include "overlays/SampleEditorOverlay.h"
 
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"

@@ -1,7 +1,7 @@
 #include "overlays/SpectrumEditorOverlay.h"
 
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/AnalysisControls.h"
 #include "overlays/OverlayFramePainting.h"
 #include "overlays/ScopePanelLayout.h"

@@ -1,7 +1,7 @@
 #include "canvas/CanvasFixture.h"
 #include "canvas/CardLayout.h"
 #include "canvas/faces/MixerFace.h"
-#include "editor/TextFitting.h"
+#include "ui/TextFitting.h"
 #include "parameters/ModuleTypes.h"
 #include "support/DrawnTextChecks.h"
 

@@ -1,6 +1,6 @@
 #include "canvas/CanvasFixture.h"
 #include "canvas/QuickAddPanel.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane::Testing
 {

@@ -2,9 +2,9 @@
 // selector, the pills' margins, Threshold greyed out under note triggering, the readouts, the
 // envelope's shares and labels, and what the tick repaints.
 
-#include "editor/EditorHelpers.h"
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/AutoFilterEditorLayout.h"
 #include "overlays/AutoFilterEditorOverlay.h"
 #include "overlays/AutoFilterEnvelopeDisplay.h"

@@ -2,8 +2,8 @@
 // geometry at and below its cap, the transfer curve and the detector's operating point, the
 // scope traces, drops on the mode's knobs only, and what a tick repaints.
 
-#include "editor/EditorHelpers.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 #include "engine/ScopeRing.h"
 #include "overlays/CompressorEditorLayout.h"
 #include "overlays/CompressorEditorOverlay.h"

@@ -4,8 +4,8 @@
 #include "canvas/CardLayout.h"
 #include "canvas/PatchCanvasComponent.h"
 #include "canvas/faces/FaceGraph.h"
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
 

@@ -1,7 +1,7 @@
-#include "editor/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneLookAndFeel.h"
 
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

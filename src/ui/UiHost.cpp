@@ -1,4 +1,4 @@
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "editor/TextFitting.h"
+#include "ui/TextFitting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 
-#include "editor/TextFitting.h"
-#include "editor/ThudvaneLookAndFeel.h"
-#include "editor/ThudvaneTheme.h"
-#include "editor/UiClock.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiClock.h"
 
 #include <cmath>
 
