@@ -4,6 +4,7 @@
 #include "canvas/PaletteBar.h"
 #include "canvas/PatchCanvasComponent.h"
 #include "editor/EditorLayout.h"
+#include "editor/KeyboardFocus.h"
 #include "editor/ModulationPanel.h"
 #include "editor/OutputPanel.h"
 #include "editor/PresetBarActions.h"
@@ -68,6 +69,9 @@ public:
     void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void focusGained (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
     void resized() override;
     void timerCallback() override;
 
@@ -272,6 +276,9 @@ private:
     Thudvane::EditorLayout::Zoom zoom;
     int layoutCount = 0;
     int tickRepaintCount = 0;
+
+    // Made once every view exists, and gone before any of them.
+    std::unique_ptr<Thudvane::KeyboardFocusKeeper> focusKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThudvaneAudioProcessorEditor)
 };
