@@ -638,6 +638,9 @@ private:
     bool tickSynced = false;
     bool knobRebuildDeferred = false;
 
+    // Card control builds since construction, and the count the tick's record saw.
+    juce::uint32 knobBuildCount = 0, tickKnobBuilds = 0;
+
     // The cable frame and the patch revision and view it was made for.
     std::optional<CableFrame> cableFrame;
     juce::uint32 cableFrameRevision = 0;

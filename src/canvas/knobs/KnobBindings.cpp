@@ -108,6 +108,7 @@ void PatchCanvasComponent::refreshKnobBindings (int slot)
             }
 
     record.bindingKey = key;
+    ++knobBuildCount;
     lastCutoffA[(size_t) slot] = 0.0f;
     lastCutoffB[(size_t) slot] = 0.0f;
     tearDownKnobs (record);
