@@ -169,15 +169,19 @@ constexpr ShortChoiceName shortChoiceNames[] = {
 };
 } // namespace
 
-juce::String choiceNameToFit (const juce::String& itemName, const juce::Font& font, juce::Rectangle<int> box)
+juce::String shortChoiceName (const juce::String& itemName)
 {
-    if (! TextFitting::fitLine (itemName, font, (float) box.getWidth(), (float) box.getHeight()).shortened)
-        return itemName;
-
     for (const auto& entry : shortChoiceNames)
         if (itemName == entry.name)
             return entry.shortName;
     return itemName;
+}
+
+juce::String choiceNameToFit (const juce::String& itemName, const juce::Font& font, juce::Rectangle<int> box)
+{
+    if (! TextFitting::fitLine (itemName, font, (float) box.getWidth(), (float) box.getHeight()).shortened)
+        return itemName;
+    return shortChoiceName (itemName);
 }
 
 void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds)

@@ -48,6 +48,10 @@ void routeKnobClick (juce::Component& knob, int& clickCounter, int numberOfClick
 // items of their list apart ("Resonator Even" -> "Res Even").
 juce::String choiceNameToFit (const juce::String& itemName, const juce::Font& font, juce::Rectangle<int> box);
 
+// The shorter form of a choice item's name that choiceNameToFit falls back on, or the name itself
+// when it has none.
+juce::String shortChoiceName (const juce::String& itemName);
+
 // The glow over a knob a modulation source is dragged onto.
 void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds);
 

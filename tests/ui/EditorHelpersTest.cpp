@@ -67,6 +67,22 @@ TEST (EditorHelpers, ParseNoteToHzReadsNoteNamesAndRefusesTheRest)
     }
 }
 
+TEST (EditorHelpers, AChoiceNameTooLongForItsBoxEvenAt8PxTakesItsShortForm)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        const char* shown;
+    };
+
+    const juce::Font font (10.0f, juce::Font::bold);
+    for (const auto& c : { Case { "Resonator Even", 200, "Resonator Even" }, Case { "Resonator Even", 30, "Res Even" },
+                           Case { "Tube Amp", 30, "Tube" }, Case { "AM", 30, "AM" },
+                           Case { "Bandpass", 20, "Bandpass" } }) // no short form: the fitter shortens it
+        EXPECT_EQ (choiceNameToFit (c.name, font, { 0, 0, c.width, 14 }), c.shown) << c.name << " in " << c.width;
+}
+
 TEST_F (EditorHelpersTest, KnobClicksTellDoubleFromTripleOnTheViewsClock)
 {
     struct Case
