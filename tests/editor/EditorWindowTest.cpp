@@ -10,6 +10,7 @@
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
 #include "support/HostedEditorWindow.h"
+#include "ui/EditorHelpers.h"
 
 #include <functional>
 
@@ -286,7 +287,10 @@ TEST_F (EditorWindowTest, TurningACardKnobToAnotherModuleShowsItsNewKnobsOnTheCa
             if (record.paramIds[(size_t) i].isNotEmpty() && ! record.knobs[(size_t) i]->getProperties().contains ("tvPillSwitch"))
             {
                 SCOPED_TRACE (record.labels[(size_t) i]);
-                EXPECT_EQ (canvas.getKnobValueText (c.slot, i), canvas.paramDisplayText (record.paramIds[(size_t) i]));
+                // A choice too long for its pill reads in its short form.
+                const auto shown = canvas.getKnobValueText (c.slot, i);
+                const auto value = canvas.paramDisplayText (record.paramIds[(size_t) i]);
+                EXPECT_TRUE (shown == value || shown == shortChoiceName (value)) << shown << " for " << value;
             }
     }
 }
