@@ -1,5 +1,6 @@
 #include "ModuleEngine.h"
 
+#include "modules/ApproxMath.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
@@ -65,8 +66,8 @@ void ModuleEngine::processMasterStage (const MasterSettings& settings, float inL
             break;
 
         case Thudvane::MasterMode::softClip:
-            left = std::tanh (left);
-            right = std::tanh (right);
+            left = Dsp::approxTanh (left);
+            right = Dsp::approxTanh (right);
             break;
 
         case Thudvane::MasterMode::none:

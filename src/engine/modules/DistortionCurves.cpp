@@ -1,5 +1,7 @@
 #include "DistortionCurves.h"
 
+#include "ApproxMath.h"
+
 #include "engine/PatchModel.h"
 #include "parameters/ModuleTypes.h"
 
@@ -65,7 +67,7 @@ float zeroSquare (float x) noexcept
     const float magnitude = std::abs (x);
     if (magnitude <= 0.1f)
         return 0.0f;
-    return std::copysign (std::min (1.0f, std::tanh (8.0f * (magnitude - 0.1f) / 0.9f)), x);
+    return std::copysign (std::min (1.0f, Dsp::approxTanh (8.0f * (magnitude - 0.1f) / 0.9f)), x);
 }
 } // namespace
 
@@ -91,7 +93,7 @@ float shapeDistortion (int type, float x) noexcept
             return std::clamp (x, -1.0f, 1.0f);
 
         case DistCurve::tubeAmp:
-            return x >= 0.0f ? std::tanh (x) : std::tanh (0.75f * x);
+            return x >= 0.0f ? Dsp::approxTanh (x) : Dsp::approxTanh (0.75f * x);
 
         case DistCurve::foldback:
             return fold (x);
@@ -115,16 +117,16 @@ float shapeDistortion (int type, float x) noexcept
             return quantise (x);
 
         case DistCurve::presence:
-            return std::tanh (x) * (0.7f + 0.3f / (1.0f + 0.25f * x * x));
+            return Dsp::approxTanh (x) * (0.7f + 0.3f / (1.0f + 0.25f * x * x));
 
         case DistCurve::waveshape:
             return sineShaper (x);
 
         case DistCurve::rectify:
-            return x > 0.0f ? std::tanh (1.5f * x) : std::tanh (1.5f * 0.15f * x);
+            return x > 0.0f ? Dsp::approxTanh (1.5f * x) : Dsp::approxTanh (1.5f * 0.15f * x);
 
         case DistCurve::diode:
-            return x >= 0.0f ? std::tanh (1.2f * x) : 0.85f * std::max (2.2f * x, -1.0f);
+            return x >= 0.0f ? Dsp::approxTanh (1.2f * x) : 0.85f * std::max (2.2f * x, -1.0f);
 
         case DistCurve::fuzz:
             return fuzz (x);
@@ -142,7 +144,7 @@ float shapeDistortion (int type, float x) noexcept
         case DistCurve::resonatorEven:
         case DistCurve::resonatorOdd:
         default:
-            return std::tanh (x);
+            return Dsp::approxTanh (x);
     }
 }
 
@@ -163,7 +165,7 @@ float lookupCurveTable (const CurveTable& table, float v) noexcept
 
 float saturatorCore (float gain, float tanhOfGain, float x) noexcept
 {
-    return std::tanh (gain * x) / tanhOfGain;
+    return Dsp::approxTanh (gain * x) / tanhOfGain;
 }
 
 float warbleTick (float& phase, float x, float drive, double sampleRate) noexcept

@@ -1,5 +1,6 @@
 #include "DistortionModules.h"
 
+#include "ApproxMath.h"
 #include "DspPrimitives.h"
 #include "engine/SlotContext.h"
 #include "engine/SlotDsp.h"
@@ -110,7 +111,7 @@ float DistortionState::shapedBiasOf (int curve, float bias) noexcept
 float DistortionState::tanhOfGain (float gain) noexcept
 {
     if (saturatorInputs.changed ({ bitsOf (gain) }))
-        tanhOfSaturatorGain = std::tanh (gain);
+        tanhOfSaturatorGain = Dsp::approxTanh (gain);
     return tanhOfSaturatorGain;
 }
 
@@ -280,7 +281,7 @@ float processDistortionKind (const SlotContext& context, int channel, float x) n
             for (int stage = 0; stage < stages; ++stage)
             {
                 auto& section = context.dsp.filters.filterKindSection (channel, stage);
-                const float y = delayResonatorTick (section.resonator, std::tanh (drive * x), f, feedback, sampleRate);
+                const float y = delayResonatorTick (section.resonator, Dsp::approxTanh (drive * x), f, feedback, sampleRate);
                 x = x * (1.0f - mix) + y * mix;
             }
             return x;
@@ -295,7 +296,7 @@ float processDistortionKind (const SlotContext& context, int channel, float x) n
             for (int stage = 0; stage < stages; ++stage)
             {
                 auto& section = context.dsp.filters.filterKindSection (channel, stage);
-                const float y = harmonicResonatorTick (section.harmonicResonator, design, std::tanh (drive * x));
+                const float y = harmonicResonatorTick (section.harmonicResonator, design, Dsp::approxTanh (drive * x));
                 x = x * (1.0f - mix) + y * mix;
             }
             return x;
@@ -384,9 +385,9 @@ float waveshaperShape (const WaveshaperSettings& settings, float v) noexcept
     if (settings.mode != 0)
         return shapeDistortion (settings.character == 1 ? (int) DistCurve::wavewrap : (int) DistCurve::foldback, v);
     if (settings.character == 2)
-        return settings.curve != nullptr ? lookupCurveTable (*settings.curve, v) : std::tanh (v);
+        return settings.curve != nullptr ? lookupCurveTable (*settings.curve, v) : Dsp::approxTanh (v);
     if (settings.character == 0)
-        return std::tanh (v);
+        return Dsp::approxTanh (v);
     return shapeDistortion ((int) DistCurve::hardClip, v);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "DynamicsModules.h"
 
+#include "ApproxMath.h"
 #include "DspPrimitives.h"
 #include "engine/SlotContext.h"
 #include "engine/SlotDsp.h"
@@ -13,7 +14,6 @@
 namespace
 {
 using Thudvane::modRow;
-using Dsp::decibelsToGain;
 using Dsp::finiteOrZero;
 using Thudvane::DynKind;
 
@@ -48,10 +48,16 @@ constexpr double kOttOnsetGapMs = 50.0;
 // once its follower has caught up with it, which takes the follower's attack time.
 constexpr float kOttOnsetRatio = 2.0f;
 
-// Levels are floored at 1e-6 (-120 dB) before the logarithm.
+// The gain computers' conversions, on the fast logarithm and power (within a part per million of
+// the library's). Levels are floored at 1e-6 (-120 dB) before the logarithm.
 float levelToDecibels (float level) noexcept
 {
-    return 20.0f * std::log10 (std::max (level, 1.0e-6f));
+    return 20.0f * Dsp::approxLog10 (std::max (level, 1.0e-6f));
+}
+
+float decibelsToGain (float decibels) noexcept
+{
+    return Dsp::approxDecibelsToGain (decibels);
 }
 
 // v moves toward target with the attack coefficient when below it, else with the release one.
@@ -62,9 +68,10 @@ float follow (float v, float target, FollowerCoefficients c) noexcept
 }
 
 // The highest envelope whose level is surely at or below thresholdDb: up to it the compressor
-// leaves the gain alone and needs no logarithm. The 0.001 dB margin lies far above the few-ulp
-// error of the library's logarithm, so every envelope up to the bound also tests as "not above"
-// the way the level itself does. Thresholds near the level floor (-120 dB) get no bound.
+// leaves the gain alone and needs no logarithm. The 0.001 dB margin lies far above the error of
+// the logarithm (a part per million of at most 100 dB), so every envelope up to the bound also
+// tests as "not above" the way the level itself does. Thresholds near the level floor (-120 dB)
+// get no bound.
 float quietEnvelopeBelow (float thresholdDb) noexcept
 {
     if (! (thresholdDb >= -100.0f))
@@ -147,7 +154,7 @@ float clipperTick (float x, int type, float ceiling, float drive) noexcept
     switch (type)
     {
         case 0: y = std::clamp (v, -ceiling, ceiling); break;
-        case 1: y = ceiling * std::tanh (v / ceiling); break;
+        case 1: y = ceiling * Dsp::approxTanh (v / ceiling); break;
         default:
         {
             // A cubic soft clip with a small square term: asymmetric, so it adds even harmonics.

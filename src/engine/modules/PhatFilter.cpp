@@ -1,5 +1,6 @@
 #include "PhatFilter.h"
 
+#include "ApproxMath.h"
 #include "DspPrimitives.h"
 #include "parameters/ModuleTypes.h"
 
@@ -93,7 +94,7 @@ float phatDistortionTick (PhatDistortionStageState& state, int type, float x, fl
         case PhatDistType::saturator:
         {
             if (state.saturatorGain.changed ({ std::bit_cast<uint32_t> (gain) }))
-                state.tanhOfSaturatorGain = std::tanh (gain);
+                state.tanhOfSaturatorGain = Dsp::approxTanh (gain);
             const float saturated = saturatorCore (gain, state.tanhOfSaturatorGain, x);
             y = 0.5f * saturated + 0.5f * toneSmootherTick (state.saturatorSmoother, saturated);
             break;
@@ -118,7 +119,7 @@ float phatDistortionTick (PhatDistortionStageState& state, int type, float x, fl
         {
             const float f = std::clamp (freqHz, 20.0f, 20000.0f);
             const float feedback = 0.3f + 0.67f * std::clamp (range, 0.0f, 1.0f);
-            y = delayResonatorTick (state.line, std::tanh (gain * x), f, feedback, sampleRate);
+            y = delayResonatorTick (state.line, Dsp::approxTanh (gain * x), f, feedback, sampleRate);
             y = x * (1.0f - amount) + y * amount;
             break;
         }
@@ -129,7 +130,7 @@ float phatDistortionTick (PhatDistortionStageState& state, int type, float x, fl
             const float f = std::clamp (freqHz, 20.0f, 20000.0f);
             const bool odd = type == (int) PhatDistType::resonatorOdd;
             const auto& design = state.harmonicDesign.get (odd, f, std::clamp (range, 0.0f, 1.0f), sampleRate);
-            y = harmonicResonatorTick (state.harmonic, design, std::tanh (gain * x));
+            y = harmonicResonatorTick (state.harmonic, design, Dsp::approxTanh (gain * x));
             y = x * (1.0f - amount) + y * amount;
             break;
         }
@@ -153,7 +154,7 @@ float FollowerCoefficientCache::get (float ms, double sampleRate) noexcept
 float phatEnhancerTick (float& lowpass, float lowpassCoefficient, int type, float x, float amountPercent) noexcept
 {
     const float low = guarded (onePoleTick (lowpass, lowpassCoefficient, x));
-    const float harmonics = type == 0 ? std::tanh (2.5f * low) : 2.0f * low;
+    const float harmonics = type == 0 ? Dsp::approxTanh (2.5f * low) : 2.0f * low;
     return guarded (x + Dsp::percentFraction (amountPercent) * harmonics * 0.6f);
 }
 
@@ -176,14 +177,14 @@ float phatCompressorTick (float& envelope, float& gainReductionDb, FollowerCoeff
     const float coefficient = envelope < level ? attack.get (attackMs, sampleRate) : release.get (releaseMs, sampleRate);
     envelope = coefficient * envelope + (1.0f - coefficient) * level;
 
-    const float levelDb = 20.0f * std::log10 (std::max (envelope, 1.0e-6f));
+    const float levelDb = 20.0f * Dsp::approxLog10 (std::max (envelope, 1.0e-6f));
     const float reductionDb = levelDb > thresholdDb
                                   ? (levelDb - thresholdDb) / std::max (1.0f, baseRatio * amount + 1.0f) + thresholdDb - levelDb
                                   : 0.0f;
     gainReductionDb = reductionDb;
 
     // The amount also adds up to 6 dB of make-up gain.
-    return guarded (x * Dsp::decibelsToGain (6.0f * amount + reductionDb));
+    return guarded (x * Dsp::approxDecibelsToGain (6.0f * amount + reductionDb));
 }
 
 float phatCompressorTick (float& envelope, float& gainReductionDb, int type, float x, float amountPercent,
