@@ -1,16 +1,28 @@
 #include "ModuleEngine.h"
 
 #include "modules/ApproxMath.h"
+#include "modules/DspPrimitives.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 float load (const std::atomic<float>* value) noexcept
 {
     return value->load (std::memory_order_relaxed);
+}
+
+// Whether every sample is +0 or -0, from the bits (one pass without a branch per sample).
+bool allZero (const float* samples, int count) noexcept
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < count; ++i)
+        bits |= std::bit_cast<uint32_t> (samples[i]) & 0x7fffffffu;
+    return bits == 0;
 }
 } // namespace
 
@@ -39,24 +51,23 @@ ModuleEngine::MasterSettings ModuleEngine::readMasterSettings() noexcept
     return settings;
 }
 
+// The output gain bent by the master rows' offset: a plain addition in normalised units, so the
+// rows can push the gain to either end.
+float ModuleEngine::masterGain (const MasterSettings& settings, float gainOffset) const noexcept
+{
+    if (gainOffset != 0.0f && outputGainParameter != nullptr)
+        return outputGainParameter->convertFrom0to1 (
+            std::clamp (outputGainParameter->convertTo0to1 (settings.gain) + gainOffset, 0.0f, 1.0f));
+    return settings.gain;
+}
+
 void ModuleEngine::processMasterStage (const MasterSettings& settings, float inLeft, float inRight, float busLeft,
                                        float busRight, float gainOffset, float& outLeft, float& outRight) noexcept
 {
-    float gain = settings.gain;
-
-    // A plain addition in normalised units: the master rows can push the gain to either end.
-    if (gainOffset != 0.0f && outputGainParameter != nullptr)
-        gain = outputGainParameter->convertFrom0to1 (
-            std::clamp (outputGainParameter->convertTo0to1 (gain) + gainOffset, 0.0f, 1.0f));
-
-    // The output node's fan-in sum (0 without cables).
-    float left = busLeft * gain;
-    float right = busRight * gain;
-
-    if (! std::isfinite (left))
-        left = 0.0f;
-    if (! std::isfinite (right))
-        right = 0.0f;
+    // The output node's fan-in sum (0 without cables); a non-finite sample becomes 0.
+    const float gain = masterGain (settings, gainOffset);
+    float left = guarded (busLeft * gain);
+    float right = guarded (busRight * gain);
 
     switch ((Thudvane::MasterMode) settings.mode)
     {
@@ -118,6 +129,122 @@ void ModuleEngine::processMasterStage (const MasterSettings& settings, float inL
 
     outLeft = left;
     outRight = right;
+}
+
+// The master stage over a piece: each sample gets processMasterStage's operations in its order,
+// stage by stage over the piece. The meters are published and the analysis rings filled once for
+// the piece, with the values the per-sample stage leaves; the views and the zoom are read once.
+void ModuleEngine::processMasterPiece (const MasterSettings& settings, const float* input, const float* bus,
+                                       const float* gainOffsets, float* left, float* right, int count) noexcept
+{
+    bool offsetsZero = true;
+    for (int i = 0; i < count; ++i)
+        offsetsZero = offsetsZero & (gainOffsets[i] == 0.0f);
+
+    if (offsetsZero)
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = guarded (bus[2 * i] * settings.gain);
+            right[i] = guarded (bus[2 * i + 1] * settings.gain);
+        }
+    else
+        for (int i = 0; i < count; ++i)
+        {
+            const float gain = masterGain (settings, gainOffsets[i]);
+            left[i] = guarded (bus[2 * i] * gain);
+            right[i] = guarded (bus[2 * i + 1] * gain);
+        }
+
+    switch ((Thudvane::MasterMode) settings.mode)
+    {
+        case Thudvane::MasterMode::limiter:
+            // A limiter at rest passes silence untouched (see masterLimiter): a silent piece skips it.
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                float* samples = channel == 0 ? left : right;
+                const bool silent = limiterRestsAtUnity && limiterGain[channel] == 1.0f && allZero (samples, count);
+
+                if (! silent)
+                    for (int i = 0; i < count; ++i)
+                        samples[i] = masterLimiter (channel, samples[i], settings.ceilingGain);
+            }
+            break;
+
+        case Thudvane::MasterMode::softClip:
+            for (auto* channel : { left, right })
+            {
+                int i = 0;
+                for (; i + 4 <= count; i += 4)
+                {
+                    Dsp::FloatLanes lanes;
+                    std::memcpy (&lanes, channel + i, sizeof (lanes));
+                    lanes = Dsp::approxTanh (lanes);
+                    std::memcpy (channel + i, &lanes, sizeof (lanes));
+                }
+                for (; i < count; ++i)
+                    channel[i] = Dsp::approxTanh (channel[i]);
+            }
+            break;
+
+        case Thudvane::MasterMode::none:
+        default:
+            break;
+    }
+
+    const float m = settings.mix;
+    if (m < 1.0f)
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = (1.0f - m) * input[2 * i] + m * left[i];
+            right[i] = (1.0f - m) * input[2 * i + 1] + m * right[i];
+        }
+
+    if (settings.mono)
+        for (int i = 0; i < count; ++i)
+            left[i] = right[i] = (left[i] + right[i]) * 0.5f;
+
+    // Side outputs see the pair before the listen band. The meters fall sample by sample; a meter
+    // at +0 over a silent piece stays there.
+    float peakLeft = outputPeak[0].load (std::memory_order_relaxed);
+    float peakRight = outputPeak[1].load (std::memory_order_relaxed);
+    const bool silentAtRest = std::bit_cast<uint32_t> (peakLeft) == 0 && std::bit_cast<uint32_t> (peakRight) == 0
+                              && allZero (left, count) && allZero (right, count);
+
+    if (! silentAtRest)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float levelLeft = std::abs (left[i]);
+            const float levelRight = std::abs (right[i]);
+            peakLeft = levelLeft > peakLeft ? levelLeft : peakLeft * meterRelease;
+            peakRight = levelRight > peakRight ? levelRight : peakRight * meterRelease;
+        }
+        outputPeak[0].store (peakLeft, std::memory_order_relaxed);
+        outputPeak[1].store (peakRight, std::memory_order_relaxed);
+    }
+
+    analysisRingBuffer[0].pushBlock (left, count);
+    analysisRingBuffer[1].pushBlock (right, count);
+
+    if (capturing.load (std::memory_order_relaxed))
+        for (int i = 0; i < count && capturing.load (std::memory_order_relaxed); ++i)
+            recordCapture (left[i], right[i]);
+
+    if (const int zoom = scopeTimeZoom.load (std::memory_order_relaxed); zoom > 0)
+    {
+        const int decimation = 1 << (2 * std::min (zoom, 14));
+        for (int i = 0; i < count; ++i)
+            if (++slowScopeCounter >= decimation)
+            {
+                slowScopeCounter = 0;
+                slowScopeRings[0].push (left[i]);
+                slowScopeRings[1].push (right[i]);
+            }
+    }
+
+    const bool listening = listenActive.load (std::memory_order_relaxed);
+    for (int i = 0; i < count && (listening || listenFade > 0.0f); ++i)
+        runListenBand (listening, left[i], right[i]);
 }
 
 // A soft limiter whose gain falls in 1 ms and recovers in 50 ms; the final clamp keeps every

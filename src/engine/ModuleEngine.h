@@ -240,6 +240,10 @@ private:
     struct ModulatorSettings;
     void readModulatorSettings (ModulatorSettings& settings) noexcept;
     void stepModulators (const ModulatorSettings& settings, float inLeft, float inRight) noexcept;
+    bool envelopeGate (int envelope, const ModulatorSettings& settings, float inputAmplitude) noexcept;
+    static float stepLfo (LfoState& state, uint32_t& random, const ModulatorSettings& settings, int lfo,
+                          bool wanted) noexcept;
+    void runMatrix (const ModulatorSettings& settings, const float* sources) noexcept;
     void runChunkModulators (int numSamples) noexcept;
     void advanceSongPosition() noexcept;
 
@@ -259,14 +263,19 @@ private:
         bool mono;
     };
     MasterSettings readMasterSettings() noexcept;
+    float masterGain (const MasterSettings& settings, float gainOffset) const noexcept;
     void processMasterStage (const MasterSettings& settings, float inLeft, float inRight, float busLeft,
                              float busRight, float gainOffset, float& outLeft, float& outRight) noexcept;
+    // The same over a piece: input and bus hold left/right pairs, the outputs go to left and right.
+    void processMasterPiece (const MasterSettings& settings, const float* input, const float* bus,
+                             const float* gainOffsets, float* left, float* right, int numSamples) noexcept;
     void runListenBand (bool active, float& left, float& right) noexcept;
     void recordCapture (float left, float right) noexcept;  // while capturing
     float masterLimiter (int channel, float x, float ceilingGain) noexcept;
     void updateRateCoefficients() noexcept;
     void bindHotPointers() noexcept;
     bool inputAboveThreshold (int envelope, float amplitude, float thresholdDb) noexcept;
+    void takeGateThreshold (int envelope, float thresholdDb) noexcept;
     float lfoPhaseIncrement (int n, float rateHz) noexcept;
     void rollRegisters() noexcept;
     void processSlot (int slot, int kind) noexcept;
@@ -348,6 +357,10 @@ private:
     float gateThresholdDb[2] = { 1.0f, 1.0f };
     double gateClearlyAbove[2] = { 1.0001, 1.0001 };
     double gateClearlyBelow[2] = { 0.9999, 0.9999 };
+    // The same two bounds as floats for a float amplitude a: a > gateAboveBound exactly when
+    // (double) a > gateClearlyAbove, a < gateBelowBound exactly when (double) a < gateClearlyBelow.
+    float gateAboveBound[2] = { 1.0001f, 1.0001f };
+    float gateBelowBound[2] = { 0.9999f, 0.9999f };
 
     // The LFOs' phase steps and the song position's step per sample, kept until their inputs
     // change (a NaN input never matches, so it is worked out every sample as before).
@@ -384,6 +397,16 @@ private:
     };
 
     int beginChunk (const float* left, const float* right, int maxSamples) noexcept;
+    void advancePieceModulators (const ModulatorSettings& settings, int numSamples, float (&values)[4][walkChunk]) noexcept;
+    void advancePieceEnvelope (AdsrEnvelope& envelope, const AdsrTimeValues& times, const bool* gates, int numSamples,
+                               float* values, const float* recursionFromStart) noexcept;
+    struct PieceCoefficients
+    {
+        float coefficientByGate[2];  // Release, Attack
+        float riseByGate[2];
+    };
+    PieceCoefficients pieceCoefficients (AdsrEnvelope& envelope, const AdsrTimeValues& times) const noexcept;
+    static bool betweenAttackAndRelease (const AdsrEnvelope& envelope) noexcept;
     void recordModulation (int sample) noexcept;
     void walkChunkSlots (int numSamples) noexcept;
     void runSlotSample (int slot, const SlotPlan& plan, int sample) noexcept;
