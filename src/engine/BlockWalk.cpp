@@ -136,17 +136,17 @@ void ModuleEngine::processSamples (float* left, float* right, int numSamples) no
 // silence reset fires after the first sample, so that the reset opens the next chunk.
 int ModuleEngine::beginChunk (const float* left, const float* right, int maxSamples) noexcept
 {
-    // The input (a non-finite sample counts as 0) and the last sample that is not silent.
-    int lastLoud = -1;
+    // The input (a non-finite sample counts as 0), and the last sample that is not silent.
     for (int i = 0; i < maxSamples; ++i)
     {
-        const float inLeft = guarded (left[i]);
-        const float inRight = guarded (right[i]);
-        chunkInput[2 * i] = inLeft;
-        chunkInput[2 * i + 1] = inRight;
-        const bool silent = std::abs (inLeft) < kSilenceThreshold && std::abs (inRight) < kSilenceThreshold;
-        lastLoud = silent ? lastLoud : i;
+        chunkInput[2 * i] = guarded (left[i]);
+        chunkInput[2 * i + 1] = guarded (right[i]);
     }
+
+    int lastLoud = maxSamples - 1;
+    while (lastLoud >= 0 && std::abs (chunkInput[2 * lastLoud]) < kSilenceThreshold
+           && std::abs (chunkInput[2 * lastLoud + 1]) < kSilenceThreshold)
+        --lastLoud;
 
     int count = maxSamples;
 
@@ -419,7 +419,8 @@ void ModuleEngine::finishChunk (const float* input, float* left, float* right, i
     // Worked out apart from the host's channels, which may be one and the same (then holding the
     // right output at the end, as the per-sample walk leaves it).
     float outLeft[walkChunk], outRight[walkChunk];
-    processMasterPiece (readMasterSettings(), input, bus, chunkMasterOffset, outLeft, outRight, count);
+    processMasterPiece (readMasterSettings(), input, bus, chunkMatrixIdle ? nullptr : chunkMasterOffset, outLeft,
+                        outRight, count);
     for (int i = 0; i < count; ++i)
     {
         left[i] = outLeft[i];

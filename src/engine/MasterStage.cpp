@@ -137,11 +137,7 @@ void ModuleEngine::processMasterStage (const MasterSettings& settings, float inL
 void ModuleEngine::processMasterPiece (const MasterSettings& settings, const float* input, const float* bus,
                                        const float* gainOffsets, float* left, float* right, int count) noexcept
 {
-    bool offsetsZero = true;
-    for (int i = 0; i < count; ++i)
-        offsetsZero = offsetsZero & (gainOffsets[i] == 0.0f);
-
-    if (offsetsZero)
+    if (gainOffsets == nullptr || allZero (gainOffsets, count))
         for (int i = 0; i < count; ++i)
         {
             left[i] = guarded (bus[2 * i] * settings.gain);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -273,17 +274,22 @@ void ModuleEngine::runChunkModulators (int count) noexcept
         float sources[kNumSources] = {};
         runMatrix (settings, sources);
 
-        std::fill_n (chunkModulatedSlots, count, (uint64_t) 0);
-        std::fill_n (chunkOffsetCount, count, 0);
-        std::fill_n (chunkMasterOffset, count, 0.0f);
-        for (int i = 0; i < count; ++i)
-        {
-            advanceSongPosition();
-            chunkPpq[i] = ppqPosition;
-        }
+        // Nothing reads the per-sample records of a piece without offsets but its end state and
+        // the song position (see walkChunkSlots and finishChunk).
+        chunkMatrixIdle = true;
+        chunkModulatedSlots[count - 1] = 0;
+        if (! isPlaying)
+            chunkPpq[count - 1] = ppqPosition;
+        else
+            for (int i = 0; i < count; ++i)
+            {
+                advanceSongPosition();
+                chunkPpq[i] = ppqPosition;
+            }
         return;
     }
 
+    chunkMatrixIdle = false;
     for (int i = 0; i < count; ++i)
     {
         float sources[kNumSources] = {};
@@ -474,18 +480,18 @@ void ModuleEngine::advancePieceEnvelope (AdsrEnvelope& envelope, const AdsrTimeV
                 }
             }
 
-            int last = count - 1;
-            bool leaves = false, rising = false;
+            // The stage's own test of each level (Attack done, Release at rest) in one pass, then the
+            // first sample that passes it.
+            uint8_t leaving[walkChunk];
             for (int k = i; k < count; ++k)
-            {
-                rising = rising | (gates[k] & ! (k == i ? lastGate : gates[k - 1]));
-                if ((gates[k] & (values[k] >= 0.999f)) | (! gates[k] & (values[k] <= 0.0005f)))
-                {
-                    last = k;
-                    leaves = true;
-                    break;
-                }
-            }
+                leaving[k] = (uint8_t) ((gates[k] & (values[k] >= 0.999f)) | (! gates[k] & (values[k] <= 0.0005f)));
+            const auto* found = (const uint8_t*) std::memchr (leaving + i, 1, (size_t) (count - i));
+            const bool leaves = found != nullptr;
+            const int last = leaves ? (int) (found - leaving) : count - 1;
+
+            bool rising = gates[i] & ! lastGate;
+            for (int k = i + 1; k <= last; ++k)
+                rising = rising | (gates[k] & ! gates[k - 1]);
 
             level = values[last];
             lastGate = gates[last];

@@ -266,7 +266,8 @@ private:
     float masterGain (const MasterSettings& settings, float gainOffset) const noexcept;
     void processMasterStage (const MasterSettings& settings, float inLeft, float inRight, float busLeft,
                              float busRight, float gainOffset, float& outLeft, float& outRight) noexcept;
-    // The same over a piece: input and bus hold left/right pairs, the outputs go to left and right.
+    // The same over a piece: input and bus hold left/right pairs, the outputs go to left and right;
+    // gainOffsets is null where the matrix wrote none.
     void processMasterPiece (const MasterSettings& settings, const float* input, const float* bus,
                              const float* gainOffsets, float* left, float* right, int numSamples) noexcept;
     void runListenBand (bool active, float& left, float& right) noexcept;
@@ -431,6 +432,7 @@ private:
     uint64_t chunkModulatedSlots[walkChunk] = {};
     uint64_t chunkModulatedAny = 0;
     float chunkMasterOffset[walkChunk] = {};
+    bool chunkMatrixIdle = false;  // no matrix rows in the chunk: every offset 0, the records above unused
     double chunkPpq[walkChunk] = {};
     int chunkOffsetCount[walkChunk] = {};
     int chunkOffsetEntry[walkChunk][numModRows] = {};
