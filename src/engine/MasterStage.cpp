@@ -154,17 +154,14 @@ void ModuleEngine::processMasterPiece (const MasterSettings& settings, const flo
     switch ((Thudvane::MasterMode) settings.mode)
     {
         case Thudvane::MasterMode::limiter:
+        {
             // A limiter at rest passes silence untouched (see masterLimiter): a silent piece skips it.
-            for (int channel = 0; channel < 2; ++channel)
-            {
-                float* samples = channel == 0 ? left : right;
-                const bool silent = limiterRestsAtUnity && limiterGain[channel] == 1.0f && allZero (samples, count);
-
-                if (! silent)
-                    for (int i = 0; i < count; ++i)
-                        samples[i] = masterLimiter (channel, samples[i], settings.ceilingGain);
-            }
+            const bool silent = limiterRestsAtUnity && limiterGain[0] == 1.0f && limiterGain[1] == 1.0f
+                                && allZero (left, count) && allZero (right, count);
+            if (! silent)
+                limitPiece (left, right, count, settings.ceilingGain);
             break;
+        }
 
         case Thudvane::MasterMode::softClip:
             for (auto* channel : { left, right })
@@ -208,15 +205,18 @@ void ModuleEngine::processMasterPiece (const MasterSettings& settings, const flo
 
     if (! silentAtRest)
     {
+        // Both meters side by side in lanes, without a branch on the noisy level test.
+        using Dsp::FloatLanes;
+        const float release = meterRelease;
+        const FloatLanes releases { release, release, release, release };
+        FloatLanes peaks { peakLeft, peakRight, 0.0f, 0.0f };
         for (int i = 0; i < count; ++i)
         {
-            const float levelLeft = std::abs (left[i]);
-            const float levelRight = std::abs (right[i]);
-            peakLeft = levelLeft > peakLeft ? levelLeft : peakLeft * meterRelease;
-            peakRight = levelRight > peakRight ? levelRight : peakRight * meterRelease;
+            const FloatLanes levels { std::abs (left[i]), std::abs (right[i]), 0.0f, 0.0f };
+            peaks = levels > peaks ? levels : peaks * releases;
         }
-        outputPeak[0].store (peakLeft, std::memory_order_relaxed);
-        outputPeak[1].store (peakRight, std::memory_order_relaxed);
+        outputPeak[0].store (peaks[0], std::memory_order_relaxed);
+        outputPeak[1].store (peaks[1], std::memory_order_relaxed);
     }
 
     analysisRingBuffer[0].pushBlock (left, count);
@@ -259,6 +259,43 @@ float ModuleEngine::masterLimiter (int channel, float x, float ceilingGain) noex
 
     const float y = juce::jlimit (-ceilingGain, ceilingGain, limiterGain[channel] * x);
     return std::isfinite (y) ? y : 0.0f;
+}
+
+// masterLimiter over a piece, both channels: the targets first (they depend on the input alone),
+// then the gains' recursion with both of its candidates formed and the one the target picks kept,
+// then the outputs. Each value is masterLimiter's, bit for bit (its shortcut for silence at rest
+// gives what the full step gives).
+void ModuleEngine::limitPiece (float* left, float* right, int count, float ceilingGain) noexcept
+{
+    float* const channels[2] = { left, right };
+    float targets[2][walkChunk], gains[2][walkChunk];
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < count; ++i)
+        {
+            const float magnitude = std::abs (channels[channel][i]);
+            targets[channel][i] = (magnitude > 1.0e-6f && magnitude > ceilingGain) ? ceilingGain / magnitude : 1.0f;
+        }
+
+    // Both channels' gains side by side in lanes, the candidate picked without a branch.
+    using Dsp::FloatLanes;
+    const FloatLanes fall { limiterFallCoeff, limiterFallCoeff, 0.0f, 0.0f };
+    const FloatLanes rise { limiterRiseCoeff, limiterRiseCoeff, 0.0f, 0.0f };
+    const FloatLanes one { 1.0f, 1.0f, 1.0f, 1.0f };
+    FloatLanes gain { limiterGain[0], limiterGain[1], 0.0f, 0.0f };
+    for (int i = 0; i < count; ++i)
+    {
+        const FloatLanes t { targets[0][i], targets[1][i], 0.0f, 0.0f };
+        gain = t < gain ? fall * gain + (one - fall) * t : rise * gain + (one - rise) * t;
+        gains[0][i] = gain[0];
+        gains[1][i] = gain[1];
+    }
+    limiterGain[0] = gain[0];
+    limiterGain[1] = gain[1];
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < count; ++i)
+            channels[channel][i] = guarded (juce::jlimit (-ceilingGain, ceilingGain, gains[channel][i] * channels[channel][i]));
 }
 
 void ModuleEngine::recordCapture (float left, float right) noexcept

@@ -273,6 +273,7 @@ private:
     void runListenBand (bool active, float& left, float& right) noexcept;
     void recordCapture (float left, float right) noexcept;  // while capturing
     float masterLimiter (int channel, float x, float ceilingGain) noexcept;
+    void limitPiece (float* left, float* right, int numSamples, float ceilingGain) noexcept;
     void updateRateCoefficients() noexcept;
     void bindHotPointers() noexcept;
     bool inputAboveThreshold (int envelope, float amplitude, float thresholdDb) noexcept;
