@@ -2,7 +2,9 @@
 
 #include "parameters/ModuleTypes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -10,15 +12,13 @@ using Thudvane::ModuleKind;
 using Thudvane::UtilKind;
 
 // The common tail of every dispatched module: dry/wet by the slot's "wet", a non-finite result
-// becomes 0, and the result is held within +-8.
-float moduleTail (float x, float processed, float wet) noexcept
+// becomes 0 (the comparison fails for infinities and NaN), and the result is held within +-8.
+// Written without branches, so a piece's tail runs in vector lanes.
+inline float moduleTail (float x, float processed, float wet) noexcept
 {
-    float y = x * (1.0f - wet) + processed * wet;
-
-    if (! std::isfinite (y))
-        y = 0.0f;
-
-    return juce::jlimit (-ModuleEngine::kModuleOutputLimit, ModuleEngine::kModuleOutputLimit, y);
+    const float y = x * (1.0f - wet) + processed * wet;
+    const float finite = std::abs (y) <= std::numeric_limits<float>::max() ? y : 0.0f;
+    return std::min (std::max (finite, -ModuleEngine::kModuleOutputLimit), ModuleEngine::kModuleOutputLimit);
 }
 } // namespace
 
@@ -109,16 +109,14 @@ bool ModuleEngine::hasBlockForm (const SlotPlan& plan) noexcept
            && blockKernelOf (plan.kind, plan.utilKind) != nullptr;
 }
 
-void ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept
+void ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float* const* input, float* out,
+                                     int count) noexcept
 {
     const auto kernel = blockKernelOf (plan.kind, plan.utilKind);
 
     float processed[2][walkChunk];
-    for (int i = 0; i < count; ++i)
-    {
-        processed[0][i] = input[2 * i];
-        processed[1][i] = input[2 * i + 1];
-    }
+    std::copy_n (input[0], count, processed[0]);
+    std::copy_n (input[1], count, processed[1]);
 
     float* const channels[2] = { processed[0], processed[1] };
     kernel (contextFor (slot), channels, count);
@@ -126,8 +124,8 @@ void ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float
     const float wet = wetFactor (slot);
     for (int i = 0; i < count; ++i)
     {
-        out[2 * i] = moduleTail (input[2 * i], processed[0][i], wet);
-        out[2 * i + 1] = moduleTail (input[2 * i + 1], processed[1][i], wet);
+        out[2 * i] = moduleTail (input[0][i], processed[0][i], wet);
+        out[2 * i + 1] = moduleTail (input[1][i], processed[1][i], wet);
     }
 }
 
