@@ -74,9 +74,17 @@ BlockKernel utilityBlockKernelOf (int utilKind) noexcept
 {
     switch ((UtilKind) utilKind)
     {
-        case UtilKind::delay:       return processDelayBlock;
-        case UtilKind::mixer:
-        case UtilKind::groupIn:     return passThroughBlock;
+        case UtilKind::gain:         return processGainBlock;
+        case UtilKind::delay:        return processDelayBlock;
+        case UtilKind::mixer:        return passThroughBlock;
+        case UtilKind::scope:        return processScopeBlock;
+        case UtilKind::bandSplit:    return processBandSplitBlock;
+        case UtilKind::sampleDelay:  return processSampleDelayBlock;
+        case UtilKind::reverser:     return processReverserBlock;
+        case UtilKind::dcFilter:     return processDcFilterBlock;
+        case UtilKind::volumeShaper: return processVolumeShaperBlock;
+        case UtilKind::groupIn:      return passThroughBlock;
+        case UtilKind::groupOut:     return processGroupOutBlock;
 
         // Stereo utilities.
         case UtilKind::pan:         return processPanBlock;

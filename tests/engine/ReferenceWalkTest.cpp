@@ -507,7 +507,46 @@ std::vector<WalkCase> walkCases()
             { 3, UtilKind::pan, { { "utilPan", 65.0f } } },
             { 4, UtilKind::stereoWidth, { { "utilWidth", 30.0f } } },
             { 5, UtilKind::monoBass, { { "utilMonoBassFreq", 90.0f } } },
+            { 6, UtilKind::gain, { { "utilGain", -5.0f }, { "stack", 3.0f } } },
+            { 7, UtilKind::gain, { { "utilGain", 4.0f } } },
+            { 8, UtilKind::scope, {} },
+            { 9, UtilKind::dcFilter, { { "utilDcFilterCutoff", 40.0f } } },
+            { 10, UtilKind::bandSplit, { { "utilMbLowMidFreq", 300.0f }, { "utilMbMidHighFreq", 2500.0f },
+                                         { "utilMbMix", 70.0f } } },
+            { 11, UtilKind::volumeShaper, { { "utilVolShaperSync", 0.0f }, { "utilVolShaperRate", 45.0f },
+                                            { "utilVolShaperSmooth", 10.0f }, { "utilVolShaperMix", 80.0f } } },
+            { 12, UtilKind::volumeShaper, { { "utilVolShaperDivision", 4.0f } } },
+            { 13, UtilKind::groupIn, {} },
+            { 14, UtilKind::groupOut, { { "utilGroupOutGain", -3.0f } } },
+            { 15, UtilKind::mixer, {} },
+            { 16, UtilKind::dcFilter, {} },
+            { 17, UtilKind::gain, { { "utilGain", 2.0f }, { "stack", 2.0f } } },
+            { 18, UtilKind::volumeShaper, { { "utilVolShaperSync", 0.0f }, { "utilVolShaperRate", 20.0f } } },
+            { 19, UtilKind::sampleDelay, { { "utilSampleDelayL", 0.4f }, { "utilSampleDelayR", 3.0f } } },
+            { 20, UtilKind::sampleDelay, { { "utilSampleDelayL", 500.0f }, { "utilSampleDelayLink", 1.0f } } },
+            { 21, UtilKind::sampleDelay, { { "utilSampleDelayL", 1.0f }, { "utilSampleDelayR", 499.0f } } },
+            { 22, UtilKind::reverser, { { "utilReverserSync", 0.0f }, { "utilReverserWindow", 21.0f },
+                                        { "utilReverserMix", 70.0f } } },
+            { 23, UtilKind::reverser, { { "utilReverserDivision", 5.0f } } },
+            { 24, UtilKind::sampleDelay, { { "utilSampleDelayR", 2.0f } } },
         });
+
+        // A Band Split whose ports feed three later slots, and a Volume Shaper with a drawn curve.
+        setWalkUtility (p, 40, UtilKind::bandSplit);
+        setWalkUtility (p, 41, UtilKind::gain);
+        setWalkUtility (p, 42, UtilKind::dcFilter);
+        setWalkUtility (p, 43, UtilKind::stereoWidth);
+        auto cables = p.getConnections();
+        cables.insert (cables.end(), { { 18, 40, 100.0f, 0 }, { 40, 41, 100.0f, 1 }, { 40, 42, 100.0f, 2 },
+                                       { 40, 43, 60.0f, 3 }, { 41, kOutputNode, 50.0f, 0 }, { 42, kOutputNode, 50.0f, 0 },
+                                       { 43, kOutputNode, 50.0f, 0 }, { 40, kOutputNode, 20.0f, 0 } });
+        p.replaceCables (cables);
+
+        Thudvane::CurveValues curve {};
+        for (size_t i = 0; i < curve.size(); ++i)
+            curve[i] = 0.9f * std::sin (0.05f * (float) i);
+        p.setVolShaperCurve (11, curve);
+        p.setVolShaperCurve (18, curve);
     },
                       {}, false, true, true,
                       [] (ThudvaneAudioProcessor& p)
@@ -516,6 +555,10 @@ std::vector<WalkCase> walkCases()
         walkModRow (p, 0, ModSource::lfo1, 4, walkRow ("utilPan"), 60.0f);
         walkModRow (p, 1, ModSource::lfo1, 5, walkRow ("utilWidth"), -45.0f);
         walkModRow (p, 2, ModSource::lfo1, 6, walkRow ("utilMonoBassFreq"), 50.0f);
+        walkModRow (p, 3, ModSource::lfo1, 8, walkRow ("utilGain"), 30.0f);
+        walkModRow (p, 4, ModSource::lfo1, 17, walkRow ("utilDcFilterCutoff"), 60.0f);
+        walkModRow (p, 5, ModSource::lfo1, 19, walkRow ("utilVolShaperRate"), 40.0f);
+        walkModRow (p, 6, ModSource::lfo1, 25, walkRow ("utilSampleDelayR"), 50.0f);
     } });
 
     return list;
@@ -672,6 +715,22 @@ WalkRender renderWalk (const WalkCase& c, bool reference)
             for (auto* value : { &dynamics.compressor[channel].envelope, &dynamics.compressor[channel].gainReductionDb,
                                  &dynamics.limiterGain[channel], &dynamics.gateGain[channel] })
                 result.ringsAtEnd.push_back (value->get());
+
+        // The utilities' displays: the Scope's rings, the Volume Shaper's period rings and
+        // positions, the AutoFilter's cutoff.
+        auto& simple = slot.simple;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (auto* ring : { &simple.scopeRings[channel], &simple.volShaperInputRings[channel],
+                                &simple.volShaperOutputRings[channel] })
+            {
+                result.ringsAtEnd.push_back ((float) ring->getWriteIndex());
+                for (int i = 0; i < ScopeRing::size; ++i)
+                    result.ringsAtEnd.push_back (ring->read (i));
+            }
+            result.ringsAtEnd.push_back ((float) simple.volumeShaper[channel].position.load());
+        }
+        result.ringsAtEnd.push_back (slot.autoFilter.autoFilterCutoffHz.get());
     }
 
     p.setPlayHead (nullptr);

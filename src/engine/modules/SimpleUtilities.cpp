@@ -109,8 +109,11 @@ void SimpleUtilityState::reset()
 }
 
 //==============================================================================
-void processBandSplit (BandSplitState& state, float& low, float& mid, float& high, float x, float lowMidHz,
-                       float midHighHz, float mixPercent, double sampleRate) noexcept
+namespace
+{
+// Designs the crossovers for the two split frequencies (limited as processBandSplit says), unless
+// the last design was made for the same ones.
+void designBandSplit (BandSplitState& state, float lowMidHz, float midHighHz, double sampleRate) noexcept
 {
     const float f1 = juce::jlimit (20.0f, 19000.0f, lowMidHz);
     const float f2 = juce::jlimit (40.0f, 20000.0f, std::max (midHighHz, 1.1f * f1));
@@ -123,16 +126,39 @@ void processBandSplit (BandSplitState& state, float& low, float& mid, float& hig
         state.designedHighHz = f2;
         state.designedRate = sampleRate;
     }
+}
 
+// The three bands of one sample before the mix with the input.
+struct Bands
+{
+    float low, mid, high;
+};
+
+Bands splitBands (BandSplitState& state, float x) noexcept
+{
     const float lowBand = lowPass (state.lowPassLow, state.lowSplit, x);
     const float aboveLow = highPass (state.highPassLow, state.lowSplit, x);
     const float midBand = lowPass (state.lowPassHigh, state.highSplit, aboveLow);
     const float highBand = highPass (state.highPassHigh, state.highSplit, x);
+    return { lowBand, midBand, highBand };
+}
 
-    const float m = Dsp::percentFraction (mixPercent);
-    low = finiteOrZero (lowBand * m + x * (1.0f - m));
-    mid = finiteOrZero (midBand * m + x * (1.0f - m));
-    high = finiteOrZero (highBand * m + x * (1.0f - m));
+// Each band blended with the input by the mix fraction m.
+Bands mixBands (const Bands& bands, float x, float m) noexcept
+{
+    return { finiteOrZero (bands.low * m + x * (1.0f - m)), finiteOrZero (bands.mid * m + x * (1.0f - m)),
+             finiteOrZero (bands.high * m + x * (1.0f - m)) };
+}
+} // namespace
+
+void processBandSplit (BandSplitState& state, float& low, float& mid, float& high, float x, float lowMidHz,
+                       float midHighHz, float mixPercent, double sampleRate) noexcept
+{
+    designBandSplit (state, lowMidHz, midHighHz, sampleRate);
+    const auto bands = mixBands (splitBands (state, x), x, Dsp::percentFraction (mixPercent));
+    low = bands.low;
+    mid = bands.mid;
+    high = bands.high;
 }
 
 int32_t volumeShaperPeriod (float periodMs, double sampleRate) noexcept
@@ -160,13 +186,9 @@ float volumeShaperSmoothing (float smoothPercent, double sampleRate) noexcept
 
 namespace
 {
-// One sample of the Volume Shaper with its smoothing coefficient already worked out.
-float shapeVolume (VolumeShaperState& state, const CurveTable* curve, float x, float periodMs, float smoothing,
-                   float mixPercent, double sampleRate) noexcept
+// The gain the drawn curve asks for at a position within a period (unity without a curve).
+float volumeTarget (const CurveTable* curve, int32_t position, int32_t period) noexcept
 {
-    const int32_t period = volumeShaperPeriod (periodMs, sampleRate);
-    int32_t position = state.position.load (std::memory_order_relaxed);
-
     float target = 1.0f;
     if (curve != nullptr)
     {
@@ -177,21 +199,47 @@ float shapeVolume (VolumeShaperState& state, const CurveTable* curve, float x, f
         if (! std::isfinite (target))
             target = 1.0f;
     }
+    return target;
+}
 
-    // A period shortened below the position wraps at once.
-    if (++position >= period)
-        position = 0;
-    state.position.store (position, std::memory_order_relaxed);
+// The position of the next sample; a period shortened below the position wraps at once.
+int32_t nextVolumePosition (int32_t position, int32_t period) noexcept
+{
+    return position + 1 >= period ? 0 : position + 1;
+}
 
-    state.smoothedGain += (juce::jlimit (0.0f, 1.0f, target) - state.smoothedGain) * smoothing;
-
-    const float gain = 1.0f + (state.smoothedGain - 1.0f) * Dsp::percentFraction (mixPercent);
+// The smoothed gain moved towards the target, applied by the mix fraction m.
+float applyVolume (float& smoothedGain, float target, float smoothing, float m, float x) noexcept
+{
+    smoothedGain += (juce::jlimit (0.0f, 1.0f, target) - smoothedGain) * smoothing;
+    const float gain = 1.0f + (smoothedGain - 1.0f) * m;
     return finiteOrZero (x * gain);
+}
+
+// One sample of the Volume Shaper with its smoothing coefficient already worked out.
+float shapeVolume (VolumeShaperState& state, const CurveTable* curve, float x, float periodMs, float smoothing,
+                   float mixPercent, double sampleRate) noexcept
+{
+    const int32_t period = volumeShaperPeriod (periodMs, sampleRate);
+    const int32_t position = state.position.load (std::memory_order_relaxed);
+    const float target = volumeTarget (curve, position, period);
+    state.position.store (nextVolumePosition (position, period), std::memory_order_relaxed);
+    return applyVolume (state.smoothedGain, target, smoothing, Dsp::percentFraction (mixPercent), x);
 }
 
 float dcFilterPole (float cutoffHz, double sampleRate) noexcept
 {
     return (float) std::exp (-kTwoPi * (double) cutoffHz / sampleRate);
+}
+
+// One sample of the DC blocker with pole r. The history keeps only finite values, so one bad
+// input sample costs one output sample instead of silencing the filter for good.
+float dcFilterStep (DcFilterState& state, float r, float x) noexcept
+{
+    const float y = finiteOrZero (x - state.lastInput + r * state.lastOutput);
+    state.lastInput = finiteOrZero (x);
+    state.lastOutput = y;
+    return y;
 }
 } // namespace
 
@@ -203,12 +251,93 @@ float processVolumeShaper (VolumeShaperState& state, const CurveTable* curve, fl
 }
 
 //==============================================================================
-float processGain (const SlotContext& context, int, float x) noexcept
+namespace
+{
+// Each module's settings as one sample reads them; a piece form reads them once for the piece.
+float gainFactorOf (const SlotContext& context) noexcept
+{
+    return context.dsp.simple.gainFactor.get (context.modulatedValue (SlotValue::utilGain, kGainRow), decibelsToGain);
+}
+
+int gainStagesOf (const SlotContext& context) noexcept
+{
+    return juce::jlimit (1, 16, context.getInt (SlotValue::stack));
+}
+
+float groupOutFactorOf (const SlotContext& context) noexcept
+{
+    return context.dsp.simple.groupOutFactor.get (context.modulatedValue (SlotValue::utilGroupOutGain, kGroupOutGainRow),
+                                                  decibelsToGain);
+}
+
+float dcFilterPoleOf (const SlotContext& context) noexcept
+{
+    const float cutoff = std::max (0.1f, context.modulatedValue (SlotValue::utilDcFilterCutoff, kDcFilterCutoffRow));
+    const double rate = context.host.sampleRate;
+    return context.dsp.simple.dcFilterPole.get (cutoff, [rate] (float hz) { return dcFilterPole (hz, rate); });
+}
+
+struct BandSplitSettings
+{
+    float lowMidHz, midHighHz, mixPercent;
+};
+
+BandSplitSettings bandSplitSettingsOf (const SlotContext& context) noexcept
+{
+    return { context.modulatedValue (SlotValue::utilMbLowMidFreq, kBandSplitLowMidRow),
+             context.modulatedValue (SlotValue::utilMbMidHighFreq, kBandSplitMidHighRow),
+             context.modulatedValue (SlotValue::utilMbMix, kBandSplitMixRow) };
+}
+
+struct VolumeShaperSettings
+{
+    bool synced;
+    int division;
+    float periodMs;
+    int32_t period;
+    float smoothing;
+    float mixPercent;
+    const CurveTable* curve;
+};
+
+VolumeShaperSettings volumeShaperSettingsOf (const SlotContext& context) noexcept
 {
     const auto& cache = context.parameters;
-    const float gain = context.dsp.simple.gainFactor.get (
-        context.modulate (kGainRow, cache.get (SlotValue::utilGain)), decibelsToGain);
-    const int stages = juce::jlimit (1, 16, cache.getInt (SlotValue::stack));
+    const double rate = context.host.sampleRate;
+
+    VolumeShaperSettings s;
+    s.synced = cache.isOn (SlotValue::utilVolShaperSync);
+    s.division = cache.getInt (SlotValue::utilVolShaperDivision);
+    s.periodMs = s.synced ? tempoDivisionMs (s.division, context.host.bpm)
+                          : context.modulatedValue (SlotValue::utilVolShaperRate, kVolShaperRateRow);
+    s.period = volumeShaperPeriod (s.periodMs, rate);
+    s.smoothing = context.dsp.simple.volShaperSmoothing.get (
+        context.modulatedValue (SlotValue::utilVolShaperSmooth, kVolShaperSmoothRow),
+        [rate] (float percent) { return volumeShaperSmoothing (percent, rate); });
+    s.mixPercent = context.modulatedValue (SlotValue::utilVolShaperMix, kVolShaperMixRow);
+    s.curve = context.curve (context.snapshots.volShaperCurveSnapshot);
+    return s;
+}
+
+// Synced, the position within the period follows the song position.
+int32_t syncedVolumePosition (int32_t period, double songPosition, int division) noexcept
+{
+    const auto position = (int32_t) ((double) period * (double) hostLockedPhase (songPosition, division));
+    return juce::jlimit (0, period - 1, position);
+}
+
+// The display rings hold one period indexed by position, input and output at the same entry.
+void writeVolumeDisplay (ScopeRing& ring, int32_t entry, float value) noexcept
+{
+    ring.write (entry, value);
+    ring.writeIndex.store (0, std::memory_order_relaxed);
+}
+} // namespace
+
+float processGain (const SlotContext& context, int, float x) noexcept
+{
+    const float gain = gainFactorOf (context);
+    const int stages = gainStagesOf (context);
 
     // Each stage of the stack applies the gain once, in series.
     for (int stage = 0; stage < stages; ++stage)
@@ -219,10 +348,7 @@ float processGain (const SlotContext& context, int, float x) noexcept
 
 float processGroupOut (const SlotContext& context, int, float x) noexcept
 {
-    const auto& cache = context.parameters;
-    const float gain = context.dsp.simple.groupOutFactor.get (
-        context.modulate (kGroupOutGainRow, cache.get (SlotValue::utilGroupOutGain)), decibelsToGain);
-    return x * gain;
+    return x * groupOutFactorOf (context);
 }
 
 float processScope (const SlotContext& context, int channel, float x) noexcept
@@ -233,78 +359,161 @@ float processScope (const SlotContext& context, int channel, float x) noexcept
 
 float processDcFilter (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
-    auto& simple = context.dsp.simple;
-    auto& state = simple.dcFilter[channel];
-
-    const float cutoff = std::max (0.1f, context.modulate (kDcFilterCutoffRow, cache.get (SlotValue::utilDcFilterCutoff)));
-    const double rate = context.host.sampleRate;
-    const float r = simple.dcFilterPole.get (cutoff, [rate] (float hz) { return dcFilterPole (hz, rate); });
-
-    // The history keeps only finite values, so one bad input sample costs one output sample
-    // instead of silencing the filter for good.
-    const float y = finiteOrZero (x - state.lastInput + r * state.lastOutput);
-    state.lastInput = finiteOrZero (x);
-    state.lastOutput = y;
-    return y;
+    const float r = dcFilterPoleOf (context);
+    return dcFilterStep (context.dsp.simple.dcFilter[channel], r, x);
 }
 
 float processBandSplit (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
     auto& dsp = context.dsp;
+    const auto s = bandSplitSettingsOf (context);
 
     processBandSplit (dsp.simple.bandSplit[channel], dsp.extraOut[0][channel], dsp.extraOut[1][channel],
-                      dsp.extraOut[2][channel], x,
-                      context.modulate (kBandSplitLowMidRow, cache.get (SlotValue::utilMbLowMidFreq)),
-                      context.modulate (kBandSplitMidHighRow, cache.get (SlotValue::utilMbMidHighFreq)),
-                      context.modulate (kBandSplitMixRow, cache.get (SlotValue::utilMbMix)),
-                      context.host.sampleRate);
+                      dsp.extraOut[2][channel], x, s.lowMidHz, s.midHighHz, s.mixPercent, context.host.sampleRate);
     return x;
 }
 
 float processVolumeShaper (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
     auto& simple = context.dsp.simple;
     auto& state = simple.volumeShaper[channel];
+    const auto s = volumeShaperSettingsOf (context);
 
-    float periodMs;
-    if (cache.isOn (SlotValue::utilVolShaperSync))
-    {
-        // Synced, the position within the period follows the song position.
-        const int division = cache.getInt (SlotValue::utilVolShaperDivision);
-        periodMs = tempoDivisionMs (division, context.host.bpm);
+    if (s.synced)
+        state.position.store (syncedVolumePosition (s.period, context.host.ppqPosition, s.division),
+                              std::memory_order_relaxed);
 
-        const int32_t period = volumeShaperPeriod (periodMs, context.host.sampleRate);
-        const auto position = (int32_t) ((double) period * (double) hostLockedPhase (context.host.ppqPosition, division));
-        state.position.store (juce::jlimit (0, period - 1, position), std::memory_order_relaxed);
-    }
-    else
-    {
-        periodMs = context.modulate (kVolShaperRateRow, cache.get (SlotValue::utilVolShaperRate));
-    }
+    const int32_t entry = volumeShaperDisplayIndex (state.position.load (std::memory_order_relaxed), s.period);
+    writeVolumeDisplay (simple.volShaperInputRings[channel], entry, x);
 
-    // The display rings hold one period indexed by position, input and output at the same entry.
-    const int32_t entry = volumeShaperDisplayIndex (state.position.load (std::memory_order_relaxed),
-                                                    volumeShaperPeriod (periodMs, context.host.sampleRate));
-    auto writeDisplay = [entry] (ScopeRing& ring, float value)
-    {
-        ring.write (entry, value);
-        ring.writeIndex.store (0, std::memory_order_relaxed);
-    };
+    const float y = shapeVolume (state, s.curve, x, s.periodMs, s.smoothing, s.mixPercent, context.host.sampleRate);
 
-    writeDisplay (simple.volShaperInputRings[channel], x);
-
-    const double rate = context.host.sampleRate;
-    const float smoothing = simple.volShaperSmoothing.get (
-        context.modulate (kVolShaperSmoothRow, cache.get (SlotValue::utilVolShaperSmooth)),
-        [rate] (float percent) { return volumeShaperSmoothing (percent, rate); });
-
-    const float y = shapeVolume (state, context.curve (context.snapshots.volShaperCurveSnapshot), x, periodMs, smoothing,
-                                 context.modulate (kVolShaperMixRow, cache.get (SlotValue::utilVolShaperMix)),
-                                 rate);
-
-    writeDisplay (simple.volShaperOutputRings[channel], y);
+    writeVolumeDisplay (simple.volShaperOutputRings[channel], entry, y);
     return y;
+}
+
+//==============================================================================
+void processGainBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const float gain = gainFactorOf (context);
+    const int stages = gainStagesOf (context);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int stage = 0; stage < stages; ++stage)
+            for (int i = 0; i < numSamples; ++i)
+                channels[channel][i] *= gain;
+}
+
+void processGroupOutBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const float gain = groupOutFactorOf (context);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            channels[channel][i] *= gain;
+}
+
+void processScopeBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    for (int channel = 0; channel < 2; ++channel)
+        context.dsp.simple.scopeRings[channel].pushBlock (channels[channel], numSamples);
+}
+
+void processDcFilterBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const float r = dcFilterPoleOf (context);
+    auto& filters = context.dsp.simple.dcFilter;
+    DcFilterState left = filters[0], right = filters[1];
+
+    // Both channels in one pass: their two recurrences overlap.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        channels[0][i] = dcFilterStep (left, r, channels[0][i]);
+        channels[1][i] = dcFilterStep (right, r, channels[1][i]);
+    }
+
+    filters[0] = left;
+    filters[1] = right;
+}
+
+void processBandSplitBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& dsp = context.dsp;
+    const auto s = bandSplitSettingsOf (context);
+    const float m = Dsp::percentFraction (s.mixPercent);
+    float* const* ports = dsp.extraOutPiece;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        designBandSplit (dsp.simple.bandSplit[channel], s.lowMidHz, s.midHighHz, context.host.sampleRate);
+        BandSplitState state = dsp.simple.bandSplit[channel];
+        const float* x = channels[channel];
+        Bands bands {};
+
+        // The ports' samples are written where a cable reads them; otherwise only the last
+        // sample's bands, which stay in the registers, are mixed.
+        if (ports[0] != nullptr)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                bands = splitBands (state, x[i]);
+                const auto mixed = mixBands (bands, x[i], m);
+                ports[0][2 * i + channel] = mixed.low;
+                ports[1][2 * i + channel] = mixed.mid;
+                ports[2][2 * i + channel] = mixed.high;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+                bands = splitBands (state, x[i]);
+        }
+
+        const auto last = mixBands (bands, x[numSamples - 1], m);
+        dsp.extraOut[0][channel] = last.low;
+        dsp.extraOut[1][channel] = last.mid;
+        dsp.extraOut[2][channel] = last.high;
+        dsp.simple.bandSplit[channel] = state;
+    }
+}
+
+void processVolumeShaperBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& simple = context.dsp.simple;
+    const auto s = volumeShaperSettingsOf (context);
+    const float m = Dsp::percentFraction (s.mixPercent);
+
+    // Synced while the host stands still, the song position and with it the position stay put.
+    const bool followsSong = s.synced && context.host.isPlaying;
+    const int32_t standingPosition = s.synced ? syncedVolumePosition (s.period, context.host.ppqPosition, s.division) : 0;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto& state = simple.volumeShaper[channel];
+        auto& inputRing = simple.volShaperInputRings[channel];
+        auto& outputRing = simple.volShaperOutputRings[channel];
+        float* x = channels[channel];
+        int32_t position = state.position.load (std::memory_order_relaxed);
+        float smoothedGain = state.smoothedGain;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (followsSong)
+                position = syncedVolumePosition (s.period, context.host.songPositionAt (i), s.division);
+            else if (s.synced)
+                position = standingPosition;
+
+            const int32_t entry = volumeShaperDisplayIndex (position, s.period);
+            writeVolumeDisplay (inputRing, entry, x[i]);
+
+            const float target = volumeTarget (s.curve, position, s.period);
+            position = nextVolumePosition (position, s.period);
+            x[i] = applyVolume (smoothedGain, target, s.smoothing, m, x[i]);
+
+            writeVolumeDisplay (outputRing, entry, x[i]);
+        }
+
+        state.position.store (position, std::memory_order_relaxed);
+        state.smoothedGain = smoothedGain;
+    }
 }
