@@ -78,11 +78,16 @@ BlockKernel utilityBlockKernelOf (int utilKind) noexcept
         case UtilKind::delay:        return processDelayBlock;
         case UtilKind::mixer:        return passThroughBlock;
         case UtilKind::scope:        return processScopeBlock;
+        case UtilKind::phaser:       return processPhaserBlock;
+        case UtilKind::chorus:       return processChorusBlock;
         case UtilKind::bandSplit:    return processBandSplitBlock;
         case UtilKind::sampleDelay:  return processSampleDelayBlock;
         case UtilKind::reverser:     return processReverserBlock;
         case UtilKind::dcFilter:     return processDcFilterBlock;
         case UtilKind::volumeShaper: return processVolumeShaperBlock;
+        case UtilKind::autoFilter:   return processAutoFilterBlock;
+        case UtilKind::dualFilter:   return processDualFilterBlock;
+        case UtilKind::flanger:      return processFlangerBlock;
         case UtilKind::groupIn:      return passThroughBlock;
         case UtilKind::groupOut:     return processGroupOutBlock;
 

@@ -169,33 +169,72 @@ void ChorusState::reset() noexcept
     phase = 0.0f;
 }
 
-float processChorusVoice (ChorusState& state, float x, float rateHz, float depthPercent, float mixPercent,
-                          float phaseOffset, double sampleRate) noexcept
+namespace
+{
+// What a chorus voice's step needs that stays the same while its settings hold.
+struct ChorusVoiceSettings
+{
+    float phaseStep;  // cycles per sample
+    float depth;      // 0 .. 1
+    float mix;        // 0 .. 1
+    double sampleRate;
+};
+
+ChorusVoiceSettings chorusVoiceSettings (float rateHz, float depthPercent, float mixPercent, double sampleRate) noexcept
+{
+    return { rateHz / (float) sampleRate, std::isnan (depthPercent) ? 0.0f : percent (depthPercent),
+             std::isnan (mixPercent) ? 0.0f : percent (mixPercent), sampleRate };
+}
+
+float chorusVoiceStep (ChorusState& state, const ChorusVoiceSettings& s, float phaseOffset, float x) noexcept
 {
     const auto length = state.buffer.size();
-    if (length == 0)
-        return x;
 
     float lfoPhase = state.phase + phaseOffset;
     lfoPhase -= std::floor (lfoPhase);
-    const float s = std::sin ((float) kTwoPi * lfoPhase);
+    const float sine = std::sin ((float) kTwoPi * lfoPhase);
 
-    state.phase += rateHz / (float) sampleRate;
+    state.phase += s.phaseStep;
     if (state.phase >= 1.0f)
         state.phase -= 1.0f;
     if (! (state.phase >= 0.0f && state.phase < 1.0f)) // a NaN or runaway rate must not stick
         state.phase = 0.0f;
 
-    const float depth = std::isnan (depthPercent) ? 0.0f : percent (depthPercent);
-    const double delay = clampDelay ((double) (depth * s * 8.0f + 12.0f) * 0.001 * sampleRate, length);
+    const double delay = clampDelay ((double) (s.depth * sine * 8.0f + 12.0f) * 0.001 * s.sampleRate, length);
     const float y = readBehind (state.buffer, state.writeIndex, delay);
 
     state.buffer.write ((size_t) state.writeIndex, x);
     advance (state.writeIndex, length);
 
-    const float m = std::isnan (mixPercent) ? 0.0f : percent (mixPercent);
-    const float out = (1.0f - m) * x + m * y;
+    const float out = (1.0f - s.mix) * x + s.mix * y;
     return std::isfinite (out) ? out : 0.0f;
+}
+} // namespace
+
+float processChorusVoice (ChorusState& state, float x, float rateHz, float depthPercent, float mixPercent,
+                          float phaseOffset, double sampleRate) noexcept
+{
+    if (state.buffer.size() == 0)
+        return x;
+
+    return chorusVoiceStep (state, chorusVoiceSettings (rateHz, depthPercent, mixPercent, sampleRate), phaseOffset, x);
+}
+
+void processChorusVoicePairBlock (ChorusState& left, ChorusState& right, float* leftSamples, float* rightSamples,
+                                  int numSamples, float rateHz, float depthPercent, float mixPercent,
+                                  float rightPhaseOffset, double sampleRate) noexcept
+{
+    const auto s = chorusVoiceSettings (rateHz, depthPercent, mixPercent, sampleRate);
+    const bool leftRuns = left.buffer.size() != 0, rightRuns = right.buffer.size() != 0;
+
+    // Both voices in one pass, so the work of one overlaps the waits of the other.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (leftRuns)
+            leftSamples[i] = chorusVoiceStep (left, s, 0.0f, leftSamples[i]);
+        if (rightRuns)
+            rightSamples[i] = chorusVoiceStep (right, s, rightPhaseOffset, rightSamples[i]);
+    }
 }
 
 //==============================================================================

@@ -72,6 +72,12 @@ struct ChorusState
 float processChorusVoice (ChorusState& state, float x, float rateHz, float depthPercent, float mixPercent,
                           float phaseOffset, double sampleRate) noexcept;
 
+// Two voices (left at phase offset 0, right at rightPhaseOffset) over a run of samples in place,
+// at one set of settings: each sample as processChorusVoice computes it.
+void processChorusVoicePairBlock (ChorusState& left, ChorusState& right, float* leftSamples, float* rightSamples,
+                                  int numSamples, float rateHz, float depthPercent, float mixPercent,
+                                  float rightPhaseOffset, double sampleRate) noexcept;
+
 //==============================================================================
 // The five-stage envelope generator of the envelope modulators and the Sub Generator.
 enum AdsrStage : int32_t

@@ -529,6 +529,30 @@ std::vector<WalkCase> walkCases()
                                         { "utilReverserMix", 70.0f } } },
             { 23, UtilKind::reverser, { { "utilReverserDivision", 5.0f } } },
             { 24, UtilKind::sampleDelay, { { "utilSampleDelayR", 2.0f } } },
+            { 25, UtilKind::phaser, { { "utilPhaserDivision", 4.0f }, { "utilPhaserFeedback", 80.0f } } },
+            { 26, UtilKind::phaser, { { "utilPhaserSync", 0.0f }, { "utilPhaserRate", 3.0f }, { "utilPhaserDepth", 90.0f } } },
+            { 27, UtilKind::phaser, { { "utilPhaserFreeze", 1.0f }, { "utilPhaserMix", 80.0f } } },
+            { 28, UtilKind::phaser, { { "utilPhaserSync", 0.0f }, { "utilPhaserRate", 0.0f } } },
+            { 29, UtilKind::chorus, { { "utilChorusRate", 2.5f }, { "utilChorusDepth", 90.0f } } },
+            { 30, UtilKind::flanger, { { "utilFlangerDivision", 5.0f }, { "utilFlangerFeedback", 90.0f } } },
+            { 31, UtilKind::flanger, { { "utilFlangerSync", 0.0f }, { "utilFlangerRate", 4.0f } } },
+            { 32, UtilKind::chorus, {} },
+            { 33, UtilKind::phaser, { { "utilPhaserSync", 0.0f }, { "utilPhaserRate", 1.5f } } },
+            { 34, UtilKind::flanger, { { "utilFlangerSync", 0.0f }, { "utilFlangerRate", 1.0f } } },
+            { 35, UtilKind::autoFilter, { { "utilAutoFilterLfoAmount", 70.0f }, { "utilAutoFilterFatness", 40.0f },
+                                          { "utilAutoFilterPreAmount", 30.0f }, { "utilAutoFilterSpread", 60.0f } } },
+            { 36, UtilKind::autoFilter, { { "utilAutoFilterLfoSync", 1.0f }, { "utilAutoFilterLfoAmount", -60.0f },
+                                          { "utilAutoFilterType", 1.0f }, { "utilAutoFilterLfoWave", 4.0f },
+                                          { "utilAutoFilterTrigger", 1.0f }, { "utilAutoFilterEnvDelay", 30.0f } } },
+            { 37, UtilKind::autoFilter, { { "utilAutoFilterType", 3.0f }, { "utilAutoFilterSlope", 3.0f },
+                                          { "utilAutoFilterPostAmount", 50.0f }, { "utilAutoFilterPostMode", 2.0f },
+                                          { "utilAutoFilterLfoWave", 3.0f }, { "utilAutoFilterDry", -6.0f } } },
+            { 38, UtilKind::dualFilter, { { "stack", 3.0f }, { "dualFilterAReso", 60.0f }, { "dualFilterBType", 1.0f } } },
+            { 39, UtilKind::dualFilter, { { "dualFilterRouting", 1.0f }, { "dualFilterAType", 6.0f },
+                                          { "dualFilterBType", 14.0f }, { "dualFilterAMix", 70.0f }, { "dualFilterMix", 80.0f } } },
+            { 44, UtilKind::dualFilter, { { "dualFilterAType", 15.0f }, { "dualFilterBType", 11.0f }, { "stack", 2.0f } } },
+            { 45, UtilKind::autoFilter, { { "utilAutoFilterLfoAmount", 50.0f } } },
+            { 46, UtilKind::dualFilter, { { "dualFilterAType", 2.0f } } },
         });
 
         // A Band Split whose ports feed three later slots, and a Volume Shaper with a drawn curve.
@@ -548,7 +572,8 @@ std::vector<WalkCase> walkCases()
         p.setVolShaperCurve (11, curve);
         p.setVolShaperCurve (18, curve);
     },
-                      {}, false, true, true,
+                      { { 1500, 60, true }, { 2300, 60, false }, { 4100, 64, true }, { 5200, 64, false } }, false, true,
+                      true,
                       [] (ThudvaneAudioProcessor& p)
     {
         setWalkParameter (p, "lfo1Rate", 9.0f);
@@ -559,6 +584,11 @@ std::vector<WalkCase> walkCases()
         walkModRow (p, 4, ModSource::lfo1, 17, walkRow ("utilDcFilterCutoff"), 60.0f);
         walkModRow (p, 5, ModSource::lfo1, 19, walkRow ("utilVolShaperRate"), 40.0f);
         walkModRow (p, 6, ModSource::lfo1, 25, walkRow ("utilSampleDelayR"), 50.0f);
+        walkModRow (p, 7, ModSource::lfo1, 33, walkRow ("utilChorusRate"), 50.0f);
+        walkModRow (p, 8, ModSource::lfo1, 34, walkRow ("utilPhaserRate"), 60.0f);
+        walkModRow (p, 9, ModSource::lfo1, 35, walkRow ("utilFlangerDepth"), -50.0f);
+        walkModRow (p, 10, ModSource::lfo1, 46, walkRow ("utilAutoFilterCutoff"), 50.0f);
+        walkModRow (p, 11, ModSource::lfo1, 47, walkRow ("dualFilterACutoff"), 50.0f);
     } });
 
     return list;

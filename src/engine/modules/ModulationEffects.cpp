@@ -4,6 +4,7 @@
 #include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
 
+#include <bit>
 #include <cmath>
 
 namespace
@@ -35,13 +36,14 @@ float channelPhaseOffset (int channel) noexcept
     return channel == 0 ? 0.0f : kRightChannelPhaseOffset;
 }
 
-// The LFO's sine at the channel's offset; then the phase moves on by one sample.
-float advanceLfo (float& phase, float phaseOffset, float rateHz, double sampleRate) noexcept
+// The LFO's sine at the channel's offset; then the phase moves on by one sample's step (the rate
+// over the sample rate).
+float advanceLfo (float& phase, float phaseOffset, float phaseStep) noexcept
 {
     const float p = phase + phaseOffset;
     const float s = std::sin (kTwoPi * (p - std::floor (p)));
 
-    phase += rateHz / (float) sampleRate;
+    phase += phaseStep;
     if (phase >= 1.0f)
         phase -= 1.0f;
     if (! (phase >= 0.0f && phase < 1.0f)) // a NaN or runaway rate must not stick
@@ -52,27 +54,111 @@ float advanceLfo (float& phase, float phaseOffset, float rateHz, double sampleRa
 
 using Dsp::finiteOrZero;
 
-// Rate of a module LFO that may follow the host: synced, one cycle per division with the phase
-// taken from the song position; otherwise the modulated rate and a free-running phase.
-struct LfoControl
+// A module LFO that may follow the host, as one sample or piece reads its settings: synced, one
+// cycle per division with the phase taken from the song position; otherwise the modulated rate
+// and a free-running phase. Held, the phase stays at its start.
+struct ModuleLfo
 {
     bool synced;
-    float rateHz;
-};
+    bool held;
+    int division;
+    float phaseStep;  // the rate over the sample rate
 
-LfoControl lfoControl (const SlotContext& context, int syncEntry, int divisionEntry, int rateEntry,
-                       int rateRow, float& phase) noexcept
-{
-    const auto& cache = context.parameters;
-
-    if (cache.isOn (syncEntry))
+    // Puts the phase where the sample at this song position starts it.
+    void place (float& phase, double songPosition) const noexcept
     {
-        const int division = cache.getInt (divisionEntry);
-        phase = hostLockedPhase (context.host.ppqPosition, division);
-        return { true, tempoSyncedRateHz (division, context.host.bpm) };
+        if (synced)
+            phase = hostLockedPhase (songPosition, division);
+        if (held)
+            phase = 0.0f;
     }
 
-    return { false, context.modulate (rateRow, cache.get (rateEntry)) };
+    // The same for every sample of a piece: while the host stands still the song position does
+    // too, and the synced phase is worked out once.
+    struct PiecePlacement
+    {
+        const ModuleLfo& lfo;
+        const EngineHostContext& host;
+        bool followsSong;
+        float standingPhase;
+
+        void place (float& phase, int sample) const noexcept
+        {
+            if (followsSong)
+                lfo.place (phase, host.songPositionAt (sample));
+            else if (lfo.synced || lfo.held)
+                phase = standingPhase;
+        }
+    };
+
+    PiecePlacement forPiece (const EngineHostContext& host) const noexcept
+    {
+        float standing = 0.0f;
+        place (standing, host.ppqPosition);
+        return { *this, host, synced && ! held && host.isPlaying, standing };
+    }
+};
+
+ModuleLfo moduleLfo (const SlotContext& context, int syncEntry, int divisionEntry, float rateHz) noexcept
+{
+    return { context.isOn (syncEntry), false, context.getInt (divisionEntry), rateHz / (float) context.host.sampleRate };
+}
+
+float lfoRateHz (const SlotContext& context, int syncEntry, int divisionEntry, int rateEntry, int rateRow) noexcept
+{
+    return context.isOn (syncEntry) ? tempoSyncedRateHz (context.getInt (divisionEntry), context.host.bpm)
+                                    : context.modulatedValue (rateEntry, rateRow);
+}
+
+ModuleLfo phaserLfo (const SlotContext& context) noexcept
+{
+    const bool synced = context.isOn (SlotValue::utilPhaserSync);
+    float rateHz = lfoRateHz (context, SlotValue::utilPhaserSync, SlotValue::utilPhaserDivision,
+                              SlotValue::utilPhaserRate, kPhaserRateRow);
+
+    // Frozen, or free at a standstill: the sweep stands at its start (the left channel at the
+    // centre, the right a quarter cycle on), its rate 0.
+    const bool held = context.isOn (SlotValue::utilPhaserFreeze) || (! synced && rateHz <= 0.0001f);
+    if (held)
+        rateHz = 0.0f;
+
+    auto lfo = moduleLfo (context, SlotValue::utilPhaserSync, SlotValue::utilPhaserDivision, rateHz);
+    lfo.held = held;
+    return lfo;
+}
+
+ModuleLfo flangerLfo (const SlotContext& context) noexcept
+{
+    return moduleLfo (context, SlotValue::utilFlangerSync, SlotValue::utilFlangerDivision,
+                      lfoRateHz (context, SlotValue::utilFlangerSync, SlotValue::utilFlangerDivision,
+                                 SlotValue::utilFlangerRate, kFlangerRateRow));
+}
+
+// The phaser's and flanger's settings other than the LFO, as fractions.
+struct SweepSettings
+{
+    float depth, feedback, mix;
+    float depthPercent;
+};
+
+SweepSettings sweepSettings (const SlotContext& context, int depthEntry, int depthRow, int feedbackEntry,
+                             int feedbackRow, int mixEntry, int mixRow) noexcept
+{
+    const float depthPercent = context.modulatedValue (depthEntry, depthRow);
+    return { unitPercent (depthPercent), unitPercent (context.modulatedValue (feedbackEntry, feedbackRow), 95.0f),
+             unitPercent (context.modulatedValue (mixEntry, mixRow)), depthPercent };
+}
+
+SweepSettings phaserSettings (const SlotContext& context) noexcept
+{
+    return sweepSettings (context, SlotValue::utilPhaserDepth, kPhaserDepthRow, SlotValue::utilPhaserFeedback,
+                          kPhaserFeedbackRow, SlotValue::utilPhaserMix, kPhaserMixRow);
+}
+
+SweepSettings flangerSettings (const SlotContext& context) noexcept
+{
+    return sweepSettings (context, SlotValue::utilFlangerDepth, kFlangerDepthRow, SlotValue::utilFlangerFeedback,
+                          kFlangerFeedbackRow, SlotValue::utilFlangerMix, kFlangerMixRow);
 }
 } // namespace
 
@@ -109,33 +195,71 @@ float phaserCentreHz (float s, float depthPercent) noexcept
     return juce::jlimit (100.0f, 8000.0f, 500.0f * std::exp2 (2.0f * sweep));
 }
 
-float processPhaser (PhaserState& state, float x, float rateHz, float depthPercent, float feedbackPercent,
-                     float mixPercent, float phaseOffset, double sampleRate) noexcept
+namespace
+{
+// The all-pass section of an LFO value s: second-order, Q 0.7, at the phaser's centre frequency;
+// the numerator is the denominator reversed.
+BiquadCoefficients phaserAllPass (float s, float depthPercent, double sampleRate) noexcept
 {
     const float rate = (float) sampleRate;
-    const float s = advanceLfo (state.phase, phaseOffset, rateHz, sampleRate);
     const float centre = phaserCentreHz (s, depthPercent);
-
-    // Second-order all-pass, Q 0.7: the numerator is the denominator reversed.
     const float w0 = kTwoPi * std::min (centre, 0.49f * rate) / rate;
     const float alpha = std::sin (w0) / 1.4f;
     const float norm = 1.0f / (1.0f + alpha);
     const float b0 = (1.0f - alpha) * norm;
     const float b1 = -2.0f * std::cos (w0) * norm;
-    const float b2 = 1.0f;
-    const float a1 = b1;
-    const float a2 = b0;
+    return { b0, b1, 1.0f, b1, b0 };
+}
 
-    float u = x + unitPercent (feedbackPercent, 95.0f) * state.lastOutput;
-
-    const BiquadCoefficients allPass { b0, b1, b2, a1, a2 };
+// The chain of four sections with feedback (a fraction, at most 0.95), mixed by m.
+float phaserChain (PhaserState& state, const BiquadCoefficients& allPass, float x, float feedback, float m) noexcept
+{
+    float u = x + feedback * state.lastOutput;
     for (auto& stage : state.stages)
         u = Dsp::biquadTickInOrder (allPass, stage, u);
 
     state.lastOutput = u;
-    const float m = unitPercent (mixPercent);
     return finiteOrZero (x * (1.0f - m) + m * state.lastOutput);
 }
+} // namespace
+
+float processPhaser (PhaserState& state, float x, float rateHz, float depthPercent, float feedbackPercent,
+                     float mixPercent, float phaseOffset, double sampleRate) noexcept
+{
+    const float s = advanceLfo (state.phase, phaseOffset, rateHz / (float) sampleRate);
+    return phaserChain (state, phaserAllPass (s, depthPercent, sampleRate), x, unitPercent (feedbackPercent, 95.0f),
+                        unitPercent (mixPercent));
+}
+
+namespace
+{
+// The flanger's delay for an LFO value s: 1 ms to 10 ms; never closer than one sample, never
+// beyond the line.
+double flangerDelay (float s, float depth, int64_t length, double sampleRate) noexcept
+{
+    const double delay = (1.0 + 9.0 * (double) depth * (0.5 + 0.5 * (double) s)) * 0.001 * sampleRate;
+    return juce::jlimit (1.0, std::max (1.0, (double) (length - 2)), delay);
+}
+
+// One sample of the line at a delay: the read behind the write position, then the write with
+// feedback (a fraction, at most 0.95), mixed by m.
+float flangerStep (FlangerState& state, double delay, float x, float feedback, float m) noexcept
+{
+    const auto length = (int64_t) state.buffer.size();
+    double position = (double) state.writeIndex - delay;
+    while (position < 0.0)
+        position += (double) length;
+
+    const float y = Dsp::readRingWeighted (state.buffer, position);
+
+    const float stored = x + feedback * y;
+    state.buffer.write ((size_t) state.writeIndex, std::isfinite (stored) ? stored : 0.0f);
+    if (++state.writeIndex >= length)
+        state.writeIndex = 0;
+
+    return finiteOrZero (x * (1.0f - m) + m * y);
+}
+} // namespace
 
 float processFlanger (FlangerState& state, float x, float rateHz, float depthPercent, float feedbackPercent,
                       float mixPercent, float phaseOffset, double sampleRate) noexcept
@@ -144,48 +268,21 @@ float processFlanger (FlangerState& state, float x, float rateHz, float depthPer
     if (length == 0)
         return x;
 
-    const float s = advanceLfo (state.phase, phaseOffset, rateHz, sampleRate);
-
-    // 1 ms to 10 ms; never closer than one sample, never beyond the line.
-    double delay = (1.0 + 9.0 * (double) unitPercent (depthPercent) * (0.5 + 0.5 * (double) s)) * 0.001 * sampleRate;
-    delay = juce::jlimit (1.0, std::max (1.0, (double) (length - 2)), delay);
-
-    double position = (double) state.writeIndex - delay;
-    while (position < 0.0)
-        position += (double) length;
-
-    const float y = Dsp::readRingWeighted (state.buffer, position);
-
-    const float stored = x + unitPercent (feedbackPercent, 95.0f) * y;
-    state.buffer.write ((size_t) state.writeIndex, std::isfinite (stored) ? stored : 0.0f);
-    if (++state.writeIndex >= length)
-        state.writeIndex = 0;
-
-    const float m = unitPercent (mixPercent);
-    return finiteOrZero (x * (1.0f - m) + m * y);
+    const float s = advanceLfo (state.phase, phaseOffset, rateHz / (float) sampleRate);
+    return flangerStep (state, flangerDelay (s, unitPercent (depthPercent), length, sampleRate), x,
+                        unitPercent (feedbackPercent, 95.0f), unitPercent (mixPercent));
 }
 
 float processPhaser (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
     auto& state = context.dsp.modulationEffects.phaser[channel];
+    const auto lfo = phaserLfo (context);
+    const auto settings = phaserSettings (context);
 
-    auto lfo = lfoControl (context, SlotValue::utilPhaserSync, SlotValue::utilPhaserDivision,
-                           SlotValue::utilPhaserRate, kPhaserRateRow, state.phase);
-
-    // Frozen, or free at a standstill: the sweep stands at its start (the left channel at the
-    // centre, the right a quarter cycle on).
-    if (cache.isOn (SlotValue::utilPhaserFreeze) || (! lfo.synced && lfo.rateHz <= 0.0001f))
-    {
-        state.phase = 0.0f;
-        lfo.rateHz = 0.0f;
-    }
-
-    return processPhaser (state, x, lfo.rateHz,
-                          context.modulate (kPhaserDepthRow, cache.get (SlotValue::utilPhaserDepth)),
-                          context.modulate (kPhaserFeedbackRow, cache.get (SlotValue::utilPhaserFeedback)),
-                          context.modulate (kPhaserMixRow, cache.get (SlotValue::utilPhaserMix)),
-                          channelPhaseOffset (channel), context.host.sampleRate);
+    lfo.place (state.phase, context.host.ppqPosition);
+    const float s = advanceLfo (state.phase, channelPhaseOffset (channel), lfo.phaseStep);
+    return phaserChain (state, phaserAllPass (s, settings.depthPercent, context.host.sampleRate), x, settings.feedback,
+                        settings.mix);
 }
 
 float processChorus (const SlotContext& context, int channel, float x) noexcept
@@ -201,15 +298,94 @@ float processChorus (const SlotContext& context, int channel, float x) noexcept
 
 float processFlanger (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
     auto& state = context.dsp.modulationEffects.flanger[channel];
+    const auto lfo = flangerLfo (context);
+    const auto settings = flangerSettings (context);
 
-    const auto lfo = lfoControl (context, SlotValue::utilFlangerSync, SlotValue::utilFlangerDivision,
-                                 SlotValue::utilFlangerRate, kFlangerRateRow, state.phase);
+    lfo.place (state.phase, context.host.ppqPosition);
 
-    return processFlanger (state, x, lfo.rateHz,
-                           context.modulate (kFlangerDepthRow, cache.get (SlotValue::utilFlangerDepth)),
-                           context.modulate (kFlangerFeedbackRow, cache.get (SlotValue::utilFlangerFeedback)),
-                           context.modulate (kFlangerMixRow, cache.get (SlotValue::utilFlangerMix)),
-                           channelPhaseOffset (channel), context.host.sampleRate);
+    const auto length = (int64_t) state.buffer.size();
+    if (length == 0)
+        return x;
+
+    const float s = advanceLfo (state.phase, channelPhaseOffset (channel), lfo.phaseStep);
+    return flangerStep (state, flangerDelay (s, settings.depth, length, context.host.sampleRate), x, settings.feedback,
+                        settings.mix);
+}
+
+//==============================================================================
+void processPhaserBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& states = context.dsp.modulationEffects.phaser;
+    const auto lfo = phaserLfo (context);
+    const auto placement = lfo.forPiece (context.host);
+    const auto settings = phaserSettings (context);
+    const double rate = context.host.sampleRate;
+
+    // The sections' design follows the LFO value; where it stands still (synced while the host
+    // stands, frozen), the design of the last sample holds.
+    struct Channel
+    {
+        PhaserState state;
+        float phaseOffset;
+        BiquadCoefficients allPass {};
+        uint32_t designedFor = 0;
+        bool designed = false;
+        float* samples;
+    };
+    Channel both[2] = { { states[0], channelPhaseOffset (0), {}, 0, false, channels[0] },
+                        { states[1], channelPhaseOffset (1), {}, 0, false, channels[1] } };
+
+    // Both channels in one pass: each sample's chain is one long wait, and the two overlap.
+    for (int i = 0; i < numSamples; ++i)
+        for (auto& c : both)
+        {
+            placement.place (c.state.phase, i);
+            const float s = advanceLfo (c.state.phase, c.phaseOffset, lfo.phaseStep);
+            if (! c.designed || std::bit_cast<uint32_t> (s) != c.designedFor)
+            {
+                c.allPass = phaserAllPass (s, settings.depthPercent, rate);
+                c.designedFor = std::bit_cast<uint32_t> (s);
+                c.designed = true;
+            }
+            c.samples[i] = phaserChain (c.state, c.allPass, c.samples[i], settings.feedback, settings.mix);
+        }
+
+    states[0] = both[0].state;
+    states[1] = both[1].state;
+}
+
+void processChorusBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& chorus = context.dsp.modulationEffects.chorus;
+    processChorusVoicePairBlock (chorus[0], chorus[1], channels[0], channels[1], numSamples,
+                                 context.modulatedValue (SlotValue::utilChorusRate, kChorusRateRow),
+                                 context.modulatedValue (SlotValue::utilChorusDepth, kChorusDepthRow),
+                                 context.modulatedValue (SlotValue::utilChorusMix, kChorusMixRow),
+                                 channelPhaseOffset (1), context.host.sampleRate);
+}
+
+void processFlangerBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& states = context.dsp.modulationEffects.flanger;
+    const auto lfo = flangerLfo (context);
+    const auto placement = lfo.forPiece (context.host);
+    const auto settings = flangerSettings (context);
+    const double rate = context.host.sampleRate;
+    const int64_t lengths[2] = { (int64_t) states[0].buffer.size(), (int64_t) states[1].buffer.size() };
+
+    // Both channels in one pass, so the work of one overlaps the waits of the other. Without a
+    // line a channel passes its input, and its phase is only placed.
+    for (int i = 0; i < numSamples; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto& state = states[channel];
+            placement.place (state.phase, i);
+            if (lengths[channel] == 0)
+                continue;
+
+            const float s = advanceLfo (state.phase, channelPhaseOffset (channel), lfo.phaseStep);
+            const double delay = flangerDelay (s, settings.depth, lengths[channel], rate);
+            channels[channel][i] = flangerStep (state, delay, channels[channel][i], settings.feedback, settings.mix);
+        }
 }
