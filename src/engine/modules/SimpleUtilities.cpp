@@ -5,7 +5,9 @@
 #include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -148,6 +150,74 @@ Bands mixBands (const Bands& bands, float x, float m) noexcept
 {
     return { finiteOrZero (bands.low * m + x * (1.0f - m)), finiteOrZero (bands.mid * m + x * (1.0f - m)),
              finiteOrZero (bands.high * m + x * (1.0f - m)) };
+}
+
+// Both channels' four crossover sections in two sets of four lanes, for a piece. The first set
+// holds the low split's low-pass (left, right) and high-pass (left, right), fed by the input; the
+// second the high split's high-pass (left, right), fed by the input, and its low-pass (left,
+// right), fed by the low split's high-pass of the same sample. Each lane's step is
+// biquadTickInOrder's operations in the same order, so every section leaves each sample with
+// the same bits as it does sample by sample.
+using SplitLanes = float __attribute__ ((vector_size (16)));
+using SplitLaneBits = uint32_t __attribute__ ((vector_size (16)));
+
+struct SplitLaneSections
+{
+    SplitLanes b0, b1, b2, a1, a2;
+    SplitLanes x1, x2, y1, y2;
+};
+
+struct SplitLaneSection
+{
+    BiquadState* state;
+    float b0, b1, a1, a2;  // b2 = b0
+};
+
+SplitLaneSections loadSplitLanes (const SplitLaneSection (&lanes)[4]) noexcept
+{
+    SplitLaneSections s;
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const auto& l = lanes[lane];
+        s.b0[lane] = s.b2[lane] = l.b0;
+        s.b1[lane] = l.b1;
+        s.a1[lane] = l.a1;
+        s.a2[lane] = l.a2;
+        s.x1[lane] = l.state->x1;
+        s.x2[lane] = l.state->x2;
+        s.y1[lane] = l.state->y1;
+        s.y2[lane] = l.state->y2;
+    }
+    return s;
+}
+
+void storeSplitLanes (const SplitLaneSections& s, const SplitLaneSection (&lanes)[4]) noexcept
+{
+    for (int lane = 0; lane < 4; ++lane)
+        *lanes[lane].state = { s.x1[lane], s.x2[lane], s.y1[lane], s.y2[lane] };
+}
+
+SplitLanes tickSplitLanes (SplitLaneSections& s, SplitLanes x) noexcept
+{
+    const SplitLanes sum = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
+    const auto bits = (SplitLaneBits) sum;
+    const auto bad = (SplitLaneBits) ((bits & 0x7f800000u) == 0x7f800000u);
+    const auto y = (SplitLanes) (bits & ~bad);
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
+
+SplitLaneSection lowPassLane (BiquadState& state, const CrossoverCoefficients& c) noexcept
+{
+    return { &state, c.lowB0, c.lowB1, c.a1, c.a2 };
+}
+
+SplitLaneSection highPassLane (BiquadState& state, const CrossoverCoefficients& c) noexcept
+{
+    return { &state, c.highB0, c.highB1, c.a1, c.a2 };
 }
 } // namespace
 
@@ -419,13 +489,48 @@ void processScopeBlock (const SlotContext& context, float* const* channels, int 
         context.dsp.simple.scopeRings[channel].pushBlock (channels[channel], numSamples);
 }
 
+namespace
+{
+// Whether every value of a run is finite (no infinity, no NaN).
+bool allFinite (const float* values, int count) noexcept
+{
+    bool finite = true;
+    for (int i = 0; i < count; ++i)
+        finite &= std::abs (values[i]) <= std::numeric_limits<float>::max();
+    return finite;
+}
+} // namespace
+
 void processDcFilterBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
 {
     const float r = dcFilterPoleOf (context);
     auto& filters = context.dsp.simple.dcFilter;
     DcFilterState left = filters[0], right = filters[1];
 
-    // Both channels in one pass: their two recurrences overlap.
+    // First the recursion alone: the history holds only finite values, so where every input and
+    // output of the piece is finite the guards would change nothing, and the result stands.
+    float outLeft[kMaxPieceLength], outRight[kMaxPieceLength];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        outLeft[i] = channels[0][i] - left.lastInput + r * left.lastOutput;
+        left = { channels[0][i], outLeft[i] };
+        outRight[i] = channels[1][i] - right.lastInput + r * right.lastOutput;
+        right = { channels[1][i], outRight[i] };
+    }
+
+    if (allFinite (channels[0], numSamples) && allFinite (channels[1], numSamples) && allFinite (outLeft, numSamples)
+        && allFinite (outRight, numSamples))
+    {
+        std::copy_n (outLeft, numSamples, channels[0]);
+        std::copy_n (outRight, numSamples, channels[1]);
+        filters[0] = left;
+        filters[1] = right;
+        return;
+    }
+
+    // Otherwise again with the guards, both channels in one pass.
+    left = filters[0];
+    right = filters[1];
     for (int i = 0; i < numSamples; ++i)
     {
         channels[0][i] = dcFilterStep (left, r, channels[0][i]);
@@ -439,41 +544,57 @@ void processDcFilterBlock (const SlotContext& context, float* const* channels, i
 void processBandSplitBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
 {
     auto& dsp = context.dsp;
+    auto& split = dsp.simple.bandSplit;
     const auto s = bandSplitSettingsOf (context);
     const float m = Dsp::percentFraction (s.mixPercent);
     float* const* ports = dsp.extraOutPiece;
 
-    for (int channel = 0; channel < 2; ++channel)
+    for (auto& state : split)
+        designBandSplit (state, s.lowMidHz, s.midHighHz, context.host.sampleRate);
+
+    const SplitLaneSection inputLanes[4] = { lowPassLane (split[0].lowPassLow, split[0].lowSplit),
+                                             lowPassLane (split[1].lowPassLow, split[1].lowSplit),
+                                             highPassLane (split[0].highPassLow, split[0].lowSplit),
+                                             highPassLane (split[1].highPassLow, split[1].lowSplit) };
+    const SplitLaneSection highLanes[4] = { highPassLane (split[0].highPassHigh, split[0].highSplit),
+                                            highPassLane (split[1].highPassHigh, split[1].highSplit),
+                                            lowPassLane (split[0].lowPassHigh, split[0].highSplit),
+                                            lowPassLane (split[1].lowPassHigh, split[1].highSplit) };
+    auto first = loadSplitLanes (inputLanes);
+    auto second = loadSplitLanes (highLanes);
+
+    const float* left = channels[0];
+    const float* right = channels[1];
+    SplitLanes lowAndAbove {}, highAndMid {};
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        designBandSplit (dsp.simple.bandSplit[channel], s.lowMidHz, s.midHighHz, context.host.sampleRate);
-        BandSplitState state = dsp.simple.bandSplit[channel];
-        const float* x = channels[channel];
-        Bands bands {};
+        lowAndAbove = tickSplitLanes (first, SplitLanes { left[i], right[i], left[i], right[i] });
+        highAndMid = tickSplitLanes (second, SplitLanes { left[i], right[i], lowAndAbove[2], lowAndAbove[3] });
 
         // The ports' samples are written where a cable reads them; otherwise only the last
         // sample's bands, which stay in the registers, are mixed.
         if (ports[0] != nullptr)
-        {
-            for (int i = 0; i < numSamples; ++i)
+            for (int channel = 0; channel < 2; ++channel)
             {
-                bands = splitBands (state, x[i]);
-                const auto mixed = mixBands (bands, x[i], m);
+                const float x = channels[channel][i];
+                const auto mixed = mixBands ({ lowAndAbove[channel], highAndMid[2 + channel], highAndMid[channel] }, x, m);
                 ports[0][2 * i + channel] = mixed.low;
                 ports[1][2 * i + channel] = mixed.mid;
                 ports[2][2 * i + channel] = mixed.high;
             }
-        }
-        else
-        {
-            for (int i = 0; i < numSamples; ++i)
-                bands = splitBands (state, x[i]);
-        }
+    }
 
-        const auto last = mixBands (bands, x[numSamples - 1], m);
+    storeSplitLanes (first, inputLanes);
+    storeSplitLanes (second, highLanes);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const float x = channels[channel][numSamples - 1];
+        const auto last = mixBands ({ lowAndAbove[channel], highAndMid[2 + channel], highAndMid[channel] }, x, m);
         dsp.extraOut[0][channel] = last.low;
         dsp.extraOut[1][channel] = last.mid;
         dsp.extraOut[2][channel] = last.high;
-        dsp.simple.bandSplit[channel] = state;
     }
 }
 
