@@ -4,8 +4,10 @@
 #include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -51,6 +53,32 @@ float advanceLfo (float& phase, float phaseOffset, float phaseStep) noexcept
 
     return s;
 }
+
+// advanceLfo's result for the phase it last started from. The step is a pure function of the
+// phase, the offset and the phase step, so where the phase stands still between samples (a synced
+// LFO while the host stands, a held one) the same sine and next phase come back without the sine.
+struct LfoStepMemo
+{
+    uint32_t from = 0;
+    bool known = false;
+    float sine = 0.0f, next = 0.0f;
+
+    float advance (float& phase, float phaseOffset, float phaseStep) noexcept
+    {
+        const auto bits = std::bit_cast<uint32_t> (phase);
+        if (! known || bits != from)
+        {
+            from = bits;
+            known = true;
+            sine = advanceLfo (phase, phaseOffset, phaseStep);
+            next = phase;
+            return sine;
+        }
+
+        phase = next;
+        return sine;
+    }
+};
 
 using Dsp::finiteOrZero;
 
@@ -221,6 +249,45 @@ float phaserChain (PhaserState& state, const BiquadCoefficients& allPass, float 
     state.lastOutput = u;
     return finiteOrZero (x * (1.0f - m) + m * state.lastOutput);
 }
+// phaserChain's steps without the guards, for a piece whose values all stay finite (see
+// processPhaserBlock).
+float unguardedPhaserChain (PhaserState& state, const BiquadCoefficients& c, float x, float feedback, float m) noexcept
+{
+    float u = x + feedback * state.lastOutput;
+    for (auto& h : state.stages)
+    {
+        const float y = c.b0 * u + c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
+        h.x2 = h.x1;
+        h.x1 = u;
+        h.y2 = h.y1;
+        h.y1 = y;
+        u = y;
+    }
+
+    state.lastOutput = u;
+    return x * (1.0f - m) + m * state.lastOutput;
+}
+
+bool isFiniteValue (float value) noexcept
+{
+    return std::abs (value) <= std::numeric_limits<float>::max();
+}
+
+bool phaserStateIsFinite (const PhaserState& state) noexcept
+{
+    bool finite = isFiniteValue (state.lastOutput);
+    for (const auto& h : state.stages)
+        finite &= isFiniteValue (h.x1) & isFiniteValue (h.x2) & isFiniteValue (h.y1) & isFiniteValue (h.y2);
+    return finite;
+}
+
+bool allFinite (const float* values, int count) noexcept
+{
+    bool finite = true;
+    for (int i = 0; i < count; ++i)
+        finite &= isFiniteValue (values[i]);
+    return finite;
+}
 } // namespace
 
 float processPhaser (PhaserState& state, float x, float rateHz, float depthPercent, float feedbackPercent,
@@ -322,37 +389,68 @@ void processPhaserBlock (const SlotContext& context, float* const* channels, int
     const auto settings = phaserSettings (context);
     const double rate = context.host.sampleRate;
 
-    // The sections' design follows the LFO value; where it stands still (synced while the host
-    // stands, frozen), the design of the last sample holds.
-    struct Channel
+    // First the LFO and the sections' design for every sample of both channels; the design follows
+    // the LFO value, and where that stands still (synced while the host stands, frozen) the last
+    // one holds. Then the chains, both channels in one pass: each sample's chain is one long wait,
+    // and the two overlap.
+    BiquadCoefficients designs[2][kMaxPieceLength];
+    for (int channel = 0; channel < 2; ++channel)
     {
-        PhaserState state;
-        float phaseOffset;
-        BiquadCoefficients allPass {};
+        auto& phase = states[channel].phase;
+        const float phaseOffset = channelPhaseOffset (channel);
+        LfoStepMemo step;
         uint32_t designedFor = 0;
         bool designed = false;
-        float* samples;
-    };
-    Channel both[2] = { { states[0], channelPhaseOffset (0), {}, 0, false, channels[0] },
-                        { states[1], channelPhaseOffset (1), {}, 0, false, channels[1] } };
 
-    // Both channels in one pass: each sample's chain is one long wait, and the two overlap.
-    for (int i = 0; i < numSamples; ++i)
-        for (auto& c : both)
+        for (int i = 0; i < numSamples; ++i)
         {
-            placement.place (c.state.phase, i);
-            const float s = advanceLfo (c.state.phase, c.phaseOffset, lfo.phaseStep);
-            if (! c.designed || std::bit_cast<uint32_t> (s) != c.designedFor)
+            placement.place (phase, i);
+            const float s = step.advance (phase, phaseOffset, lfo.phaseStep);
+            if (! designed || std::bit_cast<uint32_t> (s) != designedFor)
             {
-                c.allPass = phaserAllPass (s, settings.depthPercent, rate);
-                c.designedFor = std::bit_cast<uint32_t> (s);
-                c.designed = true;
+                designs[channel][i] = phaserAllPass (s, settings.depthPercent, rate);
+                designedFor = std::bit_cast<uint32_t> (s);
+                designed = true;
             }
-            c.samples[i] = phaserChain (c.state, c.allPass, c.samples[i], settings.feedback, settings.mix);
+            else
+            {
+                designs[channel][i] = designs[channel][i - 1];
+            }
         }
+    }
 
-    states[0] = both[0].state;
-    states[1] = both[1].state;
+    // The chains first without their guards: a value that is not finite stays so through every
+    // later step and reaches the last output or the final state, so where those are all finite no
+    // guard would have changed anything, and the result stands.
+    PhaserState left = states[0], right = states[1];
+    float out[2][kMaxPieceLength];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        out[0][i] = unguardedPhaserChain (left, designs[0][i], channels[0][i], settings.feedback, settings.mix);
+        out[1][i] = unguardedPhaserChain (right, designs[1][i], channels[1][i], settings.feedback, settings.mix);
+    }
+
+    if (phaserStateIsFinite (left) && phaserStateIsFinite (right) && allFinite (out[0], numSamples)
+        && allFinite (out[1], numSamples))
+    {
+        std::copy_n (out[0], numSamples, channels[0]);
+        std::copy_n (out[1], numSamples, channels[1]);
+        states[0] = left;
+        states[1] = right;
+        return;
+    }
+
+    // Otherwise again with the guards.
+    left = states[0];
+    right = states[1];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        channels[0][i] = phaserChain (left, designs[0][i], channels[0][i], settings.feedback, settings.mix);
+        channels[1][i] = phaserChain (right, designs[1][i], channels[1][i], settings.feedback, settings.mix);
+    }
+
+    states[0] = left;
+    states[1] = right;
 }
 
 void processChorusBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
@@ -367,25 +465,73 @@ void processChorusBlock (const SlotContext& context, float* const* channels, int
 
 void processFlangerBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
 {
+    static_assert (kMaxPieceLength <= kChorusPieceLength);
+
     auto& states = context.dsp.modulationEffects.flanger;
     const auto lfo = flangerLfo (context);
     const auto placement = lfo.forPiece (context.host);
     const auto settings = flangerSettings (context);
     const double rate = context.host.sampleRate;
-    const int64_t lengths[2] = { (int64_t) states[0].buffer.size(), (int64_t) states[1].buffer.size() };
 
-    // Both channels in one pass, so the work of one overlaps the waits of the other. Without a
-    // line a channel passes its input, and its phase is only placed.
-    for (int i = 0; i < numSamples; ++i)
-        for (int channel = 0; channel < 2; ++channel)
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto& state = states[channel];
+        const auto length = (int64_t) state.buffer.size();
+
+        // Without a line a channel passes its input, and its phase is only placed.
+        if (length == 0)
         {
-            auto& state = states[channel];
-            placement.place (state.phase, i);
-            if (lengths[channel] == 0)
-                continue;
-
-            const float s = advanceLfo (state.phase, channelPhaseOffset (channel), lfo.phaseStep);
-            const double delay = flangerDelay (s, settings.depth, lengths[channel], rate);
-            channels[channel][i] = flangerStep (state, delay, channels[channel][i], settings.feedback, settings.mix);
+            for (int i = 0; i < numSamples; ++i)
+                placement.place (state.phase, i);
+            continue;
         }
+
+        // The LFO sample by sample, then the line in runs: where no read of a run lands on a
+        // sample the run writes, its reads come first and its writes (input plus feedback) after,
+        // which leaves every sample and the line as flangerStep does.
+        LfoStepMemo step;
+        double delays[kMaxPieceLength];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            placement.place (state.phase, i);
+            const float s = step.advance (state.phase, channelPhaseOffset (channel), lfo.phaseStep);
+            delays[i] = flangerDelay (s, settings.depth, length, rate);
+        }
+
+        float* samples = channels[channel];
+        for (int first = 0; first < numSamples;)
+        {
+            const int count = independentRunLength (delays + first, numSamples - first);
+            float* x = samples + first;
+
+            float delayed[kMaxPieceLength], stored[kMaxPieceLength];
+            int64_t writeIndex = state.writeIndex;
+            for (int i = 0; i < count; ++i)
+            {
+                double position = (double) writeIndex - delays[first + i];
+                while (position < 0.0)
+                    position += (double) length;
+                delayed[i] = Dsp::readRingWeighted (state.buffer, position);
+                if (++writeIndex >= length)
+                    writeIndex = 0;
+            }
+
+            for (int i = 0; i < count; ++i)
+            {
+                const float value = x[i] + settings.feedback * delayed[i];
+                stored[i] = std::isfinite (value) ? value : 0.0f;
+            }
+
+            const auto start = (int64_t) state.writeIndex;
+            const auto firstPart = std::min ((int64_t) count, length - start);
+            state.buffer.writeBlock ((size_t) start, stored, (size_t) firstPart);
+            state.buffer.writeBlock (0, stored + firstPart, (size_t) (count - firstPart));
+            state.writeIndex = (int32_t) writeIndex;
+
+            for (int i = 0; i < count; ++i)
+                x[i] = finiteOrZero (x[i] * (1.0f - settings.mix) + settings.mix * delayed[i]);
+
+            first += count;
+        }
+    }
 }
