@@ -17,6 +17,7 @@
 namespace
 {
 using Thudvane::ModuleKind;
+using Bench::engineSecondsPerSample;
 
 // Resident memory of this process in bytes.
 double residentBytes()
@@ -38,34 +39,6 @@ std::unique_ptr<ThudvaneAudioProcessor> makePreparedProcessor()
     auto processor = std::make_unique<ThudvaneAudioProcessor>();
     processor->engine.prepare (Bench::kSampleRate);
     return processor;
-}
-
-// Seconds per stereo sample of the engine's block loop entry (processSamples, the path the plug-in
-// runs) over the test signal, in 512-sample blocks the way a host runs it, the copy of the input
-// included. Many short runs, best of them: on a shared machine the quietest run is the closest to
-// the cost.
-double engineSecondsPerSample (ModuleEngine& engine, int numSamples = 1 << 14, int blockSize = 512)
-{
-    const juce::ScopedNoDenormals noDenormals;
-    const auto& signal = Bench::testSignal();
-    std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
-    float sink = 0.0f;
-    const int numBlocks = std::max (1, numSamples / blockSize);
-
-    const double seconds = Bench::bestOf (41, [&]
-    {
-        for (int b = 0; b < numBlocks; ++b)
-        {
-            const auto offset = (size_t) ((b * blockSize) & (Bench::TestSignal::length - 1));
-            std::copy_n (signal.left.data() + offset, blockSize, left.data());
-            std::copy_n (signal.right.data() + offset, blockSize, right.data());
-            engine.processSamples (left.data(), right.data(), blockSize);
-            sink += left[blockSize - 1] + right[blockSize - 1];
-        }
-    });
-
-    Bench::keepValue (sink);
-    return seconds / (double) (numBlocks * blockSize);
 }
 
 // Each slot takes the plug-in input and the previous slot (two-input modules get both a carrier

@@ -277,19 +277,37 @@ void ModuleEngine::runSlotSample (int s, const SlotPlan& plan, int i) noexcept
 // A slot that forms a unit of its own, has no self cable and is not modulated in this chunk runs
 // the chunk at once where its kind has a block form: its inputs are summed sample by sample as runSlotSample sums
 // them, the settings are read once (they are the same for every sample of the chunk), and each
-// sample gets the module's same steps. False where the slot must run sample by sample.
+// sample gets the module's same steps. Where a cable reads its ports, the block form writes their
+// samples over the held values runSlotSample would copy. False where the slot must run sample by
+// sample.
 bool ModuleEngine::runSlotBlock (int s, const SlotPlan& plan, int count) noexcept
 {
-    if (! hasBlockForm (plan) || ((chunkModulatedAny | slotsReadAtPorts | slotsFedBack) & bitOf (s)) != 0)
+    if (! hasBlockForm (plan) || ((chunkModulatedAny | slotsFedBack) & bitOf (s)) != 0)
         return false;
 
-    const int first = fanInStart[s];
-    const int end = fanInStart[s + 1];
-    float input[2 * walkChunk];
-    for (int i = 0; i < count; ++i)
-        sumFanIn (blockCables.data(), first, end, i, input + 2 * i);
+    float dry[2][walkChunk];
+    sumFanInPiece (blockCables.data(), fanInStart[s], fanInStart[s + 1], count, dry[0], dry[1]);
 
+    auto& slot = slots[s];
+    const bool portsRead = (slotsReadAtPorts & bitOf (s)) != 0;
+    if (portsRead)
+        for (int port = 0; port < 3; ++port)
+        {
+            float* samples = chunkExtraOut[s][port] + 2;
+            for (int i = 0; i < count; ++i)
+            {
+                samples[2 * i] = slot.extraOut[port][0];
+                samples[2 * i + 1] = slot.extraOut[port][1];
+            }
+            slot.extraOutPiece[port] = samples;
+        }
+
+    const float* const input[2] = { dry[0], dry[1] };
     processSlotBlock (s, plan, input, chunkOut[s] + 2, count);
+
+    if (portsRead)
+        for (auto& samples : slot.extraOutPiece)
+            samples = nullptr;
     return true;
 }
 

@@ -81,6 +81,28 @@ public:
         samples[index] = value;
     }
 
+    // count values from index on, as count single writes leave the buffer; index + count must
+    // not pass the size.
+    void writeBlock (size_t index, const float* values, size_t count) noexcept
+    {
+        if (index + count > valid)
+        {
+            if (index > valid)
+                std::memset (samples + valid, 0, (index - valid) * sizeof (float));
+            valid = index + count;
+        }
+        std::memcpy (samples + index, values, count * sizeof (float));
+    }
+
+    // count values from index on, as count single reads give them; index + count must not pass
+    // the size.
+    void readBlock (size_t index, float* values, size_t count) const noexcept
+    {
+        const size_t held = index < valid ? std::min (count, valid - index) : 0;
+        std::memcpy (values, samples + index, held * sizeof (float));
+        std::fill (values + held, values + count, 0.0f);
+    }
+
     size_t size() const noexcept { return length; }
     bool empty() const noexcept { return length == 0; }
 

@@ -304,10 +304,11 @@ private:
     float runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept;
     float processSlotPair (int slot, int kind, int utilKind, float wet, int channel, float x) noexcept;
 
-    // A paired slot of the Filter, EQ or Dynamics kind or the Delay over a chunk's samples at one
-    // set of settings: input holds the summed inputs (left, right per sample), out receives what
-    // processSlotPair returns for each. Only for a plan hasBlockForm accepts.
-    void processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept;
+    // A slot whose kind has a piece form (a per-channel module or a stereo utility) over a chunk's
+    // samples at one set of settings: input holds the summed inputs (input[0] left, input[1]
+    // right), out receives what processSlotPair or processStereoPair gives for each (left, right
+    // per sample). Only for a plan hasBlockForm accepts.
+    void processSlotBlock (int slot, const SlotPlan& plan, const float* const* input, float* out, int count) noexcept;
     static bool hasBlockForm (const SlotPlan& plan) noexcept;
     void processStereoPair (int slot, int utilKind, float wet, float inLeft, float inRight, float& outLeft,
                             float& outRight) noexcept;
@@ -385,7 +386,7 @@ private:
     // (overlapping ranges merged) form one unit that runs sample by sample, its slots in index
     // order. A cable then reads what the per-sample walk reads: a forward one the source's output
     // of the same sample, a backward one that of the sample before.
-    static constexpr int walkChunk = 64;
+    static constexpr int walkChunk = kMaxPieceLength;
 
     // A slot's outputs over a chunk, interleaved left/right, one sample of lag in front: entries
     // [0, 1] hold the sample before the chunk, [2i + 2, 2i + 3] sample i.
@@ -458,6 +459,26 @@ private:
         }
         sum[0] = left;
         sum[1] = right;
+    }
+
+    // sumFanIn for every sample of a chunk at once, left and right apart: cable by cable, so each
+    // sample's sums take the same additions in the same order.
+    static void sumFanInPiece (const BlockCable* cables, int first, int end, int count, float* left,
+                               float* right) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            left[i] = right[i] = 0.0f;
+
+        for (int c = first; c < end; ++c)
+        {
+            const float* base = cables[c].base;
+            const float gain = cables[c].gain;
+            for (int i = 0; i < count; ++i)
+            {
+                left[i] += gain * base[2 * i];
+                right[i] += gain * base[2 * i + 1];
+            }
+        }
     }
 
     // Ring Mod and FM take their second input from the last cable that ends at them (in cable-list

@@ -56,6 +56,13 @@ float processDelayLine (DelayLineState& state, float x, float timeMs, float feed
 void processDelayLineBlock (DelayLineState& state, float* samples, int numSamples, float timeMs, float feedbackPercent,
                             float mixPercent, double sampleRate) noexcept;
 
+// For a delay line run over a piece, each sample reading delays[i] samples (at least 1) behind
+// its write position before it writes: the length (at least 1) of the longest run from delays[0]
+// on in which the run's sample i reads more than i + 1 samples behind. No read of such a run
+// lands on a sample the run writes before it, so the run can read all its samples first and
+// write them after.
+int independentRunLength (const double* delays, int count) noexcept;
+
 //==============================================================================
 // A modulated delay voice without feedback (Chorus module, Filter kind's Chorus type).
 struct ChorusState
@@ -72,6 +79,16 @@ struct ChorusState
 // shifts the LFO, 0 for the left channel and 0.25 for the right.
 float processChorusVoice (ChorusState& state, float x, float rateHz, float depthPercent, float mixPercent,
                           float phaseOffset, double sampleRate) noexcept;
+
+// The most samples processChorusVoicePairBlock takes at once.
+inline constexpr int kChorusPieceLength = 64;
+
+// Two voices (left at phase offset 0, right at rightPhaseOffset) over a run of at most
+// kChorusPieceLength samples in place, at one set of settings: each sample as processChorusVoice
+// computes it.
+void processChorusVoicePairBlock (ChorusState& left, ChorusState& right, float* leftSamples, float* rightSamples,
+                                  int numSamples, float rateHz, float depthPercent, float mixPercent,
+                                  float rightPhaseOffset, double sampleRate) noexcept;
 
 //==============================================================================
 // The five-stage envelope generator of the envelope modulators and the Sub Generator.

@@ -154,6 +154,35 @@ void modulateEveryKind (ThudvaneAudioProcessor& processor)
     walkModRow (processor, 9, ModSource::lfo1, 13, walkRow ("utilFmAmount"), 80.0f);
 }
 
+// One utility slot of a piece-form case: its sub-kind and the settings that move it off its
+// defaults.
+struct UtilitySlot
+{
+    int slot;
+    UtilKind kind;
+    std::vector<std::pair<const char*, float>> settings;
+};
+
+// The slots in a chain: each takes 40 % of the input and 70 % of the slot before it; the last
+// feeds the output.
+void installUtilityChain (ThudvaneAudioProcessor& processor, const std::vector<UtilitySlot>& slots)
+{
+    std::vector<PatchCable> list;
+    for (size_t k = 0; k < slots.size(); ++k)
+    {
+        const auto& u = slots[k];
+        setWalkUtility (processor, u.slot, u.kind);
+        for (const auto& [name, value] : u.settings)
+            setWalkSlot (processor, u.slot, name, value);
+
+        list.push_back ({ kInputNode, u.slot, 40.0f, 0 });
+        if (k > 0)
+            list.push_back ({ slots[k - 1].slot, u.slot, 70.0f, 0 });
+    }
+    list.push_back ({ slots.back().slot, kOutputNode, 100.0f, 0 });
+    processor.replaceCables (list);
+}
+
 void everyKindNotes (std::vector<WalkNote>& notes)
 {
     notes = { { 300, 60, true }, { 1300, 60, false }, { 2100, 48, true }, { 2101, 67, true },
@@ -467,6 +496,101 @@ std::vector<WalkCase> walkCases()
         p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } });
     } });
 
+    // The utilities that run a piece at once when unmodulated, each off its defaults. From the
+    // middle on some are modulated next to unmodulated ones of the same sub-kind.
+    list.push_back ({ "UtilityPieceFormsAndPartlyModulated", [] (ThudvaneAudioProcessor& p)
+    {
+        installUtilityChain (p, {
+            { 0, UtilKind::pan, { { "utilPan", -40.0f } } },
+            { 1, UtilKind::stereoWidth, { { "utilWidth", 170.0f } } },
+            { 2, UtilKind::monoBass, { { "utilMonoBassFreq", 180.0f }, { "utilMonoBassAmount", 80.0f } } },
+            { 3, UtilKind::pan, { { "utilPan", 65.0f } } },
+            { 4, UtilKind::stereoWidth, { { "utilWidth", 30.0f } } },
+            { 5, UtilKind::monoBass, { { "utilMonoBassFreq", 90.0f } } },
+            { 6, UtilKind::gain, { { "utilGain", -5.0f }, { "stack", 3.0f } } },
+            { 7, UtilKind::gain, { { "utilGain", 4.0f } } },
+            { 8, UtilKind::scope, {} },
+            { 9, UtilKind::dcFilter, { { "utilDcFilterCutoff", 40.0f } } },
+            { 10, UtilKind::bandSplit, { { "utilMbLowMidFreq", 300.0f }, { "utilMbMidHighFreq", 2500.0f },
+                                         { "utilMbMix", 70.0f } } },
+            { 11, UtilKind::volumeShaper, { { "utilVolShaperSync", 0.0f }, { "utilVolShaperRate", 45.0f },
+                                            { "utilVolShaperSmooth", 10.0f }, { "utilVolShaperMix", 80.0f } } },
+            { 12, UtilKind::volumeShaper, { { "utilVolShaperDivision", 4.0f } } },
+            { 13, UtilKind::groupIn, {} },
+            { 14, UtilKind::groupOut, { { "utilGroupOutGain", -3.0f } } },
+            { 15, UtilKind::mixer, {} },
+            { 16, UtilKind::dcFilter, {} },
+            { 17, UtilKind::gain, { { "utilGain", 2.0f }, { "stack", 2.0f } } },
+            { 18, UtilKind::volumeShaper, { { "utilVolShaperSync", 0.0f }, { "utilVolShaperRate", 20.0f } } },
+            { 19, UtilKind::sampleDelay, { { "utilSampleDelayL", 0.4f }, { "utilSampleDelayR", 3.0f } } },
+            { 20, UtilKind::sampleDelay, { { "utilSampleDelayL", 500.0f }, { "utilSampleDelayLink", 1.0f } } },
+            { 21, UtilKind::sampleDelay, { { "utilSampleDelayL", 1.0f }, { "utilSampleDelayR", 499.0f } } },
+            { 22, UtilKind::reverser, { { "utilReverserSync", 0.0f }, { "utilReverserWindow", 21.0f },
+                                        { "utilReverserMix", 70.0f } } },
+            { 23, UtilKind::reverser, { { "utilReverserDivision", 5.0f } } },
+            { 24, UtilKind::sampleDelay, { { "utilSampleDelayR", 2.0f } } },
+            { 25, UtilKind::phaser, { { "utilPhaserDivision", 4.0f }, { "utilPhaserFeedback", 80.0f } } },
+            { 26, UtilKind::phaser, { { "utilPhaserSync", 0.0f }, { "utilPhaserRate", 3.0f }, { "utilPhaserDepth", 90.0f } } },
+            { 27, UtilKind::phaser, { { "utilPhaserFreeze", 1.0f }, { "utilPhaserMix", 80.0f } } },
+            { 28, UtilKind::phaser, { { "utilPhaserSync", 0.0f }, { "utilPhaserRate", 0.0f } } },
+            { 29, UtilKind::chorus, { { "utilChorusRate", 2.5f }, { "utilChorusDepth", 90.0f } } },
+            { 30, UtilKind::flanger, { { "utilFlangerDivision", 5.0f }, { "utilFlangerFeedback", 90.0f } } },
+            { 31, UtilKind::flanger, { { "utilFlangerSync", 0.0f }, { "utilFlangerRate", 4.0f } } },
+            { 32, UtilKind::chorus, {} },
+            { 33, UtilKind::phaser, { { "utilPhaserSync", 0.0f }, { "utilPhaserRate", 1.5f } } },
+            { 34, UtilKind::flanger, { { "utilFlangerSync", 0.0f }, { "utilFlangerRate", 1.0f } } },
+            { 35, UtilKind::autoFilter, { { "utilAutoFilterLfoAmount", 70.0f }, { "utilAutoFilterFatness", 40.0f },
+                                          { "utilAutoFilterPreAmount", 30.0f }, { "utilAutoFilterSpread", 60.0f } } },
+            { 36, UtilKind::autoFilter, { { "utilAutoFilterLfoSync", 1.0f }, { "utilAutoFilterLfoAmount", -60.0f },
+                                          { "utilAutoFilterType", 1.0f }, { "utilAutoFilterLfoWave", 4.0f },
+                                          { "utilAutoFilterTrigger", 1.0f }, { "utilAutoFilterEnvDelay", 30.0f } } },
+            { 37, UtilKind::autoFilter, { { "utilAutoFilterType", 3.0f }, { "utilAutoFilterSlope", 3.0f },
+                                          { "utilAutoFilterPostAmount", 50.0f }, { "utilAutoFilterPostMode", 2.0f },
+                                          { "utilAutoFilterLfoWave", 3.0f }, { "utilAutoFilterDry", -6.0f } } },
+            { 38, UtilKind::dualFilter, { { "stack", 3.0f }, { "dualFilterAReso", 60.0f }, { "dualFilterBType", 1.0f } } },
+            { 39, UtilKind::dualFilter, { { "dualFilterRouting", 1.0f }, { "dualFilterAType", 6.0f },
+                                          { "dualFilterBType", 14.0f }, { "dualFilterAMix", 70.0f }, { "dualFilterMix", 80.0f } } },
+            { 44, UtilKind::dualFilter, { { "dualFilterAType", 15.0f }, { "dualFilterBType", 11.0f }, { "stack", 2.0f } } },
+            { 45, UtilKind::autoFilter, { { "utilAutoFilterLfoAmount", 50.0f } } },
+            { 46, UtilKind::dualFilter, { { "dualFilterAType", 2.0f } } },
+        });
+
+        // A Band Split whose ports feed three later slots, and a Volume Shaper with a drawn curve.
+        setWalkUtility (p, 40, UtilKind::bandSplit);
+        setWalkUtility (p, 41, UtilKind::gain);
+        setWalkUtility (p, 42, UtilKind::dcFilter);
+        setWalkUtility (p, 43, UtilKind::stereoWidth);
+        auto cables = p.getConnections();
+        cables.insert (cables.end(), { { 18, 40, 100.0f, 0 }, { 40, 41, 100.0f, 1 }, { 40, 42, 100.0f, 2 },
+                                       { 40, 43, 60.0f, 3 }, { 41, kOutputNode, 50.0f, 0 }, { 42, kOutputNode, 50.0f, 0 },
+                                       { 43, kOutputNode, 50.0f, 0 }, { 40, kOutputNode, 20.0f, 0 } });
+        p.replaceCables (cables);
+
+        Thudvane::CurveValues curve {};
+        for (size_t i = 0; i < curve.size(); ++i)
+            curve[i] = 0.9f * std::sin (0.05f * (float) i);
+        p.setVolShaperCurve (11, curve);
+        p.setVolShaperCurve (18, curve);
+    },
+                      { { 1500, 60, true }, { 2300, 60, false }, { 4100, 64, true }, { 5200, 64, false } }, false, true,
+                      true,
+                      [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkParameter (p, "lfo1Rate", 9.0f);
+        walkModRow (p, 0, ModSource::lfo1, 4, walkRow ("utilPan"), 60.0f);
+        walkModRow (p, 1, ModSource::lfo1, 5, walkRow ("utilWidth"), -45.0f);
+        walkModRow (p, 2, ModSource::lfo1, 6, walkRow ("utilMonoBassFreq"), 50.0f);
+        walkModRow (p, 3, ModSource::lfo1, 8, walkRow ("utilGain"), 30.0f);
+        walkModRow (p, 4, ModSource::lfo1, 17, walkRow ("utilDcFilterCutoff"), 60.0f);
+        walkModRow (p, 5, ModSource::lfo1, 19, walkRow ("utilVolShaperRate"), 40.0f);
+        walkModRow (p, 6, ModSource::lfo1, 25, walkRow ("utilSampleDelayR"), 50.0f);
+        walkModRow (p, 7, ModSource::lfo1, 33, walkRow ("utilChorusRate"), 50.0f);
+        walkModRow (p, 8, ModSource::lfo1, 34, walkRow ("utilPhaserRate"), 60.0f);
+        walkModRow (p, 9, ModSource::lfo1, 35, walkRow ("utilFlangerDepth"), -50.0f);
+        walkModRow (p, 10, ModSource::lfo1, 46, walkRow ("utilAutoFilterCutoff"), 50.0f);
+        walkModRow (p, 11, ModSource::lfo1, 47, walkRow ("dualFilterACutoff"), 50.0f);
+    } });
+
     return list;
 }
 
@@ -621,6 +745,22 @@ WalkRender renderWalk (const WalkCase& c, bool reference)
             for (auto* value : { &dynamics.compressor[channel].envelope, &dynamics.compressor[channel].gainReductionDb,
                                  &dynamics.limiterGain[channel], &dynamics.gateGain[channel] })
                 result.ringsAtEnd.push_back (value->get());
+
+        // The utilities' displays: the Scope's rings, the Volume Shaper's period rings and
+        // positions, the AutoFilter's cutoff.
+        auto& simple = slot.simple;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (auto* ring : { &simple.scopeRings[channel], &simple.volShaperInputRings[channel],
+                                &simple.volShaperOutputRings[channel] })
+            {
+                result.ringsAtEnd.push_back ((float) ring->getWriteIndex());
+                for (int i = 0; i < ScopeRing::size; ++i)
+                    result.ringsAtEnd.push_back (ring->read (i));
+            }
+            result.ringsAtEnd.push_back ((float) simple.volumeShaper[channel].position.load());
+        }
+        result.ringsAtEnd.push_back (slot.autoFilter.autoFilterCutoffHz.get());
     }
 
     p.setPlayHead (nullptr);
