@@ -59,10 +59,33 @@ float ModuleEngine::processSlotPair (int slot, int kind, int utilKind, float wet
 
 namespace
 {
+// A module's piece form: both channels of a piece in place, left in channels[0] and right in
+// channels[1], at the settings of the piece, each sample as the per-sample form computes it.
+// Per-channel modules and the stereo utilities share this form; the dispatch adds the tail.
 using BlockKernel = void (*) (const SlotContext&, float* const*, int) noexcept;
 
-// An empty slot with cables passes its summed inputs on, as its per-sample form does.
+// An empty slot with cables, a Mixer and a Group In pass their summed inputs on, as their
+// per-sample forms do.
 void passThroughBlock (const SlotContext&, float* const*, int) noexcept {}
+
+// The utilities that have a piece form, by sub-kind: per-channel ones and stereo ones alike (the
+// sub-kind decides which path a slot takes, so one table serves both).
+BlockKernel utilityBlockKernelOf (int utilKind) noexcept
+{
+    switch ((UtilKind) utilKind)
+    {
+        case UtilKind::delay:       return processDelayBlock;
+        case UtilKind::mixer:
+        case UtilKind::groupIn:     return passThroughBlock;
+
+        // Stereo utilities.
+        case UtilKind::pan:         return processPanBlock;
+        case UtilKind::stereoWidth: return processStereoWidthBlock;
+        case UtilKind::monoBass:    return processMonoBassBlock;
+
+        default:                    return nullptr;
+    }
+}
 
 BlockKernel blockKernelOf (int kind, int utilKind) noexcept
 {
@@ -72,15 +95,18 @@ BlockKernel blockKernelOf (int kind, int utilKind) noexcept
         case ModuleKind::filter:   return processFilterKindBlock;
         case ModuleKind::eq:       return processEqKindBlock;
         case ModuleKind::dynamics: return processDynamicsKindBlock;
-        case ModuleKind::utility:  return utilKind == (int) UtilKind::delay ? processDelayBlock : nullptr;
+        case ModuleKind::utility:  return utilityBlockKernelOf (utilKind);
         default:                   return nullptr;
     }
 }
 } // namespace
 
+// Per-channel slots and the stereo utilities end in the same tail, so either runs a piece at once
+// where its kind has a piece form.
 bool ModuleEngine::hasBlockForm (const SlotPlan& plan) noexcept
 {
-    return plan.mode == SlotMode::paired && blockKernelOf (plan.kind, plan.utilKind) != nullptr;
+    return (plan.mode == SlotMode::paired || plan.mode == SlotMode::stereo)
+           && blockKernelOf (plan.kind, plan.utilKind) != nullptr;
 }
 
 void ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept

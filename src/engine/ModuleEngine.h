@@ -293,9 +293,10 @@ private:
     float runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept;
     float processSlotPair (int slot, int kind, int utilKind, float wet, int channel, float x) noexcept;
 
-    // A paired slot of the Filter, EQ or Dynamics kind or the Delay over a chunk's samples at one
-    // set of settings: input holds the summed inputs (left, right per sample), out receives what
-    // processSlotPair returns for each. Only for a plan hasBlockForm accepts.
+    // A slot whose kind has a piece form (a per-channel module or a stereo utility) over a chunk's
+    // samples at one set of settings: input holds the summed inputs (left, right per sample), out
+    // receives what processSlotPair or processStereoPair gives for each. Only for a plan
+    // hasBlockForm accepts.
     void processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept;
     static bool hasBlockForm (const SlotPlan& plan) noexcept;
     void processStereoPair (int slot, int utilKind, float wet, float inLeft, float inRight, float& outLeft,

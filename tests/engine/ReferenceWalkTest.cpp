@@ -154,6 +154,35 @@ void modulateEveryKind (ThudvaneAudioProcessor& processor)
     walkModRow (processor, 9, ModSource::lfo1, 13, walkRow ("utilFmAmount"), 80.0f);
 }
 
+// One utility slot of a piece-form case: its sub-kind and the settings that move it off its
+// defaults.
+struct UtilitySlot
+{
+    int slot;
+    UtilKind kind;
+    std::vector<std::pair<const char*, float>> settings;
+};
+
+// The slots in a chain: each takes 40 % of the input and 70 % of the slot before it; the last
+// feeds the output.
+void installUtilityChain (ThudvaneAudioProcessor& processor, const std::vector<UtilitySlot>& slots)
+{
+    std::vector<PatchCable> list;
+    for (size_t k = 0; k < slots.size(); ++k)
+    {
+        const auto& u = slots[k];
+        setWalkUtility (processor, u.slot, u.kind);
+        for (const auto& [name, value] : u.settings)
+            setWalkSlot (processor, u.slot, name, value);
+
+        list.push_back ({ kInputNode, u.slot, 40.0f, 0 });
+        if (k > 0)
+            list.push_back ({ slots[k - 1].slot, u.slot, 70.0f, 0 });
+    }
+    list.push_back ({ slots.back().slot, kOutputNode, 100.0f, 0 });
+    processor.replaceCables (list);
+}
+
 void everyKindNotes (std::vector<WalkNote>& notes)
 {
     notes = { { 300, 60, true }, { 1300, 60, false }, { 2100, 48, true }, { 2101, 67, true },
@@ -465,6 +494,28 @@ std::vector<WalkCase> walkCases()
         install (0, first, 6, 2.0f);
         install (1, second, 5, 1.0f);
         p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } });
+    } });
+
+    // The utilities that run a piece at once when unmodulated, each off its defaults. From the
+    // middle on some are modulated next to unmodulated ones of the same sub-kind.
+    list.push_back ({ "UtilityPieceFormsAndPartlyModulated", [] (ThudvaneAudioProcessor& p)
+    {
+        installUtilityChain (p, {
+            { 0, UtilKind::pan, { { "utilPan", -40.0f } } },
+            { 1, UtilKind::stereoWidth, { { "utilWidth", 170.0f } } },
+            { 2, UtilKind::monoBass, { { "utilMonoBassFreq", 180.0f }, { "utilMonoBassAmount", 80.0f } } },
+            { 3, UtilKind::pan, { { "utilPan", 65.0f } } },
+            { 4, UtilKind::stereoWidth, { { "utilWidth", 30.0f } } },
+            { 5, UtilKind::monoBass, { { "utilMonoBassFreq", 90.0f } } },
+        });
+    },
+                      {}, false, true, true,
+                      [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkParameter (p, "lfo1Rate", 9.0f);
+        walkModRow (p, 0, ModSource::lfo1, 4, walkRow ("utilPan"), 60.0f);
+        walkModRow (p, 1, ModSource::lfo1, 5, walkRow ("utilWidth"), -45.0f);
+        walkModRow (p, 2, ModSource::lfo1, 6, walkRow ("utilMonoBassFreq"), 50.0f);
     } });
 
     return list;
