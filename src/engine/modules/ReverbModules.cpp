@@ -462,21 +462,23 @@ void CombAllpassNetwork::process (float* left, float* right, int count) noexcept
 void SpringReverbState::prepare (double sampleRate)
 {
     const auto length = (size_t) secondsToSamples (0.05, sampleRate) + 4;
-    leftLine.allocate (length);
-    rightLine.allocate (length);
+    for (auto& line : lines)
+        line.allocate (length);
     reset();
 }
 
 void SpringReverbState::reset() noexcept
 {
-    for (auto& h : leftChain)
-        h = {};
-    for (auto& h : rightChain)
-        h = {};
-    leftLine.clear();
-    rightLine.clear();
-    leftWriteIndex = rightWriteIndex = 0;
-    lastLeft = lastRight = 0.0f;
+    for (int c = 0; c < 2; ++c)
+    {
+        std::fill_n (inputs1[c], numSections, 0.0f);
+        std::fill_n (inputs2[c], numSections, 0.0f);
+        std::fill_n (outputs1[c], numSections, 0.0f);
+        std::fill_n (outputs2[c], numSections, 0.0f);
+        lines[c].clear();
+        writeIndex[c] = 0;
+        last[c] = 0.0f;
+    }
 }
 
 void ReverbState::prepare (double sampleRate)
@@ -560,9 +562,23 @@ void ReverbFamilyState::reset()
 }
 
 //==============================================================================
+namespace
+{
+// A non-finite value (infinite or NaN) becomes 0, as finiteOrZero, but as a branch that is never
+// taken in practice rather than a select, so the value's own path through a chain of sections
+// waits for nothing but its arithmetic.
+float zeroIfNotFinite (float y) noexcept
+{
+    if (! std::isfinite (y)) [[unlikely]]
+        y = 0.0f;
+    return y;
+}
+} // namespace
+
 void processSpringReverb (SpringReverbState& state, float* left, float* right, int count, float sizePercent,
                           float dampPercent, float mixPercent, double sampleRate) noexcept
 {
+    constexpr int numSections = SpringReverbState::numSections;
     const float s = percent01 (sizePercent);
     const float h = percent01 (dampPercent);
 
@@ -582,43 +598,57 @@ void processSpringReverb (SpringReverbState& state, float* left, float* right, i
     {
         state.designedHz = dispersionHz;
         state.designedRate = sampleRate;
-        state.leftCoeffs = designAllpassBiquad (dispersionHz, 1.2f, sampleRate);
-        state.rightCoeffs = designAllpassBiquad (1.03f * dispersionHz, 1.2f, sampleRate);
+        state.coeffs[0] = designAllpassBiquad (dispersionHz, 1.2f, sampleRate);
+        state.coeffs[1] = designAllpassBiquad (1.03f * dispersionHz, 1.2f, sampleRate);
     }
 
     // Each line rings at 0.6 of its chain's dispersion frequency.
-    const double leftDelay = lineDelay (state.leftLine, sampleRate / std::max (20.0, 0.6 * dispersionHz));
-    const double rightDelay = lineDelay (state.rightLine, sampleRate / std::max (20.0, 0.6 * 1.02 * dispersionHz));
-    const BiquadCoefficients leftCoeffs = state.leftCoeffs, rightCoeffs = state.rightCoeffs;
+    const double delay[2] = { lineDelay (state.lines[0], sampleRate / std::max (20.0, 0.6 * dispersionHz)),
+                              lineDelay (state.lines[1], sampleRate / std::max (20.0, 0.6 * 1.02 * dispersionHz)) };
+    const BiquadCoefficients c[2] = { state.coeffs[0], state.coeffs[1] };
     const float m = percent01 (mixPercent);
-
-    auto runChannel = [&] (BiquadState* chain, const BiquadCoefficients& coeffs, DspBuffer& line,
-                           int32_t& writeIndex, float& last, float in, double delay)
-    {
-        float x = finiteOrZero (in) + coupling * last;
-        for (int i = 0; i < SpringReverbState::numSections; ++i)
-            x = biquadTickPairedByDelay (coeffs, chain[i], x);
-
-        float y = x;
-        if (! line.empty())
-        {
-            y = finiteOrZero (feedback * readDelayed (line, writeIndex, delay) + x);
-            writeLine (line, writeIndex, y);
-        }
-
-        last = y;
-        return y;
-    };
 
     for (int i = 0; i < count; ++i)
     {
-        const float inL = left[i], inR = right[i];
-        const float yL = runChannel (state.leftChain, leftCoeffs, state.leftLine, state.leftWriteIndex,
-                                     state.lastLeft, inL, leftDelay);
-        const float yR = runChannel (state.rightChain, rightCoeffs, state.rightLine, state.rightWriteIndex,
-                                     state.lastRight, inR, rightDelay);
-        left[i] = finiteOrZero (inL * (1.0f - m) + m * yL);
-        right[i] = finiteOrZero (inR * (1.0f - m) + m * yR);
+        float* const io[2] = { left + i, right + i };
+        const float in[2] = { *io[0], *io[1] };
+
+        // Every section's history terms, (b1 x1 - a1 y1) and (b2 x2 - a2 y2), side by side; then
+        // the histories move on by one.
+        alignas (16) float first[2][numSections], second[2][numSections];
+        for (int ch = 0; ch < 2; ++ch)
+            for (int g = 0; g < numSections; g += 4)
+            {
+                const Lanes x1 = loadLanes (state.inputs1[ch] + g), y1 = loadLanes (state.outputs1[ch] + g);
+                const Lanes x2 = loadLanes (state.inputs2[ch] + g), y2 = loadLanes (state.outputs2[ch] + g);
+                storeLanes (first[ch] + g, c[ch].b1 * x1 - c[ch].a1 * y1);
+                storeLanes (second[ch] + g, c[ch].b2 * x2 - c[ch].a2 * y2);
+                storeLanes (state.inputs2[ch] + g, x1);
+                storeLanes (state.outputs2[ch] + g, y1);
+            }
+
+        // The input runs down both chains, each section as biquadTickPairedByDelay steps it.
+        float x[2] = { finiteOrZero (in[0]) + coupling * state.last[0], finiteOrZero (in[1]) + coupling * state.last[1] };
+        for (int k = 0; k < numSections; ++k)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                state.inputs1[ch][k] = x[ch];
+                x[ch] = zeroIfNotFinite (c[ch].b0 * x[ch] + first[ch][k] + second[ch][k]);
+                state.outputs1[ch][k] = x[ch];
+            }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float y = x[ch];
+            auto& line = state.lines[ch];
+            if (! line.empty())
+            {
+                y = zeroIfNotFinite (feedback * readDelayed (line, state.writeIndex[ch], delay[ch]) + x[ch]);
+                writeLine (line, state.writeIndex[ch], y);
+            }
+            state.last[ch] = y;
+            *io[ch] = finiteOrZero (in[ch] * (1.0f - m) + m * y);
+        }
     }
 }
 

@@ -65,15 +65,19 @@ struct SpringReverbState
 {
     static constexpr int numSections = 8;
 
-    BiquadState leftChain[numSections], rightChain[numSections];
-    DspBuffer leftLine, rightLine;
-    int32_t leftWriteIndex = 0, rightWriteIndex = 0;
-    float lastLeft = 0.0f, lastRight = 0.0f;
+    // Each channel's chain of all-pass sections (Direct Form I): every section's last two inputs
+    // and outputs, section by section, so a sample works out all the sections' history terms side
+    // by side before its input runs down the chain. [channel][section]
+    alignas (16) float inputs1[2][numSections] = {}, inputs2[2][numSections] = {};
+    alignas (16) float outputs1[2][numSections] = {}, outputs2[2][numSections] = {};
+    DspBuffer lines[2];
+    int32_t writeIndex[2] = {};
+    float last[2] = {};   // each channel's last output, fed back into its chain
 
     // The chains' all-pass design, kept until the size or the rate changes.
     float designedHz = -1.0f;
     double designedRate = 0.0;
-    BiquadCoefficients leftCoeffs, rightCoeffs;
+    BiquadCoefficients coeffs[2];
 
     void prepare (double sampleRate);
     void reset() noexcept;
