@@ -566,11 +566,17 @@ namespace
 {
 // A non-finite value (infinite or NaN) becomes 0, as finiteOrZero, but as a branch that is never
 // taken in practice rather than a select, so the value's own path through a chain of sections
-// waits for nothing but its arithmetic.
+// waits for nothing but its arithmetic. (The empty statement keeps the compiler from turning the
+// branch back into a select through the integer registers.)
 float zeroIfNotFinite (float y) noexcept
 {
     if (! std::isfinite (y)) [[unlikely]]
+    {
+#if defined(__GNUC__)
+        asm volatile ("");
+#endif
         y = 0.0f;
+    }
     return y;
 }
 } // namespace
