@@ -4,12 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
 namespace
 {
 using Thudvane::UtilKind;
+
+// The index of the first sample whose bits differ, or -1.
+int firstBitDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        if (std::bit_cast<uint32_t> (a[i]) != std::bit_cast<uint32_t> (b[i]))
+            return (int) i;
+    return a.size() == b.size() ? -1 : (int) std::min (a.size(), b.size());
+}
 
 double energy (const std::vector<float>& x, size_t from, size_t to)
 {
@@ -101,13 +111,8 @@ TEST (ReverbModule, CombNetworkMatchesJuceReverbBitForBit)
             reference.processStereo (expectedLeft.data(), expectedRight.data(), length);
             network->process (left.data(), right.data(), length);
 
-            for (int i = 0; i < length; ++i)
-            {
-                ASSERT_EQ (std::bit_cast<uint32_t> (left[(size_t) i]), std::bit_cast<uint32_t> (expectedLeft[(size_t) i]))
-                    << "left, sample " << total + i;
-                ASSERT_EQ (std::bit_cast<uint32_t> (right[(size_t) i]), std::bit_cast<uint32_t> (expectedRight[(size_t) i]))
-                    << "right, sample " << total + i;
-            }
+            ASSERT_EQ (firstBitDifference (left, expectedLeft), -1) << "left, after sample " << total;
+            ASSERT_EQ (firstBitDifference (right, expectedRight), -1) << "right, after sample " << total;
             total += length;
         }
     }
@@ -172,13 +177,8 @@ TEST (ReverbModules, RunsGiveTheBitsOfSingleSamples)
             for (int i = 0; i < length; ++i)
                 process (*single, mode, size, &singleLeft[(size_t) i], &singleRight[(size_t) i], 1);
 
-            for (int i = 0; i < length; ++i)
-            {
-                ASSERT_EQ (std::bit_cast<uint32_t> (left[(size_t) i]), std::bit_cast<uint32_t> (singleLeft[(size_t) i]))
-                    << "left, sample " << total + i;
-                ASSERT_EQ (std::bit_cast<uint32_t> (right[(size_t) i]), std::bit_cast<uint32_t> (singleRight[(size_t) i]))
-                    << "right, sample " << total + i;
-            }
+            ASSERT_EQ (firstBitDifference (left, singleLeft), -1) << "left, after sample " << total;
+            ASSERT_EQ (firstBitDifference (right, singleRight), -1) << "right, after sample " << total;
             total += length;
         }
     }
