@@ -103,6 +103,19 @@ public:
         std::fill (values + held, values + count, 0.0f);
     }
 
+    // Every sample for plain reads and writes, for a kernel that walks the whole buffer over a run
+    // of samples: the part beyond the written extent is zeroed first (once after each clear), so
+    // the buffer reads as it would through read() and write().
+    float* allSamples() noexcept
+    {
+        if (valid < length)
+        {
+            std::memset (samples + valid, 0, (length - valid) * sizeof (float));
+            valid = length;
+        }
+        return samples;
+    }
+
     size_t size() const noexcept { return length; }
     bool empty() const noexcept { return length == 0; }
 

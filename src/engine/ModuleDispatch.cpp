@@ -96,6 +96,16 @@ BlockKernel utilityBlockKernelOf (int utilKind) noexcept
         case UtilKind::stereoWidth: return processStereoWidthBlock;
         case UtilKind::monoBass:    return processMonoBassBlock;
 
+        // Reverbs, pitch modules, the Sample and the generators.
+        case UtilKind::reverb:             return processReverbBlock;
+        case UtilKind::advancedReverb:     return processAdvancedReverbBlock;
+        case UtilKind::pitchEnvelope:      return processPitchEnvelopeBlock;
+        case UtilKind::detuner:            return processDetunerBlock;
+        case UtilKind::pitchShift:         return processPitchShiftBlock;
+        case UtilKind::sample:             return processSamplePlayerBlock;
+        case UtilKind::subGenerator:       return processSubGeneratorBlock;
+        case UtilKind::fundamentalBooster: return processFundamentalBoosterBlock;
+
         default:                    return nullptr;
     }
 }

@@ -591,6 +591,86 @@ std::vector<WalkCase> walkCases()
         walkModRow (p, 11, ModSource::lfo1, 47, walkRow ("dualFilterACutoff"), 50.0f);
     } });
 
+    // The reverbs, pitch modules, the Sample and the generators off their defaults, a held note
+    // under the Sub Generator and the host playing. From the middle on two reverbs change mode
+    // (their fades start inside a piece) and some slots are modulated next to unmodulated ones of
+    // the same sub-kind.
+    list.push_back ({ "ReverbPitchSampleAndGeneratorPieceForms", [] (ThudvaneAudioProcessor& p)
+    {
+        // The Sample plays its file whatever its input, so it comes first in the chain.
+        installUtilityChain (p, {
+            { 0, UtilKind::sample, { { "utilSamplePitch", 3.0f }, { "utilSampleFadeIn", 0.1f } } },
+            { 1, UtilKind::reverb, { { "utilReverbSize", 80.0f }, { "utilReverbMix", 60.0f } } },
+            { 2, UtilKind::reverb, { { "utilReverbMode", 1.0f }, { "utilReverbSize", 30.0f } } },
+            { 3, UtilKind::reverb, { { "utilReverbMode", 2.0f }, { "utilReverbSize", 70.0f }, { "utilReverbDamp", 20.0f } } },
+            { 4, UtilKind::advancedReverb, { { "utilAdvReverbMode", 0.0f }, { "utilAdvReverbDepth", 100.0f },
+                                             { "utilAdvReverbPreDelay", 3.0f }, { "utilAdvReverbDecay", 90.0f },
+                                             { "utilAdvReverbMix", 70.0f } } },
+            { 5, UtilKind::advancedReverb, { { "utilAdvReverbMode", 3.0f }, { "utilAdvReverbSize", 20.0f },
+                                             { "utilAdvReverbWidth", 40.0f } } },
+            { 6, UtilKind::pitchShift, { { "utilPitchShiftSemis", 7.0f } } },
+            { 7, UtilKind::pitchShift, { { "utilPitchShiftSemis", -5.0f }, { "utilPitchShiftWindow", 30.0f } } },
+            { 8, UtilKind::detuner, { { "utilDetunerVoices", 7.0f }, { "utilDetunerSpread", 30.0f } } },
+            { 9, UtilKind::pitchEnvelope, { { "utilPitchEnvLength", 50.0f }, { "utilPitchEnvSmooth", 5.0f } } },
+            { 10, UtilKind::fundamentalBooster, { { "stack", 3.0f }, { "utilFundBoost", 12.0f } } },
+            { 11, UtilKind::subGenerator, { { "utilSubGenMovement", 100.0f }, { "utilSubGenAttack", 1.0f } } },
+        });
+
+        auto curve = std::make_shared<CurveTable>();
+        for (int i = 0; i < CurveTable::size; ++i)
+            curve->values[(size_t) i] = std::sin (0.07f * (float) i);
+        p.pitchEnvCurves[9] = curve;
+        p.sampleAmpEnvCurves[0] = curve;
+        p.samplePitchEnvCurves[0] = curve;
+
+        auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 1500);
+        for (int i = 0; i < sample->getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                sample->setSample (ch, i, 0.4f * std::sin (0.03f * (float) i * (float) (ch + 1)));
+        p.sampleBuffers[0] = sample;
+        p.sampleRates[0] = 44100.0;
+    },
+                      { { 150, 40, true } }, false, true, true,
+                      [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkSlot (p, 1, "utilReverbMode", 1.0f);
+        setWalkSlot (p, 5, "utilAdvReverbMode", 1.0f);
+        setWalkParameter (p, "lfo1Rate", 9.0f);
+        walkModRow (p, 0, ModSource::lfo1, 3, walkRow ("utilReverbSize"), 60.0f);
+        walkModRow (p, 1, ModSource::lfo1, 6, walkRow ("utilAdvReverbDepth"), -45.0f);
+        walkModRow (p, 2, ModSource::lfo1, 9, walkRow ("utilDetunerSpread"), 50.0f);
+        walkModRow (p, 3, ModSource::lfo1, 1, walkRow ("utilSampleLevel"), -50.0f);
+    } });
+
+    // The note-following forms unmodulated: a one-shot sample, a note-triggered pitch envelope, the
+    // Sub Generator's envelope and reverbs whose tails notes cut, through the silence reset.
+    list.push_back ({ "NoteTriggeredPieceFormsThroughSilence", [] (ThudvaneAudioProcessor& p)
+    {
+        installUtilityChain (p, {
+            { 0, UtilKind::sample, { { "utilSampleMode", 1.0f }, { "utilSampleReverse", 1.0f } } },
+            { 1, UtilKind::pitchEnvelope, { { "utilPitchEnvTrigger", 1.0f }, { "utilPitchEnvLength", 30.0f } } },
+            { 2, UtilKind::reverb, { { "utilReverbTrigger", 1.0f }, { "utilReverbMix", 80.0f } } },
+            { 3, UtilKind::advancedReverb, { { "utilAdvReverbTrigger", 1.0f }, { "utilAdvReverbMix", 80.0f } } },
+            { 4, UtilKind::subGenerator, { { "utilSubGenRelease", 5.0f }, { "utilSubGenDecay", 20.0f },
+                                           { "utilSubGenSustain", 40.0f } } },
+        });
+
+        auto curve = std::make_shared<CurveTable>();
+        for (int i = 0; i < CurveTable::size; ++i)
+            curve->values[(size_t) i] = 1.0f - (float) i / 64.0f;
+        p.pitchEnvCurves[1] = curve;
+
+        auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 900);
+        for (int i = 0; i < sample->getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                sample->setSample (ch, i, (float) ((i % 40) - 20) * 0.02f);
+        p.sampleBuffers[0] = sample;
+        p.sampleRates[0] = 48000.0;
+    },
+                      { { 100, 60, true }, { 700, 60, false }, { 1000, 64, true }, { 1000, 67, true },
+                        { 1150, 64, false }, { 3400, 67, false }, { 3600, 50, true }, { 4700, 50, false } },
+                      true });
+
     return list;
 }
 
@@ -761,6 +841,12 @@ WalkRender renderWalk (const WalkCase& c, bool reference)
             result.ringsAtEnd.push_back ((float) simple.volumeShaper[channel].position.load());
         }
         result.ringsAtEnd.push_back (slot.autoFilter.autoFilterCutoffHz.get());
+
+        // The play heads and the modulation depth the module cards show.
+        result.ringsAtEnd.push_back ((float) slot.samplePlayer.position.load());
+        result.ringsAtEnd.push_back (slot.samplePlayer.playing.load() ? 1.0f : 0.0f);
+        result.ringsAtEnd.push_back (slot.pitch.pitchEnvelope.position.load());
+        result.ringsAtEnd.push_back (slot.generators.subGenerator.phaseModDepth.load());
     }
 
     p.setPlayHead (nullptr);
