@@ -5,7 +5,7 @@
 
 #include "UiBenchSupport.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "overlays/PitchDetection.h"
 #include "overlays/ScopePanel.h"
 #include "overlays/SpectrumEditorOverlay.h"

@@ -5,10 +5,10 @@
 
 #include "UiBenchSupport.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "overlays/CompressorEditorOverlay.h"
 #include "overlays/DualFilterEditorOverlay.h"
-#include "overlays/DualFilterResponse.h"
+#include "engine/modules/DualFilterResponse.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 

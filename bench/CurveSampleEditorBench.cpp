@@ -5,7 +5,7 @@
 
 #include "UiBenchSupport.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "overlays/CurveDrawOverlay.h"
 #include "overlays/SampleEditorOverlay.h"
 #include "parameters/ModuleTypes.h"

@@ -5,7 +5,7 @@
 
 #include "UiBenchSupport.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "overlays/EqEditorOverlay.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"

@@ -4,7 +4,7 @@
 
 #include "UiBenchSupport.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "overlays/AutoFilterEditorOverlay.h"
 #include "overlays/PhatFilterEditorOverlay.h"
 #include "parameters/ParameterLayout.h"

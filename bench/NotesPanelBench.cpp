@@ -7,6 +7,7 @@
 #include "editor/OutputPanel.h"
 #include "editor/OutputPanelLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ProjectNotes.h"
 
 namespace
 {

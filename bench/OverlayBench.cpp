@@ -3,7 +3,7 @@
 
 #include "UiBenchSupport.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "overlays/AdvancedReverbEditorOverlay.h"
 #include "overlays/BitcrusherEditorOverlay.h"
 #include "overlays/ClipperEditorOverlay.h"

@@ -3,8 +3,8 @@
 
 #include "UiBenchSupport.h"
 
-#include "editor/ThudvaneLookAndFeel.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace
 {

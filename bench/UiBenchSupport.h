@@ -2,7 +2,7 @@
 
 #include "BenchSupport.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,10 +20,11 @@ namespace Bench
 struct SilentUiHost final : Thudvane::UiHost
 {
     void showDialog (juce::Component&, Thudvane::DialogRequest, Thudvane::DialogCallback) override {}
-    void showMenu (juce::Component&, juce::PopupMenu, juce::Component*, Thudvane::MenuCallback) override {}
+    void showMenu (juce::Component&, juce::PopupMenu, juce::Component*, Thudvane::MenuCallback, juce::Rectangle<int>) override {}
     void chooseFile (juce::Component&, std::unique_ptr<juce::FileChooser>&, Thudvane::FileChooserRequest,
                      Thudvane::FileChooserCallback) override {}
-    void showCallOut (juce::Component&, std::unique_ptr<juce::Component>, juce::Rectangle<int>, juce::Component*) override {}
+    void showCallOut (juce::Component&, std::unique_ptr<juce::Component>, juce::Rectangle<int>, juce::Component*,
+                      juce::Rectangle<int>) override {}
     bool openUrl (const juce::URL&) override { return false; }
     bool revealFolder (const juce::File&) override { return false; }
     bool startFileDrag (juce::Component&, const juce::File&) override { return false; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything (plug-in, tests, benchmarks) and runs the whole test suite, including the
-# host-level test that loads the freshly built VST3 bundle.
+# Checks the include layers, builds everything (plug-in, tests, benchmarks) and runs the whole test
+# suite, including the host-level test that loads the freshly built VST3 bundle, then the plug-in
+# validators on that bundle when they are available (scripts/validate.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,9 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR=1
 
 jobs="${THUDVANE_JOBS:-$(nproc)}"
+
+# Includes that cross a forbidden layer edge fail here, before anything is compiled.
+scripts/check-layers.sh
 
 cmake --preset default
 cmake --build --preset default --parallel "$jobs"
@@ -18,3 +22,5 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
 else
     ctest --preset default --parallel "$jobs" "$@"
 fi
+
+scripts/validate.sh

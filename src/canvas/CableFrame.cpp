@@ -3,7 +3,7 @@
 #include "canvas/CanvasGeometry.h"
 #include "canvas/CanvasModel.h"
 #include "canvas/NodeGeometry.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

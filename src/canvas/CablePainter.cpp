@@ -6,7 +6,7 @@
 #include "PatchCanvasComponent.h"
 
 #include "canvas/CanvasGeometry.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "CanvasBackground.h"
 
 #include "canvas/CanvasGeometry.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "PatchCanvasComponent.h"
 
 #include "canvas/CanvasGeometry.h"
-#include "editor/ModSourceDrag.h"
+#include "ui/ModSourceDrag.h"
 #include "processor/PluginProcessor.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "canvas/ModuleCardComponent.h"
 #include "canvas/ModuleFeatures.h"
 #include "canvas/faces/PictureFace.h"
-#include "editor/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneLookAndFeel.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"

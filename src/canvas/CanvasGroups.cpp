@@ -4,7 +4,7 @@
 #include "PatchCanvasComponent.h"
 
 #include "canvas/CanvasGeometry.h"
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
 

@@ -7,7 +7,7 @@
 
 #include "PatchCanvasComponent.h"
 
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"

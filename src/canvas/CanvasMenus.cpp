@@ -2,7 +2,7 @@
 
 #include "PatchCanvasComponent.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "processor/PluginProcessor.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "CardLayout.h"
 
 #include "canvas/ModuleFeatures.h"
-#include "editor/EditorHelpers.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

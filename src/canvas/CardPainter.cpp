@@ -8,8 +8,8 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/ModuleFeatures.h"
 #include "canvas/faces/CardFaces.h"
-#include "editor/EditorHelpers.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
 

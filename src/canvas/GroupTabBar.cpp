@@ -1,8 +1,8 @@
 #include "GroupTabBar.h"
 
 #include "canvas/PatchCanvasComponent.h"
-#include "editor/ThudvaneTheme.h"
-#include "editor/UiHost.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiHost.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "PaletteBar.h"
 
 #include "canvas/ModuleCatalogue.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace
 {

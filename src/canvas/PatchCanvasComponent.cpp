@@ -5,9 +5,9 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/faces/CardFaces.h"
 #include "canvas/faces/CardValueText.h"
-#include "editor/EditorHelpers.h"
-#include "editor/ThudvaneTheme.h"
-#include "editor/UiHost.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiHost.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
@@ -472,11 +472,14 @@ void PatchCanvasComponent::tick()
     syncWithPatch();
     showOutputGainModulation();
 
+    // A card's controls rebuilt since the last record (a rebuild that waited for a button, say)
+    // change what it shows as much as the patch does.
     const auto revision = processor.patchRevision.load();
-    if (! tickSynced || revision != tickRevision || viewStateKey() != tickViewState)
+    if (! tickSynced || revision != tickRevision || viewStateKey() != tickViewState || knobBuildCount != tickKnobBuilds)
     {
         tickRevision = revision;
         tickViewState = viewStateKey();
+        tickKnobBuilds = knobBuildCount;
         tickSynced = true;
 
         for (int node = kInputNode; node <= kOutputNode; ++node)
@@ -522,9 +525,11 @@ void PatchCanvasComponent::noteCardShown (int node, juce::uint64 state) noexcept
 
 juce::uint64 PatchCanvasComponent::cardContentState (int node)
 {
-    // The tick's record of the patch part holds while the patch and the view are as it saw them.
+    // The tick's record of the patch part holds while the patch, the view and the cards' controls
+    // are as it saw them.
     const bool recorded = tickSynced && processor.patchRevision.load() == tickRevision && viewStateKey() == tickViewState
-                          && node >= kInputNode && node <= kOutputNode && patchStates[(size_t) (node + 1)] != 0;
+                          && knobBuildCount == tickKnobBuilds && node >= kInputNode && node <= kOutputNode
+                          && patchStates[(size_t) (node + 1)] != 0;
     const auto patchPart = recorded ? patchStates[(size_t) (node + 1)] : cardPatchState (node);
     return CardImageCache::key ({ patchPart, cardDisplayState (node) });
 }
@@ -554,6 +559,9 @@ juce::uint64 PatchCanvasComponent::cardPatchState (int node)
 
     const int slot = node;
     hash.add ((int) processor.parameterChangeCounts[(size_t) slot].load (std::memory_order_relaxed));
+
+    // The face, captions and value texts follow the module the controls were built for.
+    hash.add (knobBindings[(size_t) slot].bindingKey);
     hash.add (isCollapsed (slot));
     hash.add (isLocked (slot));
     hash.add (getCurrentView());

@@ -13,7 +13,7 @@
 #include "canvas/faces/SampleFace.h"
 #include "canvas/faces/SignalFace.h"
 #include "canvas/knobs/KnobBindings.h"
-#include "editor/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -633,6 +633,9 @@ private:
     juce::uint64 shownCableLayer = 0;
     bool tickSynced = false;
     bool knobRebuildDeferred = false;
+
+    // Card control builds since construction, and the count the tick's record saw.
+    juce::uint32 knobBuildCount = 0, tickKnobBuilds = 0;
 
     // The cable frame and the patch revision and view it was made for.
     std::optional<CableFrame> cableFrame;

@@ -2,9 +2,10 @@
 
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/PatchCanvasComponent.h"
-#include "editor/ThudvaneTheme.h"
-#include "editor/UiClock.h"
-#include "editor/UiHost.h"
+#include "ui/KeyboardFocus.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiClock.h"
+#include "ui/UiHost.h"
 
 namespace
 {
@@ -33,7 +34,7 @@ QuickAddPanel::QuickAddPanel (PatchCanvasComponent& owner, juce::Point<int> poin
     Thudvane::UiClock::callAfterDelay (kQuickAddFocusDelayMs, [safe]
     {
         if (safe != nullptr)
-            safe->searchEditor.grabKeyboardFocus();
+            Thudvane::settleKeyboardFocus (safe->searchEditor);
     });
 }
 
@@ -233,5 +234,15 @@ std::unique_ptr<QuickAddPanel> PatchCanvasComponent::makeQuickAddPanel (juce::Po
 
 void PatchCanvasComponent::showQuickAddPanel (juce::Point<int> canvasPoint)
 {
-    uiHost.showCallOut (*this, makeQuickAddPanel (canvasPoint), { canvasPoint.x, canvasPoint.y, 1, 1 }, this);
+    // The box lies over the canvas, in the viewport that shows it: wholly inside the part the user
+    // sees (moved up or left near an edge), and nothing the canvas draws over its cards covers it.
+    const juce::Rectangle<int> clicked { canvasPoint.x, canvasPoint.y, 1, 1 };
+    if (auto* viewport = findViewport())
+    {
+        const juce::Rectangle<int> seen { 0, 0, viewport->getMaximumVisibleWidth(), viewport->getMaximumVisibleHeight() };
+        uiHost.showCallOut (*this, makeQuickAddPanel (canvasPoint), viewport->getLocalArea (this, clicked), viewport, seen);
+        return;
+    }
+
+    uiHost.showCallOut (*this, makeQuickAddPanel (canvasPoint), clicked, this);
 }

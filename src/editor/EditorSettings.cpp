@@ -1,6 +1,6 @@
 #include "editor/EditorSettings.h"
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "processor/AppDataFolder.h"
 #include "processor/FileWrites.h"
 #include "processor/SafeXml.h"

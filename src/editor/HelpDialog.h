@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 
 // The about and help dialog the top bar's "?" button opens: the logo, the version, a link to the
 // online manual and, when the window offers a choice, the rendering engine for this computer.

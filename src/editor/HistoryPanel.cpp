@@ -1,7 +1,7 @@
 #include "editor/HistoryPanel.h"
 
 #include "editor/SidePanelDrawing.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 
 namespace HistoryRows = Thudvane::HistoryLayout;
@@ -144,6 +144,12 @@ void HistoryPanel::showPinMenu (int index)
     menu.addItem (renameItem, "Rename...");
     menu.addItem (removeItem, "Remove");
 
+    // The menu opens at the pin's row, not at the whole panel.
+    juce::Rectangle<int> pinRow;
+    for (const auto& row : buildHistoryRows())
+        if (row.type == HistoryRow::pin && row.index == index)
+            pinRow = { 0, row.y, getWidth(), HistoryRows::rowHeight (HistoryRow::pin) };
+
     juce::Component::SafePointer<HistoryPanel> safeThis (this);
     uiHost.showMenu (*this, std::move (menu), this, [safeThis, index] (int result)
     {
@@ -159,7 +165,7 @@ void HistoryPanel::showPinMenu (int index)
         }
 
         safeThis->contentChanged();
-    });
+    }, pinRow);
 }
 
 //==============================================================================

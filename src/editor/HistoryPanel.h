@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/HistoryLayout.h"
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,7 @@
 
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationMatrixModel.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane::ModulationPainting
 {

@@ -1,10 +1,10 @@
 #include "editor/ModulationPanel.h"
 
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationPainting.h"
-#include "editor/ModSourceDrag.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ModSourceDrag.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"

@@ -3,8 +3,8 @@
 #include "editor/ModulationMatrixModel.h"
 #include "editor/ModulationPainting.h"
 #include "editor/ModulatorPlots.h"
-#include "editor/ThudvaneLookAndFeel.h"
-#include "editor/UiHost.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/UiHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,8 +1,9 @@
 #include "editor/OutputPanel.h"
 
 #include "editor/SidePanelDrawing.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ProjectNotes.h"
 
 namespace NotesLayout = Thudvane::OutputPanelLayout;
 
@@ -10,17 +11,6 @@ namespace
 {
 constexpr int outputPanelTimerHz = 20;
 } // namespace
-
-juce::String getProjectNotes (ThudvaneAudioProcessor& processor)
-{
-    const juce::ScopedLock patch (processor.patchLock);
-    return processor.layoutTree.getProperty (Thudvane::LayoutKeys::projectNotes).toString();
-}
-
-void setProjectNotes (ThudvaneAudioProcessor& processor, const juce::String& text)
-{
-    processor.setLayoutProperty (Thudvane::LayoutKeys::projectNotes, text, false);
-}
 
 //==============================================================================
 OutputPanel::OutputPanel (ThudvaneAudioProcessor& processorToUse, Thudvane::UiHost& uiHost)

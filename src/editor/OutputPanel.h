@@ -2,18 +2,13 @@
 
 #include "editor/HistoryPanel.h"
 #include "editor/OutputPanelLayout.h"
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
 class ThudvaneAudioProcessor;
-
-// The project notes: LAYOUT "projectNotes", read and written under the patch lock. Writing adds
-// nothing to the undo history.
-juce::String getProjectNotes (ThudvaneAudioProcessor& processor);
-void setProjectNotes (ThudvaneAudioProcessor& processor, const juce::String& text);
 
 // The narrow panel on the right of the editor, 190 px wide, from the top: a grid of the twelve
 // notes whose hovered or pinned note lists its frequency in octaves 0 to 8, the project notes

@@ -7,7 +7,7 @@
 #include "editor/HelpDialog.h"
 #include "editor/UpdateDialog.h"
 #include "editor/EditorStoredValues.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
@@ -99,6 +99,11 @@ ThudvaneAudioProcessorEditor::ThudvaneAudioProcessorEditor (ThudvaneAudioProcess
     moveChildrenIntoZoomRoot();
     zoomRoot.onPaint = [this] (juce::Graphics& g) { paintStatusArea (g); };
     addAndMakeVisible (zoomRoot);
+
+    // The editor is where the keys end up when nothing else takes them (it answers the shortcuts),
+    // and the one place that decides which of its views may have them.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    focusKeeper = std::make_unique<Thudvane::KeyboardFocusKeeper> (*this, getOverlays());
 
     applyMinimumSize();
 }
@@ -267,7 +272,7 @@ void ThudvaneAudioProcessorEditor::buildTopBar()
     saveAsButton.onClick = [this] { presetActions.showSaveAsDialog(); };
     presetMenuButton.onClick = [this] { presetActions.showPresetMenu (&presetMenuButton); };
 
-    // The editor takes the keys itself, for undo and redo.
+    // The editor takes the keys itself, for undo and redo and for closing the top overlay.
     setWantsKeyboardFocus (true);
 
     undoButton.onClick = [this] { processor.undo(); };
@@ -718,6 +723,11 @@ void ThudvaneAudioProcessorEditor::paintStatusBackground (juce::Graphics& g)
 //==============================================================================
 bool ThudvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // Escape that nothing else used closes the overlay on top, wherever the keys were.
+    if (key == juce::KeyPress::escapeKey)
+        if (auto* top = focusKeeper != nullptr ? focusKeeper->getTopOverlay() : nullptr)
+            return top->keyPressed (key);
+
     const auto mods = key.getModifiers();
     if (! mods.isCommandDown())
         return false;
@@ -737,6 +747,25 @@ bool ThudvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+std::unique_ptr<juce::ComponentTraverser> ThudvaneAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    if (focusKeeper != nullptr)
+        return focusKeeper->createTraverser();
+    return juce::AudioProcessorEditor::createKeyboardFocusTraverser();
+}
+
+void ThudvaneAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    if (focusKeeper != nullptr)
+        focusKeeper->focusCameIn();
+}
+
+void ThudvaneAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    if (focusKeeper != nullptr)
+        focusKeeper->focusCameIn();
 }
 
 //==============================================================================

@@ -7,8 +7,9 @@
 #include "editor/ModulationPanel.h"
 #include "editor/OutputPanel.h"
 #include "editor/PresetBarActions.h"
-#include "editor/ThudvaneLookAndFeel.h"
-#include "editor/UiHost.h"
+#include "ui/KeyboardFocus.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/UiHost.h"
 #include "overlays/AdvancedReverbEditorOverlay.h"
 #include "overlays/AutoFilterEditorOverlay.h"
 #include "overlays/BitcrusherEditorOverlay.h"
@@ -68,6 +69,9 @@ public:
     void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void focusGained (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
     void resized() override;
     void timerCallback() override;
 
@@ -272,6 +276,9 @@ private:
     Thudvane::EditorLayout::Zoom zoom;
     int layoutCount = 0;
     int tickRepaintCount = 0;
+
+    // Made once every view exists, and gone before any of them.
+    std::unique_ptr<Thudvane::KeyboardFocusKeeper> focusKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThudvaneAudioProcessorEditor)
 };

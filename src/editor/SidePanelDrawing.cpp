@@ -1,6 +1,6 @@
 #include "editor/SidePanelDrawing.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane::SidePanel
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "processor/UpdateChecker.h"
 
 #include <functional>

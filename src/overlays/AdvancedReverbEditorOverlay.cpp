@@ -1,7 +1,7 @@
 #include "overlays/AdvancedReverbEditorOverlay.h"
 
-#include "editor/EditorHelpers.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/AdvancedReverbEditorLayout.h"
 
 namespace Thudvane

@@ -1,7 +1,7 @@
 #include "overlays/AutoFilterEditorLayout.h"
 
-#include "editor/EditorHelpers.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "overlays/AutoFilterEditorOverlay.h"
 
-#include "editor/EditorHelpers.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/AutoFilterEditorLayout.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"

@@ -1,6 +1,6 @@
 #include "overlays/AutoFilterEnvelopeDisplay.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "engine/SharedBlocks.h"
 
 #include <algorithm>

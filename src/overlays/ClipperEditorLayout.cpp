@@ -1,6 +1,6 @@
 #include "overlays/ClipperEditorLayout.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "overlays/ClipperEditorOverlay.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/ClipperEditorLayout.h"
 
 namespace Thudvane

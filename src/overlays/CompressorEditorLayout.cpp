@@ -1,6 +1,6 @@
 #include "overlays/CompressorEditorLayout.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "engine/ScopeRing.h"
 #include "engine/modules/DynamicsModules.h"
 

@@ -1,7 +1,7 @@
 #include "overlays/CompressorEditorOverlay.h"
 
-#include "editor/EditorHelpers.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/CompressorEditorLayout.h"
 #include "processor/PluginProcessor.h"
 

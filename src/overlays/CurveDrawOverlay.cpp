@@ -1,6 +1,6 @@
 #include "overlays/CurveDrawOverlay.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/CurveWaveform.h"
 #include "processor/PluginProcessor.h"
 

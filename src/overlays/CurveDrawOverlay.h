@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "overlays/CurveDrawLayout.h"
 #include "overlays/CurveNodeModel.h"
 #include "overlays/CurveWaveform.h"

@@ -1,6 +1,6 @@
 #include "overlays/CurveNodeModel.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "processor/StateKeys.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "overlays/DualFilterEditorLayout.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "overlays/DualFilterEditorOverlay.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/DualFilterEditorLayout.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 #include "overlays/DualFilterResponseGraph.h"
 #include "overlays/ModuleEditorOverlay.h"
 

@@ -1,6 +1,6 @@
 #include "overlays/DualFilterResponseGraph.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlays/DualFilterResponse.h"
+#include "overlays/DualFilterCurvePoints.h"
 
 #include <juce_graphics/juce_graphics.h>
 

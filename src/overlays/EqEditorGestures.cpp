@@ -4,8 +4,8 @@
 
 #include "overlays/EqEditorOverlay.h"
 
-#include "editor/EditorHelpers.h"
-#include "editor/ModSourceDrag.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ModSourceDrag.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"

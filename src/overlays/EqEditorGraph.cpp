@@ -4,7 +4,7 @@
 
 #include "overlays/EqEditorOverlay.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
 

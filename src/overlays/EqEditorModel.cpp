@@ -1,6 +1,6 @@
 #include "overlays/EqEditorModel.h"
 
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 #include "engine/modules/EqResponse.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterSpec.h"

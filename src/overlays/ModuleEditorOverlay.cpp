@@ -1,8 +1,8 @@
 #include "overlays/ModuleEditorOverlay.h"
 
-#include "editor/EditorHelpers.h"
-#include "editor/ModSourceDrag.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ModSourceDrag.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/ThudvaneLookAndFeel.h"
-#include "editor/UiHost.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/UiHost.h"
 #include "overlays/OverlayGeometry.h"
 #include "overlays/OverlayKnobSpec.h"
 

@@ -1,6 +1,6 @@
 #include "overlays/OverlayFramePainting.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 #include <cmath>

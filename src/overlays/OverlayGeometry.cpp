@@ -1,6 +1,6 @@
 #include "overlays/OverlayGeometry.h"
 
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "overlays/PhatFilterEditorLayout.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ChoiceDisplayOrder.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "overlays/PhatFilterEditorOverlay.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/PhatFilterEditorLayout.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"

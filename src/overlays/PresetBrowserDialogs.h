@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 
 // The preset browser's dialogs as the window seam shows them: titles, messages, fields and
 // buttons. Pure functions of the paths they name, so the top bar shares the preset deletion

@@ -1,7 +1,7 @@
 #include "overlays/PresetBrowserOverlay.h"
 
-#include "editor/OutputPanel.h"
-#include "editor/ThudvaneTheme.h"
+#include "processor/ProjectNotes.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "overlays/PresetBrowserDialogs.h"
 #include "overlays/WindowOverlayParts.h"

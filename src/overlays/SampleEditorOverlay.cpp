@@ -1,6 +1,6 @@
 #include "overlays/SampleEditorOverlay.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"

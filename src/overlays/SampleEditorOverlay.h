@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "overlays/KeptPicture.h"
 #include "overlays/SampleEditorLayout.h"
 #include "overlays/SamplePeaks.h"

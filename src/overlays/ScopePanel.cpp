@@ -1,7 +1,7 @@
 #include "overlays/ScopePanel.h"
 
-#include "editor/ThudvaneTheme.h"
-#include "editor/UiClock.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiClock.h"
 #include "overlays/AnalysisControls.h"
 #include "overlays/ScopeTrace.h"
 #include "overlays/SpectrumListen.h"

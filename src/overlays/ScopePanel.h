@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "overlays/PitchDetection.h"
 #include "overlays/RingReading.h"
 #include "overlays/ScopePanelLayout.h"

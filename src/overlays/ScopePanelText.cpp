@@ -1,6 +1,6 @@
 #include "overlays/ScopePanelText.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

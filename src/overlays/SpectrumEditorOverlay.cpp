@@ -1,6 +1,6 @@
 #include "overlays/SpectrumEditorOverlay.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/AnalysisControls.h"
 #include "overlays/OverlayFramePainting.h"
 #include "overlays/ScopePanelLayout.h"

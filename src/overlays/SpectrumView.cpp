@@ -1,7 +1,7 @@
 #include "overlays/SpectrumView.h"
 
-#include "editor/ThudvaneTheme.h"
-#include "editor/UiClock.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiClock.h"
 #include "overlays/OverlayFramePainting.h"
 #include "processor/PluginProcessor.h"
 

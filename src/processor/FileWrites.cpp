@@ -108,12 +108,14 @@ juce::Result replaceFile (const juce::File& target, const std::function<bool (ju
         const bool produced = writeContent (checked);
         checked.flush();
 
-        if (! produced)
-            return fail ("its content could not be read");
+        // A write the disk refused makes the content writer give up too: the disk's reason
+        // comes first, so a full disk is never reported as unreadable content.
         if (fileStream != nullptr && fileStream->getStatus().failed())
             return fail (fileStream->getStatus().getErrorMessage());
         if (checked.failed)
             return fail ("the disk refused the data; it may be full");
+        if (! produced)
+            return fail ("its content could not be read");
 
         written = checked.written;
     }

@@ -1,5 +1,7 @@
 #include "HostStateBlob.h"
 
+#include "SafeText.h"
+
 #include <string_view>
 #include <unordered_map>
 
@@ -235,9 +237,11 @@ private:
         return compressedInt (result) && result >= 0 && (size_t) result <= remaining / minimumBytes;
     }
 
+    // The strict check: JUCE's own accepts overlong forms and surrogate halves, which would not
+    // read back as the bytes the writer wrote.
     static bool isUtf8 (const juce::uint8* start, size_t length)
     {
-        return juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (start), (int) length);
+        return SafeText::isValidUtf8 (start, length);
     }
 
     // A zero-terminated UTF-8 string, without its terminator.

@@ -1,8 +1,8 @@
 #include "PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/BuildFlavour.h"
+#include "processor/SampleStore.h"
 
 ThudvaneAudioProcessor::ThudvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -11,7 +11,7 @@ ThudvaneAudioProcessor::ThudvaneAudioProcessor()
       apvts (*this, &undoManager, Thudvane::StateKeys::parametersType, createParameterLayout()),
       updateInfo (std::make_shared<Thudvane::UpdateChecker::Info>())
 {
-    formatManager.registerBasicFormats();
+    Thudvane::registerSampleFormats (formatManager);
     bindEngineParameters (engine, apvts);
     layoutTree.addListener (this);
     cables = defaultCables();
@@ -59,11 +59,6 @@ bool ThudvaneAudioProcessor::acceptsMidi() const
 }
 
 bool ThudvaneAudioProcessor::producesMidi() const { return false; }
-
-juce::AudioProcessorEditor* ThudvaneAudioProcessor::createEditor()
-{
-    return new ThudvaneAudioProcessorEditor (*this);
-}
 
 bool ThudvaneAudioProcessor::hasEditor() const { return true; }
 int ThudvaneAudioProcessor::getNumPrograms() { return 1; }

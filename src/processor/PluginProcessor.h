@@ -48,7 +48,7 @@ public:
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
-    juce::AudioProcessorEditor* createEditor() override;
+    juce::AudioProcessorEditor* createEditor() override; // in plugin/, above the views
     bool hasEditor() const override;
     int getNumPrograms() override;
     int getCurrentProgram() override;

@@ -83,25 +83,34 @@ private:
 
     void walk (const juce::File& folder)
     {
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        // Read with the standard library, which hands over each name as the bytes on disk:
+        // JUCE's iterator decodes them leniently first, so an overlong form of '/' in a name
+        // would already have become a separator.
+        std::error_code error;
+        for (std::filesystem::directory_iterator it (folder.getFullPathName().toStdString(), error), end;
+             ! error && it != end; it.increment (error))
         {
-            const auto file = entry.getFile();
+            const auto& entry = *it;
+            const auto name = entry.path().filename().native();
 
-            // Checked on the name as the disk gives it: JUCE's path operations would turn bytes
-            // that are no UTF-8 into other characters.
-            if (plainNamesOnly && ! SafeText::isPlainName (file.getFileName()))
+            if (plainNamesOnly && ! SafeText::isPlainName (name.data(), name.size()))
                 continue;
 
-            if (file.isSymbolicLink())
+            const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString()
+                                   + juce::String (juce::CharPointer_UTF8 (name.c_str())));
+            std::error_code statusError;
+            const bool isDirectory = entry.is_directory (statusError);
+
+            if (entry.is_symlink (statusError))
             {
-                if (entry.isDirectory())
+                if (isDirectory)
                     linkedFolders.push_back (file);
                 else if (kind == EntryKind::files && matches (file) && isWithin (canonicalPath (file), library))
                     results.add (file);
                 continue;
             }
 
-            if (! entry.isDirectory())
+            if (! isDirectory)
             {
                 if (kind == EntryKind::files && matches (file))
                     results.add (file);

@@ -71,4 +71,9 @@ bool isPlainName (const juce::String& name) noexcept
 
     return true;
 }
+
+bool isPlainName (const char* bytes, size_t numBytes) noexcept
+{
+    return isValidUtf8 (bytes, numBytes) && isPlainName (juce::String::fromUTF8 (bytes, (int) numBytes));
+}
 } // namespace Thudvane::SafeText

@@ -17,4 +17,7 @@ bool isValidUtf8 (const juce::String& text) noexcept;
 // True for a name that can be shown and turned into a path: valid UTF-8 and free of control
 // characters (U+0000 to U+001F, U+007F to U+009F). Empty names pass; callers decide about those.
 bool isPlainName (const juce::String& name) noexcept;
+
+// The same check on raw bytes, such as a name as a directory listing gives it.
+bool isPlainName (const char* bytes, size_t numBytes) noexcept;
 } // namespace Thudvane::SafeText

@@ -3,18 +3,21 @@
 
 #include "SampleStore.h"
 
+#include "Mp3Format.h"
+#include "SampleFileChunks.h"
+
 #include <cmath>
 
 namespace Thudvane
 {
-juce::int64 framesToDecode (const SampleHeader& header) noexcept
+juce::int64 framesToDecode (const SampleHeader& header, juce::int64 maxFrames) noexcept
 {
     if (header.numChannels < 1 || header.numChannels > kMaxSampleFileChannels || header.bitsPerSample < 1
         || header.bitsPerSample > kMaxSampleBitsPerSample || ! std::isfinite (header.sampleRate)
         || header.sampleRate < kMinSampleRate || header.sampleRate > kMaxSampleRate || header.lengthInSamples <= 0)
         return 0;
 
-    auto frames = std::min (header.lengthInSamples, kMaxSampleFrames);
+    auto frames = std::min (header.lengthInSamples, std::min (maxFrames, kMaxSampleFrames));
 
     if (header.fixedFrameSize)
     {
@@ -27,7 +30,8 @@ juce::int64 framesToDecode (const SampleHeader& header) noexcept
 
 namespace
 {
-std::optional<DecodedSample> decodeFromReader (std::unique_ptr<juce::AudioFormatReader> reader, juce::int64 fileBytes)
+std::optional<DecodedSample> decodeFromReader (std::unique_ptr<juce::AudioFormatReader> reader, juce::int64 fileBytes,
+                                               juce::int64 maxFrames = kMaxSampleFrames)
 {
     if (reader == nullptr)
         return std::nullopt;
@@ -38,7 +42,7 @@ std::optional<DecodedSample> decodeFromReader (std::unique_ptr<juce::AudioFormat
                                     || formatName == juce::AiffAudioFormat().getFormatName(),
                                 fileBytes };
 
-    const auto frames = framesToDecode (header);
+    const auto frames = framesToDecode (header, maxFrames);
     if (frames <= 0)
         return std::nullopt;
 
@@ -68,14 +72,27 @@ std::optional<DecodedSample> decodeFromReader (std::unique_ptr<juce::AudioFormat
 }
 } // namespace
 
-std::optional<DecodedSample> decodeSampleStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream)
+void registerSampleFormats (juce::AudioFormatManager& formats)
+{
+    // WAV, AIFF, FLAC and Ogg Vorbis from JUCE (the build leaves out JUCE's own MP3 decoder), MP3
+    // from the system's decoder.
+    formats.registerBasicFormats();
+    formats.registerFormat (new Mp3Format(), false);
+}
+
+std::optional<DecodedSample> decodeSampleStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
+                                                 juce::int64 maxFrames)
 {
     if (stream == nullptr)
         return std::nullopt;
 
     const auto fileBytes = stream->getTotalLength();
+    stream = SampleFileChunks::checkedDecoderStream (std::move (stream));
+    if (stream == nullptr)
+        return std::nullopt;
+
     return decodeFromReader (std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream))),
-                             fileBytes);
+                             fileBytes, maxFrames);
 }
 
 std::optional<DecodedSample> decodeSampleFile (juce::AudioFormatManager& formats, const juce::File& file)
@@ -90,11 +107,15 @@ std::optional<DecodedSample> decodeSampleFile (juce::AudioFormatManager& formats
         if (! format->canHandleFile (file))
             continue;
 
-        auto stream = std::make_unique<juce::FileInputStream> (file);
-        if (stream->failedToOpen())
+        auto fileStream = std::make_unique<juce::FileInputStream> (file);
+        if (fileStream->failedToOpen())
             return std::nullopt;
 
-        const auto fileBytes = stream->getTotalLength();
+        const auto fileBytes = fileStream->getTotalLength();
+        auto stream = SampleFileChunks::checkedDecoderStream (std::move (fileStream));
+        if (stream == nullptr)
+            return std::nullopt;
+
         std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
         if (reader == nullptr)
             continue;

@@ -40,14 +40,21 @@ struct SampleHeader
 
 // The frames a slot takes from a file with this header, decided before anything is allocated or
 // read: 0 (refused) for channels outside 1..64, a sample size outside 1..64 bits, a rate that is
-// not a finite number in 1 kHz..768 kHz, or no frames. At most kMaxSampleFrames; for uncompressed
-// files no more frames than the file's bytes can hold, whatever the header claims.
-juce::int64 framesToDecode (const SampleHeader& header) noexcept;
+// not a finite number in 1 kHz..768 kHz, or no frames. At most kMaxSampleFrames (or maxFrames, if
+// fewer); for uncompressed files no more frames than the file's bytes can hold, whatever the
+// header claims.
+juce::int64 framesToDecode (const SampleHeader& header, juce::int64 maxFrames = kMaxSampleFrames) noexcept;
+
+// Registers the formats slots load: WAV, AIFF, FLAC, Ogg Vorbis and MP3.
+void registerSampleFormats (juce::AudioFormatManager& formats);
 
 // Decodes the first frames and channels of a stream or file. Refuses (empty result) one that no
-// format reads, a header framesToDecode refuses, and a read that fails. Non-finite sample values
-// read as 0.
-std::optional<DecodedSample> decodeSampleStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream);
+// format reads, a WAV or AIFF file whose chunks run past its end, a header framesToDecode
+// refuses, and a read that fails. Decoders never see the metadata chunks of WAV and AIFF files.
+// Non-finite sample values read as 0. A stream's frames can be capped below the slots' cap (the
+// fuzz target does, so that headers claiming minutes of audio do not make every input slow).
+std::optional<DecodedSample> decodeSampleStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
+                                                 juce::int64 maxFrames = kMaxSampleFrames);
 std::optional<DecodedSample> decodeSampleFile (juce::AudioFormatManager& formats, const juce::File& file);
 
 // True for a stored reference that names a file directly inside the samples folder: no path

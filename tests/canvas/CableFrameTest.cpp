@@ -1,5 +1,5 @@
 #include "canvas/CableFrame.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "support/GuiFixture.h"
 
 #include <limits>

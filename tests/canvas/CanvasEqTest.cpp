@@ -1,5 +1,5 @@
 #include "canvas/CanvasFixture.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "engine/modules/EqModule.h"
 #include "parameters/ModuleTypes.h"
 

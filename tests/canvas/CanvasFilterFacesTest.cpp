@@ -1,6 +1,6 @@
 #include "canvas/CanvasFixture.h"
 #include "canvas/faces/FilterFaces.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
 #include <limits>

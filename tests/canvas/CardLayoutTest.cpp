@@ -2,7 +2,7 @@
 #include "canvas/CardLayout.h"
 #include "canvas/ModuleFeatures.h"
 #include "canvas/faces/CardFaces.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ChoiceDisplayOrder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "canvas/CanvasFixture.h"
 #include "canvas/GroupTabBar.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane::Testing
 {

@@ -1,6 +1,6 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/PaletteBar.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "support/GuiFixture.h"
 
 namespace Thudvane::Testing

@@ -1,7 +1,7 @@
 #include "canvas/CanvasFixture.h"
 #include "canvas/ModuleCardComponent.h"
 #include "canvas/ModuleCatalogue.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <limits>
 

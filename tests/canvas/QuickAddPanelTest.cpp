@@ -1,6 +1,6 @@
 #include "canvas/CanvasFixture.h"
 #include "canvas/QuickAddPanel.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane::Testing
 {
@@ -170,11 +170,17 @@ TEST_F (QuickAddPanelTest, ChoosingARowAddsItsModuleAtTheClickedPointAndClosesTh
 
 TEST_F (QuickAddPanelTest, ARightClickOnEmptyCanvasOpensThePanelThere)
 {
+    viewport.setViewPosition (1100, 1000);
     click ({ 1500, 1500 }, Mouse::right());
     ASSERT_EQ (uiHost.callOuts.size(), 1u);
-    EXPECT_EQ (uiHost.callOuts[0].area, juce::Rectangle<int> (1500, 1500, 1, 1));
-    EXPECT_EQ (uiHost.callOuts[0].parent.getComponent(), canvas.get());
     EXPECT_NE (dynamic_cast<QuickAddPanel*> (uiHost.callOuts[0].content.get()), nullptr);
+
+    // The box lies in the viewport, over the canvas, pointing at the click and kept inside the part
+    // of the canvas the viewport shows.
+    EXPECT_EQ (uiHost.callOuts[0].parent.getComponent(), &viewport);
+    EXPECT_EQ (uiHost.callOuts[0].area, juce::Rectangle<int> (400, 500, 1, 1));
+    EXPECT_EQ (uiHost.callOuts[0].fitArea,
+               juce::Rectangle<int> (viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight()));
 }
 
 TEST_F (QuickAddPanelTest, PaintsTheSelectionAndTheEmptyNotice)

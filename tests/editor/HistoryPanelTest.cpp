@@ -1,5 +1,5 @@
 #include "editor/HistoryPanel.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
 

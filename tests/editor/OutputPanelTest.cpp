@@ -1,5 +1,6 @@
 #include "editor/OutputPanel.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
+#include "processor/ProjectNotes.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
 

@@ -4,7 +4,7 @@
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
 #include "editor/TemporaryPresetLibrary.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <functional>
 #include <optional>

@@ -2,7 +2,7 @@
 // selector, the pills' margins, Threshold greyed out under note triggering, the readouts, the
 // envelope's shares and labels, and what the tick repaints.
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/AutoFilterEditorLayout.h"
 #include "overlays/AutoFilterEditorOverlay.h"
 #include "overlays/AutoFilterEnvelopeDisplay.h"

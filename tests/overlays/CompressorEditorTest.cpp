@@ -2,7 +2,7 @@
 // geometry at and below its cap, the transfer curve and the detector's operating point, the
 // scope traces, drops on the mode's knobs only, and what a tick repaints.
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "engine/ScopeRing.h"
 #include "overlays/CompressorEditorLayout.h"
 #include "overlays/CompressorEditorOverlay.h"

@@ -2,7 +2,7 @@
 // how they undo, stored chains that are refused or replaced under the editor, the buttons, the
 // closing rules, the live signal and the idle tick.
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/CurveDrawOverlay.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"

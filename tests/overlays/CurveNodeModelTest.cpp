@@ -2,7 +2,7 @@
 // insert, move, remove, bend), the snap grid, the layout and the screen mapping, hit tests and
 // freehand strokes.
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/CurveDrawLayout.h"
 #include "overlays/CurveNodeModel.h"
 #include "overlays/CurveWaveform.h"

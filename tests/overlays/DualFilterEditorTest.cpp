@@ -2,7 +2,7 @@
 // (user edits only, in their own undo step), Swap A/B, the choice menus, the response graph's cache
 // and what a tick repaints.
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/DualFilterEditorLayout.h"
 #include "overlays/DualFilterEditorOverlay.h"
 #include "parameters/ChoiceDisplayOrder.h"

@@ -2,7 +2,7 @@
 // graph, the keyboard strip, the selector and the knobs writes and how the history names it, and
 // which knobs take modulation drops.
 
-#include "editor/ModSourceDrag.h"
+#include "ui/ModSourceDrag.h"
 #include "overlays/EqTestTypes.h"
 #include "overlays/EqEditorFixture.h"
 #include "processor/StateKeys.h"

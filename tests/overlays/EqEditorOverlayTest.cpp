@@ -3,7 +3,7 @@
 // the rows and the title bar draw.
 
 #include "overlays/EqTestTypes.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/EqEditorFixture.h"
 #include "processor/StateKeys.h"
 

@@ -2,8 +2,8 @@
 // behaviour needs their pills, choices or graphic): attaching, painting, closing, dragging, the
 // knob click rule, modulation display and drops, the kind-change rule and the idle tick.
 
-#include "editor/ModSourceDrag.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ModSourceDrag.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/AdvancedReverbEditorLayout.h"
 #include "overlays/AdvancedReverbEditorOverlay.h"
 #include "overlays/BitcrusherEditorLayout.h"

@@ -1,7 +1,7 @@
 // The module editors' pure pieces: frame and layout rectangles at and below the caps, the
 // modulation offset, value texts, the modulation-source drag description and the knob tables.
 
-#include "editor/ModSourceDrag.h"
+#include "ui/ModSourceDrag.h"
 #include "overlays/AdvancedReverbEditorLayout.h"
 #include "overlays/BitcrusherEditorLayout.h"
 #include "overlays/ClipperEditorLayout.h"

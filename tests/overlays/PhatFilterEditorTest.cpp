@@ -2,7 +2,7 @@
 // which types, the stage swap as one named undo step, the bandpass edge link (user edits only),
 // the choice menus, the pills, and the idle and kind-change ticks.
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/PhatFilterEditorLayout.h"
 #include "overlays/PhatFilterEditorOverlay.h"
 #include "parameters/ChoiceDisplayOrder.h"

@@ -1,6 +1,6 @@
-#include "editor/OutputPanel.h"
+#include "processor/ProjectNotes.h"
 #include "editor/TemporaryPresetLibrary.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/PresetBrowserLayout.h"
 #include "overlays/PresetBrowserOverlay.h"
 #include "support/GuiFixture.h"

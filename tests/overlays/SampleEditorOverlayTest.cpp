@@ -2,7 +2,7 @@
 // boxes' limits, pan and zoom, the waveform drawn from a buffer made in the test, file loading
 // through the window seam, the envelope buttons, the closing rules and the idle tick.
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/SampleEditorOverlay.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"

@@ -2,7 +2,7 @@
 // panel goes away mid-gesture), the capture drag, the tuner, freeze and peak hold over time, the
 // double click that opens the spectrum editor, and what a tick analyses and repaints.
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/AnalysisViewFixture.h"
 #include "overlays/ScopePanel.h"
 #include "overlays/SpectrumAxis.h"

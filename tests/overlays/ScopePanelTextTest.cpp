@@ -1,7 +1,7 @@
 // The scope panel's pure pieces: its layout, the zoom steps and labels, the time base and beat
 // grid, the capture strip and the tuner's readings.
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/ScopePanelLayout.h"
 #include "overlays/ScopePanelText.h"
 #include "overlays/ScopeTrace.h"

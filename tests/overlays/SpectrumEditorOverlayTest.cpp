@@ -2,7 +2,7 @@
 // drag, listen or do nothing, ending a listen gesture on every way out, reopening, its own record
 // beside the scope panel's, and what its tick analyses and repaints.
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "overlays/AnalysisViewFixture.h"
 #include "overlays/ScopePanel.h"
 #include "overlays/ScopePanelLayout.h"

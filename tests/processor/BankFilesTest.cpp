@@ -388,7 +388,8 @@ TEST_F (BankFilesTest, AFullOrReadOnlyDiskWritesNoHalfBank)
 
         BankReport report;
         EXPECT_EQ (manager->importBank (exported, &report), "");
-        EXPECT_TRUE (report.failure.contains ("could not be written")) << report.failure;
+        EXPECT_TRUE (report.failure.contains ("kick_0123abcd.wav could not be written")) << report.failure;
+        EXPECT_TRUE (report.failure.contains (HostileFiles::FailingDisk::reason (mode))) << report.failure;
         EXPECT_EQ (report.presetsWritten, 0);
         EXPECT_EQ (report.samplesWritten, 0);
         EXPECT_EQ (allFiles(), before);

@@ -65,6 +65,7 @@ TEST (FileWrites, AFailingDiskLeavesTheOldFileAndSaysWhy)
             EXPECT_TRUE (result.failed());
             EXPECT_TRUE (result.getErrorMessage().startsWith ("favorites.txt could not be written: "))
                 << result.getErrorMessage();
+            EXPECT_TRUE (result.getErrorMessage().contains (FailingDisk::reason (mode))) << result.getErrorMessage();
         }
 
         EXPECT_EQ (target.loadFileAsString(), "old content");

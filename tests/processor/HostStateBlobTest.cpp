@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "ProcessorTestHelpers.h"
 
 #include "processor/HostStateBlob.h"
@@ -194,4 +195,46 @@ TEST_F (HostStateBlobTest, EveryValueTypeJuceWritesIsAccepted)
 
     feed (good.getData(), good.getSize());
     EXPECT_TRUE (treeTaken);
+}
+
+TEST_F (HostStateBlobTest, TextThatIsNoStrictUtf8IsRefusedWherever)
+{
+    // The same text as a tree's type name, as a property name and as a string value.
+    const auto blobsWith = [] (const std::string& text)
+    {
+        StreamBuilder typeName, propertyName, value;
+        typeName.out.write (text.data(), text.size());
+        typeName.byte (0).count (0).count (0);
+
+        propertyName.text ("THUDVANE_STATE").count (1);
+        propertyName.out.write (text.data(), text.size());
+        propertyName.byte (0).count (1).byte (2).count (0);  // a value of true
+
+        value.text ("THUDVANE_STATE").count (1).text ("p").count ((int) text.size() + 2).byte (5);
+        value.out.write (text.data(), text.size());
+        value.byte (0).count (0);
+
+        return std::vector<juce::MemoryBlock> { typeName.block(), propertyName.block(), value.block() };
+    };
+
+    for (const auto& bytes : HostileFiles::invalidUtf8())
+    {
+        SCOPED_TRACE (bytes.what);
+        for (const auto& blob : blobsWith ("x" + bytes.text + "y"))
+        {
+            EXPECT_FALSE (Thudvane::isWellFormedValueTreeStream (blob.getData(), blob.getSize()));
+            EXPECT_FALSE (Thudvane::readHostStateBlob (blob.getData(), blob.getSize()).isValid());
+        }
+    }
+
+    // Well-formed text in the same places is read, and reads back byte for byte.
+    const std::string good = "d\xc3\xa9j\xc3\xa0\xf4\x8f\xbf\xbf";
+    const auto blobs = blobsWith (good);
+    std::vector<juce::ValueTree> trees;
+    for (const auto& blob : blobs)
+        trees.push_back (Thudvane::readHostStateBlob (blob.getData(), blob.getSize()));
+
+    EXPECT_EQ (trees[0].getType().toString().toStdString(), good);
+    EXPECT_EQ (trees[1].getPropertyName (0).toString().toStdString(), good);
+    EXPECT_EQ (trees[2].getProperty ("p").toString().toStdString(), good);
 }

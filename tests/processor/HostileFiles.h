@@ -28,6 +28,7 @@ inline std::vector<Document> xmlDocuments (const std::string& root, const std::s
         deep += "<a>";
 
     return {
+        { "document type declaration, even without entities", "<!DOCTYPE " + root + ">" + open + close },
         { "processing instruction inside an element (hangs JUCE's reader)", open + "<?x?>b" + close },
         { "processing instruction after the declaration", "<?xml version=\"1.0\"?><?x y?>" + open + close },
         { "processing instruction hidden behind an unquoted attribute", "<" + root + " a=b'><?x?>'>" + close },
@@ -48,6 +49,25 @@ inline std::vector<Document> xmlDocuments (const std::string& root, const std::s
         { "unterminated comment", open + "<!-- " + close },
         { "unterminated tag", "<" + root + " name=\"x\"" },
         { "no element", "just text" },
+    };
+}
+
+// Byte sequences that are no UTF-8 under the strict reading every reader uses, though JUCE's
+// lenient decoding turns most of them into characters (the overlong forms into '/' or NUL).
+inline std::vector<Document> invalidUtf8()
+{
+    return {
+        { "overlong '/' in two bytes", "\xc0\xaf" },
+        { "overlong '/' in three bytes", "\xe0\x80\xaf" },
+        { "overlong '/' in four bytes", "\xf0\x80\x80\xaf" },
+        { "overlong NUL", "\xc0\x80" },
+        { "first surrogate half", "\xed\xa0\x80" },
+        { "last surrogate half", "\xed\xbf\xbf" },
+        { "beyond U+10FFFF", "\xf4\x90\x80\x80" },
+        { "five-byte form", "\xf8\x88\x80\x80\x80" },
+        { "stray continuation byte", "\x80" },
+        { "sequence cut short before a letter", "\xe2\x82" "A" },
+        { "bytes that are never UTF-8", "\xff\xfe" },
     };
 }
 
@@ -83,6 +103,13 @@ public:
             case Mode::silentlyShort: return "silently short";
         }
         return "";
+    }
+
+    // What a failed write must say for each mode: the disk's own reason, never one about the
+    // content being written.
+    static const char* reason (Mode mode)
+    {
+        return mode == Mode::readOnly ? "the folder cannot be written to" : "may be full";
     }
 
 private:

@@ -84,8 +84,9 @@ TEST_F (PresetStoreTest, ListsPresetsAndFoldersSortedIgnoringCase)
 
     // Names on disk that are no plain text are not listed: they could not be addressed again.
     const auto user = presetsRoot().getFullPathName().toStdString() + "/User/";
-    for (const auto& name : { std::string ("\xff\xfe.xml"), std::string ("Line\nBreak.xml") })
-        std::ofstream (user + name) << "<THUDVANE_STATE/>";
+    std::ofstream (user + "Line\nBreak.xml") << "<THUDVANE_STATE/>";
+    for (const auto& bytes : HostileFiles::invalidUtf8())
+        std::ofstream (user + "Evil" + bytes.text + "Name.xml") << "<THUDVANE_STATE/>";
     ASSERT_TRUE (std::filesystem::create_directory (user + "\x80"));
     EXPECT_EQ (manager->getPresetsInFolder ("User"),
                juce::StringArray ({ "User/Alpha", "User/bass", "User/Drums/.hidden", "User/Drums/Kick" }));
@@ -330,6 +331,7 @@ TEST_F (PresetStoreTest, AFullOrReadOnlyDiskKeepsEveryFileAndSaysWhy)
 
         EXPECT_FALSE (manager->setFavourite ("User/Lead", true));
         EXPECT_TRUE (manager->getLastError().contains ("favorites.txt could not be written")) << manager->getLastError();
+        EXPECT_TRUE (manager->getLastError().contains (HostileFiles::FailingDisk::reason (mode))) << manager->getLastError();
         manager->setFavourite ("User/Lead", false);
 
         EXPECT_FALSE (manager->duplicateCurrentPreset());

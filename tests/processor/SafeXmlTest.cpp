@@ -40,6 +40,16 @@ TEST (SafeXml, RefusesWhatJuceMustNeverRead)
     for (const auto& text : refused)
         EXPECT_EQ (parseText (text), nullptr) << text;
 
+    // A document type declaration is refused as such wherever it stands, even one that declares
+    // nothing another check would catch.
+    for (const std::string text : { "<!DOCTYPE a><a/>", "<?xml version=\"1.0\"?>\n<!DOCTYPE a SYSTEM \"a.dtd\"><a/>",
+                                    "<!-- c --><!DOCTYPE a [<!ELEMENT a EMPTY>]><a/>", "<a><!DOCTYPE a></a>" })
+    {
+        juce::String reason;
+        EXPECT_EQ (parseText (text, &reason), nullptr) << text;
+        EXPECT_TRUE (reason.contains ("document type")) << text << ": " << reason;
+    }
+
     // Nesting is counted by elements, so the limit is exact.
     std::string nested;
     for (int i = 0; i < 64; ++i)
@@ -109,6 +119,19 @@ TEST (SafeText, Utf8AndPlainNames)
     for (const auto& [bytes, valid] : utf8)
         EXPECT_EQ (Thudvane::SafeText::isValidUtf8 (bytes.data(), bytes.size()), valid) << bytes;
 
+    // Names: the text check comes first, on the bytes as given (JUCE's strings keep the bytes
+    // they are built from; only its character walk reads them leniently).
+    for (const auto& bytes : HostileFiles::invalidUtf8())
+    {
+        SCOPED_TRACE (bytes.what);
+        const auto name = "Lead" + bytes.text + "Name";
+        EXPECT_FALSE (Thudvane::SafeText::isValidUtf8 (name.data(), name.size()));
+        EXPECT_FALSE (Thudvane::SafeText::isPlainName (name.data(), name.size()));
+        EXPECT_FALSE (Thudvane::SafeText::isPlainName (juce::String (juce::CharPointer_UTF8 (name.c_str()))));
+    }
+
+    const std::string star = "Leads \xe2\x98\x85 (2)";
+    EXPECT_TRUE (Thudvane::SafeText::isPlainName (star.data(), star.size()));
     EXPECT_TRUE (Thudvane::SafeText::isPlainName (juce::String::fromUTF8 ("Leads \xe2\x98\x85 (2)")));
     for (const auto* name : { "a\nb", "a\tb", "\x7f", "a\rb" })
         EXPECT_FALSE (Thudvane::SafeText::isPlainName (name)) << name;

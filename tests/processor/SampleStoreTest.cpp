@@ -397,6 +397,10 @@ TEST_F (SampleStoreTest, AHeaderClaimingMoreDataThanTheFileHoldsGetsOnlyWhatIsTh
     for (const auto& c : cases)
         EXPECT_EQ (Thudvane::framesToDecode ({ c.channels, c.rate, c.length, c.bits, c.fixed, c.bytes }), c.frames)
             << c.channels << " channels, " << c.bits << " bits, " << c.rate << " Hz, " << c.length << " frames";
+
+    // A lower cap lowers it; a higher one never raises the slots' cap.
+    EXPECT_EQ (Thudvane::framesToDecode ({ 2, 44100.0, 100'000'000, 16, false, 1000 }, 65536), 65536);
+    EXPECT_EQ (Thudvane::framesToDecode ({ 2, 44100.0, 100'000'000, 16, false, 1000 }, 1'000'000'000), 14'400'000);
 }
 
 TEST_F (SampleStoreTest, ABufferSharedBySeveralSlotsIsFreedOnceAllLetGo)

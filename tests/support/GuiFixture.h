@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/UiClock.h"
+#include "ui/UiClock.h"
 #include "processor/PluginProcessor.h"
 #include "support/RecordingUiHost.h"
 

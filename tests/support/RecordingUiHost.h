@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 
 #include <deque>
 #include <vector>
@@ -80,6 +80,7 @@ public:
         bool hadTarget = false;
         MenuCallback callback;
         bool answered = false;
+        juce::Rectangle<int> targetArea; // within the target; empty for the whole target
 
         std::vector<RecordedMenuItem> items() const { return flattenMenu (menu); }
 
@@ -108,6 +109,7 @@ public:
         std::unique_ptr<juce::Component> content;
         juce::Rectangle<int> area;
         juce::Component::SafePointer<juce::Component> parent;
+        juce::Rectangle<int> fitArea; // empty for the whole parent
     };
 
     //==============================================================================
@@ -116,9 +118,10 @@ public:
         dialogs.push_back ({ &owner, std::move (request), std::move (callback), false });
     }
 
-    void showMenu (juce::Component& owner, juce::PopupMenu menu, juce::Component* target, MenuCallback callback) override
+    void showMenu (juce::Component& owner, juce::PopupMenu menu, juce::Component* target, MenuCallback callback,
+                   juce::Rectangle<int> targetArea = {}) override
     {
-        menus.push_back ({ &owner, std::move (menu), target, target != nullptr, std::move (callback), false });
+        menus.push_back ({ &owner, std::move (menu), target, target != nullptr, std::move (callback), false, targetArea });
     }
 
     void chooseFile (juce::Component& owner, std::unique_ptr<juce::FileChooser>& holder, FileChooserRequest request,
@@ -129,9 +132,9 @@ public:
     }
 
     void showCallOut (juce::Component& owner, std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
-                      juce::Component* parent) override
+                      juce::Component* parent, juce::Rectangle<int> fitArea = {}) override
     {
-        callOuts.push_back ({ &owner, std::move (content), area, parent });
+        callOuts.push_back ({ &owner, std::move (content), area, parent, fitArea });
     }
 
     bool openUrl (const juce::URL& url) override

@@ -4,7 +4,7 @@
 #include "FilterFaces.h"
 
 #include "canvas/PatchCanvasComponent.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "canvas/faces/SampleFace.h"
 #include "canvas/faces/ShaperFace.h"
 #include "canvas/faces/SignalFace.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
 #include <array>

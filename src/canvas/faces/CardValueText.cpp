@@ -1,6 +1,6 @@
 #include "CardValueText.h"
 
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 #include "parameters/ParameterLayout.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "FilterFaces.h"
 
 #include "canvas/PatchCanvasComponent.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModDestination.h"
 
 #include <algorithm>

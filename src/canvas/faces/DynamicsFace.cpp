@@ -4,7 +4,7 @@
 #include "canvas/CardLayout.h"
 #include "canvas/PatchCanvasComponent.h"
 #include "canvas/faces/FaceGraph.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
 

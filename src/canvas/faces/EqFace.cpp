@@ -4,7 +4,7 @@
 #include "canvas/CardImageCache.h"
 #include "canvas/CardLayout.h"
 #include "canvas/PatchCanvasComponent.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"

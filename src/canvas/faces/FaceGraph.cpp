@@ -2,7 +2,7 @@
 
 #include "canvas/CardImageCache.h"
 #include "canvas/PatchCanvasComponent.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "engine/PatchModel.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ParameterLayout.h"

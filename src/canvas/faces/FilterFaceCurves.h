@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlays/DualFilterResponse.h"
+#include "engine/modules/DualFilterResponse.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -3,7 +3,7 @@
 #include "canvas/CardImageCache.h"
 #include "canvas/PatchCanvasComponent.h"
 #include "canvas/faces/FaceGraph.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
 

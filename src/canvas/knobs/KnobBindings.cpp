@@ -5,7 +5,7 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/ModuleFeatures.h"
 #include "canvas/faces/CardValueText.h"
-#include "editor/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneLookAndFeel.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
@@ -108,6 +108,7 @@ void PatchCanvasComponent::refreshKnobBindings (int slot)
             }
 
     record.bindingKey = key;
+    ++knobBuildCount;
     lastCutoffA[(size_t) slot] = 0.0f;
     lastCutoffB[(size_t) slot] = 0.0f;
     tearDownKnobs (record);

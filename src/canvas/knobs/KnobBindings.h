@@ -1,7 +1,7 @@
 #pragma once
 
 #include "canvas/knobs/KnobSpecTable.h"
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,5 +1,5 @@
 #include "canvas/faces/EqFace.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "support/GuiFixture.h"
 

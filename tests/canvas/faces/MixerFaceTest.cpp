@@ -1,6 +1,6 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/faces/MixerFace.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "canvas/faces/FaceTestSupport.h"
 #include "parameters/ModuleTypes.h"
 

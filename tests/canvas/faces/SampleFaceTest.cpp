@@ -1,5 +1,5 @@
 #include "canvas/faces/SampleFace.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 #include "canvas/faces/FaceTestSupport.h"
 #include "parameters/ModuleTypes.h"
 

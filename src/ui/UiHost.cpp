@@ -1,4 +1,6 @@
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
+
+#include "ui/KeyboardFocus.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -124,9 +126,11 @@ bool launchWithoutShell (const juce::StringArray& arguments)
 }
 } // namespace
 
-std::unique_ptr<juce::AlertWindow> JuceUiHost::buildAlertWindow (const DialogRequest& request)
+std::unique_ptr<juce::AlertWindow> JuceUiHost::buildAlertWindow (const DialogRequest& request, juce::Component* centreOver)
 {
-    auto window = std::make_unique<juce::AlertWindow> (request.title, request.message, request.icon, nullptr);
+    // The window centres itself over the associated component, kept inside that screen's area.
+    auto* around = centreOver != nullptr ? centreOver->getTopLevelComponent() : nullptr;
+    auto window = std::make_unique<juce::AlertWindow> (request.title, request.message, request.icon, around);
 
     if (request.makeCustomComponent)
     {
@@ -144,7 +148,15 @@ std::unique_ptr<juce::AlertWindow> JuceUiHost::buildAlertWindow (const DialogReq
         window->addTextBlock (block);
 
     for (const auto& field : request.textFields)
+    {
         window->addTextEditor (field.name, field.text, field.label, field.password);
+
+        // The buttons come first in an alert window's order of keys; the fields, above them, join
+        // that first place, so the top field is where the keys go (its text selected: typing
+        // replaces it).
+        if (auto* editor = window->getTextEditor (field.name))
+            editor->setExplicitFocusOrder (1);
+    }
 
     for (const auto& combo : request.comboBoxes)
     {
@@ -197,7 +209,8 @@ DialogAnswer readAnswer (juce::AlertWindow& window, const DialogRequest& request
 
 void JuceUiHost::showDialog (juce::Component& owner, DialogRequest request, DialogCallback callback)
 {
-    auto* window = buildAlertWindow (request).release();
+    auto focusReturn = std::make_shared<FocusReturn> (owner);
+    auto* window = buildAlertWindow (request, &owner).release();
     window->setLookAndFeel (&owner.getLookAndFeel());
 
     juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
@@ -214,31 +227,46 @@ void JuceUiHost::showDialog (juce::Component& owner, DialogRequest request, Dial
     auto sharedRequest = std::make_shared<DialogRequest> (std::move (request));
 
     window->enterModalState (true, juce::ModalCallbackFunction::create (
-        [window, watch, sharedRequest, callback = std::move (callback)] (int result)
+        [window, watch, sharedRequest, focusReturn, callback = std::move (callback)] (int result)
         {
+            const auto answer = readAnswer (*window, *sharedRequest, result);
+            window->setVisible (false);
+            focusReturn->restore();
+
             if (! watch->ownerGone && callback)
-            {
-                const auto answer = readAnswer (*window, *sharedRequest, result);
-                window->setVisible (false);
                 callback (answer);
-            }
 
             deleteAlertWindow (window);
         }), false);
+
+    // The window may not take the keys before it is on screen; when its window gets the focus it
+    // gives them to the same field.
+    if (auto* first = sharedRequest->textFields.empty() ? nullptr : window->getTextEditor (sharedRequest->textFields.front().name))
+        first->grabKeyboardFocus();
 }
 
 void JuceUiHost::showMenu (juce::Component& owner, juce::PopupMenu menu, juce::Component* target,
-                           MenuCallback callback)
+                           MenuCallback callback, juce::Rectangle<int> targetArea)
 {
     menu.setLookAndFeel (&owner.getLookAndFeel());
 
     auto options = juce::PopupMenu::Options();
     if (target != nullptr)
-        options = options.withTargetComponent (target);
-
-    juce::Component::SafePointer<juce::Component> safeOwner (&owner);
-    menu.showMenuAsync (options, [safeOwner, callback = std::move (callback)] (int result)
     {
+        options = options.withTargetComponent (target);
+        if (! targetArea.isEmpty())
+            options = options.withTargetScreenArea (target->localAreaToGlobal (targetArea));
+    }
+
+    auto focusReturn = std::make_shared<FocusReturn> (owner);
+    juce::Component::SafePointer<juce::Component> safeOwner (&owner);
+    menu.showMenuAsync (options, [safeOwner, focusReturn, callback = std::move (callback)] (int result)
+    {
+        // A menu closed with nothing chosen while the pointer is off our windows was most likely
+        // closed by a click into another application: that one keeps the focus.
+        if (result != 0 || juce::Desktop::getInstance().findComponentAt (juce::Desktop::getMousePosition()) != nullptr)
+            focusReturn->restore();
+
         if (safeOwner != nullptr && callback)
             callback (result);
     });
@@ -254,20 +282,28 @@ void JuceUiHost::chooseFile (juce::Component& owner, std::unique_ptr<juce::FileC
     if (request.warnAboutOverwriting)
         flags |= juce::FileBrowserComponent::warnAboutOverwriting;
 
+    auto focusReturn = std::make_shared<FocusReturn> (owner);
     juce::Component::SafePointer<juce::Component> safeOwner (&owner);
-    holder->launchAsync (flags, [safeOwner, callback = std::move (callback)] (const juce::FileChooser& chooser)
+    holder->launchAsync (flags, [safeOwner, focusReturn, callback = std::move (callback)] (const juce::FileChooser& chooser)
     {
+        focusReturn->restore();
+
         if (safeOwner != nullptr && callback)
             callback (chooser.getResult());
     });
 }
 
 void JuceUiHost::showCallOut (juce::Component& owner, std::unique_ptr<juce::Component> content,
-                              juce::Rectangle<int> area, juce::Component* parent)
+                              juce::Rectangle<int> area, juce::Component* parent, juce::Rectangle<int> fitArea)
 {
+    auto focusReturn = std::make_shared<FocusReturn> (owner);
     content->setLookAndFeel (&owner.getLookAndFeel());
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), area, parent);
     box.setLookAndFeel (&owner.getLookAndFeel());
+
+    // Placed again inside the area it must keep to (the part of the parent the user can see).
+    if (parent != nullptr && ! fitArea.isEmpty())
+        box.updatePosition (area, fitArea.getIntersection (parent->getLocalBounds()));
 
     // The box lives on its own; when its owner goes, so does the box (and its look-and-feel).
     juce::Component::SafePointer<juce::CallOutBox> safeBox (&box);
@@ -283,18 +319,24 @@ void JuceUiHost::showCallOut (juce::Component& owner, std::unique_ptr<juce::Comp
         }
     });
 
-    // Keep the watch alive as long as the box: a listener on the box releases it.
+    // Keep the watch alive as long as the box: a listener on the box releases it, and gives the
+    // keys back once the box is gone.
     struct Release final : juce::ComponentListener
     {
-        explicit Release (std::shared_ptr<OwnerWatch> w) : keep (std::move (w)) {}
+        Release (std::shared_ptr<OwnerWatch> w, std::shared_ptr<FocusReturn> f)
+            : keep (std::move (w)), focusReturn (std::move (f)) {}
+
         void componentBeingDeleted (juce::Component& c) override
         {
             c.removeComponentListener (this);
+            juce::MessageManager::callAsync ([f = focusReturn] { f->restore(); });
             delete this;
         }
+
         std::shared_ptr<OwnerWatch> keep;
+        std::shared_ptr<FocusReturn> focusReturn;
     };
-    box.addComponentListener (new Release (std::move (watch)));
+    box.addComponentListener (new Release (std::move (watch), std::move (focusReturn)));
 }
 
 bool JuceUiHost::openUrl (const juce::URL& url)

@@ -14,7 +14,9 @@
 //
 // Each request names its owner: the component whose callback it is. When the owner is gone the
 // request is dismissed and its callback never runs; closing the editor with anything open is safe.
-// Every window shown is drawn with the owner's look-and-feel.
+// Every window shown is drawn with the owner's look-and-feel. Dialogs open centred over the
+// owner's window, with the keys in their first text field; when a dialog, menu, call-out or file
+// chooser closes, the keys go back to the component of the owner's window that had them.
 //
 // The editor makes the production host (JuceUiHost) and hands it to each view it builds; tests
 // hand the views a recording host that answers requests with the results the test chooses.
@@ -104,19 +106,22 @@ public:
     // An asynchronous alert window; the callback runs once when it closes, unless the owner is gone.
     virtual void showDialog (juce::Component& owner, DialogRequest request, DialogCallback callback) = 0;
 
-    // An asynchronous popup menu shown at the target component (at the mouse when target is null).
-    // The callback gets the chosen item ID, 0 when dismissed.
+    // An asynchronous popup menu shown at the target component (at the mouse when target is null),
+    // or at targetArea of it when that is not empty (a row of a list, say). The callback gets the
+    // chosen item ID, 0 when dismissed.
     virtual void showMenu (juce::Component& owner, juce::PopupMenu menu, juce::Component* target,
-                           MenuCallback callback) = 0;
+                           MenuCallback callback, juce::Rectangle<int> targetArea = {}) = 0;
 
     // An asynchronous file chooser. The chooser lives in holder (a member of the owner), replacing
     // and so closing any earlier one.
     virtual void chooseFile (juce::Component& owner, std::unique_ptr<juce::FileChooser>& holder,
                              FileChooserRequest request, FileChooserCallback callback) = 0;
 
-    // Shows content in a call-out box pointing at area (in parent's coordinates); the box owns it.
+    // Shows content in a call-out box pointing at area (in parent's coordinates) and lying wholly
+    // inside fitArea (parent's coordinates; the whole parent when empty); the box owns the content.
     virtual void showCallOut (juce::Component& owner, std::unique_ptr<juce::Component> content,
-                              juce::Rectangle<int> area, juce::Component* parent) = 0;
+                              juce::Rectangle<int> area, juce::Component* parent,
+                              juce::Rectangle<int> fitArea = {}) = 0;
 
     // Opens an https address in the default browser; anything else is refused. No shell sees it.
     virtual bool openUrl (const juce::URL& url) = 0;
@@ -144,11 +149,12 @@ public:
 
     void showDialog (juce::Component& owner, DialogRequest request, DialogCallback callback) override;
     void showMenu (juce::Component& owner, juce::PopupMenu menu, juce::Component* target,
-                   MenuCallback callback) override;
+                   MenuCallback callback, juce::Rectangle<int> targetArea = {}) override;
     void chooseFile (juce::Component& owner, std::unique_ptr<juce::FileChooser>& holder,
                      FileChooserRequest request, FileChooserCallback callback) override;
     void showCallOut (juce::Component& owner, std::unique_ptr<juce::Component> content,
-                      juce::Rectangle<int> area, juce::Component* parent) override;
+                      juce::Rectangle<int> area, juce::Component* parent,
+                      juce::Rectangle<int> fitArea = {}) override;
     bool openUrl (const juce::URL& url) override;
     bool revealFolder (const juce::File& folder) override;
     bool startFileDrag (juce::Component& source, const juce::File& file) override;
@@ -157,8 +163,11 @@ public:
     int getCurrentRenderingEngine (juce::Component& component) override;
     void setRenderingEngine (juce::Component& component, int index) override;
 
-    // Builds the alert window a request describes (exposed for tests of the window's contents).
-    static std::unique_ptr<juce::AlertWindow> buildAlertWindow (const DialogRequest& request);
+    // Builds the alert window a request describes (exposed for tests of the window's contents),
+    // centred over the window of centreOver when it is given. Its first text field comes first in
+    // the keys' order, so it takes the keys when the window opens.
+    static std::unique_ptr<juce::AlertWindow> buildAlertWindow (const DialogRequest& request,
+                                                                juce::Component* centreOver = nullptr);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceUiHost)
 };

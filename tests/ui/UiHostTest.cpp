@@ -1,4 +1,4 @@
-#include "editor/UiHost.h"
+#include "ui/UiHost.h"
 #include "support/GuiFixture.h"
 
 #include <gtest/gtest.h>

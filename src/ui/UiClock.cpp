@@ -1,4 +1,4 @@
-#include "editor/UiClock.h"
+#include "ui/UiClock.h"
 
 #include <juce_events/juce_events.h>
 

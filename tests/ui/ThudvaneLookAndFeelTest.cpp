@@ -1,6 +1,6 @@
-#include "editor/EditorHelpers.h"
-#include "editor/ThudvaneLookAndFeel.h"
-#include "editor/ThudvaneTheme.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneTheme.h"
 #include "support/GuiFixture.h"
 
 #include <gtest/gtest.h>

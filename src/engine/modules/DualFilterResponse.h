@@ -1,12 +1,10 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
-
 #include <array>
-#include <vector>
 
-// What the dual filter editor's graph draws of one filter: its level over 20 Hz to 20 kHz on a
-// ±24 dB scale, from the filter's settings as the parameters hold them. Pure functions.
+// One dual filter's level by frequency, from its settings as the parameters hold them: what the
+// dual filter editor's graph and the filter cards' faces draw. Pure functions: no state, callable
+// from any thread. Where the levels sit in a graph is the views' business.
 namespace Thudvane
 {
 // One filter's settings in the parameters' own units: type index (the stored one), cutoff in Hz,
@@ -42,16 +40,4 @@ void dualFilterLevelsDb (const DualFilterCurveSettings&, const float* frequencie
 
 // How far the drive lifts the curve (up to 14 dB at 100 %).
 float dualFilterDriveLiftDb (float drivePercent);
-
-// The graph's frequency at point i of n + 1 across the graph (20 Hz at the left, 20 kHz at the
-// right, logarithmic).
-float dualFilterGraphFrequency (int i, int n);
-
-// Where a level sits in the graph: 0 dB in the middle, ±24 dB at the edges, beyond them on the edge.
-float dualFilterGraphY (juce::Rectangle<int> graph, float levelDb);
-
-// The curve's points: max(64, width) + 1 of them from the left edge to the right one; none for a
-// type without a curve or a graph without width.
-std::vector<juce::Point<float>> dualFilterCurvePoints (juce::Rectangle<int> graph, const DualFilterCurveSettings&,
-                                                       double sampleRate);
 } // namespace Thudvane

@@ -1,8 +1,8 @@
-#include "editor/EditorHelpers.h"
+#include "ui/EditorHelpers.h"
 
-#include "editor/ThudvaneLookAndFeel.h"
-#include "editor/ThudvaneTheme.h"
-#include "editor/UiClock.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiClock.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "editor/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneLookAndFeel.h"
 
-#include "editor/ThudvaneTheme.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 
