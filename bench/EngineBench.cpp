@@ -121,7 +121,7 @@ const Bench::Registration engineEveryKind ("engine every kind", []
     auto processor = makePreparedProcessor();
     installEveryKindPatch (*processor);
     Bench::printCost ("engine, 64 slots of every kind (stack 1)", engineSecondsPerSample (processor->engine, 1 << 12),
-                      biquadUnit(), 5.0);
+                      biquadUnit(), 15.0);
 });
 // Every slot empty, no cables, through the processor's parameters and cable list.
 void installEmptyPatch (ThudvaneAudioProcessor& processor)

@@ -1,4 +1,5 @@
 #include "ModuleEngine.h"
+#include "modules/DistortionBlocks.h"
 
 #include "parameters/ModuleTypes.h"
 
@@ -96,6 +97,12 @@ BlockKernel utilityBlockKernelOf (int utilKind) noexcept
         case UtilKind::stereoWidth: return processStereoWidthBlock;
         case UtilKind::monoBass:    return processMonoBassBlock;
 
+        // The distortion family.
+        case UtilKind::clipDistortion: return processClipDistortionBlock;
+        case UtilKind::phatFilter:     return processPhatFilterBlock;
+        case UtilKind::waveshaper:     return processWaveshaperBlock;
+        case UtilKind::bitcrusher:     return processBitcrusherBlock;
+
         // Reverbs, pitch modules, the Sample and the generators.
         case UtilKind::reverb:             return processReverbBlock;
         case UtilKind::advancedReverb:     return processAdvancedReverbBlock;
@@ -116,6 +123,7 @@ BlockKernel blockKernelOf (int kind, int utilKind) noexcept
     {
         case ModuleKind::bypass:   return passThroughBlock;
         case ModuleKind::filter:   return processFilterKindBlock;
+        case ModuleKind::distortion: return processDistortionKindBlock;
         case ModuleKind::eq:       return processEqKindBlock;
         case ModuleKind::dynamics: return processDynamicsKindBlock;
         case ModuleKind::utility:  return utilityBlockKernelOf (utilKind);

@@ -163,24 +163,38 @@ struct UtilitySlot
     std::vector<std::pair<const char*, float>> settings;
 };
 
-// The slots in a chain: each takes 40 % of the input and 70 % of the slot before it; the last
-// feeds the output.
-void installUtilityChain (ThudvaneAudioProcessor& processor, const std::vector<UtilitySlot>& slots)
+// Slots in a chain: each takes 40 % of the input and 70 % of the slot before it; the last feeds
+// the output.
+void installChain (ThudvaneAudioProcessor& processor, const std::vector<int>& chain)
 {
     std::vector<PatchCable> list;
-    for (size_t k = 0; k < slots.size(); ++k)
+    for (size_t k = 0; k < chain.size(); ++k)
     {
-        const auto& u = slots[k];
+        list.push_back ({ kInputNode, chain[k], 40.0f, 0 });
+        if (k > 0)
+            list.push_back ({ chain[k - 1], chain[k], 70.0f, 0 });
+    }
+    list.push_back ({ chain.back(), kOutputNode, 100.0f, 0 });
+    processor.replaceCables (list);
+}
+
+void setUpUtilities (ThudvaneAudioProcessor& processor, const std::vector<UtilitySlot>& slots)
+{
+    for (const auto& u : slots)
+    {
         setWalkUtility (processor, u.slot, u.kind);
         for (const auto& [name, value] : u.settings)
             setWalkSlot (processor, u.slot, name, value);
-
-        list.push_back ({ kInputNode, u.slot, 40.0f, 0 });
-        if (k > 0)
-            list.push_back ({ slots[k - 1].slot, u.slot, 70.0f, 0 });
     }
-    list.push_back ({ slots.back().slot, kOutputNode, 100.0f, 0 });
-    processor.replaceCables (list);
+}
+
+void installUtilityChain (ThudvaneAudioProcessor& processor, const std::vector<UtilitySlot>& slots)
+{
+    setUpUtilities (processor, slots);
+    std::vector<int> chain;
+    for (const auto& u : slots)
+        chain.push_back (u.slot);
+    installChain (processor, chain);
 }
 
 void everyKindNotes (std::vector<WalkNote>& notes)
@@ -670,6 +684,68 @@ std::vector<WalkCase> walkCases()
                       { { 100, 60, true }, { 700, 60, false }, { 1000, 64, true }, { 1000, 67, true },
                         { 1150, 64, false }, { 3400, 67, false }, { 3600, 50, true }, { 4700, 50, false } },
                       true });
+
+    // Every Distortion curve at stacks of 1, 2, 16 and 5, and the Clip Distortion, Waveshaper (every
+    // mode and character, a drawn curve among them), Bitcrusher and PhatFilter utilities, with a
+    // note for the PhatFilter's note-on clear. From the middle on two slots are modulated next to
+    // unmodulated ones of their sub-kind and one changes curve.
+    list.push_back ({ "DistortionFamilyPieceForms", [] (ThudvaneAudioProcessor& p)
+    {
+        constexpr int stacks[] = { 1, 2, 16, 5 };
+        std::vector<int> chain;
+        for (int curve = 0; curve < 21; ++curve)
+        {
+            setWalkKind (p, curve, ModuleKind::distortion);
+            setWalkSlot (p, curve, "distCurve", (float) curve);
+            setWalkSlot (p, curve, "stack", (float) stacks[curve % 4]);
+            setWalkSlot (p, curve, "distDrive", 1.0f + (float) (curve % 5));
+            setWalkSlot (p, curve, "distBias", curve % 3 == 0 ? 0.25f : -0.1f);
+            setWalkSlot (p, curve, "distMix", curve % 2 == 0 ? 100.0f : 70.0f);
+            setWalkSlot (p, curve, "distTone", 30.0f);
+            chain.push_back (curve);
+        }
+
+        setUpUtilities (p, {
+            { 21, UtilKind::clipDistortion, { { "stack", 3.0f }, { "utilClipDrive", 60.0f }, { "utilClipSymmetry", 30.0f } } },
+            { 22, UtilKind::waveshaper, { { "stack", 2.0f } } },
+            { 23, UtilKind::waveshaper, { { "utilWaveshaperMode", 1.0f }, { "utilWaveshaperCharacter", 1.0f },
+                                          { "utilWaveshaperDrive", 6.0f } } },
+            { 24, UtilKind::waveshaper, { { "utilWaveshaperCharacter", 2.0f }, { "utilWaveshaperTone", 40.0f },
+                                          { "stack", 16.0f } } },
+            { 25, UtilKind::waveshaper, { { "utilWaveshaperCharacter", 1.0f }, { "utilWaveshaperSymmetry", 40.0f } } },
+            { 26, UtilKind::waveshaper, { { "utilWaveshaperMode", 1.0f }, { "utilWaveshaperDrive", 3.0f } } },
+            { 27, UtilKind::bitcrusher, { { "utilCrushBits", 5.0f }, { "utilCrushDither", 40.0f },
+                                          { "utilCrushJitter", 50.0f }, { "utilCrushFreq", 9000.0f } } },
+            { 28, UtilKind::bitcrusher, { { "stack", 4.0f }, { "utilCrushApproxOn", 1.0f }, { "utilCrushImagesOn", 1.0f },
+                                          { "utilCrushFilterType", 2.0f }, { "utilCrushFilterOrder", 1.0f } } },
+            { 29, UtilKind::phatFilter, {} },
+            { 30, UtilKind::phatFilter, { { "utilDonkeyBpOn", 1.0f }, { "utilDonkeyDist1Amount", 60.0f },
+                                          { "utilDonkeyDist2Type", 18.0f }, { "utilDonkeyDist2Amount", 40.0f },
+                                          { "utilDonkeyDist3Type", 4.0f }, { "utilDonkeyDist3Amount", 30.0f },
+                                          { "utilDonkeyFilterType", 5.0f }, { "utilDonkeyCompAmount", 70.0f },
+                                          { "utilDonkeyEnhance", 50.0f } } },
+            { 31, UtilKind::phatFilter, { { "utilDonkeyDist1Type", 9.0f }, { "utilDonkeyDist1Amount", 80.0f },
+                                          { "utilDonkeyFilterType", 17.0f }, { "utilDonkeyCompType", 2.0f },
+                                          { "utilDonkeyCompAmount", 40.0f } } },
+        });
+        for (int slot = 21; slot <= 31; ++slot)
+            chain.push_back (slot);
+        installChain (p, chain);
+
+        auto curve = std::make_shared<CurveTable>();
+        for (int i = 0; i < CurveTable::size; ++i)
+            curve->values[(size_t) i] = std::tanh (3.0f * ((float) i / (float) (CurveTable::size - 1) * 2.0f - 1.0f));
+        p.distCurves[11] = curve;   // slot 11 runs the Waveshape curve
+        p.waveshaperCurves[24] = curve;
+    },
+                      { { 2500, 60, true }, { 3300, 60, false } }, false, false, true,
+                      [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkSlot (p, 5, "distCurve", (float) Thudvane::DistCurve::saturator);
+        setWalkParameter (p, "lfo1Rate", 11.0f);
+        walkModRow (p, 0, ModSource::lfo1, 18, walkRow ("distDrive"), 40.0f);
+        walkModRow (p, 1, ModSource::lfo1, 31, walkRow ("utilDonkeyCutoff"), -50.0f);
+    } });
 
     return list;
 }

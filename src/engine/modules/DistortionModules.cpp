@@ -1,4 +1,5 @@
 #include "DistortionModules.h"
+#include "DistortionBlocks.h"
 
 #include "ApproxMath.h"
 #include "DspPrimitives.h"
@@ -318,6 +319,180 @@ float processDistortionKind (const SlotContext& context, int channel, float x) n
     }
 }
 
+// The Distortion kind over a piece at the settings of the piece, each stage's recursion over the
+// whole run in turn: every stage keeps its own state, so this gives the sample-by-sample form's
+// values. The Waveshape curve fills its display ring in the order the per-sample form does.
+void processDistortionKindBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const SlotReader read { context };
+    auto& state = context.dsp.distortion.distortionKind;
+    const double sampleRate = context.host.sampleRate;
+
+    const int curve = std::clamp (read.integer (SlotValue::distCurve), 0, 20);
+    const float drive = read.bent (kRowDistDrive, std::clamp (read.raw (SlotValue::distDrive), 1.0f, 20.0f));
+    const int stages = read.stackStages();
+    const float mix = percentFraction (read.modulated (SlotValue::distMix, kRowDistMix));
+
+    auto bias = [&] { return read.bent (kRowDistBias, std::clamp (read.raw (SlotValue::distBias), -1.0f, 1.0f)); };
+    auto tone = [&] { return percentFraction (read.modulated (SlotValue::distTone, kRowDistTone)); };
+    auto resonatorHz = [&]
+    {
+        return read.bent (kRowDistFreq, std::clamp (read.raw (SlotValue::distFreq), 20.0f, 20000.0f));
+    };
+
+    switch ((DistCurve) curve)
+    {
+        case DistCurve::clipDistortion:
+        {
+            const float b = bias();
+            const float t = tone();
+            const float shapedBias = std::clamp (b, -1.0f, 1.0f);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int stage = 0; stage < stages; ++stage)
+                {
+                    float* x = channels[channel];
+                    float smoother = state.clipSmoother[channel][stage];
+                    for (int i = 0; i < numSamples; ++i)
+                    {
+                        const float clipped = std::clamp (x[i] * drive + b, -1.0f, 1.0f) - shapedBias;
+                        const float smoothed = toneSmootherTick (smoother, clipped);
+                        const float shaped = t * clipped + (1.0f - t) * smoothed;
+                        x[i] = finiteOrZero (x[i] * (1.0f - mix) + shaped * mix);
+                    }
+                    state.clipSmoother[channel][stage] = smoother;
+                }
+            return;
+        }
+
+        case DistCurve::saturator:
+        {
+            const float saturatorGain = drive < 0.0f ? 1.0f : 1.0f + 0.09f * std::min (drive, 100.0f);
+            const float tanhOfGain = state.tanhOfGain (saturatorGain);
+            const float t = tone();
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int stage = 0; stage < stages; ++stage)
+                {
+                    float* x = channels[channel];
+                    float smoother = state.saturatorSmoother[channel][stage];
+                    for (int i = 0; i < numSamples; ++i)
+                    {
+                        const float saturated = saturatorCore (saturatorGain, tanhOfGain, x[i]);
+                        const float smoothed = toneSmootherTick (smoother, saturated);
+                        const float shaped = t * saturated + (1.0f - t) * smoothed;
+                        x[i] = finiteOrZero (x[i] * (1.0f - mix) + shaped * mix);
+                    }
+                    state.saturatorSmoother[channel][stage] = smoother;
+                }
+            return;
+        }
+
+        case DistCurve::waveshape:
+        {
+            const float b = bias();
+            const CurveTable* table = context.curve (context.snapshots.distCurveSnapshot);
+
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                auto& ring = context.dsp.distortion.scopeRings[channel];
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    float x = channels[channel][i];
+                    for (int stage = 0; stage < stages; ++stage)
+                    {
+                        ring.push (x);
+                        const float v = x * drive + b;
+                        const float y = table != nullptr ? lookupCurveTable (*table, v) : sineShaper (v);
+                        x = x * (1.0f - mix) + y * mix;
+                    }
+                    channels[channel][i] = x;
+                }
+            }
+            return;
+        }
+
+        case DistCurve::warble:
+            for (int channel = 0; channel < 2; ++channel)
+                for (int stage = 0; stage < stages; ++stage)
+                {
+                    float* x = channels[channel];
+                    float& phase = state.warblePhase[channel][stage];
+                    for (int i = 0; i < numSamples; ++i)
+                    {
+                        const float y = warbleTick (phase, x[i], drive, sampleRate);
+                        x[i] = x[i] * (1.0f - mix) + y * mix;
+                    }
+                }
+            return;
+
+        case DistCurve::decimator:
+            for (int channel = 0; channel < 2; ++channel)
+                for (int stage = 0; stage < stages; ++stage)
+                {
+                    float* x = channels[channel];
+                    auto& decimator = state.decimator[channel][stage];
+                    for (int i = 0; i < numSamples; ++i)
+                    {
+                        const float y = decimatorTick (decimator, x[i], drive, sampleRate);
+                        x[i] = finiteOrZero (x[i] * (1.0f - mix) + y * mix);
+                    }
+                }
+            return;
+
+        case DistCurve::resonator:
+        {
+            const float f = resonatorHz();
+            const float feedback = 0.3f + 0.67f * tone();
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int stage = 0; stage < stages; ++stage)
+                {
+                    float* x = channels[channel];
+                    auto& section = context.dsp.filters.filterKindSection (channel, stage);
+                    for (int i = 0; i < numSamples; ++i)
+                    {
+                        const float y = delayResonatorTick (section.resonator, Dsp::approxTanh (drive * x[i]), f, feedback,
+                                                            sampleRate);
+                        x[i] = x[i] * (1.0f - mix) + y * mix;
+                    }
+                }
+            return;
+        }
+
+        case DistCurve::resonatorEven:
+        case DistCurve::resonatorOdd:
+        {
+            const bool odd = curve == (int) DistCurve::resonatorOdd;
+            const auto& design = state.harmonicDesign.get (odd, resonatorHz(), tone(), sampleRate);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int stage = 0; stage < stages; ++stage)
+                {
+                    float* x = channels[channel];
+                    auto& section = context.dsp.filters.filterKindSection (channel, stage);
+                    for (int i = 0; i < numSamples; ++i)
+                    {
+                        const float y = harmonicResonatorTick (section.harmonicResonator, design, Dsp::approxTanh (drive * x[i]));
+                        x[i] = x[i] * (1.0f - mix) + y * mix;
+                    }
+                }
+            return;
+        }
+
+        default:
+        {
+            const float b = bias();
+            const float shapedBias = state.shapedBiasOf (curve, b);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int stage = 0; stage < stages; ++stage)
+                    shapeDistortionStage (curve, channels[channel], numSamples, drive, b, shapedBias, mix);
+            return;
+        }
+    }
+}
+
 //==============================================================================
 // Clip Distortion
 
@@ -427,10 +602,10 @@ float waveshaperTick (WaveshaperStageState& state, float x, const WaveshaperSett
     return waveshaperTick (state, x, settings, designWaveshaper (settings, sampleRate));
 }
 
-float processWaveshaper (const SlotContext& context, int channel, float x) noexcept
+namespace
 {
-    const SlotReader read { context };
-
+WaveshaperSettings waveshaperSettingsOf (const SlotContext& context, const SlotReader& read) noexcept
+{
     WaveshaperSettings settings;
     settings.mode = read.integer (SlotValue::utilWaveshaperMode);
     settings.character = read.integer (SlotValue::utilWaveshaperCharacter);
@@ -439,6 +614,14 @@ float processWaveshaper (const SlotContext& context, int channel, float x) noexc
     settings.symmetryPercent = read.modulated (SlotValue::utilWaveshaperSymmetry, kRowWaveshaperSymmetry);
     settings.tonePercent = read.modulated (SlotValue::utilWaveshaperTone, kRowWaveshaperTone);
     settings.outputDb = read.modulated (SlotValue::utilWaveshaperOutput, kRowWaveshaperOutput);
+    return settings;
+}
+} // namespace
+
+float processWaveshaper (const SlotContext& context, int channel, float x) noexcept
+{
+    const SlotReader read { context };
+    const auto settings = waveshaperSettingsOf (context, read);
 
     const auto& design = context.dsp.distortion.designs.waveshaper (settings, context.host.sampleRate);
     auto& stages = context.dsp.distortion.waveshaper[channel];
@@ -453,10 +636,10 @@ float processWaveshaper (const SlotContext& context, int channel, float x) noexc
 //==============================================================================
 // Bitcrusher
 
-float processBitcrusher (const SlotContext& context, int channel, float x) noexcept
+namespace
 {
-    const SlotReader read { context };
-
+BitcrusherSettings bitcrusherSettingsOf (const SlotReader& read) noexcept
+{
     BitcrusherSettings settings;
     settings.preampDb = read.modulated (SlotValue::utilCrushPreamp, kRowCrushPreamp);
     settings.bits = read.modulated (SlotValue::utilCrushBits, kRowCrushBits);
@@ -475,6 +658,15 @@ float processBitcrusher (const SlotContext& context, int channel, float x) noexc
     settings.mixPercent = read.modulated (SlotValue::utilCrushMix, kRowCrushMix);
     settings.outputDb = read.modulated (SlotValue::utilCrushOutput, kRowCrushOutput);
 
+    return settings;
+}
+} // namespace
+
+float processBitcrusher (const SlotContext& context, int channel, float x) noexcept
+{
+    const SlotReader read { context };
+    const auto settings = bitcrusherSettingsOf (read);
+
     const auto& design = context.dsp.distortion.designs.bitcrusher (settings, context.host.sampleRate);
     auto& stages = context.dsp.distortion.bitcrusher[channel];
     const int count = read.stackStages();
@@ -488,19 +680,43 @@ float processBitcrusher (const SlotContext& context, int channel, float x) noexc
 //==============================================================================
 // PhatFilter
 
-float processPhatFilter (const SlotContext& context, int channel, float x) noexcept
+namespace
 {
-    const SlotReader read { context };
-    auto& state = context.dsp.distortion.phatFilter[channel];
-    const double sampleRate = context.host.sampleRate;
+// The PhatFilter's settings for a sample or a piece. A distortion stage at 0 is skipped, so its
+// other settings are read only for a stage that runs.
+struct PhatFilterSettings
+{
+    bool bandpassOn = false;
+    int bandpassType = 0;
+    float bandpassLow = 0.0f, bandpassHigh = 0.0f, bandpassLowRes = 0.0f, bandpassHighRes = 0.0f, bandpassMix = 0.0f;
 
-    if (read.on (SlotValue::utilDonkeyBpOn))
-        x = phatBandpassTick (state.bandpass, x, true, read.integer (SlotValue::utilDonkeyBpType),
-                              read.modulated (SlotValue::utilDonkeyBpLow, kRowPhatBpLow),
-                              read.modulated (SlotValue::utilDonkeyBpHigh, kRowPhatBpHigh),
-                              read.raw (SlotValue::utilDonkeyBpLowRes) * 0.01f,
-                              read.raw (SlotValue::utilDonkeyBpHighRes) * 0.01f,
-                              read.modulated (SlotValue::utilDonkeyBpMix, kRowPhatBpMix) * 0.01f, sampleRate);
+    bool stageOn[3] = {};
+    int stageType[3] = {};
+    float stageAmount[3] = {}, stageFreq[3] = {}, stageRange[3] = {};
+
+    int filterType = 0, filterPartials = 0;
+    float cutoff = 0.0f, reso = 0.0f, filterDrive = 0.0f, filterMix = 0.0f;
+
+    float enhanceTuneHz = 0.0f, enhance = 0.0f;
+    int enhanceType = 0;
+
+    int compressorType = 0;
+    float compressorAmount = 0.0f, compressorRelease = 0.0f;
+};
+
+PhatFilterSettings phatFilterSettingsOf (const SlotReader& read) noexcept
+{
+    PhatFilterSettings s;
+    s.bandpassOn = read.on (SlotValue::utilDonkeyBpOn);
+    if (s.bandpassOn)
+    {
+        s.bandpassType = read.integer (SlotValue::utilDonkeyBpType);
+        s.bandpassLow = read.modulated (SlotValue::utilDonkeyBpLow, kRowPhatBpLow);
+        s.bandpassHigh = read.modulated (SlotValue::utilDonkeyBpHigh, kRowPhatBpHigh);
+        s.bandpassLowRes = read.raw (SlotValue::utilDonkeyBpLowRes) * 0.01f;
+        s.bandpassHighRes = read.raw (SlotValue::utilDonkeyBpHighRes) * 0.01f;
+        s.bandpassMix = read.modulated (SlotValue::utilDonkeyBpMix, kRowPhatBpMix) * 0.01f;
+    }
 
     // Each stage's type, amount, resonator frequency and range, in the parameter order of the slot.
     static constexpr int stageEntries[3][4] = {
@@ -512,32 +728,140 @@ float processPhatFilter (const SlotContext& context, int channel, float x) noexc
     for (int k = 0; k < 3; ++k)
     {
         const auto& entries = stageEntries[k];
-        const float amount = read.modulated (entries[1], kRowPhatDistAmount + k);
-        if (! (amount > 0.0001f))
-            continue;   // a stage at 0 is skipped; its resonator settings need not be read
+        s.stageAmount[k] = read.modulated (entries[1], kRowPhatDistAmount + k);
+        s.stageOn[k] = s.stageAmount[k] > 0.0001f;
+        if (! s.stageOn[k])
+            continue;
 
-        const int type = read.integer (entries[0]);
-        const float freq = read.modulated (entries[2], kRowPhatDistFreq + 2 * k);
-        const float range = read.modulated (entries[3], kRowPhatDistFreq + 2 * k + 1) * 0.01f;
-        x = phatDistortionTick (state.distortion[k], type, x, amount, freq, range, sampleRate);
+        s.stageType[k] = read.integer (entries[0]);
+        s.stageFreq[k] = read.modulated (entries[2], kRowPhatDistFreq + 2 * k);
+        s.stageRange[k] = read.modulated (entries[3], kRowPhatDistFreq + 2 * k + 1) * 0.01f;
     }
 
-    x = phatFilterTick (state.filter, read.integer (SlotValue::utilDonkeyFilterType),
-                        filterPartialCount (read.integer (SlotValue::utilDonkeyFilterRange)), x,
-                        read.modulated (SlotValue::utilDonkeyCutoff, kRowPhatCutoff),
-                        read.modulated (SlotValue::utilDonkeyReso, kRowPhatReso) / 100.0f,
-                        read.modulated (SlotValue::utilDonkeyFilterDrive, kRowPhatDrive) / 100.0f,
-                        read.modulated (SlotValue::utilDonkeyFilterMix, kRowPhatFilterMix), sampleRate);
+    s.filterType = read.integer (SlotValue::utilDonkeyFilterType);
+    s.filterPartials = filterPartialCount (read.integer (SlotValue::utilDonkeyFilterRange));
+    s.cutoff = read.modulated (SlotValue::utilDonkeyCutoff, kRowPhatCutoff);
+    s.reso = read.modulated (SlotValue::utilDonkeyReso, kRowPhatReso) / 100.0f;
+    s.filterDrive = read.modulated (SlotValue::utilDonkeyFilterDrive, kRowPhatDrive) / 100.0f;
+    s.filterMix = read.modulated (SlotValue::utilDonkeyFilterMix, kRowPhatFilterMix);
 
-    const float tuneHz = read.modulated (SlotValue::utilDonkeyEnhanceTune, kRowPhatEnhanceTune);
-    x = phatEnhancerTick (state.enhancerLowpass, state.enhancerDesign.get (tuneHz, sampleRate),
-                          read.integer (SlotValue::utilDonkeyEnhanceType), x,
-                          read.modulated (SlotValue::utilDonkeyEnhance, kRowPhatEnhance));
+    s.enhanceTuneHz = read.modulated (SlotValue::utilDonkeyEnhanceTune, kRowPhatEnhanceTune);
+    s.enhanceType = read.integer (SlotValue::utilDonkeyEnhanceType);
+    s.enhance = read.modulated (SlotValue::utilDonkeyEnhance, kRowPhatEnhance);
+
+    s.compressorType = read.integer (SlotValue::utilDonkeyCompType);
+    s.compressorAmount = read.modulated (SlotValue::utilDonkeyCompAmount, kRowPhatCompAmount);
+    s.compressorRelease = read.modulated (SlotValue::utilDonkeyCompRelease, kRowPhatCompRelease);
+    return s;
+}
+
+// One sample through the band-pass, the distortion stages, the filter stage, the enhancer and the
+// compressor, in that order.
+float phatFilterSample (PhatFilterState& state, const PhatFilterSettings& s, float x, double sampleRate) noexcept
+{
+    if (s.bandpassOn)
+        x = phatBandpassTick (state.bandpass, x, true, s.bandpassType, s.bandpassLow, s.bandpassHigh, s.bandpassLowRes,
+                              s.bandpassHighRes, s.bandpassMix, sampleRate);
+
+    for (int k = 0; k < 3; ++k)
+        if (s.stageOn[k])
+            x = phatDistortionTick (state.distortion[k], s.stageType[k], x, s.stageAmount[k], s.stageFreq[k],
+                                    s.stageRange[k], sampleRate);
+
+    x = phatFilterTick (state.filter, s.filterType, s.filterPartials, x, s.cutoff, s.reso, s.filterDrive, s.filterMix,
+                        sampleRate);
+
+    x = phatEnhancerTick (state.enhancerLowpass, state.enhancerDesign.get (s.enhanceTuneHz, sampleRate), s.enhanceType,
+                          x, s.enhance);
 
     return phatCompressorTick (state.compressorEnvelope, state.compressorGainReductionDb, state.compressorAttack,
-                               state.compressorRelease, read.integer (SlotValue::utilDonkeyCompType), x,
-                               read.modulated (SlotValue::utilDonkeyCompAmount, kRowPhatCompAmount),
-                               read.modulated (SlotValue::utilDonkeyCompRelease, kRowPhatCompRelease), sampleRate);
+                               state.compressorRelease, s.compressorType, x, s.compressorAmount, s.compressorRelease,
+                               sampleRate);
+}
+} // namespace
+
+float processPhatFilter (const SlotContext& context, int channel, float x) noexcept
+{
+    const SlotReader read { context };
+    return phatFilterSample (context.dsp.distortion.phatFilter[channel], phatFilterSettingsOf (read), x,
+                             context.host.sampleRate);
+}
+
+//==============================================================================
+// Piece forms of the utilities: the settings of the piece read once, then each stage's recursion
+// over the whole run in turn. Every stage and every part of the PhatFilter keeps a state of its
+// own, and the chain only runs forward, so the values are the sample-by-sample form's.
+
+void processClipDistortionBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const SlotReader read { context };
+    const auto& settings = context.dsp.distortion.designs.clipDistortion (
+        read.modulated (SlotValue::utilClipInputGain, kRowClipInputGain),
+        read.modulated (SlotValue::utilClipDrive, kRowClipDrive), read.modulated (SlotValue::utilClipTone, kRowClipTone),
+        read.modulated (SlotValue::utilClipSymmetry, kRowClipSymmetry),
+        read.modulated (SlotValue::utilClipFilter, kRowClipFilter), read.modulated (SlotValue::utilClipMix, kRowClipMix),
+        read.modulated (SlotValue::utilClipLpFilter, kRowClipLpFilter),
+        read.modulated (SlotValue::utilClipOutputGain, kRowClipOutputGain), context.host.sampleRate);
+    const int count = read.stackStages();
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int stage = 0; stage < count; ++stage)
+        {
+            auto& state = context.dsp.distortion.clipDistortion[channel][stage];
+            float* x = channels[channel];
+            for (int i = 0; i < numSamples; ++i)
+                x[i] = clipDistortionTick (state, x[i], settings);
+        }
+}
+
+void processWaveshaperBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const SlotReader read { context };
+    const auto settings = waveshaperSettingsOf (context, read);
+    const auto& design = context.dsp.distortion.designs.waveshaper (settings, context.host.sampleRate);
+    const int count = read.stackStages();
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int stage = 0; stage < count; ++stage)
+        {
+            auto& state = context.dsp.distortion.waveshaper[channel][stage];
+            float* x = channels[channel];
+            for (int i = 0; i < numSamples; ++i)
+                x[i] = waveshaperTick (state, x[i], settings, design);
+        }
+}
+
+void processBitcrusherBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const SlotReader read { context };
+    const auto settings = bitcrusherSettingsOf (read);
+    const double sampleRate = context.host.sampleRate;
+    const auto& design = context.dsp.distortion.designs.bitcrusher (settings, sampleRate);
+    const int count = read.stackStages();
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int stage = 0; stage < count; ++stage)
+        {
+            auto& state = context.dsp.distortion.bitcrusher[channel][stage];
+            float* x = channels[channel];
+            for (int i = 0; i < numSamples; ++i)
+                x[i] = bitcrusherTick (state, x[i], settings, design, sampleRate);
+        }
+}
+
+void processPhatFilterBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const SlotReader read { context };
+    const auto settings = phatFilterSettingsOf (read);
+    const double sampleRate = context.host.sampleRate;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto& state = context.dsp.distortion.phatFilter[channel];
+        float* x = channels[channel];
+        for (int i = 0; i < numSamples; ++i)
+            x[i] = phatFilterSample (state, settings, x[i], sampleRate);
+    }
 }
 
 void noteOnDistortionFamily (const SlotContext& context) noexcept

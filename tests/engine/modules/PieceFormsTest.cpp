@@ -5,9 +5,11 @@
 #include "UtilityModuleFixture.h"
 
 #include "engine/SlotContext.h"
+#include "engine/modules/DistortionBlocks.h"
 
 #include <bit>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -19,7 +21,7 @@ using PieceForm = void (*) (const SlotContext&, float* const*, int) noexcept;
 
 struct PieceCase
 {
-    const char* name;
+    std::string name;
     UtilKind kind;
     std::vector<std::pair<const char*, float>> settings;
     PieceForm piece;
@@ -29,7 +31,7 @@ struct PieceCase
 
 std::vector<PieceCase> pieceCases()
 {
-    return {
+    std::vector<PieceCase> list {
         { "Gain", UtilKind::gain, { { "utilGain", 12.0f }, { "stack", 4.0f } }, processGainBlock, processGain },
         { "DC Filter", UtilKind::dcFilter, { { "utilDcFilterCutoff", 30.0f } }, processDcFilterBlock, processDcFilter },
         { "Band Split", UtilKind::bandSplit, { { "utilMbMix", 80.0f } }, processBandSplitBlock, processBandSplit },
@@ -54,7 +56,29 @@ std::vector<PieceCase> pieceCases()
           processStereoWidth },
         { "Mono Bass", UtilKind::monoBass, { { "utilMonoBassAmount", 100.0f } }, processMonoBassBlock, nullptr,
           processMonoBass },
+        { "Clip Distortion", UtilKind::clipDistortion, { { "stack", 3.0f }, { "utilClipDrive", 80.0f } },
+          processClipDistortionBlock, processClipDistortion },
+        { "Waveshaper Smooth", UtilKind::waveshaper, { { "stack", 2.0f }, { "utilWaveshaperSymmetry", 30.0f } },
+          processWaveshaperBlock, processWaveshaper },
+        { "Waveshaper Fold Hard", UtilKind::waveshaper, { { "utilWaveshaperMode", 1.0f }, { "utilWaveshaperCharacter", 1.0f } },
+          processWaveshaperBlock, processWaveshaper },
+        { "Waveshaper Draw without a curve", UtilKind::waveshaper, { { "utilWaveshaperCharacter", 2.0f } },
+          processWaveshaperBlock, processWaveshaper },
+        { "Bitcrusher", UtilKind::bitcrusher, { { "stack", 2.0f }, { "utilCrushDither", 50.0f }, { "utilCrushJitter", 50.0f } },
+          processBitcrusherBlock, processBitcrusher },
+        { "PhatFilter", UtilKind::phatFilter, { { "utilDonkeyBpOn", 1.0f }, { "utilDonkeyDist1Amount", 70.0f },
+                                                { "utilDonkeyDist2Type", 13.0f }, { "utilDonkeyDist2Amount", 50.0f },
+                                                { "utilDonkeyCompAmount", 60.0f } },
+          processPhatFilterBlock, processPhatFilter },
     };
+
+    // The Distortion kind, every curve at stack 3 (the slot's kind is set over the utility).
+    for (int curve = 0; curve < 21; ++curve)
+        list.push_back ({ "Distortion curve " + std::to_string (curve), UtilKind::gain,
+                          { { "kind", (float) Thudvane::ModuleKind::distortion }, { "distCurve", (float) curve },
+                            { "stack", 3.0f }, { "distDrive", 4.0f }, { "distBias", 0.2f }, { "distMix", 80.0f } },
+                          processDistortionKindBlock, processDistortionKind });
+    return list;
 }
 
 // Noise with NaN, infinities and huge values on either side, now and then on both.
