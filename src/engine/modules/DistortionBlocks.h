@@ -18,3 +18,7 @@ void processBitcrusherBlock (const SlotContext& context, float* const* channels,
 // tanh-based curves run four values at a time.
 void shapeDistortionStage (int type, float* values, int count, float drive, float bias, float shapedBias,
                            float mix) noexcept;
+
+// A Warble stage over a run of values, in place, each one mixed as the Distortion kind mixes it:
+// x (1 - mix) + warbleTick (phase, x, drive, sampleRate) mix, bit for bit, four values at a time.
+void warbleStage (float& phase, float* values, int count, float drive, float mix, double sampleRate) noexcept;

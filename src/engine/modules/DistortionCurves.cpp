@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -79,11 +80,12 @@ float roundHalfAwayFromZero (float v) noexcept
     return std::round (v);
 }
 
+// On the fast sine (within a part per million of the library one).
 float sineShaper (float v) noexcept
 {
     if (v < -kHalfPi)
         return -1.0f;
-    return std::sin (std::min (v, kHalfPi));
+    return Dsp::approxSin (std::min (v, kHalfPi));
 }
 
 namespace
@@ -189,7 +191,7 @@ float saturatorCore (float gain, float tanhOfGain, float x) noexcept
 
 float warbleTick (float& phase, float x, float drive, double sampleRate) noexcept
 {
-    const float wobble = std::sin (phase);
+    const float wobble = Dsp::approxSin (phase);
 
     phase += (float) (10.0 * kPiDouble / sampleRate);
     if (phase > kTwoPi)
@@ -337,5 +339,55 @@ void shapeDistortionStage (int type, float* values, int count, float drive, floa
         default:                    runInLanes ([] (FloatLanes v) { return softClipLanes (v); },
                                                 [] (float v) { return softClipCurve (v); });
                                     return;
+    }
+}
+
+//==============================================================================
+// The Warble over a run.
+
+void warbleStage (float& phase, float* values, int count, float drive, float mix, double sampleRate) noexcept
+{
+    constexpr int runLength = 64;
+    const float step = (float) (10.0 * kPiDouble / sampleRate);
+    const FloatLanes drives = splat (drive), halfPi = splat (kHalfPi), dry = splat (1.0f - mix), wet = splat (mix);
+    float phases[runLength];
+
+    for (int start = 0; start < count; start += runLength)
+    {
+        float* x = values + start;
+        const int n = std::min (runLength, count - start);
+
+        // The phase of each sample before its step, as warbleTick steps it.
+        for (int i = 0; i < n; ++i)
+        {
+            phases[i] = phase;
+            phase += step;
+            if (phase > kTwoPi)
+                phase -= kTwoPi;
+        }
+
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            FloatLanes in, at;
+            std::memcpy (&in, x + i, sizeof (in));
+            std::memcpy (&at, phases + i, sizeof (at));
+
+            const FloatLanes wobble = Dsp::approxSinLanes (at);
+            const FloatLanes v = drives * in * (splat (1.0f) + splat (0.2f) * wobble);
+            const FloatLanes shaped = v < -halfPi ? splat (-1.0f) : Dsp::approxSinLanes (halfPi < v ? halfPi : v);
+            const FloatLanes magnitude = (FloatLanes) ((IntLanes) shaped & 0x7fffffff);
+            const FloatLanes y = magnitude <= splat (std::numeric_limits<float>::max()) ? shaped : splat (0.0f);
+
+            const FloatLanes out = in * dry + y * wet;
+            std::memcpy (x + i, &out, sizeof (out));
+        }
+
+        for (; i < n; ++i)
+        {
+            const float wobble = Dsp::approxSin (phases[i]);
+            const float y = sineShaper (drive * x[i] * (1.0f + 0.2f * wobble));
+            x[i] = x[i] * (1.0f - mix) + (std::isfinite (y) ? y : 0.0f) * mix;
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -319,6 +320,38 @@ float processDistortionKind (const SlotContext& context, int channel, float x) n
     }
 }
 
+namespace
+{
+// The resonator curves' input, tanh (drive x), for a run of up to 64 values at a time, four at once
+// (the lane tanh gives each lane the one-value tanh's bits); `body` then runs the stage's
+// recursion over the run with its input beside it.
+template <typename Body>
+void forEachDrivenRun (float* values, int count, float drive, Body&& body) noexcept
+{
+    constexpr int runLength = 64;
+    const Dsp::FloatLanes drives { drive, drive, drive, drive };
+    float driven[runLength];
+
+    for (int start = 0; start < count; start += runLength)
+    {
+        float* x = values + start;
+        const int n = std::min (runLength, count - start);
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            Dsp::FloatLanes lanes;
+            std::memcpy (&lanes, x + i, sizeof (lanes));
+            lanes = Dsp::approxTanh (drives * lanes);
+            std::memcpy (driven + i, &lanes, sizeof (lanes));
+        }
+        for (; i < n; ++i)
+            driven[i] = Dsp::approxTanh (drive * x[i]);
+
+        body (x, driven, n);
+    }
+}
+} // namespace
+
 // The Distortion kind over a piece at the settings of the piece, each stage's recursion over the
 // whole run in turn: every stage keeps its own state, so this gives the sample-by-sample form's
 // values. The Waveshape curve fills its display ring in the order the per-sample form does.
@@ -415,15 +448,7 @@ void processDistortionKindBlock (const SlotContext& context, float* const* chann
         case DistCurve::warble:
             for (int channel = 0; channel < 2; ++channel)
                 for (int stage = 0; stage < stages; ++stage)
-                {
-                    float* x = channels[channel];
-                    float& phase = state.warblePhase[channel][stage];
-                    for (int i = 0; i < numSamples; ++i)
-                    {
-                        const float y = warbleTick (phase, x[i], drive, sampleRate);
-                        x[i] = x[i] * (1.0f - mix) + y * mix;
-                    }
-                }
+                    warbleStage (state.warblePhase[channel][stage], channels[channel], numSamples, drive, mix, sampleRate);
             return;
 
         case DistCurve::decimator:
@@ -448,14 +473,15 @@ void processDistortionKindBlock (const SlotContext& context, float* const* chann
             for (int channel = 0; channel < 2; ++channel)
                 for (int stage = 0; stage < stages; ++stage)
                 {
-                    float* x = channels[channel];
                     auto& section = context.dsp.filters.filterKindSection (channel, stage);
-                    for (int i = 0; i < numSamples; ++i)
+                    forEachDrivenRun (channels[channel], numSamples, drive, [&] (float* x, const float* driven, int count)
                     {
-                        const float y = delayResonatorTick (section.resonator, Dsp::approxTanh (drive * x[i]), f, feedback,
-                                                            sampleRate);
-                        x[i] = x[i] * (1.0f - mix) + y * mix;
-                    }
+                        for (int i = 0; i < count; ++i)
+                        {
+                            const float y = delayResonatorTick (section.resonator, driven[i], f, feedback, sampleRate);
+                            x[i] = x[i] * (1.0f - mix) + y * mix;
+                        }
+                    });
                 }
             return;
         }
@@ -469,13 +495,15 @@ void processDistortionKindBlock (const SlotContext& context, float* const* chann
             for (int channel = 0; channel < 2; ++channel)
                 for (int stage = 0; stage < stages; ++stage)
                 {
-                    float* x = channels[channel];
                     auto& section = context.dsp.filters.filterKindSection (channel, stage);
-                    for (int i = 0; i < numSamples; ++i)
+                    forEachDrivenRun (channels[channel], numSamples, drive, [&] (float* x, const float* driven, int count)
                     {
-                        const float y = harmonicResonatorTick (section.harmonicResonator, design, Dsp::approxTanh (drive * x[i]));
-                        x[i] = x[i] * (1.0f - mix) + y * mix;
-                    }
+                        for (int i = 0; i < count; ++i)
+                        {
+                            const float y = harmonicResonatorTick (section.harmonicResonator, design, driven[i]);
+                            x[i] = x[i] * (1.0f - mix) + y * mix;
+                        }
+                    });
                 }
             return;
         }
