@@ -322,32 +322,107 @@ float processDistortionKind (const SlotContext& context, int channel, float x) n
 
 namespace
 {
-// The resonator curves' input, tanh (drive x), for a run of up to 64 values at a time, four at once
-// (the lane tanh gives each lane the one-value tanh's bits); `body` then runs the stage's
-// recursion over the run with its input beside it.
+using Lanes = Dsp::FloatLanes;
+using LaneBits = Dsp::IntLanes;
+
+Lanes splat (float c) noexcept
+{
+    return Lanes { c, c, c, c };
+}
+
+// The resonator curves' input, tanh (drive x), for n values, four at once (the lane tanh gives each
+// lane the one-value tanh's bits).
+void driveThroughTanh (const float* x, float* driven, int n, float drive) noexcept
+{
+    const Lanes drives = splat (drive);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Lanes lanes;
+        std::memcpy (&lanes, x + i, sizeof (lanes));
+        lanes = Dsp::approxTanh (drives * lanes);
+        std::memcpy (driven + i, &lanes, sizeof (lanes));
+    }
+    for (; i < n; ++i)
+        driven[i] = Dsp::approxTanh (drive * x[i]);
+}
+
+constexpr int drivenRunLength = 64;
+
+// Runs of up to 64 values with their driven input beside them; `body` runs the stage's recursion
+// over each run.
 template <typename Body>
 void forEachDrivenRun (float* values, int count, float drive, Body&& body) noexcept
 {
-    constexpr int runLength = 64;
-    const Dsp::FloatLanes drives { drive, drive, drive, drive };
-    float driven[runLength];
-
-    for (int start = 0; start < count; start += runLength)
+    float driven[drivenRunLength];
+    for (int start = 0; start < count; start += drivenRunLength)
     {
-        float* x = values + start;
-        const int n = std::min (runLength, count - start);
-        int i = 0;
-        for (; i + 4 <= n; i += 4)
-        {
-            Dsp::FloatLanes lanes;
-            std::memcpy (&lanes, x + i, sizeof (lanes));
-            lanes = Dsp::approxTanh (drives * lanes);
-            std::memcpy (driven + i, &lanes, sizeof (lanes));
-        }
-        for (; i < n; ++i)
-            driven[i] = Dsp::approxTanh (drive * x[i]);
+        const int n = std::min (drivenRunLength, count - start);
+        driveThroughTanh (values + start, driven, n, drive);
+        body (values + start, driven, n);
+    }
+}
 
-        body (x, driven, n);
+// One stage of the harmonic resonator curves for both channels at once: lane 0 the left channel,
+// lane 1 the right, each band's biquadTick in the same operations, the guard included.
+void runHarmonicResonatorPair (HarmonicResonatorState& left, HarmonicResonatorState& right,
+                               const HarmonicResonatorDesign& design, float* const* channels, int count, float drive,
+                               float mix) noexcept
+{
+    constexpr int bands = kHarmonicResonatorBands;
+    Lanes b0[bands], b1[bands], b2[bands], a1[bands], a2[bands], x1[bands], x2[bands], y1[bands], y2[bands];
+    for (int b = 0; b < bands; ++b)
+    {
+        const auto& c = design.bands[b];
+        b0[b] = splat (c.b0);
+        b1[b] = splat (c.b1);
+        b2[b] = splat (c.b2);
+        a1[b] = splat (c.a1);
+        a2[b] = splat (c.a2);
+        const auto& l = left.bands[b];
+        const auto& r = right.bands[b];
+        x1[b] = Lanes { l.x1, r.x1, 0.0f, 0.0f };
+        x2[b] = Lanes { l.x2, r.x2, 0.0f, 0.0f };
+        y1[b] = Lanes { l.y1, r.y1, 0.0f, 0.0f };
+        y2[b] = Lanes { l.y2, r.y2, 0.0f, 0.0f };
+    }
+
+    const Lanes dry = splat (1.0f - mix), wet = splat (mix);
+    float* const l = channels[0];
+    float* const r = channels[1];
+    float drivenLeft[drivenRunLength], drivenRight[drivenRunLength];
+
+    for (int start = 0; start < count; start += drivenRunLength)
+    {
+        const int n = std::min (drivenRunLength, count - start);
+        driveThroughTanh (l + start, drivenLeft, n, drive);
+        driveThroughTanh (r + start, drivenRight, n, drive);
+
+        for (int i = 0; i < n; ++i)
+        {
+            Lanes v { drivenLeft[i], drivenRight[i], 0.0f, 0.0f };
+            for (int b = 0; b < bands; ++b)
+            {
+                const Lanes history = (b1[b] * x1[b] + b2[b] * x2[b]) - (a1[b] * y1[b] + a2[b] * y2[b]);
+                const Lanes y = b0[b] * v + history;
+                x2[b] = x1[b];
+                x1[b] = v;
+                y2[b] = y1[b];
+                y1[b] = y;
+                v = (((LaneBits) y) & 0x7f800000) == 0x7f800000 ? splat (0.0f) : y;
+            }
+
+            const Lanes in { l[start + i], r[start + i], 0.0f, 0.0f };
+            const Lanes out = in * dry + v * wet;
+            l[start + i] = out[0];
+            r[start + i] = out[1];
+        }
+    }
+
+    for (int b = 0; b < bands; ++b)
+    {
+        left.bands[b] = { x1[b][0], x2[b][0], y1[b][0], y2[b][0] };
+        right.bands[b] = { x1[b][1], x2[b][1], y1[b][1], y2[b][1] };
     }
 }
 } // namespace
@@ -492,19 +567,10 @@ void processDistortionKindBlock (const SlotContext& context, float* const* chann
             const bool odd = curve == (int) DistCurve::resonatorOdd;
             const auto& design = state.harmonicDesign.get (odd, resonatorHz(), tone(), sampleRate);
 
-            for (int channel = 0; channel < 2; ++channel)
-                for (int stage = 0; stage < stages; ++stage)
-                {
-                    auto& section = context.dsp.filters.filterKindSection (channel, stage);
-                    forEachDrivenRun (channels[channel], numSamples, drive, [&] (float* x, const float* driven, int count)
-                    {
-                        for (int i = 0; i < count; ++i)
-                        {
-                            const float y = harmonicResonatorTick (section.harmonicResonator, design, driven[i]);
-                            x[i] = x[i] * (1.0f - mix) + y * mix;
-                        }
-                    });
-                }
+            for (int stage = 0; stage < stages; ++stage)
+                runHarmonicResonatorPair (context.dsp.filters.filterKindSection (0, stage).harmonicResonator,
+                                          context.dsp.filters.filterKindSection (1, stage).harmonicResonator, design,
+                                          channels, numSamples, drive, mix);
             return;
         }
 
