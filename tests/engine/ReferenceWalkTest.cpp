@@ -726,7 +726,7 @@ std::vector<WalkCase> walkCases()
                                           { "utilDonkeyEnhance", 50.0f } } },
             { 31, UtilKind::phatFilter, { { "utilDonkeyDist1Type", 9.0f }, { "utilDonkeyDist1Amount", 80.0f },
                                           { "utilDonkeyFilterType", 17.0f }, { "utilDonkeyCompType", 2.0f },
-                                          { "utilDonkeyCompAmount", 40.0f } } },
+                                          { "utilDonkeyCompAmount", 40.0f }, { "utilDonkeyEnhanceType", 1.0f } } },
         });
         for (int slot = 21; slot <= 31; ++slot)
             chain.push_back (slot);

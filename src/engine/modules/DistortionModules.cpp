@@ -949,12 +949,34 @@ void processPhatFilterBlock (const SlotContext& context, float* const* channels,
     const auto settings = phatFilterSettingsOf (read);
     const double sampleRate = context.host.sampleRate;
 
+    // Each part over the whole piece in turn: every part keeps a state of its own per channel and
+    // the chain only runs forward.
+    const auto& s = settings;
     for (int channel = 0; channel < 2; ++channel)
     {
         auto& state = context.dsp.distortion.phatFilter[channel];
         float* x = channels[channel];
+
+        if (s.bandpassOn)
+            for (int i = 0; i < numSamples; ++i)
+                x[i] = phatBandpassTick (state.bandpass, x[i], true, s.bandpassType, s.bandpassLow, s.bandpassHigh,
+                                         s.bandpassLowRes, s.bandpassHighRes, s.bandpassMix, sampleRate);
+
+        for (int k = 0; k < 3; ++k)
+            if (s.stageOn[k])
+                for (int i = 0; i < numSamples; ++i)
+                    x[i] = phatDistortionTick (state.distortion[k], s.stageType[k], x[i], s.stageAmount[k], s.stageFreq[k],
+                                               s.stageRange[k], sampleRate);
+
         for (int i = 0; i < numSamples; ++i)
-            x[i] = phatFilterSample (state, settings, x[i], sampleRate);
+            x[i] = phatFilterTick (state.filter, s.filterType, s.filterPartials, x[i], s.cutoff, s.reso, s.filterDrive,
+                                   s.filterMix, sampleRate);
+
+        phatEnhancerRun (state.enhancerLowpass, state.enhancerDesign.get (s.enhanceTuneHz, sampleRate), s.enhanceType, x,
+                         numSamples, s.enhance);
+        phatCompressorRun (state.compressorEnvelope, state.compressorGainReductionDb, state.compressorAttack,
+                           state.compressorRelease, s.compressorType, x, numSamples, s.compressorAmount,
+                           s.compressorRelease, sampleRate);
     }
 }
 

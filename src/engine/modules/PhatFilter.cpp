@@ -1,4 +1,5 @@
 #include "PhatFilter.h"
+#include "DistortionBlocks.h"
 
 #include "ApproxMath.h"
 #include "DspPrimitives.h"
@@ -8,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -193,4 +195,107 @@ float phatCompressorTick (float& envelope, float& gainReductionDb, int type, flo
     FollowerCoefficientCache attack, release;
     return phatCompressorTick (envelope, gainReductionDb, attack, release, type, x, amountPercent, releaseMs,
                                sampleRate);
+}
+
+//==============================================================================
+// The enhancer and the compressor over a run: their recursions (the low-pass, the envelope) value
+// by value, then the rest four values at a time in the per-sample operations.
+
+namespace
+{
+using Lanes = Dsp::FloatLanes;
+using LaneBits = Dsp::IntLanes;
+constexpr int phatRunLength = 64;
+
+Lanes splat (float c) noexcept
+{
+    return Lanes { c, c, c, c };
+}
+
+Lanes guardedLanes (Lanes v) noexcept
+{
+    return (((LaneBits) v) & 0x7f800000) == 0x7f800000 ? splat (0.0f) : v;
+}
+} // namespace
+
+void phatEnhancerRun (float& lowpass, float lowpassCoefficient, int type, float* values, int count,
+                      float amountPercent) noexcept
+{
+    const float amount = Dsp::percentFraction (amountPercent);
+    float lows[phatRunLength];
+
+    for (int start = 0; start < count; start += phatRunLength)
+    {
+        float* x = values + start;
+        const int n = std::min (phatRunLength, count - start);
+        for (int i = 0; i < n; ++i)
+            lows[i] = guarded (onePoleTick (lowpass, lowpassCoefficient, x[i]));
+
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            Lanes in, low;
+            std::memcpy (&in, x + i, sizeof (in));
+            std::memcpy (&low, lows + i, sizeof (low));
+            const Lanes harmonics = type == 0 ? Dsp::approxTanh (splat (2.5f) * low) : splat (2.0f) * low;
+            const Lanes out = guardedLanes (in + splat (amount) * harmonics * splat (0.6f));
+            std::memcpy (x + i, &out, sizeof (out));
+        }
+        for (; i < n; ++i)
+        {
+            const float harmonics = type == 0 ? Dsp::approxTanh (2.5f * lows[i]) : 2.0f * lows[i];
+            x[i] = guarded (x[i] + amount * harmonics * 0.6f);
+        }
+    }
+}
+
+void phatCompressorRun (float& envelope, float& gainReductionDb, FollowerCoefficientCache& attack,
+                        FollowerCoefficientCache& release, int type, float* values, int count, float amountPercent,
+                        float releaseMs, double sampleRate) noexcept
+{
+    const float attackMs = type == 0 ? 2.0f : (type == 1 ? 8.0f : 20.0f);
+    const float baseRatio = type == 0 ? 9.0f : (type == 1 ? 5.0f : 3.0f);
+
+    const float amount = Dsp::percentFraction (amountPercent);
+    const float thresholdDb = -30.0f * amount;
+    const float ratio = std::max (1.0f, baseRatio * amount + 1.0f);
+    const float makeUpDb = 6.0f * amount;
+    const float attackCoefficient = attack.get (attackMs, sampleRate);
+    const float releaseCoefficient = release.get (releaseMs, sampleRate);
+    float envelopes[phatRunLength], reductions[phatRunLength];
+
+    for (int start = 0; start < count; start += phatRunLength)
+    {
+        float* x = values + start;
+        const int n = std::min (phatRunLength, count - start);
+        for (int i = 0; i < n; ++i)
+        {
+            const float level = std::abs (x[i]);
+            const float coefficient = envelope < level ? attackCoefficient : releaseCoefficient;
+            envelope = coefficient * envelope + (1.0f - coefficient) * level;
+            envelopes[i] = envelope;
+        }
+
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            Lanes in, held;
+            std::memcpy (&in, x + i, sizeof (in));
+            std::memcpy (&held, envelopes + i, sizeof (held));
+            const Lanes floored = held < splat (1.0e-6f) ? splat (1.0e-6f) : held;
+            const Lanes levelDb = splat (20.0f) * Dsp::approxLog10 (floored);
+            const Lanes over = (levelDb - splat (thresholdDb)) / splat (ratio) + splat (thresholdDb) - levelDb;
+            const Lanes reductionDb = levelDb > splat (thresholdDb) ? over : splat (0.0f);
+            std::memcpy (reductions + i, &reductionDb, sizeof (reductionDb));
+            const Lanes out = guardedLanes (in * Dsp::approxDecibelsToGain (splat (makeUpDb) + reductionDb));
+            std::memcpy (x + i, &out, sizeof (out));
+        }
+        for (; i < n; ++i)
+        {
+            const float levelDb = 20.0f * Dsp::approxLog10 (std::max (envelopes[i], 1.0e-6f));
+            reductions[i] = levelDb > thresholdDb ? (levelDb - thresholdDb) / ratio + thresholdDb - levelDb : 0.0f;
+            x[i] = guarded (x[i] * Dsp::approxDecibelsToGain (makeUpDb + reductions[i]));
+        }
+        gainReductionDb = reductions[n - 1];
+    }
 }
