@@ -72,6 +72,12 @@ std::vector<PieceCase> pieceCases()
           processPhatFilterBlock, processPhatFilter },
     };
 
+    // The Easy Compressor working hard (the slot's kind is set over the utility, as below).
+    list.push_back ({ "Easy Compressor", UtilKind::gain,
+                      { { "kind", (float) Thudvane::ModuleKind::dynamics }, { "dynKind", (float) Thudvane::DynKind::easyCompressor },
+                        { "dynThreshold", -40.0f } },
+                      processDynamicsKindBlock, processDynamicsKindPaired });
+
     // The Distortion kind, every curve at stack 3 (the slot's kind is set over the utility).
     for (int curve = 0; curve < 21; ++curve)
         list.push_back ({ "Distortion curve " + std::to_string (curve), UtilKind::gain,
