@@ -479,19 +479,24 @@ void processDistortionKindBlock (const SlotContext& context, float* const* chann
             const float tanhOfGain = state.tanhOfGain (saturatorGain);
             const float t = tone();
 
+            // saturatorCore is tanh (g x) / tanh (g): the tanh of the driven input four samples at a
+            // time, then the division and the smoother's recursion.
             for (int channel = 0; channel < 2; ++channel)
                 for (int stage = 0; stage < stages; ++stage)
                 {
-                    float* x = channels[channel];
-                    float smoother = state.saturatorSmoother[channel][stage];
-                    for (int i = 0; i < numSamples; ++i)
+                    float& smoother = state.saturatorSmoother[channel][stage];
+                    forEachDrivenRun (channels[channel], numSamples, saturatorGain, [&] (float* x, const float* driven, int count)
                     {
-                        const float saturated = saturatorCore (saturatorGain, tanhOfGain, x[i]);
-                        const float smoothed = toneSmootherTick (smoother, saturated);
-                        const float shaped = t * saturated + (1.0f - t) * smoothed;
-                        x[i] = finiteOrZero (x[i] * (1.0f - mix) + shaped * mix);
-                    }
-                    state.saturatorSmoother[channel][stage] = smoother;
+                        float s = smoother;
+                        for (int i = 0; i < count; ++i)
+                        {
+                            const float saturated = driven[i] / tanhOfGain;
+                            const float smoothed = toneSmootherTick (s, saturated);
+                            const float shaped = t * saturated + (1.0f - t) * smoothed;
+                            x[i] = finiteOrZero (x[i] * (1.0f - mix) + shaped * mix);
+                        }
+                        smoother = s;
+                    });
                 }
             return;
         }
