@@ -121,3 +121,30 @@ TEST_F (StateRoundTripTest, EverythingComesBackAndSavesToTheSameBytes)
     restore (*processor, saved);
     EXPECT_EQ (saveState (*processor), saved);
 }
+
+namespace
+{
+// FNV-1a over the bytes: a short fingerprint of a whole saved state.
+uint64_t fingerprint (const juce::MemoryBlock& block)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < block.getSize(); ++i)
+        hash = (hash ^ (uint64_t) static_cast<const juce::uint8*> (block.getData())[i]) * 1099511628211ull;
+    return hash;
+}
+} // namespace
+
+// The host blob's bytes for a fresh instance and for a patch touching every store, as the format
+// writes them today. Reorganising the model must not move a single byte of what hosts have saved;
+// a deliberate change of the format updates these figures together with a migration.
+TEST_F (StateRoundTripTest, SavedBytesKeepTheirForm)
+{
+    const auto fresh = saveState (*processor);
+    buildRichPatch();
+    const auto rich = saveState (*processor);
+
+    EXPECT_EQ (fresh.getSize(), 1285637u);
+    EXPECT_EQ (fingerprint (fresh), 0x41549a4db9a8e517ull);
+    EXPECT_EQ (rich.getSize(), 2576280u);
+    EXPECT_EQ (fingerprint (rich), 0xab4020904b08c48dull);
+}
