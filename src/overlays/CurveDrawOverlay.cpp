@@ -91,7 +91,7 @@ CurveValues CurveDrawOverlay::currentTable() const
     if (curveKind < 0)
         return {};
 
-    const auto table = processor.getCurve (info().family, targetIndex);
+    const auto table = processor.curves().getCurve (info().family, targetIndex);
     return table != nullptr ? table->values : startingCurve (info().family);
 }
 
@@ -173,7 +173,7 @@ void CurveDrawOverlay::closeOverlay()
 juce::String CurveDrawOverlay::readStoredNodes() const
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return processor.layoutTree.getProperty (nodesKey()).toString();
+    return processor.layout().get (nodesKey()).toString();
 }
 
 void CurveDrawOverlay::adoptStoredNodes (const juce::String& text)
@@ -214,8 +214,8 @@ void CurveDrawOverlay::commitNodes()
     if (! chain.isUsable())
         return;
 
-    processor.setCurve (info().family, targetIndex, curveValuesFromNodes (chain));
-    processor.writeCurveNodes (nodesKey().toString(), chain.nodes, chain.bends);
+    processor.curves().setCurve (info().family, targetIndex, curveValuesFromNodes (chain));
+    processor.curves().writeCurveNodes (nodesKey().toString(), chain.nodes, chain.bends);
     knownNodeText = readStoredNodes();
     repaintGraph();
 }
@@ -229,8 +229,8 @@ void CurveDrawOverlay::beginStep (const char* name)
 void CurveDrawOverlay::resetCurve()
 {
     beginStep ("Reset curve");
-    processor.clearCurve (info().family, targetIndex);
-    processor.removeLayoutProperty (nodesKey().toString());
+    processor.curves().clearCurve (info().family, targetIndex);
+    processor.layout().remove (nodesKey().toString());
     knownNodeText = {};
     chain = {};
     setMode (EditMode::draw);
@@ -263,7 +263,7 @@ void CurveDrawOverlay::strokeTo (juce::Point<int> from, juce::Point<int> to, juc
     // One table per event: the stroke's entries are written into a copy and installed at once.
     auto values = currentTable();
     drawFreehandStroke (values, graph, from, to);
-    processor.setCurve (info().family, targetIndex, values);
+    processor.curves().setCurve (info().family, targetIndex, values);
     repaintGraph();
 }
 
@@ -474,7 +474,7 @@ void CurveDrawOverlay::timerCallback()
         }
     }
 
-    if (processor.getCurve (info().family, targetIndex) != paintedTable)
+    if (processor.curves().getCurve (info().family, targetIndex) != paintedTable)
         tickRepaints.request (*this, l.graph.expanded (kNodeReach));
 
     if (showsLiveSignal() && ! l.graph.isEmpty() && updateLiveSignal (l.graph))
@@ -767,7 +767,7 @@ void CurveDrawOverlay::paintLiveLegend (juce::Graphics& g, juce::Rectangle<int> 
 
 bool CurveDrawOverlay::updateCurvePath (juce::Rectangle<int> graph)
 {
-    auto table = processor.getCurve (info().family, targetIndex);
+    auto table = processor.curves().getCurve (info().family, targetIndex);
     if (curvePathValid && table == paintedTable && graph.getWidth() == curvePathGraph.getWidth()
         && graph.getHeight() == curvePathGraph.getHeight())
     {
