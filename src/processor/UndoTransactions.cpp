@@ -200,12 +200,6 @@ void ThudvaneAudioProcessor::setTransactionName (const juce::String& name)
     undoManager.setCurrentTransactionName (name);
 }
 
-void ThudvaneAudioProcessor::setLayoutProperty (const juce::Identifier& key, const juce::var& value, bool undoable)
-{
-    const juce::ScopedLock patch (patchLock);
-    layoutTree.setProperty (key, value, undoable ? &undoManager : nullptr);
-}
-
 void ThudvaneAudioProcessor::runHousekeeping()
 {
     closePendingTransaction();

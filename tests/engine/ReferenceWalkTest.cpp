@@ -118,7 +118,7 @@ void installEveryKind (ThudvaneAudioProcessor& processor)
             list.push_back ({ s - 1, s, 50.0f, 0 });
     }
     list.push_back ({ ModuleEngine::numSlots - 1, kOutputNode, 100.0f, 0 });
-    processor.replaceCables (list);
+    processor.cables().replaceCables (list);
 
     // A sample for the Sample module (slot 10 holds it in this patch).
     auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 3000);
@@ -213,7 +213,7 @@ std::vector<WalkCase> walkCases()
     {
         setWalkKind (p, 0, ModuleKind::filter);
         setWalkKind (p, 1, ModuleKind::distortion);
-        p.replaceCables (ThudvaneAudioProcessor::defaultCables());
+        p.cables().replaceCables (Thudvane::CableList::defaultCables());
     } });
 
     list.push_back ({ "ForwardChainThroughTheLimiter", [] (ThudvaneAudioProcessor& p)
@@ -226,7 +226,7 @@ std::vector<WalkCase> walkCases()
         setWalkUtility (p, 12, UtilKind::delay);
         setWalkParameter (p, "masterMode", 1.0f);
         setWalkParameter (p, "outputGain", 3.0f);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 2, 100.0f, 0 }, { 2, 5, 100.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 2, 100.0f, 0 }, { 2, 5, 100.0f, 0 },
                            { 5, 9, 80.0f, 0 }, { 9, 12, 100.0f, 0 }, { 12, kOutputNode, 100.0f, 0 },
                            { kInputNode, kOutputNode, 30.0f, 0 } });
     } });
@@ -239,7 +239,7 @@ std::vector<WalkCase> walkCases()
         setWalkKind (p, 7, ModuleKind::filter);
         setWalkSlot (p, 7, "bypass", 1.0f);
         setWalkParameter (p, "masterMode", 2.0f);
-        p.replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, 3, 100.0f, 0 }, { 3, 1, 60.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, 3, 100.0f, 0 }, { 3, 1, 60.0f, 0 },
                            { 3, 6, 100.0f, 0 }, { 6, 7, 100.0f, 0 }, { 7, 6, 90.0f, 0 },
                            { 6, kOutputNode, 100.0f, 0 } });
     } });
@@ -248,7 +248,7 @@ std::vector<WalkCase> walkCases()
     {
         setWalkKind (p, 2, ModuleKind::distortion);
         setWalkUtility (p, 4, UtilKind::delay);
-        p.replaceCables ({ { kInputNode, 2, 100.0f, 0 }, { 2, 2, 45.0f, 0 }, { 2, 4, 100.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 2, 100.0f, 0 }, { 2, 2, 45.0f, 0 }, { 2, 4, 100.0f, 0 },
                            { 4, 4, -70.0f, 0 }, { 4, kOutputNode, 100.0f, 0 } });
     } });
 
@@ -260,7 +260,7 @@ std::vector<WalkCase> walkCases()
         setWalkUtility (p, 3, UtilKind::gain);
         setWalkUtility (p, 5, UtilKind::bandSplit);
         setWalkUtility (p, 4, UtilKind::mixer);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 1 }, { 0, 2, 100.0f, 2 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 1 }, { 0, 2, 100.0f, 2 },
                            { 0, 3, 100.0f, 3 }, { 1, 5, 100.0f, 0 }, { 2, 5, 100.0f, 0 }, { 3, 5, 100.0f, 0 },
                            { 5, 4, 100.0f, 1 }, { 5, 4, 50.0f, 3 }, { 5, 4, 25.0f, 0 }, { 5, 1, 30.0f, 2 },
                            { 4, kOutputNode, 100.0f, 0 }, { 0, kOutputNode, 20.0f, 0 } });
@@ -272,7 +272,7 @@ std::vector<WalkCase> walkCases()
         setWalkUtility (p, 1, UtilKind::ringMod);
         setWalkUtility (p, 2, UtilKind::fm);
         setWalkSlot (p, 2, "utilFmAmount", 80.0f);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { kInputNode, 1, 100.0f, 0 }, { 2, 1, 70.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { kInputNode, 1, 100.0f, 0 }, { 2, 1, 70.0f, 0 },
                            { 0, 1, 50.0f, 0 }, { 1, 2, 100.0f, 0 }, { 0, 2, 100.0f, 0 },
                            { 2, kOutputNode, 100.0f, 0 } });
     } });
@@ -327,7 +327,7 @@ std::vector<WalkCase> walkCases()
         p.sampleBuffers[5] = sample;
         p.sampleRates[5] = 48000.0;
 
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
                            { 2, 3, 100.0f, 0 }, { 3, 4, 100.0f, 0 }, { 4, kOutputNode, 100.0f, 0 },
                            { 5, kOutputNode, 100.0f, 0 }, { kInputNode, 5, 100.0f, 0 } });
     },
@@ -341,7 +341,7 @@ std::vector<WalkCase> walkCases()
         setWalkUtility (p, 1, UtilKind::delay);
         setWalkKind (p, 2, ModuleKind::filter);
         setWalkUtility (p, 3, UtilKind::subGenerator);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
                            { 2, 0, 40.0f, 0 }, { 2, kOutputNode, 100.0f, 0 }, { 3, kOutputNode, 100.0f, 0 } });
     },
                       { { 200, 45, true } }, true });
@@ -366,7 +366,7 @@ std::vector<WalkCase> walkCases()
         walkModRow (p, 0, ModSource::lfo1, 5, walkRow ("filterCutoff"), 70.0f);
         walkModRow (p, 1, ModSource::env1, 13, walkRow ("wet"), -60.0f);
         walkModRow (p, 2, ModSource::lfo1, 4, walkRow ("utilDelayFeedback"), 40.0f);
-        p.replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 }, { 2, 3, 100.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 }, { 2, 3, 100.0f, 0 },
                            { 3, 4, 100.0f, 0 }, { 4, 5, 100.0f, 0 }, { 5, 2, 40.0f, 0 }, { 4, 3, 30.0f, 0 },
                            { 5, 6, 100.0f, 0 }, { 6, 7, 100.0f, 0 }, { 7, 4, 25.0f, 0 }, { 7, 8, 100.0f, 0 },
                            { 8, 8, 35.0f, 0 }, { 8, 9, 100.0f, 0 }, { 9, 8, -30.0f, 0 }, { 9, 12, 100.0f, 0 },
@@ -384,7 +384,7 @@ std::vector<WalkCase> walkCases()
         setWalkKind (p, 3, ModuleKind::distortion);
         setWalkKind (p, 4, ModuleKind::filter);
         setWalkUtility (p, 5, UtilKind::gain);
-        p.replaceCables ({ { kInputNode, 2, 100.0f, 0 }, { 2, 3, 100.0f, 1 }, { 2, 4, 100.0f, 2 },
+        p.cables().replaceCables ({ { kInputNode, 2, 100.0f, 0 }, { 2, 3, 100.0f, 1 }, { 2, 4, 100.0f, 2 },
                            { 2, 5, 80.0f, 3 }, { 3, kOutputNode, 100.0f, 0 }, { 4, kOutputNode, 100.0f, 0 },
                            { 5, kOutputNode, 100.0f, 0 }, { 2, 1, 50.0f, 3 }, { 1, kOutputNode, 100.0f, 0 } });
     },
@@ -394,7 +394,7 @@ std::vector<WalkCase> walkCases()
         setWalkKind (p, 2, ModuleKind::bypass);
         setWalkKind (p, 6, ModuleKind::filter);
         setWalkUtility (p, 3, UtilKind::ringMod);
-        p.replaceCables ({ { 2, 3, 100.0f, 1 }, { 2, 4, 100.0f, 2 }, { 2, 5, 80.0f, 3 }, { kInputNode, 3, 100.0f, 0 },
+        p.cables().replaceCables ({ { 2, 3, 100.0f, 1 }, { 2, 4, 100.0f, 2 }, { 2, 5, 80.0f, 3 }, { kInputNode, 3, 100.0f, 0 },
                            { 2, 3, 70.0f, 0 }, { 3, kOutputNode, 100.0f, 0 }, { 4, kOutputNode, 100.0f, 0 },
                            { 5, 6, 100.0f, 0 }, { 6, kOutputNode, 100.0f, 0 }, { 6, 4, 40.0f, 0 },
                            { 2, 1, 50.0f, 3 }, { 1, kOutputNode, 100.0f, 0 } });
@@ -463,7 +463,7 @@ std::vector<WalkCase> walkCases()
                 list.push_back ({ s - 1, s, 70.0f, 0 });
         }
         list.push_back ({ 9, kOutputNode, 100.0f, 0 });
-        p.replaceCables (list);
+        p.cables().replaceCables (list);
     },
                       { { 2000, 60, true }, { 2700, 60, false } }, false, false, true,
                       [] (ThudvaneAudioProcessor& p)
@@ -507,7 +507,7 @@ std::vector<WalkCase> walkCases()
         };
         install (0, first, 6, 2.0f);
         install (1, second, 5, 1.0f);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } });
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } });
     } });
 
     // The utilities that run a piece at once when unmodulated, each off its defaults. From the
@@ -794,7 +794,7 @@ WalkRender renderWalk (const WalkCase& c, bool reference)
 
     for (int s = 0; s < ModuleEngine::numSlots; ++s)
         setWalkKind (p, s, ModuleKind::bypass);
-    p.replaceCables ({});
+    p.cables().replaceCables ({});
     c.setUp (p);
 
     p.setRateAndBufferSizeDetails (walkRate, 512);
@@ -977,13 +977,13 @@ TEST (ReferenceWalkComparison, TellsDifferentPatchesApart)
     WalkCase one { "One", [] (ThudvaneAudioProcessor& p)
     {
         setWalkKind (p, 0, ModuleKind::filter);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
     } };
     WalkCase two = one;
     two.setUp = [] (ThudvaneAudioProcessor& p)
     {
         setWalkKind (p, 0, ModuleKind::filter);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 0, 1.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 0, 1.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
     };
 
     EXPECT_NE (firstBitDifference (renderWalk (one, true).left, renderWalk (two, true).left), -1);
