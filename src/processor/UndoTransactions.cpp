@@ -152,7 +152,7 @@ void ThudvaneAudioProcessor::nameUnnamedTransaction (const juce::ValueTree& para
 {
     // Only edits recorded on the message thread are named here; restores and undo or redo replaying
     // the history are not edits of their own.
-    if (restoringState || undoManager.isPerformingUndoRedo() || ! juce::MessageManager::existsAndIsCurrentThread())
+    if (layoutStore.restoring || undoManager.isPerformingUndoRedo() || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     // Only a transaction the value joins: before its first action the manager reports the name of

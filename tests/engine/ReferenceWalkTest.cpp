@@ -175,7 +175,7 @@ void installChain (ThudvaneAudioProcessor& processor, const std::vector<int>& ch
             list.push_back ({ chain[k - 1], chain[k], 70.0f, 0 });
     }
     list.push_back ({ chain.back(), kOutputNode, 100.0f, 0 });
-    processor.replaceCables (list);
+    processor.cables().replaceCables (list);
 }
 
 void setUpUtilities (ThudvaneAudioProcessor& processor, const std::vector<UtilitySlot>& slots)
@@ -574,17 +574,17 @@ std::vector<WalkCase> walkCases()
         setWalkUtility (p, 41, UtilKind::gain);
         setWalkUtility (p, 42, UtilKind::dcFilter);
         setWalkUtility (p, 43, UtilKind::stereoWidth);
-        auto cables = p.getConnections();
+        auto cables = p.cables().getConnections();
         cables.insert (cables.end(), { { 18, 40, 100.0f, 0 }, { 40, 41, 100.0f, 1 }, { 40, 42, 100.0f, 2 },
                                        { 40, 43, 60.0f, 3 }, { 41, kOutputNode, 50.0f, 0 }, { 42, kOutputNode, 50.0f, 0 },
                                        { 43, kOutputNode, 50.0f, 0 }, { 40, kOutputNode, 20.0f, 0 } });
-        p.replaceCables (cables);
+        p.cables().replaceCables (cables);
 
         Thudvane::CurveValues curve {};
         for (size_t i = 0; i < curve.size(); ++i)
             curve[i] = 0.9f * std::sin (0.05f * (float) i);
-        p.setVolShaperCurve (11, curve);
-        p.setVolShaperCurve (18, curve);
+        p.curves().setCurve (CurveFamily::volumeShaper, 11, curve);
+        p.curves().setCurve (CurveFamily::volumeShaper, 18, curve);
     },
                       { { 1500, 60, true }, { 2300, 60, false }, { 4100, 64, true }, { 5200, 64, false } }, false, true,
                       true,
@@ -633,9 +633,9 @@ std::vector<WalkCase> walkCases()
         auto curve = std::make_shared<CurveTable>();
         for (int i = 0; i < CurveTable::size; ++i)
             curve->values[(size_t) i] = std::sin (0.07f * (float) i);
-        p.pitchEnvCurves[9] = curve;
-        p.sampleAmpEnvCurves[0] = curve;
-        p.samplePitchEnvCurves[0] = curve;
+        p.curves().setCurve (CurveFamily::pitchEnvelope, 9, curve->values);
+        p.curves().setCurve (CurveFamily::sampleAmpEnvelope, 0, curve->values);
+        p.curves().setCurve (CurveFamily::samplePitchEnvelope, 0, curve->values);
 
         auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 1500);
         for (int i = 0; i < sample->getNumSamples(); ++i)
@@ -672,7 +672,7 @@ std::vector<WalkCase> walkCases()
         auto curve = std::make_shared<CurveTable>();
         for (int i = 0; i < CurveTable::size; ++i)
             curve->values[(size_t) i] = 1.0f - (float) i / 64.0f;
-        p.pitchEnvCurves[1] = curve;
+        p.curves().setCurve (CurveFamily::pitchEnvelope, 1, curve->values);
 
         auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 900);
         for (int i = 0; i < sample->getNumSamples(); ++i)
@@ -735,8 +735,8 @@ std::vector<WalkCase> walkCases()
         auto curve = std::make_shared<CurveTable>();
         for (int i = 0; i < CurveTable::size; ++i)
             curve->values[(size_t) i] = std::tanh (3.0f * ((float) i / (float) (CurveTable::size - 1) * 2.0f - 1.0f));
-        p.distCurves[11] = curve;   // slot 11 runs the Waveshape curve
-        p.waveshaperCurves[24] = curve;
+        p.curves().setCurve (CurveFamily::distortion, 11, curve->values);   // slot 11 runs the Waveshape curve
+        p.curves().setCurve (CurveFamily::waveshaper, 24, curve->values);
     },
                       { { 2500, 60, true }, { 3300, 60, false } }, false, false, true,
                       [] (ThudvaneAudioProcessor& p)

@@ -189,7 +189,7 @@ TEST_F (UndoTransactionsTest, EveryStepAfterAKnobDragHasAName)
         flushParameters();
         processor->closePendingTransaction();
 
-        const auto entries = processor->getHistoryEntries();
+        const auto entries = processor->history().getHistoryEntries();
         ASSERT_EQ (entries.size(), 2) << entries.joinIntoString (" | ");
         EXPECT_EQ (entries[0], dragName) << "the drag is one step, its last value included";
         EXPECT_NE (entries[1], "Edit");
