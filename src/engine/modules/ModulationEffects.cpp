@@ -1,5 +1,7 @@
 #include "ModulationEffects.h"
 
+#include "ApproxMath.h"
+
 #include "engine/SlotContext.h"
 #include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
@@ -38,19 +40,28 @@ float channelPhaseOffset (int channel) noexcept
     return channel == 0 ? 0.0f : kRightChannelPhaseOffset;
 }
 
-// The LFO's sine at the channel's offset; then the phase moves on by one sample's step (the rate
-// over the sample rate).
-float advanceLfo (float& phase, float phaseOffset, float phaseStep) noexcept
+// The angle of the LFO's sine at the channel's offset: 0 .. 2 pi.
+float lfoAngle (float phase, float phaseOffset) noexcept
 {
     const float p = phase + phaseOffset;
-    const float s = std::sin (kTwoPi * (p - std::floor (p)));
+    return kTwoPi * (p - std::floor (p));
+}
 
+// The phase moves on by one sample's step (the rate over the sample rate).
+void stepLfoPhase (float& phase, float phaseStep) noexcept
+{
     phase += phaseStep;
     if (phase >= 1.0f)
         phase -= 1.0f;
     if (! (phase >= 0.0f && phase < 1.0f)) // a NaN or runaway rate must not stick
         phase = 0.0f;
+}
 
+// The LFO's sine at the channel's offset; then the phase moves on by one sample's step.
+float advanceLfo (float& phase, float phaseOffset, float phaseStep) noexcept
+{
+    const float s = Dsp::approxSin (lfoAngle (phase, phaseOffset));
+    stepLfoPhase (phase, phaseStep);
     return s;
 }
 
@@ -220,7 +231,7 @@ void ModulationEffectsState::reset()
 float phaserCentreHz (float s, float depthPercent) noexcept
 {
     const float sweep = unitPercent (depthPercent) * s;
-    return juce::jlimit (100.0f, 8000.0f, 500.0f * std::exp2 (2.0f * sweep));
+    return juce::jlimit (100.0f, 8000.0f, 500.0f * Dsp::approxExp2 (2.0f * sweep));
 }
 
 namespace
@@ -232,11 +243,34 @@ BiquadCoefficients phaserAllPass (float s, float depthPercent, double sampleRate
     const float rate = (float) sampleRate;
     const float centre = phaserCentreHz (s, depthPercent);
     const float w0 = kTwoPi * std::min (centre, 0.49f * rate) / rate;
-    const float alpha = std::sin (w0) / 1.4f;
+    const float alpha = Dsp::approxSin (w0) / 1.4f;
     const float norm = 1.0f / (1.0f + alpha);
     const float b0 = (1.0f - alpha) * norm;
-    const float b1 = -2.0f * std::cos (w0) * norm;
+    const float b1 = -2.0f * Dsp::approxCos (w0) * norm;
     return { b0, b1, 1.0f, b1, b0 };
+}
+
+// phaserAllPass for the LFO's sines at four angles at once, each lane with the same operations
+// (the LFO's sine included), so every design equals phaserAllPass's for its sample.
+void phaserAllPassLanes (Dsp::FloatLanes angle, float depthPercent, double sampleRate, BiquadCoefficients* designs) noexcept
+{
+    using Lanes = Dsp::FloatLanes;
+    auto splat = [] (float c) { return Lanes { c, c, c, c }; };
+
+    const float rate = (float) sampleRate;
+    const Lanes s = Dsp::approxSinLanes (angle);
+    const Lanes sweep = splat (unitPercent (depthPercent)) * s;
+    const Lanes swept = splat (500.0f) * Dsp::approxExp2 (splat (2.0f) * sweep);
+    const Lanes centre = swept < splat (100.0f) ? splat (100.0f) : (splat (8000.0f) < swept ? splat (8000.0f) : swept);
+    const Lanes top = splat (0.49f * rate);
+    const Lanes w0 = splat (kTwoPi) * (top < centre ? top : centre) / splat (rate);
+    const Lanes alpha = Dsp::approxSinLanes (w0) / splat (1.4f);
+    const Lanes norm = splat (1.0f) / (splat (1.0f) + alpha);
+    const Lanes b0 = (splat (1.0f) - alpha) * norm;
+    const Lanes b1 = splat (-2.0f) * Dsp::approxCosLanes (w0) * norm;
+
+    for (int lane = 0; lane < 4; ++lane)
+        designs[lane] = { b0[lane], b1[lane], 1.0f, b1[lane], b0[lane] };
 }
 
 // The chain of four sections with feedback (a fraction, at most 0.95), mixed by m.
@@ -389,34 +423,26 @@ void processPhaserBlock (const SlotContext& context, float* const* channels, int
     const auto settings = phaserSettings (context);
     const double rate = context.host.sampleRate;
 
-    // First the LFO and the sections' design for every sample of both channels; the design follows
-    // the LFO value, and where that stands still (synced while the host stands, frozen) the last
-    // one holds. Then the chains, both channels in one pass: each sample's chain is one long wait,
-    // and the two overlap.
-    BiquadCoefficients designs[2][kMaxPieceLength];
+    // First the LFO's angle for every sample of both channels, then the sines and the sections'
+    // designs four samples at a time; then the chains, both channels in one pass: each sample's
+    // chain is one long wait, and the two overlap.
+    BiquadCoefficients designs[2][kMaxPieceLength + 3];
     for (int channel = 0; channel < 2; ++channel)
     {
         auto& phase = states[channel].phase;
         const float phaseOffset = channelPhaseOffset (channel);
-        LfoStepMemo step;
-        uint32_t designedFor = 0;
-        bool designed = false;
 
+        float angles[kMaxPieceLength + 3] = {};
         for (int i = 0; i < numSamples; ++i)
         {
             placement.place (phase, i);
-            const float s = step.advance (phase, phaseOffset, lfo.phaseStep);
-            if (! designed || std::bit_cast<uint32_t> (s) != designedFor)
-            {
-                designs[channel][i] = phaserAllPass (s, settings.depthPercent, rate);
-                designedFor = std::bit_cast<uint32_t> (s);
-                designed = true;
-            }
-            else
-            {
-                designs[channel][i] = designs[channel][i - 1];
-            }
+            angles[i] = lfoAngle (phase, phaseOffset);
+            stepLfoPhase (phase, lfo.phaseStep);
         }
+
+        for (int i = 0; i < numSamples; i += 4)
+            phaserAllPassLanes (Dsp::FloatLanes { angles[i], angles[i + 1], angles[i + 2], angles[i + 3] },
+                                settings.depthPercent, rate, designs[channel] + i);
     }
 
     // The chains first without their guards: a value that is not finite stays so through every
