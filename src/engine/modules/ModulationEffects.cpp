@@ -440,6 +440,20 @@ void processPhaserBlock (const SlotContext& context, float* const* channels, int
             stepLfoPhase (phase, lfo.phaseStep);
         }
 
+        // Where the LFO stands still over the piece (synced while the host stands, held), one
+        // design serves every sample.
+        bool standing = true;
+        for (int i = 1; i < numSamples; ++i)
+            standing &= std::bit_cast<uint32_t> (angles[i]) == std::bit_cast<uint32_t> (angles[0]);
+
+        if (standing)
+        {
+            phaserAllPassLanes (Dsp::FloatLanes { angles[0], angles[0], angles[0], angles[0] }, settings.depthPercent,
+                                rate, designs[channel]);
+            std::fill_n (designs[channel] + 1, numSamples - 1, designs[channel][0]);
+            continue;
+        }
+
         for (int i = 0; i < numSamples; i += 4)
             phaserAllPassLanes (Dsp::FloatLanes { angles[i], angles[i + 1], angles[i + 2], angles[i + 3] },
                                 settings.depthPercent, rate, designs[channel] + i);
