@@ -493,4 +493,80 @@ inline SineLanes approxCosLanes (SineLanes x) noexcept
 {
     return SineDetail::lanesOf<true> (x);
 }
+//==============================================================================
+// Sine of an angle within +-8 (an LFO's angle, 0 .. 2 pi) and cosine within +-4 (a filter's
+// 0 .. pi), wholly in float: the argument is reduced by pi in three parts (each multiple of the
+// first two exact, and of the third too within these ranges, so the distance to a zero keeps its
+// bits), and the series up to r^13 is summed as r + r^3 p (r^2). Within 1e-6 relative of the
+// exact value there too (the worst cases are about 1.3e-7). Other inputs go to approxSin and
+// approxCos, lane by lane.
+// Templates over float and FloatLanes with the same operations in every lane.
+namespace SineDetail
+{
+constexpr float nearSineLimit = 8.0f;    // multiples 0, +-1, +-2 of pi
+constexpr float nearCosineLimit = 4.0f;  // multiples +-1/2 of pi near the cosine's zeros
+constexpr float piA = 3.140625f;              // 8 significant bits
+constexpr float piB = 0x1.fb4p-11f;           // 12 significant bits
+constexpr float piC = 0x1.4442d2p-23f;        // pi - piA - piB, rounded
+constexpr float inversePiF = 0.318309886f;
+
+// sin (x + quarter pi / 2) within the limits above: quarter is 0 for the sine, 1 for the cosine.
+template <typename Value>
+Value nearSine (Value x, float quarter) noexcept
+{
+    using L = ApproxDetail::Lane<Value>;
+    const Value k = ApproxDetail::roundToWhole (x * L::splat (inversePiF) + L::splat (0.5f * quarter));
+    const Value m = k - L::splat (0.5f * quarter);
+    const Value r = ((x - m * L::splat (piA)) - m * L::splat (piB)) - m * L::splat (piC);
+
+    const Value r2 = r * r;
+    Value p = r2 * L::splat (1.60590438e-10f) - L::splat (2.50521084e-8f);
+    p = p * r2 + L::splat (2.75573192e-6f);
+    p = p * r2 - L::splat (1.98412698e-4f);
+    p = p * r2 + L::splat (8.33333333e-3f);
+    p = p * r2 - L::splat (0.166666667f);
+    const Value s = r + (r * r2) * p;
+
+    // An odd k turns the sign; a zero sine input comes back as it is (its sign included).
+    const auto odd = L::toInt (k) << 31;
+    const Value result = L::fromBits (L::bits (s) ^ odd);
+    return quarter == 0.0f ? (x == L::splat (0.0f) ? x : result) : result;
+}
+} // namespace SineDetail
+
+inline float approxSinNear (float x) noexcept
+{
+    return std::abs (x) <= SineDetail::nearSineLimit ? SineDetail::nearSine (x, 0.0f) : approxSin (x);
+}
+
+inline float approxCosNear (float x) noexcept
+{
+    return std::abs (x) <= SineDetail::nearCosineLimit ? SineDetail::nearSine (x, 1.0f) : approxCos (x);
+}
+
+namespace SineDetail
+{
+template <bool cosine>
+inline FloatLanes nearLanes (FloatLanes x) noexcept
+{
+    FloatLanes result = nearSine (x, cosine ? 1.0f : 0.0f);
+    const FloatLanes magnitude = (FloatLanes) ((IntLanes) x & 0x7fffffff);
+    const IntLanes outside = (magnitude <= (cosine ? nearCosineLimit : nearSineLimit)) == 0;
+    if ((outside[0] | outside[1] | outside[2] | outside[3]) != 0)
+        for (int lane = 0; lane < 4; ++lane)
+            if (outside[lane] != 0)
+                result[lane] = cosine ? approxCos (x[lane]) : approxSin (x[lane]);
+    return result;
+}
+} // namespace SineDetail
+
+inline FloatLanes approxSinNearLanes (FloatLanes x) noexcept
+{
+    return SineDetail::nearLanes<false> (x);
+}
+
+inline FloatLanes approxCosNearLanes (FloatLanes x) noexcept
+{
+    return SineDetail::nearLanes<true> (x);
+}
 } // namespace Dsp

@@ -60,7 +60,7 @@ void stepLfoPhase (float& phase, float phaseStep) noexcept
 // The LFO's sine at the channel's offset; then the phase moves on by one sample's step.
 float advanceLfo (float& phase, float phaseOffset, float phaseStep) noexcept
 {
-    const float s = Dsp::approxSin (lfoAngle (phase, phaseOffset));
+    const float s = Dsp::approxSinNear (lfoAngle (phase, phaseOffset));
     stepLfoPhase (phase, phaseStep);
     return s;
 }
@@ -243,10 +243,10 @@ BiquadCoefficients phaserAllPass (float s, float depthPercent, double sampleRate
     const float rate = (float) sampleRate;
     const float centre = phaserCentreHz (s, depthPercent);
     const float w0 = kTwoPi * std::min (centre, 0.49f * rate) / rate;
-    const float alpha = Dsp::approxSin (w0) / 1.4f;
+    const float alpha = Dsp::approxSinNear (w0) / 1.4f;
     const float norm = 1.0f / (1.0f + alpha);
     const float b0 = (1.0f - alpha) * norm;
-    const float b1 = -2.0f * Dsp::approxCos (w0) * norm;
+    const float b1 = -2.0f * Dsp::approxCosNear (w0) * norm;
     return { b0, b1, 1.0f, b1, b0 };
 }
 
@@ -258,16 +258,16 @@ void phaserAllPassLanes (Dsp::FloatLanes angle, float depthPercent, double sampl
     auto splat = [] (float c) { return Lanes { c, c, c, c }; };
 
     const float rate = (float) sampleRate;
-    const Lanes s = Dsp::approxSinLanes (angle);
+    const Lanes s = Dsp::approxSinNearLanes (angle);
     const Lanes sweep = splat (unitPercent (depthPercent)) * s;
     const Lanes swept = splat (500.0f) * Dsp::approxExp2 (splat (2.0f) * sweep);
     const Lanes centre = swept < splat (100.0f) ? splat (100.0f) : (splat (8000.0f) < swept ? splat (8000.0f) : swept);
     const Lanes top = splat (0.49f * rate);
     const Lanes w0 = splat (kTwoPi) * (top < centre ? top : centre) / splat (rate);
-    const Lanes alpha = Dsp::approxSinLanes (w0) / splat (1.4f);
+    const Lanes alpha = Dsp::approxSinNearLanes (w0) / splat (1.4f);
     const Lanes norm = splat (1.0f) / (splat (1.0f) + alpha);
     const Lanes b0 = (splat (1.0f) - alpha) * norm;
-    const Lanes b1 = splat (-2.0f) * Dsp::approxCosLanes (w0) * norm;
+    const Lanes b1 = splat (-2.0f) * Dsp::approxCosNearLanes (w0) * norm;
 
     for (int lane = 0; lane < 4; ++lane)
         designs[lane] = { b0[lane], b1[lane], 1.0f, b1[lane], b0[lane] };

@@ -243,6 +243,10 @@ const SineCase sineCases[] = {
       Dsp::approxSinLanes },
     { "cos", Dsp::approxCos, [] (double x) { return std::cos (x); }, [] (float x) { return std::cos (x); },
       Dsp::approxCosLanes },
+    { "sin_near", Dsp::approxSinNear, [] (double x) { return std::sin (x); }, [] (float x) { return std::sin (x); },
+      Dsp::approxSinNearLanes },
+    { "cos_near", Dsp::approxCosNear, [] (double x) { return std::cos (x); }, [] (float x) { return std::cos (x); },
+      Dsp::approxCosNearLanes },
 };
 
 class ApproxSineTest : public ::testing::TestWithParam<SineCase>
