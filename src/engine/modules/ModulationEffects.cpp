@@ -283,14 +283,16 @@ float phaserChain (PhaserState& state, const BiquadCoefficients& allPass, float 
     state.lastOutput = u;
     return finiteOrZero (x * (1.0f - m) + m * state.lastOutput);
 }
+
 // phaserChain's steps without the guards, for a piece whose values all stay finite (see
-// processPhaserBlock).
+// processPhaserBlock). The design is phaserAllPass's: b2 is 1 (its product is x2 itself), a1 is
+// b1 and a2 is b0.
 float unguardedPhaserChain (PhaserState& state, const BiquadCoefficients& c, float x, float feedback, float m) noexcept
 {
     float u = x + feedback * state.lastOutput;
     for (auto& h : state.stages)
     {
-        const float y = c.b0 * u + c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
+        const float y = c.b0 * u + c.b1 * h.x1 + h.x2 - c.b1 * h.y1 - c.b0 * h.y2;
         h.x2 = h.x1;
         h.x1 = u;
         h.y2 = h.y1;
@@ -423,51 +425,63 @@ void processPhaserBlock (const SlotContext& context, float* const* channels, int
     const auto settings = phaserSettings (context);
     const double rate = context.host.sampleRate;
 
-    // First the LFO's angle for every sample of both channels, then the sines and the sections'
-    // designs four samples at a time; then the chains, both channels in one pass: each sample's
-    // chain is one long wait, and the two overlap.
+    // First the LFO's angle for every sample of both channels; then the sines and the sections'
+    // designs four samples at a time, each group one ahead of the chains, both channels in one
+    // pass: each sample's chain is one long wait, and the two channels and the next group's
+    // designs fill it.
     BiquadCoefficients designs[2][kMaxPieceLength + 3];
+    float angles[2][kMaxPieceLength + 3] = {};
+    bool standing[2] = { true, true };
     for (int channel = 0; channel < 2; ++channel)
     {
         auto& phase = states[channel].phase;
         const float phaseOffset = channelPhaseOffset (channel);
 
-        float angles[kMaxPieceLength + 3] = {};
         for (int i = 0; i < numSamples; ++i)
         {
             placement.place (phase, i);
-            angles[i] = lfoAngle (phase, phaseOffset);
+            angles[channel][i] = lfoAngle (phase, phaseOffset);
             stepLfoPhase (phase, lfo.phaseStep);
         }
 
         // Where the LFO stands still over the piece (synced while the host stands, held), one
         // design serves every sample.
-        bool standing = true;
         for (int i = 1; i < numSamples; ++i)
-            standing &= std::bit_cast<uint32_t> (angles[i]) == std::bit_cast<uint32_t> (angles[0]);
+            standing[channel] &= std::bit_cast<uint32_t> (angles[channel][i]) == std::bit_cast<uint32_t> (angles[channel][0]);
 
-        if (standing)
+        if (standing[channel])
         {
-            phaserAllPassLanes (Dsp::FloatLanes { angles[0], angles[0], angles[0], angles[0] }, settings.depthPercent,
-                                rate, designs[channel]);
+            const float a = angles[channel][0];
+            phaserAllPassLanes (Dsp::FloatLanes { a, a, a, a }, settings.depthPercent, rate, designs[channel]);
             std::fill_n (designs[channel] + 1, numSamples - 1, designs[channel][0]);
-            continue;
         }
-
-        for (int i = 0; i < numSamples; i += 4)
-            phaserAllPassLanes (Dsp::FloatLanes { angles[i], angles[i + 1], angles[i + 2], angles[i + 3] },
-                                settings.depthPercent, rate, designs[channel] + i);
     }
+
+    auto designGroup = [&] (int first)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            if (! standing[channel] && first < numSamples)
+            {
+                const float* a = angles[channel] + first;
+                phaserAllPassLanes (Dsp::FloatLanes { a[0], a[1], a[2], a[3] }, settings.depthPercent, rate,
+                                    designs[channel] + first);
+            }
+    };
 
     // The chains first without their guards: a value that is not finite stays so through every
     // later step and reaches the last output or the final state, so where those are all finite no
     // guard would have changed anything, and the result stands.
     PhaserState left = states[0], right = states[1];
     float out[2][kMaxPieceLength];
-    for (int i = 0; i < numSamples; ++i)
+    designGroup (0);
+    for (int first = 0; first < numSamples; first += 4)
     {
-        out[0][i] = unguardedPhaserChain (left, designs[0][i], channels[0][i], settings.feedback, settings.mix);
-        out[1][i] = unguardedPhaserChain (right, designs[1][i], channels[1][i], settings.feedback, settings.mix);
+        designGroup (first + 4);
+        for (int i = first; i < std::min (first + 4, numSamples); ++i)
+        {
+            out[0][i] = unguardedPhaserChain (left, designs[0][i], channels[0][i], settings.feedback, settings.mix);
+            out[1][i] = unguardedPhaserChain (right, designs[1][i], channels[1][i], settings.feedback, settings.mix);
+        }
     }
 
     if (phaserStateIsFinite (left) && phaserStateIsFinite (right) && allFinite (out[0], numSamples)
