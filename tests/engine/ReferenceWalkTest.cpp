@@ -291,7 +291,7 @@ std::vector<WalkCase> walkCases()
             { 5, UtilKind::ringMod, {} },
             { 6, UtilKind::fm, { { "utilFmMix", 90.0f }, { "wet", 80.0f } } },
         });
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { kInputNode, 1, 100.0f, 0 }, { 0, 1, 50.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { kInputNode, 1, 100.0f, 0 }, { 0, 1, 50.0f, 0 },
                            { 0, 1, 80.0f, 0 }, { kInputNode, 2, 70.0f, 0 }, { 1, 2, 100.0f, 0 }, { 2, 3, 100.0f, 0 },
                            { 1, 4, 90.0f, 0 }, { kInputNode, 4, 400.0f, 0 }, { 0, 5, 100.0f, 0 },
                            { 4, 6, 100.0f, 0 }, { 3, 6, 60.0f, 0 }, { 2, 6, -80.0f, 0 },
