@@ -15,9 +15,6 @@ namespace Thudvane
 {
 namespace
 {
-// The glow around a hovered knob reaches this far past the knob's bounds.
-constexpr int dropGlowReach = 20;
-
 // The panel's corner radius; the strips this wide at its left and right hold the corners and
 // nothing but the panel's fill and outline.
 constexpr int panelCorner = 10;
