@@ -147,7 +147,7 @@ void PatchCanvasComponent::drawSlotCard (juce::Graphics& g, int slot)
         faceKind = CardFaceKind::none;
 
     if (const auto& face = cardFace (faceKind); face.paint != nullptr)
-        face.paint (*this, g, slot, area);
+        face.paint (faceContext(), g, slot, area);
 
     for (auto& knob : record.knobs)
     {

@@ -1,8 +1,11 @@
 #include "MixerFace.h"
 
+#include "canvas/CableFrame.h"
+#include "canvas/CanvasModel.h"
+#include "canvas/CanvasTypes.h"
 #include "canvas/CardImageCache.h"
 #include "canvas/ModuleCatalogue.h"
-#include "canvas/PatchCanvasComponent.h"
+#include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceGraph.h"
 #include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
@@ -14,14 +17,9 @@ namespace
 constexpr int kMixerBarGap = 4;
 constexpr int kMixerLevelRange = 68;
 
-bool isMixer (int kind, int sub) noexcept
+bool isAmountDragOf (const CardFaceContext& context, int cable) noexcept
 {
-    return kind == (int) Thudvane::ModuleKind::utility && sub == (int) Thudvane::UtilKind::mixer;
-}
-
-bool isAmountDragOf (const PatchCanvasComponent& canvas, int cable) noexcept
-{
-    return canvas.gesture.dragMode == CanvasDragMode::CableAmount && canvas.gesture.dragCable == cable;
+    return context.gesture.dragMode == CanvasDragMode::CableAmount && context.gesture.dragCable == cable;
 }
 
 int barWidthFor (int faceWidth, int inputs) noexcept
@@ -31,6 +29,11 @@ int barWidthFor (int faceWidth, int inputs) noexcept
 } // namespace
 
 //==============================================================================
+bool isMixerModule (int kind, int sub) noexcept
+{
+    return kind == (int) Thudvane::ModuleKind::utility && sub == (int) Thudvane::UtilKind::mixer;
+}
+
 std::vector<int> mixerInputs (const std::vector<PatchCable>& cables, int slot)
 {
     std::vector<int> inputs;
@@ -117,9 +120,9 @@ juce::String bandSplitFrequencyText (float hz)
 }
 
 //==============================================================================
-void drawMixerFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawMixerFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto& frame = canvas.getCableFrame();
+    const auto& frame = context.cables;
     const auto inputs = mixerInputs (frame.cables, slot);
     const int n = (int) inputs.size();
 
@@ -148,22 +151,22 @@ void drawMixerFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, j
         const bool fromSlot = source >= 0;
         const int level = mixerLevelHeight (cable.amount);
         g.setColour (mixerBarColour (source, cable.port, fromSlot ? frame.outputCount[CableFrame::indexOf (source)] : 1,
-                                     fromSlot ? canvas.getSlotKind (source) : 0, fromSlot ? canvas.getSlotSub (source) : 0,
-                                     isAmountDragOf (canvas, inputs[(size_t) i])));
+                                     fromSlot ? context.model.getKind (source) : 0, fromSlot ? context.model.getSub (source) : 0,
+                                     isAmountDragOf (context, inputs[(size_t) i])));
         if (level > 0)
             g.fillRoundedRectangle (left, (float) area.getY() + 98.0f - (float) level, (float) bw, (float) level, 3.0f);
 
-        canvas.drawCardText (g, ThudvaneTheme::textSecondary, mixerBarLabel (source), labelFont,
+        context.drawCardText (g, ThudvaneTheme::textSecondary, mixerBarLabel (source), labelFont,
                              { (int) left, area.getY() + 99, bw, 10 },
                              juce::Justification::centred);
     }
 }
 
-juce::uint64 mixerFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 mixerFaceDisplayState (const CardFaceContext& context, int slot)
 {
     // The bars follow the cables and their sources' modules, which change without a change of
     // this slot.
-    const auto& frame = canvas.getCableFrame();
+    const auto& frame = context.cables;
     juce::uint64 key = 0x313e;
     for (const int index : mixerInputs (frame.cables, slot))
     {
@@ -171,41 +174,18 @@ juce::uint64 mixerFaceDisplayState (PatchCanvasComponent& canvas, int slot)
         const bool fromSlot = cable.src >= 0;
         key = CardImageCache::key ({ key, (juce::uint64) index, (juce::uint64) (juce::uint32) cable.src,
                                      (juce::uint64) (juce::uint32) cable.port, CardFaceGraph::bitsOf (cable.amount),
-                                     (juce::uint64) (juce::uint32) (fromSlot ? canvas.getSlotKind (cable.src) : -1),
-                                     (juce::uint64) (juce::uint32) (fromSlot ? canvas.getSlotSub (cable.src) : -1),
-                                     (juce::uint64) isAmountDragOf (canvas, index) });
+                                     (juce::uint64) (juce::uint32) (fromSlot ? context.model.getKind (cable.src) : -1),
+                                     (juce::uint64) (juce::uint32) (fromSlot ? context.model.getSub (cable.src) : -1),
+                                     (juce::uint64) isAmountDragOf (context, index) });
     }
     return key;
 }
 
-bool PatchCanvasComponent::hitTestMixerInput (juce::Point<int> canvasPoint, int& cableIndex)
-{
-    cableIndex = -1;
-    const auto& frame = getCableFrame();
-
-    for (int slot = 0; slot < kNumSlotNodes; ++slot)
-    {
-        // A collapsed card shows no bars, so there is none to grab either.
-        if (! isMixer (getSlotKind (slot), getSlotSub (slot)) || ! isVisibleInView (slot) || isCollapsed (slot))
-            continue;
-
-        const auto inputs = mixerInputs (frame.cables, slot);
-        const int bar = mixerBarAt (getCardBounds (slot), (int) inputs.size(), canvasPoint);
-        if (bar >= 0)
-        {
-            cableIndex = inputs[(size_t) bar];
-            return true;
-        }
-    }
-
-    return false;
-}
-
 //==============================================================================
-void drawBandSplitFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawBandSplitFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto layout = bandSplitLayout (area, CardFaceGraph::rawSlotValue (canvas, slot, "utilMbLowMidFreq"),
-                                         CardFaceGraph::rawSlotValue (canvas, slot, "utilMbMidHighFreq"));
+    const auto layout = bandSplitLayout (area, CardFaceGraph::rawSlotValue (context, slot, "utilMbLowMidFreq"),
+                                         CardFaceGraph::rawSlotValue (context, slot, "utilMbMidHighFreq"));
     const float left = (float) area.getX() + 4.0f, right = (float) area.getRight() - 4.0f;
     const float top = (float) area.getY() + 30.0f;
 
@@ -230,7 +210,7 @@ void drawBandSplitFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slo
         // A label that fits is centred in the region's whole pixels, from the layout cache.
         if (labelFont.getStringWidthFloat (band.name) <= region.getWidth() - 1.0f)
         {
-            canvas.drawCardText (g, band.name, labelFont, region.getSmallestIntegerContainer(),
+            context.drawCardText (g, band.name, labelFont, region.getSmallestIntegerContainer(),
                                  juce::Justification::centred, false);
         }
         else
@@ -246,8 +226,8 @@ void drawBandSplitFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slo
 
     g.setColour (ThudvaneTheme::textPrimary.withAlpha (0.8f));
     const juce::Font small (7.5f);
-    CardFaceGraph::drawFaceText (canvas, g, bandSplitFrequencyText (layout.lowMid), small, { (int) layout.xA - 20, area.getY() + 98, 40, 11 },
+    CardFaceGraph::drawFaceText (context, g, bandSplitFrequencyText (layout.lowMid), small, { (int) layout.xA - 20, area.getY() + 98, 40, 11 },
                                  juce::Justification::centred);
-    CardFaceGraph::drawFaceText (canvas, g, bandSplitFrequencyText (layout.midHigh), small, { (int) layout.xB - 20, area.getY() + 98, 40, 11 },
+    CardFaceGraph::drawFaceText (context, g, bandSplitFrequencyText (layout.midHigh), small, { (int) layout.xB - 20, area.getY() + 98, 40, 11 },
                                  juce::Justification::centred);
 }
