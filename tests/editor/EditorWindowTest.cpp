@@ -5,7 +5,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/OutputPanel.h"
-#include "editor/TemporaryPresetLibrary.h"
+#include "support/TemporaryPresetLibrary.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"

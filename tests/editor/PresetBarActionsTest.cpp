@@ -1,5 +1,5 @@
 #include "editor/PresetBarActions.h"
-#include "editor/TemporaryPresetLibrary.h"
+#include "support/TemporaryPresetLibrary.h"
 #include "processor/HostileFiles.h"
 #include "support/GuiFixture.h"
 

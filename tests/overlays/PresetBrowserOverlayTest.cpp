@@ -1,5 +1,5 @@
 #include "processor/ProjectNotes.h"
-#include "editor/TemporaryPresetLibrary.h"
+#include "support/TemporaryPresetLibrary.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/PresetBrowserLayout.h"
 #include "overlays/PresetBrowserOverlay.h"
