@@ -7,10 +7,10 @@
 
 #include "PatchCanvasComponent.h"
 
-#include "ui/EditorHelpers.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/EditorHelpers.h"
 
 namespace
 {

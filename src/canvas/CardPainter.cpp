@@ -8,10 +8,10 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/ModuleFeatures.h"
 #include "canvas/faces/CardFaces.h"
-#include "ui/EditorHelpers.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

@@ -5,11 +5,11 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/faces/CardFaces.h"
 #include "canvas/faces/CardValueText.h"
+#include "parameters/ParameterLayout.h"
+#include "processor/PluginProcessor.h"
 #include "ui/EditorHelpers.h"
 #include "ui/ThudvaneTheme.h"
 #include "ui/UiHost.h"
-#include "parameters/ParameterLayout.h"
-#include "processor/PluginProcessor.h"
 
 #include <algorithm>
 #include <cstring>

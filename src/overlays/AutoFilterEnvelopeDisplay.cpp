@@ -1,7 +1,7 @@
 #include "overlays/AutoFilterEnvelopeDisplay.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "engine/SharedBlocks.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "overlays/CompressorEditorOverlay.h"
 
-#include "ui/EditorHelpers.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/CompressorEditorLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

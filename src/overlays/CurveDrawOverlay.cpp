@@ -1,8 +1,8 @@
 #include "overlays/CurveDrawOverlay.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/CurveWaveform.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 #include <cmath>

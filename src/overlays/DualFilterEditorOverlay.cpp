@@ -1,10 +1,10 @@
 #include "overlays/DualFilterEditorOverlay.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/DualFilterEditorLayout.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

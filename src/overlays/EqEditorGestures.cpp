@@ -4,12 +4,12 @@
 
 #include "overlays/EqEditorOverlay.h"
 
-#include "ui/EditorHelpers.h"
-#include "ui/ModSourceDrag.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ModSourceDrag.h"
 
 #include <algorithm>
 

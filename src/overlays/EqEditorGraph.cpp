@@ -4,9 +4,9 @@
 
 #include "overlays/EqEditorOverlay.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 #include <cstring>

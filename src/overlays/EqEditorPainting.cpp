@@ -4,8 +4,8 @@
 
 #include "overlays/EqEditorOverlay.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

@@ -1,8 +1,8 @@
 #include "overlays/EqGraph.h"
 
+#include "parameters/ModuleTypes.h"
 #include "ui/EditorHelpers.h"
 #include "ui/ThudvaneTheme.h"
-#include "parameters/ModuleTypes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "overlays/ModuleEditorOverlay.h"
 
-#include "ui/EditorHelpers.h"
-#include "ui/ModSourceDrag.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ModSourceDrag.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

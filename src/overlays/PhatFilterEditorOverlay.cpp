@@ -1,10 +1,10 @@
 #include "overlays/PhatFilterEditorOverlay.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/PhatFilterEditorLayout.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "overlays/SampleEditorOverlay.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 #include <cmath>

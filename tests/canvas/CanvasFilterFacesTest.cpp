@@ -1,7 +1,7 @@
 #include "canvas/CanvasFixture.h"
 #include "canvas/faces/FilterFaces.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <limits>
 

@@ -4,8 +4,8 @@
 #include "FilterFaces.h"
 
 #include "canvas/faces/CardFaceContext.h"
-#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include "canvas/faces/SampleFace.h"
 #include "canvas/faces/ShaperFace.h"
 #include "canvas/faces/SignalFace.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <array>
 

@@ -3,11 +3,11 @@
 #include "canvas/CardImageCache.h"
 #include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/PatchModel.h"
 #include "engine/modules/DistortionCurves.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

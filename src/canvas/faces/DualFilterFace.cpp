@@ -3,8 +3,8 @@
 #include "FilterFaces.h"
 
 #include "canvas/faces/CardFaceContext.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModDestination.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

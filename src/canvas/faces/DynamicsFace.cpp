@@ -4,9 +4,9 @@
 #include "canvas/CardLayout.h"
 #include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

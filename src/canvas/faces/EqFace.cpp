@@ -6,12 +6,12 @@
 #include "canvas/CardLayout.h"
 #include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceCurveCache.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 #include <cstring>

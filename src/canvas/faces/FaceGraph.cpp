@@ -3,11 +3,11 @@
 #include "canvas/CardImageCache.h"
 #include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceCurveCache.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/PatchModel.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cstring>
 

@@ -6,10 +6,10 @@
 #include "canvas/CardLayout.h"
 #include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceCurveCache.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModDestination.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <bit>
 #include <cmath>

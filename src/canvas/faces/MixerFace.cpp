@@ -7,8 +7,8 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

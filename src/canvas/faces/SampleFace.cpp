@@ -4,9 +4,9 @@
 #include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceCurveCache.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

@@ -4,10 +4,10 @@
 #include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceCurveCache.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/PatchModel.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

@@ -4,11 +4,11 @@
 #include "canvas/CardLayout.h"
 #include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
-#include "ui/UiClock.h"
 #include "engine/ScopeRing.h"
 #include "engine/SharedBlocks.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiClock.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "canvas/ModuleCatalogue.h"
-#include "canvas/faces/MixerFace.h"
-#include "ui/ThudvaneTheme.h"
 #include "canvas/faces/FaceTestSupport.h"
+#include "canvas/faces/MixerFace.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane::Testing
 {

@@ -1,7 +1,7 @@
 #include "canvas/faces/SampleFace.h"
-#include "ui/ThudvaneTheme.h"
 #include "canvas/faces/FaceTestSupport.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <limits>
 

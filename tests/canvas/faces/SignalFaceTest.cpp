@@ -1,6 +1,6 @@
 #include "canvas/faces/SignalFace.h"
-#include "engine/ScopeRing.h"
 #include "canvas/faces/FaceTestSupport.h"
+#include "engine/ScopeRing.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>

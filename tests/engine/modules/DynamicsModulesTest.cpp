@@ -1,7 +1,7 @@
 #include "UtilityModuleFixture.h"
 
-#include "engine/modules/DynamicsModules.h"
 #include "engine/modules/DspPrimitives.h"
+#include "engine/modules/DynamicsModules.h"
 
 #include <string>
 
