@@ -363,10 +363,7 @@ void PatchCanvasComponent::drawCardOverlay (juce::Graphics& g, int node)
 void PatchCanvasComponent::drawCardText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
                                          juce::Rectangle<int> area, juce::Justification justification, bool fitted)
 {
-    if (fitted)
-        textCache.drawFitted (g, text, font, area, justification);
-    else
-        textCache.draw (g, text, font, area, justification);
+    textCache.draw (g, text, font, area, justification, fitted);
 }
 
 void PatchCanvasComponent::drawCardText (juce::Graphics& g, juce::Colour colour, const juce::String& text,

@@ -62,15 +62,20 @@ const juce::GlyphArrangement& CardTextCache::layout (const juce::String& text, c
 void CardTextCache::drawFitted (juce::Graphics& g, const juce::String& text, const juce::Font& font,
                                 juce::Rectangle<int> area, juce::Justification justification)
 {
-    if (text.isNotEmpty() && ! area.isEmpty() && g.clipRegionIntersects (area))
-        layout (text, font, area, justification, true).draw (g);
+    draw (g, text, font, area, justification, true);
 }
 
 void CardTextCache::draw (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
                           juce::Justification justification)
 {
+    draw (g, text, font, area, justification, false);
+}
+
+void CardTextCache::draw (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
+                          juce::Justification justification, bool fitted)
+{
     if (text.isNotEmpty() && ! area.isEmpty() && g.clipRegionIntersects (area))
-        layout (text, font, area, justification, false).draw (g);
+        layout (text, font, area, justification, fitted).draw (g);
 }
 
 //==============================================================================

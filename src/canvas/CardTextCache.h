@@ -24,6 +24,10 @@ public:
     void draw (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
                juce::Justification justification);
 
+    // Either of the above, as fitted says.
+    void draw (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
+               juce::Justification justification, bool fitted);
+
     // Either of the above in colour, which is left as g's colour.
     void draw (juce::Graphics& g, juce::Colour colour, const juce::String& text, const juce::Font& font,
                juce::Rectangle<int> area, juce::Justification justification, bool fitted);

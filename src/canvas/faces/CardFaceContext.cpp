@@ -38,10 +38,7 @@ juce::String CardFaceContext::paramDisplayText (const juce::String& parameterId)
 void CardFaceContext::drawCardText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
                                     juce::Rectangle<int> area, juce::Justification justification, bool fitted) const
 {
-    if (fitted)
-        texts.drawFitted (g, text, font, area, justification);
-    else
-        texts.draw (g, text, font, area, justification);
+    texts.draw (g, text, font, area, justification, fitted);
 }
 
 void CardFaceContext::drawCardText (juce::Graphics& g, juce::Colour colour, const juce::String& text,
