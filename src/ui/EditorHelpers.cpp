@@ -246,13 +246,37 @@ OrderedChoiceAttachment::OrderedChoiceAttachment (juce::AudioProcessorValueTreeS
     slider.setRange (0.0, (double) std::max (0, orderLength - 1), 1.0);
     slider.setDoubleClickReturnValue (false, 0.0);
     slider.onValueChange = [this] { sliderChanged(); };
+    slider.addListener (this);
     attachment.sendInitialUpdate();
 }
 
 OrderedChoiceAttachment::~OrderedChoiceAttachment()
 {
-    // The slider outlives the attachment; its callback must not reach a dead one.
+    // The slider outlives the attachment; its callbacks must not reach a dead one.
+    slider.removeListener (this);
     slider.onValueChange = nullptr;
+
+    // A gesture the host has seen begin also ends.
+    if (inGesture)
+        attachment.endGesture();
+}
+
+void OrderedChoiceAttachment::sliderDragStarted (juce::Slider*)
+{
+    if (inGesture)
+        return;
+
+    inGesture = true;
+    attachment.beginGesture();
+}
+
+void OrderedChoiceAttachment::sliderDragEnded (juce::Slider*)
+{
+    if (! inGesture)
+        return;
+
+    inGesture = false;
+    attachment.endGesture();
 }
 
 void OrderedChoiceAttachment::parameterChanged (float newValue)
@@ -278,7 +302,11 @@ void OrderedChoiceAttachment::sliderChanged()
         return;
 
     const int position = juce::jlimit (0, orderLength - 1, (int) slider.getValue());
-    attachment.setValueAsCompleteGesture ((float) order[position]);
+    // Within a drag every item passed belongs to the drag's one gesture.
+    if (inGesture)
+        attachment.setValueAsPartOfGesture ((float) order[position]);
+    else
+        attachment.setValueAsCompleteGesture ((float) order[position]);
 
     if (onChange)
         onChange();

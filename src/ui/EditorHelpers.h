@@ -46,8 +46,10 @@ bool startsWithNumber (const juce::String& text);
 float parseNoteToHz (const juce::String& text);
 
 // Steps a slider through a choice parameter in a display order: slider position i stands for the
-// choice order[i]. Each step is one complete gesture (one undo step), after which onChange runs.
-class OrderedChoiceAttachment
+// choice order[i]. A drag (or a wheel or key step) of the slider is one gesture however many items
+// it passes, so one drag is one undo step; a step set from code is a complete gesture of its own.
+// After each step has been written, onChange runs.
+class OrderedChoiceAttachment : private juce::Slider::Listener
 {
 public:
     OrderedChoiceAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
@@ -61,10 +63,15 @@ private:
     void parameterChanged (float newValue);
     void sliderChanged();
 
+    void sliderValueChanged (juce::Slider*) override {}
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+
     juce::Slider& slider;
     const int* order;
     int orderLength;
     juce::ParameterAttachment attachment;
+    bool inGesture = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrderedChoiceAttachment)
 };
