@@ -165,7 +165,7 @@ void PatchCanvasComponent::mouseDrag (const juce::MouseEvent& event)
         {
             const float pixels = event.mods.isShiftDown() ? kFineCableDragPixels : kCableDragPixels;
             const float amount = gesture.startAmount + (float) (gesture.pressY - p.y) / pixels * 100.0f;
-            processor.setCableAmount (gesture.dragCable, juce::jlimit (0.0f, 100.0f, amount));
+            processor.cables().setCableAmount (gesture.dragCable, juce::jlimit (0.0f, 100.0f, amount));
             repaint();
             break;
         }
@@ -299,7 +299,7 @@ void PatchCanvasComponent::rightPress (juce::Point<int> p)
     if (const int cable = getCableFrame().findShownHandleNear (p); cable >= 0)
     {
         processor.beginTransaction ("Remove cable");
-        processor.removeCable (cable);
+        processor.cables().removeCable (cable);
         repaint();
         return;
     }
@@ -482,14 +482,14 @@ bool PatchCanvasComponent::pressOnBottomRow (juce::Point<int> p)
                 if (! ::isStackable (kind, sub))
                     continue;
 
-                minus = getStackMinusBounds (card).contains (p);
-                if (! minus && ! getStackPlusBounds (card).contains (p))
+                minus = pressAreaOf (getStackMinusBounds (card)).contains (p);
+                if (! minus && ! pressAreaOf (getStackPlusBounds (card)).contains (p))
                     continue; // the label between the two signs is no button
             }
             else
             {
                 const auto area = row == BottomRow::freezePill ? getSecondRowBounds (card) : getBottomRowBounds (card);
-                if (parameter == nullptr || ! area.contains (p))
+                if (parameter == nullptr || ! pressAreaOf (area).contains (p))
                     continue;
             }
 
@@ -540,9 +540,9 @@ bool PatchCanvasComponent::pressOnCard (juce::Point<int> p)
             continue;
         }
 
-        if (node == kOutputNode && getCollapseButtonBounds (bounds).contains (p))
+        if (node == kOutputNode && pressAreaOf (getCollapseButtonBounds (bounds)).contains (p))
         {
-            processor.setLayoutProperty (LayoutKeys::outputCollapsed, ! isOutputCollapsed(), false);
+            processor.layout().set (LayoutKeys::outputCollapsed, ! isOutputCollapsed(), false);
             bringToFront (kOutputNode);
             repaint();
             return true;
@@ -563,14 +563,14 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
     const auto card = getCableFrame().nodeBounds[CableFrame::indexOf (slot)];
     const bool collapsed = isCollapsed (slot);
 
-    if (! collapsed && hasFullEditor (slot) && getEditorStripBounds (card, hasBottomPillRow (slot)).contains (p))
+    if (! collapsed && hasFullEditor (slot) && pressAreaOf (getEditorStripBounds (card, hasBottomPillRow (slot))).contains (p))
     {
         bringToFront (slot);
         openFullEditor (slot);
         return true;
     }
 
-    if (getSwapButtonBounds (card).contains (p))
+    if (pressAreaOf (getSwapButtonBounds (card)).contains (p))
     {
         startSwap (slot);
         bringToFront (slot);
@@ -578,7 +578,7 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
         return true;
     }
 
-    if (getBypassButtonBounds (card).contains (p))
+    if (pressAreaOf (getBypassButtonBounds (card)).contains (p))
     {
         toggleSlotSwitch (slot, "bypass");
         bringToFront (slot);
@@ -586,23 +586,23 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
         return true;
     }
 
-    if (getLockButtonBounds (card).contains (p))
+    if (pressAreaOf (getLockButtonBounds (card)).contains (p))
     {
         const bool locked = isLocked (slot);
         processor.beginTransaction (locked ? "Unlock module" : "Lock module");
-        processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::locked, slot), ! locked, true);
+        processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), ! locked, true);
         bringToFront (slot);
         repaint();
         return true;
     }
 
-    if (getCollapseButtonBounds (card).contains (p))
+    if (pressAreaOf (getCollapseButtonBounds (card)).contains (p))
     {
         // The open group's own group-in stays a header.
         if (isGroupIn (slot) && getCurrentView() == slot)
             return true;
 
-        processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::collapsed, slot), ! collapsed, false);
+        processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::collapsed, slot), ! collapsed, false);
         bringToFront (slot);
         repaint();
         return true;
@@ -672,8 +672,8 @@ void PatchCanvasComponent::startMove (int node, juce::Point<int> p)
 
     {
         const juce::ScopedLock patch (processor.patchLock);
-        gesture.startX = storedCoordinate (processor.layoutTree.getProperty (xName), bounds.getX());
-        gesture.startY = storedCoordinate (processor.layoutTree.getProperty (yName), bounds.getY());
+        gesture.startX = storedCoordinate (processor.layout().get (xName), bounds.getX());
+        gesture.startY = storedCoordinate (processor.layout().get (yName), bounds.getY());
     }
 
     bringToFront (node);
@@ -706,8 +706,8 @@ void PatchCanvasComponent::dragNodeTo (juce::Point<int> p)
 
     juce::Identifier xName, yName;
     getPositionPropertyNames (node, xName, yName);
-    processor.setLayoutProperty (xName, x, false);
-    processor.setLayoutProperty (yName, y, false);
+    processor.layout().set (xName, x, false);
+    processor.layout().set (yName, y, false);
 
     insertTargetCable = -1;
 
@@ -740,18 +740,18 @@ void PatchCanvasComponent::finishMove()
     float finalX = 0.0f, finalY = 0.0f;
     {
         const juce::ScopedLock patch (processor.patchLock);
-        finalX = storedCoordinate (processor.layoutTree.getProperty (xName), 0);
-        finalY = storedCoordinate (processor.layoutTree.getProperty (yName), 0);
+        finalX = storedCoordinate (processor.layout().get (xName), 0);
+        finalY = storedCoordinate (processor.layout().get (yName), 0);
     }
 
     if (finalX != gesture.startX || finalY != gesture.startY)
     {
         // The drag wrote its positions past the history: the step holds the whole move.
         processor.beginTransaction (moveStepName (processor, node));
-        processor.setLayoutProperty (xName, gesture.startX, false);
-        processor.setLayoutProperty (yName, gesture.startY, false);
-        processor.setLayoutProperty (xName, finalX, true);
-        processor.setLayoutProperty (yName, finalY, true);
+        processor.layout().set (xName, gesture.startX, false);
+        processor.layout().set (yName, gesture.startY, false);
+        processor.layout().set (xName, finalX, true);
+        processor.layout().set (yName, finalY, true);
     }
 
     if (insertTargetCable >= 0 && isSlotNode (node))
@@ -770,7 +770,7 @@ void PatchCanvasComponent::finishNewCable (juce::Point<int> p)
         return;
 
     processor.beginTransaction ("Add cable");
-    processor.addCable (gesture.cableSourceNode, target, gesture.cableSourcePort, 0.0f);
+    processor.cables().addCable (gesture.cableSourceNode, target, gesture.cableSourcePort, 0.0f);
 }
 
 //==============================================================================

@@ -168,8 +168,8 @@ void ThudvaneAudioProcessorEditor::restorePaletteLists()
 {
     {
         const juce::ScopedLock lock (processor.patchLock);
-        appliedFavouriteModules = processor.layoutTree.getProperty (EditorKeys::favoriteModules, {}).toString();
-        appliedCollapsedCategories = processor.layoutTree.getProperty (EditorKeys::collapsedPaletteCategories, {}).toString();
+        appliedFavouriteModules = processor.layout().get (EditorKeys::favoriteModules, {}).toString();
+        appliedCollapsedCategories = processor.layout().get (EditorKeys::collapsedPaletteCategories, {}).toString();
         paletteListsRevision = processor.patchRevision.load (std::memory_order_relaxed);
     }
 
@@ -573,7 +573,9 @@ void ThudvaneAudioProcessorEditor::resized()
     modulationViewport.setBounds (body.modulationViewport);
     if (! modPanelCollapsed)
         modulationPanel.setPanelWidth (modulationViewport.getWidth());
-    modPanelToggle.setBounds (body.modPanelToggle);
+    // Drawn 16 px high in the strip between the canvas and the modulation panel, it takes presses
+    // over 20, the 2 px beside the strip included.
+    Thudvane::placeControl (modPanelToggle, body.modPanelToggle, {});
 
     paletteViewport.setVisible (! paletteCollapsed);
     paletteViewport.setBounds (body.paletteViewport);
@@ -827,8 +829,8 @@ void ThudvaneAudioProcessorEditor::followPaletteLists()
         if (! lock.isLocked())
             return;
 
-        favourites = processor.layoutTree.getProperty (EditorKeys::favoriteModules, {}).toString();
-        collapsed = processor.layoutTree.getProperty (EditorKeys::collapsedPaletteCategories, {}).toString();
+        favourites = processor.layout().get (EditorKeys::favoriteModules, {}).toString();
+        collapsed = processor.layout().get (EditorKeys::collapsedPaletteCategories, {}).toString();
     }
     paletteListsRevision = revision;
 
@@ -850,11 +852,11 @@ void ThudvaneAudioProcessorEditor::followPaletteLists()
 //==============================================================================
 void ThudvaneAudioProcessorEditor::writeLayout (const juce::Identifier& key, const juce::var& value)
 {
-    processor.setLayoutProperty (key, value, false);
+    processor.layout().set (key, value, false);
 }
 
 juce::var ThudvaneAudioProcessorEditor::readLayout (const juce::Identifier& key, const juce::var& fallback)
 {
     const juce::ScopedLock lock (processor.patchLock);
-    return processor.layoutTree.getProperty (key, fallback);
+    return processor.layout().get (key, fallback);
 }

@@ -2,6 +2,7 @@
 
 #include "overlays/CurveWaveform.h"
 #include "processor/PluginProcessor.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ CurveValues CurveDrawOverlay::currentTable() const
     if (curveKind < 0)
         return {};
 
-    const auto table = processor.getCurve (info().family, targetIndex);
+    const auto table = processor.curves().getCurve (info().family, targetIndex);
     return table != nullptr ? table->values : startingCurve (info().family);
 }
 
@@ -173,7 +174,7 @@ void CurveDrawOverlay::closeOverlay()
 juce::String CurveDrawOverlay::readStoredNodes() const
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return processor.layoutTree.getProperty (nodesKey()).toString();
+    return processor.layout().get (nodesKey()).toString();
 }
 
 void CurveDrawOverlay::adoptStoredNodes (const juce::String& text)
@@ -214,8 +215,8 @@ void CurveDrawOverlay::commitNodes()
     if (! chain.isUsable())
         return;
 
-    processor.setCurve (info().family, targetIndex, curveValuesFromNodes (chain));
-    processor.writeCurveNodes (nodesKey().toString(), chain.nodes, chain.bends);
+    processor.curves().setCurve (info().family, targetIndex, curveValuesFromNodes (chain));
+    processor.curves().writeCurveNodes (nodesKey().toString(), chain.nodes, chain.bends);
     knownNodeText = readStoredNodes();
     repaintGraph();
 }
@@ -229,8 +230,8 @@ void CurveDrawOverlay::beginStep (const char* name)
 void CurveDrawOverlay::resetCurve()
 {
     beginStep ("Reset curve");
-    processor.clearCurve (info().family, targetIndex);
-    processor.removeLayoutProperty (nodesKey().toString());
+    processor.curves().clearCurve (info().family, targetIndex);
+    processor.layout().remove (nodesKey().toString());
     knownNodeText = {};
     chain = {};
     setMode (EditMode::draw);
@@ -263,7 +264,7 @@ void CurveDrawOverlay::strokeTo (juce::Point<int> from, juce::Point<int> to, juc
     // One table per event: the stroke's entries are written into a copy and installed at once.
     auto values = currentTable();
     drawFreehandStroke (values, graph, from, to);
-    processor.setCurve (info().family, targetIndex, values);
+    processor.curves().setCurve (info().family, targetIndex, values);
     repaintGraph();
 }
 
@@ -474,7 +475,7 @@ void CurveDrawOverlay::timerCallback()
         }
     }
 
-    if (processor.getCurve (info().family, targetIndex) != paintedTable)
+    if (processor.curves().getCurve (info().family, targetIndex) != paintedTable)
         tickRepaints.request (*this, l.graph.expanded (kNodeReach));
 
     if (showsLiveSignal() && ! l.graph.isEmpty() && updateLiveSignal (l.graph))
@@ -546,6 +547,7 @@ void CurveDrawOverlay::paint (juce::Graphics& g)
 
     const auto l = layout();
     const auto accent = info().accent;
+    const TextFitting::ContainerScope texts (l.panel);
     OverlayPanelCache::paintAroundBody (g, getLocalBounds(), l.panel, panelFill(), accent.withAlpha (0.8f),
                                         (float) kPanelCorner, 1.4f);
 
@@ -647,7 +649,7 @@ void CurveDrawOverlay::paintButton (juce::Graphics& g, juce::Rectangle<int> boun
     g.fillRoundedRectangle (bounds.toFloat(), 5.0f);
     g.setColour (active ? juce::Colours::white : ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (10.5f, active ? juce::Font::bold : juce::Font::plain));
-    g.drawText (text, bounds, juce::Justification::centred, true);
+    TextFitting::drawLine (g, text, bounds, juce::Justification::centred);
 }
 
 void CurveDrawOverlay::paintPanelBody (juce::Graphics& g, const CurveDrawLayout& l)
@@ -658,13 +660,13 @@ void CurveDrawOverlay::paintPanelBody (juce::Graphics& g, const CurveDrawLayout&
 
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (juce::Font (13.0f, juce::Font::bold));
-    g.drawText (titleText(), l.titleStrip, juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, titleText(), l.titleStrip, juce::Justification::centredLeft);
 
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.fillRoundedRectangle (l.reset.toFloat(), 5.0f);
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (juce::Font (10.5f, juce::Font::plain));
-    g.drawText ("Reset", l.reset, juce::Justification::centred, true);
+    TextFitting::drawLine (g, "Reset", l.reset, juce::Justification::centred);
 
     paintButton (g, l.draw, "Draw", editMode == EditMode::draw);
     paintButton (g, l.points, "Points", editMode == EditMode::points);
@@ -681,7 +683,7 @@ void CurveDrawOverlay::paintPanelBody (juce::Graphics& g, const CurveDrawLayout&
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (10.0f, juce::Font::plain));
-    g.drawText (hintText(), l.hint, juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, hintText(), l.hint, juce::Justification::centredLeft);
 }
 
 void CurveDrawOverlay::paintGraphBackground (juce::Graphics& g, juce::Rectangle<int> graph)
@@ -759,7 +761,7 @@ void CurveDrawOverlay::paintLiveLegend (juce::Graphics& g, juce::Rectangle<int> 
         g.drawLine ((float) area.getX(), mid, (float) area.getX() + 14.0f, mid, 1.0f);
         g.setColour (ThudvaneTheme::textSecondary);
         g.setFont (juce::Font (9.5f, juce::Font::plain));
-        g.drawText (text, area.withTrimmedLeft (18), juce::Justification::centredLeft, true);
+        TextFitting::drawLine (g, text, area.withTrimmedLeft (18), juce::Justification::centredLeft);
     };
     legend ({ graph.getX() + 6, graph.getY() + 4, 60, 14 }, "Input", juce::Colours::white.withAlpha (0.7f));
     legend ({ graph.getX() + 6, graph.getY() + 18, 70, 14 }, "Output", ThudvaneTheme::modulation.withAlpha (0.9f));
@@ -767,7 +769,7 @@ void CurveDrawOverlay::paintLiveLegend (juce::Graphics& g, juce::Rectangle<int> 
 
 bool CurveDrawOverlay::updateCurvePath (juce::Rectangle<int> graph)
 {
-    auto table = processor.getCurve (info().family, targetIndex);
+    auto table = processor.curves().getCurve (info().family, targetIndex);
     if (curvePathValid && table == paintedTable && graph.getWidth() == curvePathGraph.getWidth()
         && graph.getHeight() == curvePathGraph.getHeight())
     {

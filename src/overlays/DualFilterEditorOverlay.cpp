@@ -4,6 +4,7 @@
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
@@ -250,7 +251,7 @@ void DualFilterEditorOverlay::paintLiveContent (juce::Graphics& g, juce::Rectang
     {
         g.setColour (ThudvaneTheme::cyan.withAlpha (0.85f));
         g.setFont (linkedNoteFont);
-        g.drawText ("CUTOFF LINKED", dualFilterLinkedNoteBounds (content), juce::Justification::centredRight, false);
+        TextFitting::drawLine (g, "CUTOFF LINKED", dualFilterLinkedNoteBounds (content), juce::Justification::centredRight);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "overlays/SpectrumEditorLayout.h"
 #include "overlays/SpectrumListen.h"
 #include "processor/PluginProcessor.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
 
     const auto& frame = spectrumEditorFrameSpec();
     const auto panel = panelBounds();
+    const TextFitting::ContainerScope texts (panel);
 
     // The dim around the panel; the panel's fill covers all of it but its rounded corners.
     {
@@ -113,7 +115,7 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
 
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (titleFont);
-    g.drawText ("SPECTRUM", overlayTitleTextBounds (panel, frame), juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, "SPECTRUM", overlayTitleTextBounds (panel, frame), juce::Justification::centredLeft);
 
     drawAnalysisStepper (g, gainButtonsBounds(), spectrumSpanLabel (spectrumGainStep));
 

@@ -1,7 +1,7 @@
 #include "PluginProcessor.h"
 #include "StateKeys.h"
 
-// The processor's reaction to LAYOUT: whenever a sample or curve key changes outside a restore
+// The processor's reaction to its trees. To LAYOUT: whenever a sample or curve key changes outside a restore
 // (the stores' own writes, undo and redo, any other writer), the working copies follow the key's
 // text. This is what makes sample and curve edits undoable: the history restores only text.
 
@@ -9,16 +9,23 @@ using namespace Thudvane;
 
 void ThudvaneAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key)
 {
-    if (tree != layoutTree)
+    // A parameter value reaching the history (UndoTransactions.cpp).
+    if (tree.hasType (StateKeys::paramType))
+    {
+        nameUnnamedTransaction (tree);
+        return;
+    }
+
+    if (tree != layoutStore.tree())
         return;
 
     notePatchChange();
 
-    if (restoringState || layoutReactionHeld)
+    if (layoutStore.restoring || layoutStore.reactionHeld)
         return;
 
     // The writes the reaction makes go past the undo manager and do not call it again.
-    const juce::ScopedValueSetter<bool> reacting (restoringState, true);
+    const juce::ScopedValueSetter<bool> reacting (layoutStore.restoring, true);
     handleLayoutChange (key);
 }
 
@@ -26,26 +33,8 @@ void ThudvaneAudioProcessor::handleLayoutChange (const juce::Identifier& key)
 {
     const juce::ScopedLock patch (patchLock);
 
-    for (auto family : kCurveFamiliesInKeyOrder)
-    {
-        const int index = parseIndexedKey (key, curveFamilyKeys (family).tableStem, curveFamilySize (family));
-        if (index < 0)
-            continue;
-
-        const auto text = layoutTree.getProperty (key).toString();
-        CurveValues values {};
-        std::shared_ptr<const CurveTable> table;
-
-        if (text.isNotEmpty() && parseCurveText (text, values))
-        {
-            auto parsed = std::make_shared<CurveTable>();
-            parsed->values = values;
-            table = std::move (parsed);
-        }
-
-        installCurve (family, index, std::move (table));
+    if (curveStore.followLayoutKey (key))
         return;
-    }
 
     if (const int slot = parseIndexedKey (key, LayoutKeys::samplePath, numSlots); slot >= 0)
     {
@@ -58,7 +47,7 @@ void ThudvaneAudioProcessor::handleLayoutChange (const juce::Identifier& key)
         // The key already holds the text: only the working copy follows it.
         {
             const juce::ScopedLock sl (samplesLock);
-            sampleNames[(size_t) slot] = layoutTree.getProperty (key).toString();
+            sampleNames[(size_t) slot] = layoutStore.tree().getProperty (key).toString();
         }
         notePatchChange();
     }
@@ -66,7 +55,7 @@ void ThudvaneAudioProcessor::handleLayoutChange (const juce::Identifier& key)
 
 void ThudvaneAudioProcessor::reloadSlotFromLayout (int slot)
 {
-    const auto reference = layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
+    const auto reference = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
     setMissingSamplePath (slot, {});
 
     if (reference.isEmpty())
@@ -77,7 +66,7 @@ void ThudvaneAudioProcessor::reloadSlotFromLayout (int slot)
 
     // A name stored beside the path (a custom name, or the one the history is restoring) wins
     // over the file's own name; the LAYOUT keys are left as the history wrote them.
-    const auto storedName = layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
+    const auto storedName = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
 
     if (! decodeIntoSlot (slot, resolveSamplePath (reference)))
     {

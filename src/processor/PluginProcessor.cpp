@@ -13,8 +13,8 @@ ThudvaneAudioProcessor::ThudvaneAudioProcessor()
 {
     Thudvane::registerSampleFormats (formatManager);
     bindEngineParameters (engine, apvts);
-    layoutTree.addListener (this);
-    cables = defaultCables();
+    layoutStore.tree().addListener (this);
+    apvts.state.addListener (this);
     updateChecker.checkAsync (versionString, updateInfo);
 
     isMouseButtonDown = [] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); };
@@ -33,17 +33,13 @@ ThudvaneAudioProcessor::~ThudvaneAudioProcessor()
     for (auto* parameter : getParameters())
         parameter->removeListener (this);
 
-    layoutTree.removeListener (this);
+    apvts.state.removeListener (this);
+    layoutStore.tree().removeListener (this);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout ThudvaneAudioProcessor::createParameterLayout()
 {
     return Thudvane::buildParameterLayout();
-}
-
-std::vector<PatchCable> ThudvaneAudioProcessor::defaultCables()
-{
-    return { { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } };
 }
 
 //==============================================================================

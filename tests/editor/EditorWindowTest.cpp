@@ -10,6 +10,7 @@
 #include "support/GuiFixture.h"
 #include "support/HostedEditorWindow.h"
 #include "support/TemporaryPresetLibrary.h"
+#include "ui/EditorHelpers.h"
 
 #include <functional>
 
@@ -36,7 +37,7 @@ protected:
 
     void TearDown() override { resetProcessor (processor); }
 
-    void setLayout (const juce::Identifier& key, const juce::var& value) { processor.setLayoutProperty (key, value, false); }
+    void setLayout (const juce::Identifier& key, const juce::var& value) { processor.layout().set (key, value, false); }
 
     float rawValue (const juce::String& id) const { return processor.apvts.getRawParameterValue (id)->load(); }
 
@@ -286,7 +287,10 @@ TEST_F (EditorWindowTest, TurningACardKnobToAnotherModuleShowsItsNewKnobsOnTheCa
             if (record.paramIds[(size_t) i].isNotEmpty() && ! record.knobs[(size_t) i]->getProperties().contains ("tvPillSwitch"))
             {
                 SCOPED_TRACE (record.labels[(size_t) i]);
-                EXPECT_EQ (canvas.getKnobValueText (c.slot, i), canvas.paramDisplayText (record.paramIds[(size_t) i]));
+                // A choice too long for its pill reads in its short form.
+                const auto shown = canvas.getKnobValueText (c.slot, i);
+                const auto value = canvas.paramDisplayText (record.paramIds[(size_t) i]);
+                EXPECT_TRUE (shown == value || shown == shortChoiceName (value)) << shown << " for " << value;
             }
     }
 }
@@ -374,8 +378,8 @@ TEST_F (EditorWindowTest, DraggingACardTypeKnobAcrossSeveralItemsIsOneHistorySte
 
 TEST_F (EditorWindowTest, PinMenuOpensAtTheClickedPin)
 {
-    processor.addPin ("First");
-    processor.addPin ("Second");
+    processor.history().addPin ("First");
+    processor.history().addPin ("Second");
     HostedEditorWindow window (processor);
     auto& history = window.getEditor().getOutputPanel().getHistoryPanel();
     window.settle (300);

@@ -2,6 +2,7 @@
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationPanel.h"
 #include "parameters/ParameterLayout.h"
+#include "support/DrawnTextChecks.h"
 #include "support/GuiFixture.h"
 #include "ui/ModSourceDrag.h"
 #include "ui/ThudvaneTheme.h"
@@ -460,25 +461,25 @@ TEST_F (ModulationPanelTest, RenamesStoreTrimmedNamesAndEmptyNamesFallBack)
     EXPECT_EQ (uiHost.lastDialog().request.title, "Rename macro");
     EXPECT_EQ (uiHost.lastDialog().field ("name")->text, "");
     uiHost.answerDialog (1, { { "name", "  Wobble " } });
-    EXPECT_EQ (processor.layoutTree.getProperty ("macroName4").toString(), "Wobble");
+    EXPECT_EQ (processor.layout().get ("macroName4").toString(), "Wobble");
     EXPECT_EQ (panel().findKnob ("macro5")->label, "Wobble");
 
     panel().showRenameMacroDialog (4);
     EXPECT_EQ (uiHost.lastDialog().field ("name")->text, "Wobble");
     uiHost.answerDialog (1, { { "name", "   " } });
-    EXPECT_FALSE (processor.layoutTree.hasProperty ("macroName4"));
+    EXPECT_FALSE (processor.layout().has ("macroName4"));
     EXPECT_EQ (panel().findKnob ("macro5")->label, "Macro 5");
 
     panel().showRenamePadAxisDialog (0);
     EXPECT_EQ (uiHost.lastDialog().request.title, "Rename axis");
     uiHost.answerDialog (0, { { "name", "Cut" } });
-    EXPECT_FALSE (processor.layoutTree.hasProperty ("padAxisName0"));
+    EXPECT_FALSE (processor.layout().has ("padAxisName0"));
 }
 
 TEST_F (ModulationPanelTest, RestoredNamesShowWithinATick)
 {
-    processor.setLayoutProperty ("macroName0", "Drive", false);
-    processor.setLayoutProperty ("padAxisName1", "Space", false);
+    processor.layout().set ("macroName0", "Drive", false);
+    processor.layout().set ("padAxisName1", "Space", false);
     tick();
     EXPECT_EQ (panel().findKnob ("macro1")->label, "Drive");
 
@@ -871,4 +872,40 @@ TEST_F (ModulationPanelTest, ThreadingLfoDisplayReadsTheRingWhileTheAudioThreadW
 
     const auto image = paintToImage (panel());
     EXPECT_EQ (argb (image.getPixelAt (450, 72)), argb (ThudvaneTheme::amber));
+}
+
+TEST_F (ModulationPanelTest, EveryTextFitsItsPlaceWithAllRowsAndTheDrawnLfoShown)
+{
+    // Sixteen rows, long module names and ranges, full amounts; the LFO tab with a drawn shape,
+    // whose link to the shape editor must read whole.
+    for (int row = 0; row < 16; ++row)
+    {
+        setParam ("mod" + juce::String (row) + "Src", 12.0f);
+        targetSlot (row, 63 - row, 4, 19, 89);
+        setParam ("mod" + juce::String (row) + "Amount", row % 2 == 0 ? 100.0f : -100.0f);
+        processor.setModuleName (63 - row, "A very long module name indeed");
+    }
+    setParam ("lfo1Shape", 4.0f);
+    setParam ("padX", -100.0f);
+    Mouse::click (panel(), at (600, 45)); // LFO1
+    tick (2);
+
+    // Within the panel and within the matrix (each control's own texts are checked by their fit).
+    const auto panelArea = panel().getLocalBounds().toFloat();
+    const auto matrixArea = juce::Rectangle<float> (0.0f, 0.0f, (float) ModLayout::matrixContentWidth,
+                                                    (float) (16 * ModLayout::matrixRowHeight));
+    for (const float scale : { 1.0f, 0.75f })
+    {
+        const auto what = "at " + juce::String (scale);
+        DrawnTextRecorder recorder;
+        (void) paintToImage (*host, scale);
+
+        ASSERT_FALSE (recorder.lines.empty());
+        expectLinesFitTheirBoxes (recorder.lines, what);
+        expectNoOverlapIn (recorder.lines, panelArea, what);
+        expectNoOverlapIn (recorder.lines, matrixArea, what);
+
+        EXPECT_TRUE (std::any_of (recorder.lines.begin(), recorder.lines.end(),
+                                  [] (const auto& l) { return l.text == "Edit Shape ->"; }));
+    }
 }

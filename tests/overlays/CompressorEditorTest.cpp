@@ -7,6 +7,7 @@
 #include "overlays/CompressorEditorOverlay.h"
 #include "parameters/ParameterLayout.h"
 #include "support/GuiFixture.h"
+#include "ui/EditorHelpers.h"
 #include "ui/ThudvaneTheme.h"
 
 #include <cmath>
@@ -163,7 +164,7 @@ TEST_F (CompressorEditorTest, GridGeometryAtItsCapAndBelow)
             const juce::Rectangle<int> knob { px + 34 + col * c.cellW, py + 227 + line * c.rowH, c.knobW, c.knobH };
             const int pillHeight = std::min (c.knobH, 24);
             const bool pill = row == CompRows::mode || row == CompRows::detect;
-            EXPECT_EQ (overlay->getKnob (row).getBounds(),
+            EXPECT_EQ (drawnBoundsOf (overlay->getKnob (row)),
                        pill ? knob.withHeight (pillHeight).withY (knob.getY() + (c.knobH - pillHeight) / 2) : knob)
                 << row;
         }

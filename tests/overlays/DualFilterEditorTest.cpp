@@ -10,6 +10,7 @@
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
 #include "support/PixelCompare.h"
+#include "ui/EditorHelpers.h"
 #include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
@@ -124,7 +125,12 @@ TEST_F (DualFilterEditorTest, LayoutAtItsCapEndsTheRoutingSectionAtTheContentBot
     for (const auto& r : rows)
     {
         EXPECT_EQ (overlay->rowCellBounds (r.row), r.cell) << r.row;
-        EXPECT_EQ (overlay->getKnob (r.row).getBounds(), r.control) << r.row;
+        EXPECT_EQ (drawnBoundsOf (overlay->getKnob (r.row)), r.control) << r.row;
+
+        // The routing controls are drawn 15 px high and take presses over 20.
+        EXPECT_EQ (overlay->getKnob (r.row).getBounds(),
+                   r.control.getHeight() < 20 ? r.control.withSizeKeepingCentre (r.control.getWidth(), 20) : r.control)
+            << r.row;
     }
 
     EXPECT_EQ (overlay->swapButtonBounds(), juce::Rectangle<int> (390, 510, 147, 34));
@@ -264,7 +270,7 @@ TEST_F (DualFilterEditorTest, LinkedCutoffsKeepTheirRatioOnUserEditsOnly)
         Testing::resetProcessor (processor);
         startWith (1000.0f, 4000.0f, c.linked);
         auto overlay = open();
-        EXPECT_TRUE (processor.getHistoryEntries().isEmpty()); // attaching writes nothing
+        EXPECT_TRUE (processor.history().getHistoryEntries().isEmpty()); // attaching writes nothing
 
         c.edit (*overlay);
         EXPECT_FLOAT_EQ (a(), c.a);
@@ -386,7 +392,7 @@ TEST_F (DualFilterEditorTest, SwapExchangesTheSevenPairsAsOneUndoStepLinkedOrLoc
             setParam (id (("dualFilterB" + juce::String (p.name)).toRawUTF8()), p.b);
         }
         if (locked)
-            processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::locked, slot), true, false);
+            processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), true, false);
         flushParameters();
         processor.undoManager.clearUndoHistory();
 
@@ -398,7 +404,7 @@ TEST_F (DualFilterEditorTest, SwapExchangesTheSevenPairsAsOneUndoStepLinkedOrLoc
             EXPECT_FLOAT_EQ (rawValue (id (("dualFilterA" + juce::String (p.name)).toRawUTF8())), p.b) << p.name;
             EXPECT_FLOAT_EQ (rawValue (id (("dualFilterB" + juce::String (p.name)).toRawUTF8())), p.a) << p.name;
         }
-        EXPECT_EQ (processor.getHistoryEntries(), juce::StringArray ("Dual Filter: Swap A/B"));
+        EXPECT_EQ (processor.history().getHistoryEntries(), juce::StringArray ("Dual Filter: Swap A/B"));
         EXPECT_EQ (caption (*overlay, cutoffA), "Freq");
 
         flushParameters();

@@ -36,14 +36,14 @@ juce::String CardFaceContext::paramDisplayText (const juce::String& parameterId)
 }
 
 void CardFaceContext::drawCardText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                                    juce::Rectangle<int> area, juce::Justification justification, bool fitted) const
+                                    juce::Rectangle<int> area, juce::Justification justification) const
 {
-    texts.draw (g, text, font, area, justification, fitted);
+    texts.draw (g, text, font, area, justification);
 }
 
 void CardFaceContext::drawCardText (juce::Graphics& g, juce::Colour colour, const juce::String& text,
                                     const juce::Font& font, juce::Rectangle<int> area,
-                                    juce::Justification justification, bool fitted) const
+                                    juce::Justification justification) const
 {
-    texts.draw (g, colour, text, font, area, justification, fitted);
+    texts.draw (g, colour, text, font, area, justification);
 }

@@ -47,14 +47,14 @@ struct CardFaceContext
     // The text of a parameter's current value, as card knobs show it.
     juce::String paramDisplayText (const juce::String& parameterId) const;
 
-    // A short one-line text through the text cache: fitted (squeezed to the width, as
-    // Graphics::drawFittedText) or cut at the width (as Graphics::drawText).
+    // A short one-line text through the text cache, fitted to its area as every view fits its texts
+    // (made smaller down to 8 px, then shortened at its end).
     void drawCardText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
-                       juce::Justification justification, bool fitted = true) const;
+                       juce::Justification justification) const;
 
     // The same in colour, which is left as g's colour.
     void drawCardText (juce::Graphics& g, juce::Colour colour, const juce::String& text, const juce::Font& font,
-                       juce::Rectangle<int> area, juce::Justification justification, bool fitted = true) const;
+                       juce::Rectangle<int> area, juce::Justification justification) const;
 };
 
 // A slot parameter's value as the engine runs it: the raw value moved by the slot's modulation on

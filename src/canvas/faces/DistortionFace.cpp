@@ -149,7 +149,7 @@ DistortionFaceValues readDistortionFace (const CardFaceContext& context, int slo
     v.bias = CardFaceGraph::modulatedSlotValue (context, slot, "distBias");
     v.mix = CardFaceGraph::rawSlotValue (context, slot, "distMix");
     if (v.curve == (int) DistCurve::waveshape)
-        v.table = context.processor.getDistCurve (slot);
+        v.table = context.processor.curves().getCurve (CurveFamily::distortion, slot);
     return v;
 }
 
@@ -161,7 +161,7 @@ WaveshaperFaceValues readWaveshaperFace (const CardFaceContext& context, int slo
     v.drive = CardFaceGraph::modulatedSlotValue (context, slot, "utilWaveshaperDrive");
     v.symmetry = CardFaceGraph::modulatedSlotValue (context, slot, "utilWaveshaperSymmetry");
     if (waveshaperDrawn (v))
-        v.table = context.processor.getWaveshaperCurve (slot);
+        v.table = context.processor.curves().getCurve (CurveFamily::waveshaper, slot);
     return v;
 }
 

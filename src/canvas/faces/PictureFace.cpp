@@ -215,7 +215,7 @@ juce::uint64 fundamentalBoosterDisplayState (const CardFaceContext& context, int
 
 void drawPitchEnvelopeFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto table = context.processor.getPitchEnvCurve (slot);
+    const auto table = context.processor.curves().getCurve (CurveFamily::pitchEnvelope, slot);
     const auto box = CardFaceGraph::boxOf (area);
     CardFaceGraph::drawCentreLine (g, area, box.centre);
 
@@ -237,7 +237,7 @@ juce::uint64 pitchEnvelopeDisplayState (const CardFaceContext& context, int slot
     // The playhead as drawn (to a hundredth of a pixel on a standard card) and the drawn curve.
     const float position = pitchPositionOf (context, slot).load (std::memory_order_relaxed);
     const float q = ! std::isfinite (position) || position < 0.0f ? 0.0f : std::min (position, 1.0f);
-    const auto table = context.processor.getPitchEnvCurve (slot);
+    const auto table = context.processor.curves().getCurve (CurveFamily::pitchEnvelope, slot);
     return CardImageCache::key ({ (juce::uint64) std::lround (q * 65536.0f), CardFaceGraph::curveTableKey (table.get()) });
 }
 

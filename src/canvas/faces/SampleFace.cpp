@@ -17,7 +17,7 @@ constexpr float kSampleFaceScale = 38.4f; // 0.48 of the 80 px box each way
 juce::String storedSamplePath (ThudvaneAudioProcessor& processor, int slot)
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return processor.layoutTree.getProperty (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::samplePath, slot)).toString();
+    return processor.layout().get (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::samplePath, slot)).toString();
 }
 
 // The path the notice names: the reference that failed to load, else the stored one.
@@ -155,9 +155,11 @@ void drawSampleFace (const CardFaceContext& context, juce::Graphics& g, int slot
                 g.fillRect ((float) juce::roundToInt (trim.endX), top, 1.0f, 80.0f);
             }
 
+            // The name keeps clear of the cable handles at the card's left edge.
             context.drawCardText (g, ThudvaneTheme::textPrimary.withAlpha (0.8f),
                                  sampleFaceCaption (processor.getSampleName (slot)), juce::Font (8.5f),
-                                 { x + 4, y + 98, width, 12 }, juce::Justification::centredLeft);
+                                 { x + CardFaceGraph::kFaceTextMargin, y + 98, std::max (w - 2 * CardFaceGraph::kFaceTextMargin, 0), 12 },
+                                 juce::Justification::centredLeft);
             break;
         }
 

@@ -62,7 +62,7 @@ void clipDistortionPoints (float drivePercent, float symmetryPercent, juce::Rect
 //==============================================================================
 void drawVolumeShaperFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto table = context.processor.getVolShaperCurve (slot);
+    const auto table = context.processor.curves().getCurve (CurveFamily::volumeShaper, slot);
     const auto box = CardFaceGraph::boxOf (area);
 
     CardFaceGraph::drawCentreLine (g, area, box.centre);
@@ -105,7 +105,7 @@ void drawVolumeShaperFace (const CardFaceContext& context, juce::Graphics& g, in
 juce::uint64 volumeShaperDisplayState (const CardFaceContext& context, int slot)
 {
     // A drawn curve changes without a parameter change.
-    return CardFaceGraph::curveTableKey (context.processor.getVolShaperCurve (slot).get());
+    return CardFaceGraph::curveTableKey (context.processor.curves().getCurve (CurveFamily::volumeShaper, slot).get());
 }
 
 void drawClipDistortionFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)

@@ -41,7 +41,7 @@ public:
     // The context, its cable frame made from the processor's cables at this call.
     CardFaceContext get()
     {
-        cables = makeCableFrame (model, NodeGeometry { model, -1 }, -1, processor.getConnections());
+        cables = makeCableFrame (model, NodeGeometry { model, -1 }, -1, processor.cables().getConnections());
         return { processor, model, cables, gesture, curves, samplePeaks, subGenStates, eqParameters, texts };
     }
 
