@@ -5,12 +5,12 @@
 
 #include "UiBenchSupport.h"
 
-#include "ui/UiHost.h"
 #include "overlays/PitchDetection.h"
 #include "overlays/ScopePanel.h"
 #include "overlays/SpectrumEditorOverlay.h"
 #include "overlays/SpectrumView.h"
 #include "processor/PluginProcessor.h"
+#include "ui/UiHost.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,9 +2,9 @@
 
 #include "UiBenchSupport.h"
 
+#include "canvas/ModuleCardComponent.h"
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/PaletteBar.h"
-#include "canvas/ModuleCardComponent.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 

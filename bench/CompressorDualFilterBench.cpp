@@ -5,12 +5,12 @@
 
 #include "UiBenchSupport.h"
 
-#include "ui/UiHost.h"
+#include "engine/modules/DualFilterResponse.h"
 #include "overlays/CompressorEditorOverlay.h"
 #include "overlays/DualFilterEditorOverlay.h"
-#include "engine/modules/DualFilterResponse.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/UiHost.h"
 
 #include <cstdio>
 

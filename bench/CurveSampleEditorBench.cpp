@@ -5,12 +5,12 @@
 
 #include "UiBenchSupport.h"
 
-#include "ui/UiHost.h"
 #include "overlays/CurveDrawOverlay.h"
 #include "overlays/SampleEditorOverlay.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/UiHost.h"
 
 #include <cstdio>
 

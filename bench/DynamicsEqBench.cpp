@@ -3,9 +3,9 @@
 
 #include "BenchSupport.h"
 
+#include "engine/modules/EqModule.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
-#include "engine/modules/EqModule.h"
 #include "processor/PluginProcessor.h"
 
 #include <memory>

@@ -5,10 +5,10 @@
 
 #include "UiBenchSupport.h"
 
-#include "ui/UiHost.h"
 #include "overlays/EqEditorOverlay.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/UiHost.h"
 
 #include <cstdio>
 #include <random>

@@ -4,11 +4,11 @@
 
 #include "UiBenchSupport.h"
 
-#include "ui/UiHost.h"
 #include "overlays/AutoFilterEditorOverlay.h"
 #include "overlays/PhatFilterEditorOverlay.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/UiHost.h"
 
 #include <cstdio>
 

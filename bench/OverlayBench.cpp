@@ -3,12 +3,12 @@
 
 #include "UiBenchSupport.h"
 
-#include "ui/UiHost.h"
 #include "overlays/AdvancedReverbEditorOverlay.h"
 #include "overlays/BitcrusherEditorOverlay.h"
 #include "overlays/ClipperEditorOverlay.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/UiHost.h"
 
 #include <cstdio>
 

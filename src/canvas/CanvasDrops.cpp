@@ -5,8 +5,8 @@
 #include "PatchCanvasComponent.h"
 
 #include "canvas/CanvasGeometry.h"
-#include "ui/ModSourceDrag.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ModSourceDrag.h"
 
 namespace
 {

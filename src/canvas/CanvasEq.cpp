@@ -1,35 +1,18 @@
-// The canvas's side of the EQ cards: reading a slot's EQ values as the engine runs them, the band
-// dots under the pointer, and displayed (modulated) slot values in general.
+// The canvas's side of the EQ and Mixer cards: reading a slot's EQ values as the engine runs them,
+// the band dots and Mixer input bars under the pointer, and displayed (modulated) slot values in
+// general.
 
 #include "PatchCanvasComponent.h"
 
-#include "canvas/CardImageCache.h"
 #include "canvas/CardLayout.h"
+#include "canvas/faces/CardFaceContext.h"
+#include "canvas/faces/MixerFace.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
-#include <cstring>
-
-namespace
-{
-juce::uint64 doubleBits (double value) noexcept
-{
-    juce::uint64 bits = 0;
-    std::memcpy (&bits, &value, sizeof (bits));
-    return bits;
-}
-} // namespace
-
-const EqSlotParameters& PatchCanvasComponent::eqParametersOf (int slot)
-{
-    auto& entry = eqParameters[(size_t) juce::jlimit (0, kNumSlotNodes - 1, slot)];
-    if (entry == nullptr)
-        entry = std::make_unique<EqSlotParameters> (processor.apvts, juce::jlimit (0, kNumSlotNodes - 1, slot));
-    return *entry;
-}
 
 int PatchCanvasComponent::eqDisplayBandCount (int slot) const
 {
@@ -43,20 +26,7 @@ int PatchCanvasComponent::eqDisplayBandCount (int slot) const
 
 float PatchCanvasComponent::modulatedSlotValue (int slot, const juce::String& name, int row) const
 {
-    if (! isSlotNode (slot))
-        return 0.0f;
-
-    const auto id = slotParamId (slot, name);
-    const auto* raw = processor.apvts.getRawParameterValue (id);
-    if (raw == nullptr)
-        return 0.0f;
-
-    const float value = raw->load (std::memory_order_relaxed);
-    if (row < 0 || row >= ModuleEngine::numModDestinations)
-        return value;
-
-    return modulatedParameterValue (processor.apvts.getParameter (id), value,
-                                    processor.engine.modulationOffsets[slot][row].load (std::memory_order_relaxed));
+    return modulatedSlotParameter (processor, slot, name, row);
 }
 
 float PatchCanvasComponent::eqOffsetDb (int slot) const
@@ -72,14 +42,7 @@ float PatchCanvasComponent::eqFreqFactor (int slot) const
 
 EqFaceValues PatchCanvasComponent::readEqFaceValues (int slot)
 {
-    return eqParametersOf (slot).read (processor.engine, processor.getSampleRate());
-}
-
-juce::uint64 PatchCanvasComponent::eqFaceDisplayState (int slot)
-{
-    const bool dragged = gesture.dragMode == CanvasDragMode::EqPoint && gesture.dragNode == slot;
-    return CardImageCache::key ({ eqParametersOf (slot).modulationState (processor.engine),
-                                  doubleBits (processor.getSampleRate()), (juce::uint64) (dragged ? gesture.dragBand + 1 : 0) });
+    return eqFaceParameters.of (slot).read (processor.engine, processor.getSampleRate());
 }
 
 bool PatchCanvasComponent::findEqBandAt (juce::Point<int> p, int& slot, int& band)
@@ -101,6 +64,29 @@ bool PatchCanvasComponent::findEqBandAt (juce::Point<int> p, int& slot, int& ban
         {
             slot = node;
             band = found;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+bool PatchCanvasComponent::hitTestMixerInput (juce::Point<int> canvasPoint, int& cableIndex)
+{
+    cableIndex = -1;
+    const auto& frame = getCableFrame();
+
+    for (int slot = 0; slot < kNumSlotNodes; ++slot)
+    {
+        // A collapsed card shows no bars, so there is none to grab either.
+        if (! isMixerModule (getSlotKind (slot), getSlotSub (slot)) || ! isVisibleInView (slot) || isCollapsed (slot))
+            continue;
+
+        const auto inputs = mixerInputs (frame.cables, slot);
+        const int bar = mixerBarAt (getCardBounds (slot), (int) inputs.size(), canvasPoint);
+        if (bar >= 0)
+        {
+            cableIndex = inputs[(size_t) bar];
             return true;
         }
     }

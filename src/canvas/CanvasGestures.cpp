@@ -14,12 +14,12 @@
 #include "canvas/ModuleCardComponent.h"
 #include "canvas/ModuleFeatures.h"
 #include "canvas/faces/PictureFace.h"
-#include "ui/ThudvaneLookAndFeel.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
+#include "ui/ThudvaneLookAndFeel.h"
 
 #include <cmath>
 

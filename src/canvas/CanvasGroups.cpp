@@ -4,9 +4,9 @@
 #include "PatchCanvasComponent.h"
 
 #include "canvas/CanvasGeometry.h"
-#include "ui/UiHost.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
+#include "ui/UiHost.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 #include "PatchCanvasComponent.h"
 
 #include "canvas/CardLayout.h"
-#include "ui/EditorHelpers.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/EditorHelpers.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "PatchCanvasComponent.h"
 
-#include "ui/UiHost.h"
 #include "processor/PluginProcessor.h"
+#include "ui/UiHost.h"
 
 namespace
 {

@@ -8,11 +8,11 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/ModuleFeatures.h"
 #include "canvas/faces/CardFaces.h"
+#include "parameters/ModuleTypes.h"
+#include "processor/PluginProcessor.h"
 #include "ui/EditorHelpers.h"
 #include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
-#include "parameters/ModuleTypes.h"
-#include "processor/PluginProcessor.h"
 
 #include <cmath>
 
@@ -151,7 +151,7 @@ void PatchCanvasComponent::drawSlotCard (juce::Graphics& g, int slot)
         faceKind = CardFaceKind::none;
 
     if (const auto& face = cardFace (faceKind); face.paint != nullptr)
-        face.paint (*this, g, slot, area);
+        face.paint (faceContext(), g, slot, area);
 
     for (auto& knob : record.knobs)
     {

@@ -1,7 +1,7 @@
 #include "ModuleCatalogue.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "NodeGeometry.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <array>
 

@@ -5,11 +5,11 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/faces/CardFaces.h"
 #include "canvas/faces/CardValueText.h"
+#include "parameters/ParameterLayout.h"
+#include "processor/PluginProcessor.h"
 #include "ui/EditorHelpers.h"
 #include "ui/ThudvaneTheme.h"
 #include "ui/UiHost.h"
-#include "parameters/ParameterLayout.h"
-#include "processor/PluginProcessor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,7 +51,7 @@ private:
 } // namespace
 
 PatchCanvasComponent::PatchCanvasComponent (ThudvaneAudioProcessor& p, Thudvane::UiHost& host)
-    : processor (p), uiHost (host), model (p)
+    : processor (p), uiHost (host), model (p), eqFaceParameters (p.apvts)
 {
     isMouseButtonHeldOn = [] (const juce::Component& control) { return control.isMouseButtonDown(); };
 
@@ -571,6 +571,12 @@ juce::uint64 PatchCanvasComponent::cardPatchState (int node)
     return hash.get();
 }
 
+CardFaceContext PatchCanvasComponent::faceContext()
+{
+    return { processor, model, getCableFrame(), gesture, faceCurves, sampleFacePeaks, subGenFaceStates, eqFaceParameters,
+             textCache };
+}
+
 juce::uint64 PatchCanvasComponent::cardDisplayState (int node)
 {
     ContentHash hash;
@@ -601,7 +607,7 @@ juce::uint64 PatchCanvasComponent::cardDisplayState (int node)
 
     const auto& face = cardFace (cardFaceKindFor (model.getKind (slot), model.getSub (slot)));
     if (face.displayState != nullptr)
-        hash.add (face.displayState (*this, slot));
+        hash.add (face.displayState (faceContext(), slot));
 
     return hash.get();
 }

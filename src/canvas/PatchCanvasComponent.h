@@ -3,11 +3,12 @@
 #include "canvas/CableFrame.h"
 #include "canvas/CanvasBackground.h"
 #include "canvas/CanvasModel.h"
-#include "canvas/CardImageCache.h"
-#include "canvas/CardTextCache.h"
 #include "canvas/CanvasTypes.h"
+#include "canvas/CardImageCache.h"
 #include "canvas/CardLayout.h"
+#include "canvas/CardTextCache.h"
 #include "canvas/NodeGeometry.h"
+#include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/EqFace.h"
 #include "canvas/faces/FaceCurveCache.h"
 #include "canvas/faces/SampleFace.h"
@@ -82,9 +83,6 @@ public:
     GestureState gesture;
     int hoverNode = -2, hoverPort = 0, hoverCable = -1;
     int insertTargetCable = -1, modDropSlot = -1, modDropKnob = -1;
-
-    // The Sub Generator face's state between paints, per slot.
-    std::array<SubGenFaceState, kNumSlotNodes> subGenDisplayCache;
 
     // The view as readers and edits take it: the open group while it is a group-in, else Main.
     int getCurrentView() const noexcept { return model.resolveView (openGroupSlot); }
@@ -270,7 +268,7 @@ public:
 
     //==============================================================================
     // What the gestures hand on to the card menus (CanvasMenus.cpp), the quick-add panel
-    // (QuickAddPanel.cpp), knob entry (CanvasKnobEntry.cpp), the Mixer face (MixerFace.cpp) and
+    // (QuickAddPanel.cpp), knob entry (CanvasKnobEntry.cpp), the Mixer bars (CanvasEq.cpp) and
     // the hover feedback (CanvasHover.cpp).
 
     // A right click on a card, after it came to the front: the card's menu.
@@ -388,14 +386,13 @@ public:
                             juce::Rectangle<int> item = { 0, 0, CanvasSize::width, CanvasSize::height });
 
     //==============================================================================
-    // EQ cards (CanvasEq.cpp).
+    // EQ and Mixer cards (CanvasEq.cpp).
 
     // The bands the slot's card shows: 3 in Easy mode, else "eqBandCount" within 0 .. 16.
     int eqDisplayBandCount (int slot) const;
 
-    // A slot parameter's value as the engine runs it: the raw value moved by the slot's modulation
-    // on that row (the offset scaled by the room left on its side, an offset that is no number
-    // counting as 0). Faces and gestures show modulated values through it.
+    // A slot parameter's value as the engine runs it (modulatedSlotParameter); gestures show
+    // modulated values through it.
     float modulatedSlotValue (int slot, const juce::String& name, int row) const;
 
     // The EQ drive ("eqOffset") and the frequency factor 2^("eqFreqOffset" / 12), both modulated.
@@ -405,15 +402,17 @@ public:
     // The EQ band dot under a canvas point: cards from the top, bands from the lowest.
     bool findEqBandAt (juce::Point<int> p, int& slot, int& band);
 
-    // What the slot's EQ face draws from, and the engine values among it as one number.
+    // What the slot's EQ face draws from.
     EqFaceValues readEqFaceValues (int slot);
-    juce::uint64 eqFaceDisplayState (int slot);
+
+    //==============================================================================
+    // What the card faces draw from and with: the processor, the model, the cable frame of the
+    // view, the gesture and the canvas's face caches. Made at each call, as the card painter and
+    // the timer's display states ask for it; it holds references only.
+    CardFaceContext faceContext();
 
     // The faces' curves, kept while their inputs stay the same.
     FaceCurveCache& getFaceCurveCache() noexcept { return faceCurves; }
-
-    // The Sample faces' peak columns, kept per slot for their buffer and width.
-    SampleFacePeaks& getSampleFacePeaks() noexcept { return sampleFacePeaks; }
 
     //==============================================================================
     // Mouse wheel: the canvas's own handling of a turn, then, when scrollFallback is set and the
@@ -564,8 +563,6 @@ private:
     void resetParameterToDefault (const juce::String& parameterId, int slot, int index);
     void writeKnobValue (const juce::String& parameterId, int slot, int index, float normalisedValue);
 
-    const EqSlotParameters& eqParametersOf (int slot);
-
     ThudvaneAudioProcessor& processor;
     Thudvane::UiHost& uiHost;
     CanvasModel model;
@@ -646,7 +643,7 @@ private:
     juce::uint32 cableFrameRevision = 0;
     int cableFrameView = -2;
 
-    std::array<std::unique_ptr<EqSlotParameters>, kNumSlotNodes> eqParameters;
+    EqFaceParameters eqFaceParameters;
 
     std::array<juce::String, kNumSlotNodes> titles;
     std::array<bool, kNumSlotNodes> titleKnown {};
@@ -654,6 +651,7 @@ private:
     int titleView = -2;
     FaceCurveCache faceCurves;
     SampleFacePeaks sampleFacePeaks;
+    std::array<SubGenFaceState, kNumSlotNodes> subGenFaceStates; // between paints, per slot
 
     friend class ModuleCardComponent;
 

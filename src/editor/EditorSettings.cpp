@@ -1,9 +1,9 @@
 #include "editor/EditorSettings.h"
 
-#include "ui/UiHost.h"
 #include "processor/AppDataFolder.h"
 #include "processor/FileWrites.h"
 #include "processor/SafeXml.h"
+#include "ui/UiHost.h"
 
 namespace Thudvane
 {

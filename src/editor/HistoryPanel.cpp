@@ -1,8 +1,8 @@
 #include "editor/HistoryPanel.h"
 
 #include "editor/SidePanelDrawing.h"
-#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace HistoryRows = Thudvane::HistoryLayout;
 

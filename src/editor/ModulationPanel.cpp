@@ -1,16 +1,16 @@
 #include "editor/ModulationPanel.h"
 
-#include "ui/EditorHelpers.h"
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationPainting.h"
-#include "ui/ModSourceDrag.h"
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ModSourceDrag.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "editor/OutputPanel.h"
 
 #include "editor/SidePanelDrawing.h"
-#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ProjectNotes.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace NotesLayout = Thudvane::OutputPanelLayout;
 

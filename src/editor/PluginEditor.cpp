@@ -4,12 +4,12 @@
 
 #include "editor/EditorLogo.h"
 #include "editor/EditorSettings.h"
+#include "editor/EditorStoredValues.h"
 #include "editor/HelpDialog.h"
 #include "editor/UpdateDialog.h"
-#include "editor/EditorStoredValues.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,9 +7,6 @@
 #include "editor/ModulationPanel.h"
 #include "editor/OutputPanel.h"
 #include "editor/PresetBarActions.h"
-#include "ui/KeyboardFocus.h"
-#include "ui/ThudvaneLookAndFeel.h"
-#include "ui/UiHost.h"
 #include "overlays/AdvancedReverbEditorOverlay.h"
 #include "overlays/AutoFilterEditorOverlay.h"
 #include "overlays/BitcrusherEditorOverlay.h"
@@ -24,6 +21,9 @@
 #include "overlays/ScopePanel.h"
 #include "overlays/SpectrumEditorOverlay.h"
 #include "processor/PresetManager.h"
+#include "ui/KeyboardFocus.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/UiHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

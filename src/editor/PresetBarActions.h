@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/UiHost.h"
 #include "processor/PresetManager.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

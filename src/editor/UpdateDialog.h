@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/UiHost.h"
 #include "processor/UpdateChecker.h"
+#include "ui/UiHost.h"
 
 #include <functional>
 #include <memory>

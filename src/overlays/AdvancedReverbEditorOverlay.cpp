@@ -1,8 +1,8 @@
 #include "overlays/AdvancedReverbEditorOverlay.h"
 
+#include "overlays/AdvancedReverbEditorLayout.h"
 #include "ui/EditorHelpers.h"
 #include "ui/ThudvaneTheme.h"
-#include "overlays/AdvancedReverbEditorLayout.h"
 
 namespace Thudvane
 {

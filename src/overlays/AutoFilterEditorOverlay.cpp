@@ -1,11 +1,11 @@
 #include "overlays/AutoFilterEditorOverlay.h"
 
-#include "ui/EditorHelpers.h"
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/AutoFilterEditorLayout.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/EditorHelpers.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

@@ -1,9 +1,9 @@
 #include "overlays/AutoFilterEnvelopeDisplay.h"
 
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/SharedBlocks.h"
 #include "overlays/OverlayGeometry.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

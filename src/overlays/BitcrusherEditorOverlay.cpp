@@ -1,8 +1,8 @@
 #include "overlays/BitcrusherEditorOverlay.h"
 
+#include "overlays/BitcrusherEditorLayout.h"
 #include "ui/EditorHelpers.h"
 #include "ui/ThudvaneTheme.h"
-#include "overlays/BitcrusherEditorLayout.h"
 
 namespace Thudvane
 {

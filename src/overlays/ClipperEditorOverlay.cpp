@@ -1,7 +1,7 @@
 #include "overlays/ClipperEditorOverlay.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/ClipperEditorLayout.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

@@ -1,8 +1,8 @@
 #include "overlays/CompressorEditorLayout.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "engine/ScopeRing.h"
 #include "engine/modules/DynamicsModules.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 #include <cmath>

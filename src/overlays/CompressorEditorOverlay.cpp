@@ -1,10 +1,10 @@
 #include "overlays/CompressorEditorOverlay.h"
 
+#include "overlays/CompressorEditorLayout.h"
+#include "processor/PluginProcessor.h"
 #include "ui/EditorHelpers.h"
 #include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
-#include "overlays/CompressorEditorLayout.h"
-#include "processor/PluginProcessor.h"
 
 namespace Thudvane
 {

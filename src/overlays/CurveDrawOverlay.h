@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/UiHost.h"
 #include "overlays/CurveDrawLayout.h"
 #include "overlays/CurveNodeModel.h"
 #include "overlays/CurveWaveform.h"
 #include "overlays/KeptPicture.h"
 #include "overlays/WindowOverlayParts.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "overlays/CurveNodeModel.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "processor/StateKeys.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "overlays/DualFilterEditorLayout.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

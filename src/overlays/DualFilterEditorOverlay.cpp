@@ -1,11 +1,11 @@
 #include "overlays/DualFilterEditorOverlay.h"
 
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/DualFilterEditorLayout.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

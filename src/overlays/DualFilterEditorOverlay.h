@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/EditorHelpers.h"
 #include "overlays/DualFilterResponseGraph.h"
 #include "overlays/ModuleEditorOverlay.h"
+#include "ui/EditorHelpers.h"
 
 #include <array>
 #include <memory>

@@ -4,12 +4,12 @@
 
 #include "overlays/EqEditorOverlay.h"
 
-#include "ui/EditorHelpers.h"
-#include "ui/ModSourceDrag.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ModSourceDrag.h"
 
 #include <algorithm>
 
@@ -17,9 +17,6 @@ namespace Thudvane
 {
 namespace
 {
-// How far the glow around a knob under a modulation drag reaches past its bounds.
-constexpr int dropGlowReach = 20;
-
 constexpr int bandTypeCount = 7;
 constexpr int slopeCount = 16;
 

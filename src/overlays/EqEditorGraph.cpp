@@ -4,10 +4,10 @@
 
 #include "overlays/EqEditorOverlay.h"
 
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 #include <cstring>

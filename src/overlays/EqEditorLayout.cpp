@@ -1,7 +1,7 @@
 #include "overlays/EqEditorLayout.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "overlays/EqEditorModel.h"
 
-#include "ui/EditorHelpers.h"
 #include "engine/modules/EqResponse.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterSpec.h"
+#include "ui/EditorHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 
 #include "overlays/EqEditorOverlay.h"
 
+#include "parameters/ModuleTypes.h"
 #include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
-#include "parameters/ModuleTypes.h"
 
 namespace Thudvane
 {

@@ -1,9 +1,9 @@
 #include "overlays/EqGraph.h"
 
+#include "parameters/ModuleTypes.h"
 #include "ui/EditorHelpers.h"
 #include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
-#include "parameters/ModuleTypes.h"
 
 #include <algorithm>
 #include <cmath>

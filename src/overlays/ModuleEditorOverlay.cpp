@@ -1,14 +1,14 @@
 #include "overlays/ModuleEditorOverlay.h"
 
-#include "ui/EditorHelpers.h"
-#include "ui/ModSourceDrag.h"
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ModSourceDrag.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 
@@ -16,9 +16,6 @@ namespace Thudvane
 {
 namespace
 {
-// The glow around a hovered knob reaches this far past the knob's bounds.
-constexpr int dropGlowReach = 20;
-
 // The panel's corner radius; the strips this wide at its left and right hold the corners and
 // nothing but the panel's fill and outline.
 constexpr int panelCorner = 10;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/ThudvaneLookAndFeel.h"
-#include "ui/UiHost.h"
 #include "overlays/OverlayGeometry.h"
 #include "overlays/OverlayKnobSpec.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/UiHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -8,6 +8,9 @@
 // truncate toward zero. Views recompute these whenever they need them.
 namespace Thudvane
 {
+// How far the glow around a knob under a modulation drag reaches past the knob's bounds.
+inline constexpr int dropGlowReach = 20;
+
 // An editor's frame constants. The defaults are those most editors share; each editor states its
 // caps, title bar, insets, texts, colours and label sizes.
 struct OverlayFrameSpec

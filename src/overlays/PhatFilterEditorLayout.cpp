@@ -1,7 +1,7 @@
 #include "overlays/PhatFilterEditorLayout.h"
 
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ChoiceDisplayOrder.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "overlays/PhatFilterEditorOverlay.h"
 
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/PhatFilterEditorLayout.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

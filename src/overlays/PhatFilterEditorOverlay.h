@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/EditorHelpers.h"
 #include "overlays/ModuleEditorOverlay.h"
+#include "ui/EditorHelpers.h"
 
 #include <array>
 #include <memory>

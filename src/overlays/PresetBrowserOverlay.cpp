@@ -1,11 +1,11 @@
 #include "overlays/PresetBrowserOverlay.h"
 
-#include "processor/ProjectNotes.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "overlays/PresetBrowserDialogs.h"
 #include "overlays/WindowOverlayParts.h"
 #include "processor/PresetPaths.h"
+#include "processor/ProjectNotes.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace BrowserLayout = Thudvane::PresetBrowserLayout;
 namespace BrowserDialogs = Thudvane::PresetBrowserDialogs;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/ThudvaneLookAndFeel.h"
-#include "ui/UiHost.h"
 #include "overlays/PresetBrowserLayout.h"
 #include "overlays/WindowOverlayParts.h"
 #include "processor/PresetManager.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

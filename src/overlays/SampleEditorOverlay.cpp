@@ -1,10 +1,10 @@
 #include "overlays/SampleEditorOverlay.h"
 
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 #include <cmath>

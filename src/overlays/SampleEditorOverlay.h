@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/UiHost.h"
 #include "overlays/KeptPicture.h"
 #include "overlays/SampleEditorLayout.h"
 #include "overlays/SamplePeaks.h"
 #include "overlays/WindowOverlayParts.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,11 +1,11 @@
 #include "overlays/ScopePanel.h"
 
-#include "ui/ThudvaneTheme.h"
-#include "ui/UiClock.h"
 #include "overlays/AnalysisControls.h"
 #include "overlays/ScopeTrace.h"
 #include "overlays/SpectrumListen.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiClock.h"
 
 #include <algorithm>
 

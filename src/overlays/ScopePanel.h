@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/UiHost.h"
 #include "overlays/PitchDetection.h"
 #include "overlays/RingReading.h"
 #include "overlays/ScopePanelLayout.h"
 #include "overlays/ScopePanelText.h"
 #include "overlays/SpectrumView.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,13 +1,13 @@
 #include "overlays/SpectrumEditorOverlay.h"
 
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/AnalysisControls.h"
 #include "overlays/OverlayFramePainting.h"
 #include "overlays/ScopePanelLayout.h"
 #include "overlays/SpectrumEditorLayout.h"
 #include "overlays/SpectrumListen.h"
 #include "processor/PluginProcessor.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 

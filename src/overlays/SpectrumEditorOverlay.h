@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/UiHost.h"
 #include "overlays/KeptPicture.h"
 #include "overlays/SpectrumView.h"
+#include "ui/UiHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 #include "overlays/SpectrumView.h"
 
-#include "ui/ThudvaneTheme.h"
-#include "ui/UiClock.h"
 #include "overlays/OverlayFramePainting.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "canvas/CableFrame.h"
-#include "ui/ThudvaneTheme.h"
 #include "support/GuiFixture.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "canvas/CanvasFixture.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/modules/EqModule.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cstring>
 #include <limits>

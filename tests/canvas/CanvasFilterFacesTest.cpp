@@ -1,7 +1,7 @@
 #include "canvas/CanvasFixture.h"
 #include "canvas/faces/FilterFaces.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <limits>
 
@@ -159,7 +159,7 @@ TEST_F (CanvasFilterFacesTest, AutoFilterFaceFollowsTheEnginesCutoff)
     // The engine starts its cutoff at 1000 Hz: before any audio the live curve and line sit there.
     EXPECT_EQ (AutoFilterState().autoFilterCutoffHz.get(), 1000.0f);
     live.set (1000.0f);
-    EXPECT_EQ (readAutoFilterFaceValues (*canvas, autoFilter).liveCutoffHz, 1000.0f);
+    EXPECT_EQ (readAutoFilterFaceValues (canvas->faceContext(), autoFilter).liveCutoffHz, 1000.0f);
     const auto at1000 = paintCard (autoFilter);
 
     canvas->tick();
@@ -171,7 +171,7 @@ TEST_F (CanvasFilterFacesTest, AutoFilterFaceFollowsTheEnginesCutoff)
     for (const float engineCutoff : { 0.0f, std::numeric_limits<float>::quiet_NaN() })
     {
         live.set (engineCutoff);
-        EXPECT_EQ (readAutoFilterFaceValues (*canvas, autoFilter).liveCutoffHz, 20.0f);
+        EXPECT_EQ (readAutoFilterFaceValues (canvas->faceContext(), autoFilter).liveCutoffHz, 20.0f);
     }
     canvas->tick();
     EXPECT_GT (canvas->getTickRepaintCount(), repaints) << "the card follows the engine";
@@ -225,8 +225,8 @@ TEST_F (CanvasFilterFacesTest, FilterAndDualFilterCardsSetAlikeDrawTheSameCurve)
         }
 
         std::vector<juce::Point<float>> single, a, b;
-        const auto dual = readDualFilterFaceValues (*canvas, dualFilter);
-        filterFacePoints (readFilterFaceValues (*canvas, filter), filterFaceCard, single);
+        const auto dual = readDualFilterFaceValues (canvas->faceContext(), dualFilter);
+        filterFacePoints (readFilterFaceValues (canvas->faceContext(), filter), filterFaceCard, single);
         dualFilterFacePoints (dual.a, dual.sampleRate, filterFaceCard, a);
         dualFilterFacePoints (dual.b, dual.sampleRate, filterFaceCard, b);
 
@@ -253,7 +253,7 @@ TEST_F (CanvasFilterFacesTest, ModulationMovesTheCurvesWithoutAnyKnobMoving)
 
     // Row 109 is filter A's cutoff: half the room above 1 kHz.
     offset (dualFilter, 109, 0.5f);
-    const auto values = readDualFilterFaceValues (*canvas, dualFilter);
+    const auto values = readDualFilterFaceValues (canvas->faceContext(), dualFilter);
     EXPECT_FLOAT_EQ (values.a.cutoffHz, canvas->modulatedSlotValue (dualFilter, "dualFilterACutoff", 109));
     EXPECT_GT (values.a.cutoffHz, 1500.0f);
     EXPECT_EQ (values.b.cutoffHz, 1000.0f);
@@ -270,14 +270,14 @@ TEST_F (CanvasFilterFacesTest, ModulationMovesTheCurvesWithoutAnyKnobMoving)
     offset (filter, 0, -0.5f);
     offset (filter, 1, 1.0f);
     offset (filter, 8, -1.0f);
-    const auto shown = readFilterFaceValues (*canvas, filter);
+    const auto shown = readFilterFaceValues (canvas->faceContext(), filter);
     EXPECT_LT (shown.cutoffHz, 700.0f);
     EXPECT_FLOAT_EQ (shown.reso, 1.0f);
     EXPECT_FLOAT_EQ (shown.drivePercent, 0.0f);
 
     // An offset that is no number moves nothing.
     offset (filter, 0, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FLOAT_EQ (readFilterFaceValues (*canvas, filter).cutoffHz, 1000.0f);
+    EXPECT_FLOAT_EQ (readFilterFaceValues (canvas->faceContext(), filter).cutoffHz, 1000.0f);
 }
 
 TEST_F (CanvasFilterFacesTest, WithoutASampleRateTheFacesDrawFor44100)
@@ -286,14 +286,14 @@ TEST_F (CanvasFilterFacesTest, WithoutASampleRateTheFacesDrawFor44100)
     const int block = processor.getBlockSize();
     processor.setRateAndBufferSizeDetails (0.0, block);
 
-    EXPECT_EQ (readFilterFaceValues (*canvas, filter).sampleRate, 44100.0);
-    EXPECT_EQ (readDualFilterFaceValues (*canvas, dualFilter).sampleRate, 44100.0);
-    EXPECT_EQ (readPhatFilterFaceValues (*canvas, phatFilter).sampleRate, 44100.0);
-    EXPECT_EQ (readAutoFilterFaceValues (*canvas, autoFilter).sampleRate, 44100.0);
+    EXPECT_EQ (readFilterFaceValues (canvas->faceContext(), filter).sampleRate, 44100.0);
+    EXPECT_EQ (readDualFilterFaceValues (canvas->faceContext(), dualFilter).sampleRate, 44100.0);
+    EXPECT_EQ (readPhatFilterFaceValues (canvas->faceContext(), phatFilter).sampleRate, 44100.0);
+    EXPECT_EQ (readAutoFilterFaceValues (canvas->faceContext(), autoFilter).sampleRate, 44100.0);
     paintCanvasArea ({ 0, 250, 1300, 300 }); // and every face paints
 
     processor.setRateAndBufferSizeDetails (96000.0, block);
-    EXPECT_EQ (readFilterFaceValues (*canvas, filter).sampleRate, 96000.0);
+    EXPECT_EQ (readFilterFaceValues (canvas->faceContext(), filter).sampleRate, 96000.0);
     processor.setRateAndBufferSizeDetails (rate, block);
 }
 } // namespace

@@ -2,8 +2,8 @@
 #include "canvas/CardLayout.h"
 #include "canvas/ModuleFeatures.h"
 #include "canvas/faces/CardFaces.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ChoiceDisplayOrder.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/PaletteBar.h"
-#include "ui/ThudvaneTheme.h"
 #include "support/GuiFixture.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane::Testing
 {

@@ -5,11 +5,11 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/OutputPanel.h"
-#include "editor/TemporaryPresetLibrary.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
 #include "support/HostedEditorWindow.h"
+#include "support/TemporaryPresetLibrary.h"
 #include "ui/EditorHelpers.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "editor/HistoryPanel.h"
-#include "ui/ThudvaneTheme.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
+#include "ui/ThudvaneTheme.h"
 
 #include "PatchLockHolder.h"
 

@@ -1,11 +1,11 @@
-#include "ui/ModSourceDrag.h"
+#include "PatchLockHolder.h"
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationPanel.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ParameterLayout.h"
 #include "support/DrawnTextChecks.h"
 #include "support/GuiFixture.h"
-#include "PatchLockHolder.h"
+#include "ui/ModSourceDrag.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "editor/OutputPanel.h"
-#include "ui/ThudvaneTheme.h"
 #include "processor/ProjectNotes.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
+#include "ui/ThudvaneTheme.h"
 
 #include "PatchLockHolder.h"
 

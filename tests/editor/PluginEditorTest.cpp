@@ -3,7 +3,7 @@
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
-#include "editor/TemporaryPresetLibrary.h"
+#include "support/TemporaryPresetLibrary.h"
 #include "ui/ThudvaneTheme.h"
 
 #include <functional>

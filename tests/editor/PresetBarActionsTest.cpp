@@ -1,7 +1,7 @@
 #include "editor/PresetBarActions.h"
-#include "editor/TemporaryPresetLibrary.h"
 #include "processor/HostileFiles.h"
 #include "support/GuiFixture.h"
+#include "support/TemporaryPresetLibrary.h"
 
 using namespace Thudvane::Testing;
 using Thudvane::PresetBarActions;

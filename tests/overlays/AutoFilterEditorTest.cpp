@@ -2,15 +2,15 @@
 // selector, the pills' margins, Threshold greyed out under note triggering, the readouts, the
 // envelope's shares and labels, and what the tick repaints.
 
-#include "ui/EditorHelpers.h"
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/AutoFilterEditorLayout.h"
 #include "overlays/AutoFilterEditorOverlay.h"
 #include "overlays/AutoFilterEnvelopeDisplay.h"
 #include "parameters/ParameterLayout.h"
 #include "support/DrawnTextChecks.h"
 #include "support/GuiFixture.h"
+#include "ui/EditorHelpers.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

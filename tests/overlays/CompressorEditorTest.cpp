@@ -2,13 +2,13 @@
 // geometry at and below its cap, the transfer curve and the detector's operating point, the
 // scope traces, drops on the mode's knobs only, and what a tick repaints.
 
-#include "ui/EditorHelpers.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/ScopeRing.h"
 #include "overlays/CompressorEditorLayout.h"
 #include "overlays/CompressorEditorOverlay.h"
 #include "parameters/ParameterLayout.h"
 #include "support/GuiFixture.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 #include <limits>

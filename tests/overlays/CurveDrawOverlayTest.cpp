@@ -2,12 +2,12 @@
 // how they undo, stored chains that are refused or replaced under the editor, the buttons, the
 // closing rules, the live signal and the idle tick.
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/CurveDrawOverlay.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "support/GuiFixture.h"
 #include "support/PixelCompare.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

@@ -2,11 +2,11 @@
 // insert, move, remove, bend), the snap grid, the layout and the screen mapping, hit tests and
 // freehand strokes.
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/CurveDrawLayout.h"
 #include "overlays/CurveNodeModel.h"
 #include "overlays/CurveWaveform.h"
 #include "support/PixelCompare.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,6 @@
 // (user edits only, in their own undo step), Swap A/B, the choice menus, the response graph's cache
 // and what a tick repaints.
 
-#include "ui/EditorHelpers.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/DualFilterEditorLayout.h"
 #include "overlays/DualFilterEditorOverlay.h"
 #include "parameters/ChoiceDisplayOrder.h"
@@ -12,6 +10,8 @@
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
 #include "support/PixelCompare.h"
+#include "ui/EditorHelpers.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

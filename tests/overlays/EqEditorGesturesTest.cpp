@@ -2,10 +2,10 @@
 // graph, the keyboard strip, the selector and the knobs writes and how the history names it, and
 // which knobs take modulation drops.
 
-#include "ui/ModSourceDrag.h"
-#include "overlays/EqTestTypes.h"
 #include "overlays/EqEditorFixture.h"
+#include "overlays/EqTestTypes.h"
 #include "processor/StateKeys.h"
+#include "ui/ModSourceDrag.h"
 
 #include <cmath>
 #include <functional>

@@ -2,10 +2,10 @@
 // summed curve against the module's own band designs, the notes of the keyboard strip, the graph's
 // texts, and the analyser behind the curve.
 
-#include "ui/ThudvaneTheme.h"
 #include "engine/modules/EqModule.h"
-#include "overlays/EqTestTypes.h"
 #include "overlays/EqEditorFixture.h"
+#include "overlays/EqTestTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 // row heights and inner layouts, header boxes, captions, the main strip, the band model's rules
 // and every value text.
 
-#include "overlays/EqTestTypes.h"
 #include "overlays/EqEditorLayout.h"
 #include "overlays/EqEditorModel.h"
+#include "overlays/EqTestTypes.h"
 #include "parameters/ModuleTypes.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // bypass and collapse, the layout at the cap, the tick's rebuild rule, the row headers and what
 // the rows and the title bar draw.
 
-#include "overlays/EqTestTypes.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/EqEditorFixture.h"
+#include "overlays/EqTestTypes.h"
 #include "processor/StateKeys.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <map>
 

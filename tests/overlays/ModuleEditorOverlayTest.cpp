@@ -2,8 +2,6 @@
 // behaviour needs their pills, choices or graphic): attaching, painting, closing, dragging, the
 // knob click rule, modulation display and drops, the kind-change rule and the idle tick.
 
-#include "ui/ModSourceDrag.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/AdvancedReverbEditorLayout.h"
 #include "overlays/AdvancedReverbEditorOverlay.h"
 #include "overlays/BitcrusherEditorLayout.h"
@@ -13,6 +11,8 @@
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
+#include "ui/ModSourceDrag.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <functional>
 

@@ -1,13 +1,13 @@
 // The module editors' pure pieces: frame and layout rectangles at and below the caps, the
 // modulation offset, value texts, the modulation-source drag description and the knob tables.
 
-#include "ui/ModSourceDrag.h"
 #include "overlays/AdvancedReverbEditorLayout.h"
 #include "overlays/BitcrusherEditorLayout.h"
 #include "overlays/ClipperEditorLayout.h"
 #include "overlays/OverlayGeometry.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ParameterLayout.h"
+#include "ui/ModSourceDrag.h"
 
 #include <gtest/gtest.h>
 

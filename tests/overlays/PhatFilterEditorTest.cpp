@@ -2,13 +2,13 @@
 // which types, the stage swap as one named undo step, the bandpass edge link (user edits only),
 // the choice menus, the pills, and the idle and kind-change ticks.
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/PhatFilterEditorLayout.h"
 #include "overlays/PhatFilterEditorOverlay.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

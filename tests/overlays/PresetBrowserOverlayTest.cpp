@@ -1,9 +1,9 @@
-#include "processor/ProjectNotes.h"
-#include "editor/TemporaryPresetLibrary.h"
-#include "ui/ThudvaneTheme.h"
 #include "overlays/PresetBrowserLayout.h"
 #include "overlays/PresetBrowserOverlay.h"
+#include "processor/ProjectNotes.h"
 #include "support/GuiFixture.h"
+#include "support/TemporaryPresetLibrary.h"
+#include "ui/ThudvaneTheme.h"
 
 using namespace Thudvane::Testing;
 namespace BrowserGeometry = Thudvane::PresetBrowserLayout;

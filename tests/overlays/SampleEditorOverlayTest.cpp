@@ -2,13 +2,13 @@
 // boxes' limits, pan and zoom, the waveform drawn from a buffer made in the test, file loading
 // through the window seam, the envelope buttons, the closing rules and the idle tick.
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/SampleEditorOverlay.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/ProcessorTestHelpers.h"
 #include "support/GuiFixture.h"
 #include "support/PixelCompare.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

@@ -2,10 +2,10 @@
 // panel goes away mid-gesture), the capture drag, the tuner, freeze and peak hold over time, the
 // double click that opens the spectrum editor, and what a tick analyses and repaints.
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/AnalysisViewFixture.h"
 #include "overlays/ScopePanel.h"
 #include "overlays/SpectrumAxis.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <limits>
 

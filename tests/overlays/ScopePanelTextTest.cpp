@@ -1,10 +1,10 @@
 // The scope panel's pure pieces: its layout, the zoom steps and labels, the time base and beat
 // grid, the capture strip and the tuner's readings.
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/ScopePanelLayout.h"
 #include "overlays/ScopePanelText.h"
 #include "overlays/ScopeTrace.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // two points per pixel column, the listen band's quality and the readout texts.
 
 #include "overlays/SpectrumAxis.h"
-#include "overlays/TraceEnvelope.h"
 #include "overlays/AnalysisTestSupport.h"
+#include "overlays/TraceEnvelope.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // drag, listen or do nothing, ending a listen gesture on every way out, reopening, its own record
 // beside the scope panel's, and what its tick analyses and repaints.
 
-#include "ui/ThudvaneTheme.h"
 #include "overlays/AnalysisViewFixture.h"
 #include "overlays/ScopePanel.h"
 #include "overlays/ScopePanelLayout.h"
 #include "overlays/SpectrumAxis.h"
 #include "overlays/SpectrumEditorOverlay.h"
 #include "support/PixelCompare.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/UiClock.h"
 #include "processor/PluginProcessor.h"
 #include "support/RecordingUiHost.h"
+#include "ui/UiClock.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

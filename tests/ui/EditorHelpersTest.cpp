@@ -1,8 +1,8 @@
 #include "ui/EditorHelpers.h"
-#include "ui/ThudvaneLookAndFeel.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ParameterLayout.h"
 #include "support/GuiFixture.h"
+#include "ui/ThudvaneLookAndFeel.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <gtest/gtest.h>
 

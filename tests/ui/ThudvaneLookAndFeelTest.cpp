@@ -1,7 +1,7 @@
+#include "support/GuiFixture.h"
 #include "ui/EditorHelpers.h"
 #include "ui/ThudvaneLookAndFeel.h"
 #include "ui/ThudvaneTheme.h"
-#include "support/GuiFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,41 +3,41 @@
 
 #include "FilterFaces.h"
 
-#include "canvas/PatchCanvasComponent.h"
-#include "ui/ThudvaneTheme.h"
+#include "canvas/faces/CardFaceContext.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace
 {
-float engineAutoFilterCutoff (PatchCanvasComponent& canvas, int slot)
+float engineAutoFilterCutoff (const CardFaceContext& context, int slot)
 {
     if (slot < 0 || slot >= ModuleEngine::numSlots)
         return 0.0f;
-    return canvas.getModel().getProcessor().engine.slots[slot].autoFilter.autoFilterCutoffHz.get();
+    return context.processor.engine.slots[slot].autoFilter.autoFilterCutoffHz.get();
 }
 } // namespace
 
-AutoFilterFaceValues readAutoFilterFaceValues (PatchCanvasComponent& canvas, int slot)
+AutoFilterFaceValues readAutoFilterFaceValues (const CardFaceContext& context, int slot)
 {
     AutoFilterFaceValues v;
-    v.type = (int) canvas.modulatedSlotValue (slot, "utilAutoFilterType", -1);
-    v.cutoffHz = canvas.modulatedSlotValue (slot, "utilAutoFilterCutoff", -1);
-    v.resoPercent = canvas.modulatedSlotValue (slot, "utilAutoFilterReso", -1);
-    v.slope = (int) canvas.modulatedSlotValue (slot, "utilAutoFilterSlope", -1);
-    v.liveCutoffHz = autoFilterShownCutoff (engineAutoFilterCutoff (canvas, slot));
-    v.sampleRate = filterFaceSampleRate (canvas);
+    v.type = (int) context.modulatedSlotValue (slot, "utilAutoFilterType", -1);
+    v.cutoffHz = context.modulatedSlotValue (slot, "utilAutoFilterCutoff", -1);
+    v.resoPercent = context.modulatedSlotValue (slot, "utilAutoFilterReso", -1);
+    v.slope = (int) context.modulatedSlotValue (slot, "utilAutoFilterSlope", -1);
+    v.liveCutoffHz = autoFilterShownCutoff (engineAutoFilterCutoff (context, slot));
+    v.sampleRate = filterFaceSampleRate (context);
     return v;
 }
 
-void drawAutoFilterFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawAutoFilterFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto values = readAutoFilterFaceValues (canvas, slot);
+    const auto values = readAutoFilterFaceValues (context, slot);
     drawFilterFaceZeroLine (g, area);
 
     const auto drawResponse = [&] (float cutoffHz, int part, juce::Colour colour, float strokeWidth)
     {
         g.setColour (colour);
-        drawKeptFilterFaceCurve (canvas, g, slot, part, autoFilterFaceKey (values, cutoffHz, area),
+        drawKeptFilterFaceCurve (context, g, slot, part, autoFilterFaceKey (values, cutoffHz, area),
                                  [&] (std::vector<juce::Point<float>>& points) { autoFilterFacePoints (values, cutoffHz, area, points); },
                                  strokeWidth);
     };
@@ -48,10 +48,10 @@ void drawAutoFilterFace (PatchCanvasComponent& canvas, juce::Graphics& g, int sl
     g.setColour (ThudvaneTheme::grey.withAlpha (0.5f));
     g.fillRect (autoFilterLiveLineX (area, values.liveCutoffHz), area.getY() + 30, 1, 80);
 
-    drawFilterFaceEditorHint (canvas, g, area);
+    drawFilterFaceEditorHint (context, g, area);
 }
 
-juce::uint64 autoFilterFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 autoFilterFaceDisplayState (const CardFaceContext& context, int slot)
 {
-    return filterFaceEngineState (canvas, slot, {}, autoFilterShownCutoff (engineAutoFilterCutoff (canvas, slot)));
+    return filterFaceEngineState (context, slot, {}, autoFilterShownCutoff (engineAutoFilterCutoff (context, slot)));
 }

@@ -1,6 +1,7 @@
 #include "CardFaces.h"
 
-#include "canvas/PatchCanvasComponent.h"
+#include "canvas/CanvasModel.h"
+#include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/DistortionFace.h"
 #include "canvas/faces/DynamicsFace.h"
 #include "canvas/faces/EqFace.h"
@@ -10,8 +11,8 @@
 #include "canvas/faces/SampleFace.h"
 #include "canvas/faces/ShaperFace.h"
 #include "canvas/faces/SignalFace.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <array>
 
@@ -97,9 +98,9 @@ juce::String reverbModeText (float rawMode)
     return juce::String (modes[mode]) + " (Ctrl+scroll)";
 }
 
-void drawReverbModeFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawReverbModeFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto mode = canvas.getModel().getCardValue (slot, CanvasModel::CardValue::reverbMode);
-    canvas.drawCardText (g, ThudvaneTheme::textSecondary, reverbModeText (mode), juce::Font (9.0f),
+    const auto mode = context.model.getCardValue (slot, CanvasModel::CardValue::reverbMode);
+    context.drawCardText (g, ThudvaneTheme::textSecondary, reverbModeText (mode), juce::Font (9.0f),
                          { area.getX() + 4, area.getY() + 30, std::max (0, area.getWidth() - 8), 80 }, juce::Justification::centred);
 }

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-class PatchCanvasComponent;
+struct CardFaceContext;
 
 // The faces of the module cards: what a module does, drawn into the upper part of its card
 // (most faces plot into x + 4 .. x + w - 4, y + 30 .. y + 110). The card painter looks a card's
@@ -13,8 +13,8 @@ class PatchCanvasComponent;
 // number that changes whenever what it draws from the engine changes; the canvas's timer repaints
 // the card only then, so an idle canvas repaints nothing.
 
-using CardFacePainter = void (*) (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-using CardFaceDisplayState = juce::uint64 (*) (PatchCanvasComponent& canvas, int slot);
+using CardFacePainter = void (*) (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+using CardFaceDisplayState = juce::uint64 (*) (const CardFaceContext& context, int slot);
 
 struct CardFace
 {
@@ -37,7 +37,7 @@ CardFaceKind cardFaceKindFor (int kind, int sub) noexcept;
 const CardFace& cardFace (CardFaceKind kind) noexcept;
 
 // The Reverb card's face: its mode and the hint that Ctrl + wheel changes it.
-void drawReverbModeFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+void drawReverbModeFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
 
 // "Hall (Ctrl+scroll)", "Plate (Ctrl+scroll)" or "Spring (Ctrl+scroll)" for a raw mode value.
 juce::String reverbModeText (float rawMode);

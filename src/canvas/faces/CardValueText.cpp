@@ -1,7 +1,7 @@
 #include "CardValueText.h"
 
-#include "ui/EditorHelpers.h"
 #include "parameters/ParameterLayout.h"
+#include "ui/EditorHelpers.h"
 
 namespace
 {

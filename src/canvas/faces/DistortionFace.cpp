@@ -1,13 +1,13 @@
 #include "DistortionFace.h"
 
 #include "canvas/CardImageCache.h"
-#include "canvas/PatchCanvasComponent.h"
+#include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/PatchModel.h"
 #include "engine/modules/DistortionCurves.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 
@@ -141,62 +141,62 @@ bool waveshaperFaceShowsHint (const WaveshaperFaceValues& v) noexcept
 }
 
 //==============================================================================
-DistortionFaceValues readDistortionFace (PatchCanvasComponent& canvas, int slot)
+DistortionFaceValues readDistortionFace (const CardFaceContext& context, int slot)
 {
     DistortionFaceValues v;
-    v.curve = (int) CardFaceGraph::rawSlotValue (canvas, slot, "distCurve");
-    v.drive = CardFaceGraph::modulatedSlotValue (canvas, slot, "distDrive");
-    v.bias = CardFaceGraph::modulatedSlotValue (canvas, slot, "distBias");
-    v.mix = CardFaceGraph::rawSlotValue (canvas, slot, "distMix");
+    v.curve = (int) CardFaceGraph::rawSlotValue (context, slot, "distCurve");
+    v.drive = CardFaceGraph::modulatedSlotValue (context, slot, "distDrive");
+    v.bias = CardFaceGraph::modulatedSlotValue (context, slot, "distBias");
+    v.mix = CardFaceGraph::rawSlotValue (context, slot, "distMix");
     if (v.curve == (int) DistCurve::waveshape)
-        v.table = canvas.getModel().getProcessor().curves().getCurve (CurveFamily::distortion, slot);
+        v.table = context.processor.curves().getCurve (CurveFamily::distortion, slot);
     return v;
 }
 
-WaveshaperFaceValues readWaveshaperFace (PatchCanvasComponent& canvas, int slot)
+WaveshaperFaceValues readWaveshaperFace (const CardFaceContext& context, int slot)
 {
     WaveshaperFaceValues v;
-    v.mode = (int) CardFaceGraph::rawSlotValue (canvas, slot, "utilWaveshaperMode");
-    v.character = (int) CardFaceGraph::rawSlotValue (canvas, slot, "utilWaveshaperCharacter");
-    v.drive = CardFaceGraph::modulatedSlotValue (canvas, slot, "utilWaveshaperDrive");
-    v.symmetry = CardFaceGraph::modulatedSlotValue (canvas, slot, "utilWaveshaperSymmetry");
+    v.mode = (int) CardFaceGraph::rawSlotValue (context, slot, "utilWaveshaperMode");
+    v.character = (int) CardFaceGraph::rawSlotValue (context, slot, "utilWaveshaperCharacter");
+    v.drive = CardFaceGraph::modulatedSlotValue (context, slot, "utilWaveshaperDrive");
+    v.symmetry = CardFaceGraph::modulatedSlotValue (context, slot, "utilWaveshaperSymmetry");
     if (waveshaperDrawn (v))
-        v.table = canvas.getModel().getProcessor().curves().getCurve (CurveFamily::waveshaper, slot);
+        v.table = context.processor.curves().getCurve (CurveFamily::waveshaper, slot);
     return v;
 }
 
-void drawDistortionFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawDistortionFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto values = readDistortionFace (canvas, slot);
+    const auto values = readDistortionFace (context, slot);
     CardFaceGraph::drawCentreLine (g, area, (float) area.getY() + 70.0f);
 
     g.setColour (ThudvaneTheme::orange);
-    CardFaceGraph::drawCachedCurve (canvas, g, slot, 0, distortionKey (values, area), kTransferStroke,
+    CardFaceGraph::drawCachedCurve (context, g, slot, 0, distortionKey (values, area), kTransferStroke,
                                     [&] (std::vector<juce::Point<float>>& points) { distortionFacePoints (values, area, points); });
 
     if (distortionFaceShowsHint (values))
-        CardFaceGraph::drawDrawHint (canvas, g, area);
+        CardFaceGraph::drawDrawHint (context, g, area);
 }
 
-juce::uint64 distortionFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 distortionFaceDisplayState (const CardFaceContext& context, int slot)
 {
-    return distortionKey (readDistortionFace (canvas, slot), {});
+    return distortionKey (readDistortionFace (context, slot), {});
 }
 
-void drawWaveshaperFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawWaveshaperFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto values = readWaveshaperFace (canvas, slot);
+    const auto values = readWaveshaperFace (context, slot);
     CardFaceGraph::drawCentreLine (g, area, (float) area.getY() + 70.0f);
 
     g.setColour (ThudvaneTheme::orange);
-    CardFaceGraph::drawCachedCurve (canvas, g, slot, 0, waveshaperKey (values, area), kTransferStroke,
+    CardFaceGraph::drawCachedCurve (context, g, slot, 0, waveshaperKey (values, area), kTransferStroke,
                                     [&] (std::vector<juce::Point<float>>& points) { waveshaperFacePoints (values, area, points); });
 
     if (waveshaperFaceShowsHint (values))
-        CardFaceGraph::drawDrawHint (canvas, g, area);
+        CardFaceGraph::drawDrawHint (context, g, area);
 }
 
-juce::uint64 waveshaperFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 waveshaperFaceDisplayState (const CardFaceContext& context, int slot)
 {
-    return waveshaperKey (readWaveshaperFace (canvas, slot), {});
+    return waveshaperKey (readWaveshaperFace (context, slot), {});
 }

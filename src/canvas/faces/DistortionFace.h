@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-class PatchCanvasComponent;
+struct CardFaceContext;
 struct CurveTable;
 
 // The Distortion and Waveshaper cards' faces: the static transfer curve (input level to output
@@ -46,10 +46,10 @@ bool waveshaperFaceShowsHint (const WaveshaperFaceValues& values) noexcept;
 
 // Readers, painters and display states for the card face table. The display states follow the
 // modulated values and the drawn curves, which may change without a parameter change.
-DistortionFaceValues readDistortionFace (PatchCanvasComponent& canvas, int slot);
-WaveshaperFaceValues readWaveshaperFace (PatchCanvasComponent& canvas, int slot);
+DistortionFaceValues readDistortionFace (const CardFaceContext& context, int slot);
+WaveshaperFaceValues readWaveshaperFace (const CardFaceContext& context, int slot);
 
-void drawDistortionFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 distortionFaceDisplayState (PatchCanvasComponent& canvas, int slot);
-void drawWaveshaperFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 waveshaperFaceDisplayState (PatchCanvasComponent& canvas, int slot);
+void drawDistortionFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 distortionFaceDisplayState (const CardFaceContext& context, int slot);
+void drawWaveshaperFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 waveshaperFaceDisplayState (const CardFaceContext& context, int slot);

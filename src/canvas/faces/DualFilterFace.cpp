@@ -2,9 +2,9 @@
 
 #include "FilterFaces.h"
 
-#include "canvas/PatchCanvasComponent.h"
-#include "ui/ThudvaneTheme.h"
+#include "canvas/faces/CardFaceContext.h"
 #include "parameters/ModDestination.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
 
@@ -34,55 +34,55 @@ const DualFilterFaceParameters& dualFilterFaceParameters (bool filterB)
     return filterB ? b : a;
 }
 
-Thudvane::DualFilterCurveSettings readDualFilter (PatchCanvasComponent& canvas, int slot, bool filterB)
+Thudvane::DualFilterCurveSettings readDualFilter (const CardFaceContext& context, int slot, bool filterB)
 {
     const auto& p = dualFilterFaceParameters (filterB);
 
     Thudvane::DualFilterCurveSettings s;
-    s.type = (int) canvas.modulatedSlotValue (slot, p.type, -1);
-    s.cutoffHz = canvas.modulatedSlotValue (slot, p.cutoff, p.cutoffRow);
-    s.resoPercent = canvas.modulatedSlotValue (slot, p.reso, p.resoRow);
-    s.drivePercent = canvas.modulatedSlotValue (slot, p.drive, p.driveRow);
-    s.width = std::clamp ((int) canvas.modulatedSlotValue (slot, p.width, -1), 0, 3);
-    s.range = std::clamp ((int) canvas.modulatedSlotValue (slot, p.range, -1), 0, 7);
+    s.type = (int) context.modulatedSlotValue (slot, p.type, -1);
+    s.cutoffHz = context.modulatedSlotValue (slot, p.cutoff, p.cutoffRow);
+    s.resoPercent = context.modulatedSlotValue (slot, p.reso, p.resoRow);
+    s.drivePercent = context.modulatedSlotValue (slot, p.drive, p.driveRow);
+    s.width = std::clamp ((int) context.modulatedSlotValue (slot, p.width, -1), 0, 3);
+    s.range = std::clamp ((int) context.modulatedSlotValue (slot, p.range, -1), 0, 7);
     return s;
 }
 
-void drawDualFilterCurve (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area,
+void drawDualFilterCurve (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area,
                           const Thudvane::DualFilterCurveSettings& filter, double sampleRate, bool filterB)
 {
     if (! Thudvane::dualFilterDrawsCurve (filter.type))
         return;
 
     g.setColour (ThudvaneTheme::grey.withAlpha (filterB ? 0.6f : 1.0f));
-    drawKeptFilterFaceCurve (canvas, g, slot, filterB ? 2 : 0, dualFilterFaceKey (filter, sampleRate, area),
+    drawKeptFilterFaceCurve (context, g, slot, filterB ? 2 : 0, dualFilterFaceKey (filter, sampleRate, area),
                              [&] (std::vector<juce::Point<float>>& points) { dualFilterFacePoints (filter, sampleRate, area, points); },
                              filterB ? 1.3f : 1.4f, filterB ? std::initializer_list<float> { 4.0f, 3.0f } : std::initializer_list<float> {});
 }
 } // namespace
 
-DualFilterFaceValues readDualFilterFaceValues (PatchCanvasComponent& canvas, int slot)
+DualFilterFaceValues readDualFilterFaceValues (const CardFaceContext& context, int slot)
 {
     DualFilterFaceValues v;
-    v.a = readDualFilter (canvas, slot, false);
-    v.b = readDualFilter (canvas, slot, true);
-    v.sampleRate = filterFaceSampleRate (canvas);
+    v.a = readDualFilter (context, slot, false);
+    v.b = readDualFilter (context, slot, true);
+    v.sampleRate = filterFaceSampleRate (context);
     return v;
 }
 
-void drawDualFilterFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawDualFilterFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto values = readDualFilterFaceValues (canvas, slot);
+    const auto values = readDualFilterFaceValues (context, slot);
 
     drawFilterFaceZeroLine (g, area);
-    drawDualFilterCurve (canvas, g, slot, area, values.a, values.sampleRate, false);
-    drawDualFilterCurve (canvas, g, slot, area, values.b, values.sampleRate, true);
-    drawFilterFaceEditorHint (canvas, g, area);
+    drawDualFilterCurve (context, g, slot, area, values.a, values.sampleRate, false);
+    drawDualFilterCurve (context, g, slot, area, values.b, values.sampleRate, true);
+    drawFilterFaceEditorHint (context, g, area);
 }
 
-juce::uint64 dualFilterFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 dualFilterFaceDisplayState (const CardFaceContext& context, int slot)
 {
     const auto& a = dualFilterFaceParameters (false);
     const auto& b = dualFilterFaceParameters (true);
-    return filterFaceEngineState (canvas, slot, { a.cutoffRow, a.resoRow, a.driveRow, b.cutoffRow, b.resoRow, b.driveRow });
+    return filterFaceEngineState (context, slot, { a.cutoffRow, a.resoRow, a.driveRow, b.cutoffRow, b.resoRow, b.driveRow });
 }

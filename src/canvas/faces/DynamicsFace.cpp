@@ -2,12 +2,12 @@
 
 #include "canvas/CardImageCache.h"
 #include "canvas/CardLayout.h"
-#include "canvas/PatchCanvasComponent.h"
+#include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/TextFitting.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
+#include "ui/TextFitting.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 
@@ -15,7 +15,7 @@ namespace
 {
 using Thudvane::DynKind;
 
-void drawCompressorFace (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area, float threshold,
+void drawCompressorFace (const CardFaceContext& context, juce::Graphics& g, juce::Rectangle<int> area, float threshold,
                          const DynamicsMeters& meters)
 {
     const float left = (float) area.getX() + 4.0f, right = (float) area.getRight() - 4.0f;
@@ -34,10 +34,10 @@ void drawCompressorFace (PatchCanvasComponent& canvas, juce::Graphics& g, juce::
 
     const juce::Font bold (8.5f, juce::Font::bold);
     const int iTop = juce::roundToInt (top), iT = juce::roundToInt (xT);
-    canvas.drawCardText (g, ThudvaneTheme::textPrimary.withAlpha (0.7f), "PASS", bold,
+    context.drawCardText (g, ThudvaneTheme::textPrimary.withAlpha (0.7f), "PASS", bold,
                          { juce::roundToInt (left), iTop, juce::roundToInt (xT - left), 80 },
                          juce::Justification::centred);
-    canvas.drawCardText (g, ThudvaneTheme::textPrimary, compressorReductionText (meters.gainReductionDb), bold,
+    context.drawCardText (g, ThudvaneTheme::textPrimary, compressorReductionText (meters.gainReductionDb), bold,
                          { iT, iTop, juce::roundToInt (right - xT), 80 },
                          juce::Justification::centred);
 
@@ -45,12 +45,12 @@ void drawCompressorFace (PatchCanvasComponent& canvas, juce::Graphics& g, juce::
     const auto label = compressorThresholdLabelBounds (area, threshold);
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.fillRoundedRectangle (label.toFloat(), 3.0f);
-    canvas.drawCardText (g, ThudvaneTheme::textPrimary, compressorThresholdText (threshold),
+    context.drawCardText (g, ThudvaneTheme::textPrimary, compressorThresholdText (threshold),
                          juce::Font (Thudvane::TextFitting::minimumHeight, juce::Font::bold), label,
                          juce::Justification::centred);
 }
 
-void drawOttFace (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area, const DynamicsMeters& meters)
+void drawOttFace (const CardFaceContext& context, juce::Graphics& g, juce::Rectangle<int> area, const DynamicsMeters& meters)
 {
     static const char* const names[] = { "LOW", "MID", "HIGH" };
     const juce::Colour colours[] = { ThudvaneTheme::splitLow, ThudvaneTheme::splitMid, ThudvaneTheme::splitHigh };
@@ -65,17 +65,17 @@ void drawOttFace (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectang
         g.fillRect (column);
         g.setColour (colours[band].withAlpha (0.55f));
         g.fillRect (column.getX(), area.getY() + 110 - h, column.getWidth(), h);
-        canvas.drawCardText (g, juce::Colours::white, names[band], bold, column, juce::Justification::centredTop);
+        context.drawCardText (g, juce::Colours::white, names[band], bold, column, juce::Justification::centredTop);
     }
 }
 
-void drawReading (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area, const DynamicsReading& reading)
+void drawReading (const CardFaceContext& context, juce::Graphics& g, juce::Rectangle<int> area, const DynamicsReading& reading)
 {
     const int width = std::max (area.getWidth() - 8, 0);
 
     // The text keeps clear of the cable handles at the card's left edge.
     g.setColour (ThudvaneTheme::textSecondary);
-    CardFaceGraph::drawFaceText (canvas, g, reading.text, juce::Font (9.0f),
+    CardFaceGraph::drawFaceText (context, g, reading.text, juce::Font (9.0f),
                                  { area.getX() + CardFaceGraph::kFaceTextMargin, area.getY() + 30,
                                    std::max (area.getWidth() - 2 * CardFaceGraph::kFaceTextMargin, 0), 14 },
                                  juce::Justification::centredLeft);
@@ -173,9 +173,9 @@ int ottLevelHeight (float levelDb) noexcept
 }
 
 //==============================================================================
-DynamicsMeters readDynamicsMeters (PatchCanvasComponent& canvas, int slot)
+DynamicsMeters readDynamicsMeters (const CardFaceContext& context, int slot)
 {
-    const auto& dynamics = canvas.getModel().getProcessor().engine.slots[slot].dynamics;
+    const auto& dynamics = context.processor.engine.slots[slot].dynamics;
     const auto& ott = dynamics.ott[0];
 
     DynamicsMeters m;
@@ -191,33 +191,33 @@ DynamicsMeters readDynamicsMeters (PatchCanvasComponent& canvas, int slot)
     return m;
 }
 
-void drawDynamicsFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawDynamicsFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const int kind = (int) CardFaceGraph::rawSlotValue (canvas, slot, "dynKind");
-    const auto meters = readDynamicsMeters (canvas, slot);
+    const int kind = (int) CardFaceGraph::rawSlotValue (context, slot, "dynKind");
+    const auto meters = readDynamicsMeters (context, slot);
 
-    switch (dynamicsFaceType (kind, CardFaceGraph::rawSlotValue (canvas, slot, "dynAdvMode")))
+    switch (dynamicsFaceType (kind, CardFaceGraph::rawSlotValue (context, slot, "dynAdvMode")))
     {
         case DynamicsFaceType::ott:
-            drawOttFace (canvas, g, area, meters);
+            drawOttFace (context, g, area, meters);
             break;
         case DynamicsFaceType::reading:
-            drawReading (canvas, g, area, dynamicsReading (kind, meters, CardFaceGraph::rawSlotValue (canvas, slot, "dynCeiling")));
+            drawReading (context, g, area, dynamicsReading (kind, meters, CardFaceGraph::rawSlotValue (context, slot, "dynCeiling")));
             break;
         case DynamicsFaceType::compressor:
-            drawCompressorFace (canvas, g, area, CardFaceGraph::rawSlotValue (canvas, slot, "dynThreshold"), meters);
+            drawCompressorFace (context, g, area, CardFaceGraph::rawSlotValue (context, slot, "dynThreshold"), meters);
             break;
     }
 }
 
-juce::uint64 dynamicsFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 dynamicsFaceDisplayState (const CardFaceContext& context, int slot)
 {
     // Only the meters the card's type shows: a meter of another type may keep moving unseen.
-    const int kind = (int) CardFaceGraph::rawSlotValue (canvas, slot, "dynKind");
-    const auto m = readDynamicsMeters (canvas, slot);
+    const int kind = (int) CardFaceGraph::rawSlotValue (context, slot, "dynKind");
+    const auto m = readDynamicsMeters (context, slot);
     using CardFaceGraph::bitsOf;
 
-    switch (dynamicsFaceType (kind, CardFaceGraph::rawSlotValue (canvas, slot, "dynAdvMode")))
+    switch (dynamicsFaceType (kind, CardFaceGraph::rawSlotValue (context, slot, "dynAdvMode")))
     {
         case DynamicsFaceType::ott:
             return CardImageCache::key ({ bitsOf (m.ottLevels[0]), bitsOf (m.ottLevels[1]), bitsOf (m.ottLevels[2]) });

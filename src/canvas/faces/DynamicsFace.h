@@ -4,7 +4,7 @@
 
 #include <array>
 
-class PatchCanvasComponent;
+struct CardFaceContext;
 
 // The Dynamics card's face, by its type: the compressors' threshold split with a bar of the gain
 // reduction, the OTT mode's three band columns, or a one-line reading with a meter bar for the
@@ -58,7 +58,7 @@ juce::Rectangle<int> ottColumn (juce::Rectangle<int> area, int band) noexcept;
 int ottLevelHeight (float levelDb) noexcept;
 
 // The slot's meters as the engine left them.
-DynamicsMeters readDynamicsMeters (PatchCanvasComponent& canvas, int slot);
+DynamicsMeters readDynamicsMeters (const CardFaceContext& context, int slot);
 
-void drawDynamicsFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 dynamicsFaceDisplayState (PatchCanvasComponent& canvas, int slot);
+void drawDynamicsFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 dynamicsFaceDisplayState (const CardFaceContext& context, int slot);

@@ -1,14 +1,17 @@
 #include "EqFace.h"
 
 #include "canvas/CanvasGeometry.h"
+#include "canvas/CanvasTypes.h"
 #include "canvas/CardImageCache.h"
 #include "canvas/CardLayout.h"
-#include "canvas/PatchCanvasComponent.h"
-#include "ui/ThudvaneTheme.h"
+#include "canvas/faces/CardFaceContext.h"
+#include "canvas/faces/FaceCurveCache.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
+#include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 #include <cstring>
@@ -185,6 +188,14 @@ juce::Colour eqDotColour (int type, bool dragged, bool bypassed) noexcept
     return bypassed ? colour.withAlpha (0.3f) : colour;
 }
 
+const EqSlotParameters& EqFaceParameters::of (int slot)
+{
+    auto& entry = slots[(size_t) juce::jlimit (0, kNumSlotNodes - 1, slot)];
+    if (entry == nullptr)
+        entry = std::make_unique<EqSlotParameters> (state, juce::jlimit (0, kNumSlotNodes - 1, slot));
+    return *entry;
+}
+
 //==============================================================================
 EqSlotParameters::EqSlotParameters (juce::AudioProcessorValueTreeState& state, int slotNumber) : slot (slotNumber)
 {
@@ -285,9 +296,9 @@ juce::uint64 EqSlotParameters::modulationState (const ModuleEngine& engine) cons
 }
 
 //==============================================================================
-void drawEqFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawEqFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto values = canvas.readEqFaceValues (slot);
+    const auto values = context.eqParameters.of (slot).read (context.processor.engine, context.processor.getSampleRate());
     const float x = (float) area.getX(), w = (float) area.getWidth();
     const float centreY = (float) area.getY() + 70.0f;
 
@@ -295,7 +306,7 @@ void drawEqFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce
     g.drawLine (x + 4.0f, centreY, x + w - 4.0f, centreY, 1.0f);
 
     // The curve and, for unit scale, its stroked outline are kept while the inputs stay.
-    auto& curves = canvas.getFaceCurveCache();
+    auto& curves = context.curves;
     const auto key = eqCurveKey (values, area);
     const auto& curve = curves.get (slot, 0, key, [&] (juce::Path& path)
     {
@@ -317,7 +328,7 @@ void drawEqFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce
     else
         g.strokePath (curve, kEqCurveStroke);
 
-    const auto& gesture = canvas.gesture;
+    const auto& gesture = context.gesture;
     const bool dragging = gesture.dragMode == CanvasDragMode::EqPoint && gesture.dragNode == slot;
     const int count = eqDisplayBandCount (values.easyMode, values.storedBandCount);
 
@@ -335,7 +346,11 @@ void drawEqFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce
     }
 }
 
-juce::uint64 eqFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 eqFaceDisplayState (const CardFaceContext& context, int slot)
 {
-    return canvas.eqFaceDisplayState (slot);
+    const auto& gesture = context.gesture;
+    const bool dragged = gesture.dragMode == CanvasDragMode::EqPoint && gesture.dragNode == slot;
+    return CardImageCache::key ({ context.eqParameters.of (slot).modulationState (context.processor.engine),
+                                  wordOf (context.processor.getSampleRate()),
+                                  (juce::uint64) (dragged ? gesture.dragBand + 1 : 0) });
 }

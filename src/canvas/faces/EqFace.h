@@ -1,14 +1,16 @@
 #pragma once
 
+#include "engine/PatchModel.h"
 #include "engine/modules/EqResponse.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class ModuleEngine;
-class PatchCanvasComponent;
+struct CardFaceContext;
 
 // The EQ card's face: the summed response of the bands the module runs over 20 Hz .. 20 kHz and
 // +-30 dB, a faint 0 dB line and one dot per band at its frequency and gain. The dots are also what
@@ -107,6 +109,20 @@ private:
     std::array<Band, kEqMaxBands> bands;
 };
 
+// Every slot's parameter lookups for its EQ face, each made when its slot is first read.
+class EqFaceParameters
+{
+public:
+    explicit EqFaceParameters (juce::AudioProcessorValueTreeState& parameterState) : state (parameterState) {}
+
+    // The lookups of the slot (one outside 0 .. 63 reads the nearest slot's).
+    const EqSlotParameters& of (int slot);
+
+private:
+    juce::AudioProcessorValueTreeState& state;
+    std::array<std::unique_ptr<EqSlotParameters>, kNumSlotNodes> slots;
+};
+
 // The face's painter and display state for the card face table.
-void drawEqFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 eqFaceDisplayState (PatchCanvasComponent& canvas, int slot);
+void drawEqFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 eqFaceDisplayState (const CardFaceContext& context, int slot);

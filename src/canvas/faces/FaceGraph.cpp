@@ -1,12 +1,13 @@
 #include "FaceGraph.h"
 
 #include "canvas/CardImageCache.h"
-#include "canvas/PatchCanvasComponent.h"
-#include "ui/ThudvaneTheme.h"
+#include "canvas/faces/CardFaceContext.h"
+#include "canvas/faces/FaceCurveCache.h"
 #include "engine/PatchModel.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cstring>
 
@@ -54,15 +55,15 @@ float curveTableAtTime (const CurveTable& table, float t) noexcept
     return std::isfinite (value) ? value : 0.0f;
 }
 
-float rawSlotValue (PatchCanvasComponent& canvas, int slot, const juce::String& name)
+float rawSlotValue (const CardFaceContext& context, int slot, const juce::String& name)
 {
-    const auto* raw = canvas.getModel().getProcessor().apvts.getRawParameterValue (slotParamId (slot, name));
+    const auto* raw = context.processor.apvts.getRawParameterValue (slotParamId (slot, name));
     return raw != nullptr ? raw->load (std::memory_order_relaxed) : 0.0f;
 }
 
-float modulatedSlotValue (PatchCanvasComponent& canvas, int slot, const char* name)
+float modulatedSlotValue (const CardFaceContext& context, int slot, const char* name)
 {
-    return canvas.modulatedSlotValue (slot, name, Thudvane::modulationRowFor (name));
+    return context.modulatedSlotValue (slot, name, Thudvane::modulationRowFor (name));
 }
 
 void addPolyline (juce::Path& path, const std::vector<juce::Point<float>>& points)
@@ -76,10 +77,10 @@ void addPolyline (juce::Path& path, const std::vector<juce::Point<float>>& point
     }
 }
 
-void drawCachedCurve (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, int part, juce::uint64 key,
+void drawCachedCurve (const CardFaceContext& context, juce::Graphics& g, int slot, int part, juce::uint64 key,
                       float thickness, const std::function<void (std::vector<juce::Point<float>>&)>& build)
 {
-    auto& curves = canvas.getFaceCurveCache();
+    auto& curves = context.curves;
     const auto fullKey = CardImageCache::key ({ key, bitsOf (thickness) });
     const auto& curve = curves.get (slot, part, fullKey, [&build] (juce::Path& path)
     {
@@ -96,16 +97,16 @@ void drawCachedCurve (PatchCanvasComponent& canvas, juce::Graphics& g, int slot,
         g.strokePath (curve, stroke);
 }
 
-void drawDrawHint (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
+void drawDrawHint (const CardFaceContext& context, juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
 {
-    canvas.drawCardText (g, ThudvaneTheme::textSecondary, text, juce::Font (10.0f),
+    context.drawCardText (g, ThudvaneTheme::textSecondary, text, juce::Font (10.0f),
                          { area.getX() + 4, area.getY() + 96, std::max (0, area.getWidth() - 8), 14 }, juce::Justification::centred);
 }
 
-void drawFaceText (PatchCanvasComponent& canvas, juce::Graphics& g, const juce::String& text, const juce::Font& font,
+void drawFaceText (const CardFaceContext& context, juce::Graphics& g, const juce::String& text, const juce::Font& font,
                    juce::Rectangle<int> area, juce::Justification justification)
 {
-    canvas.drawCardText (g, text, font, area, justification);
+    context.drawCardText (g, text, font, area, justification);
 }
 
 float faceTextLeft (juce::Rectangle<int> area) noexcept

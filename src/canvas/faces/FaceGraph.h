@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-class PatchCanvasComponent;
+struct CardFaceContext;
 struct CurveTable;
 
 // What the card faces share: the graph box most of them plot into, keys made of the values they
@@ -34,10 +34,10 @@ juce::uint64 curveTableKey (const CurveTable* table) noexcept;
 float curveTableAtTime (const CurveTable& table, float t) noexcept;
 
 // The raw value of the slot's parameter of that name; 0 when the module has no such parameter.
-float rawSlotValue (PatchCanvasComponent& canvas, int slot, const juce::String& name);
+float rawSlotValue (const CardFaceContext& context, int slot, const juce::String& name);
 
 // The slot's parameter with the slot's live modulation on its row, as the engine applies it.
-float modulatedSlotValue (PatchCanvasComponent& canvas, int slot, const char* name);
+float modulatedSlotValue (const CardFaceContext& context, int slot, const char* name);
 
 // A polyline through the points.
 void addPolyline (juce::Path& path, const std::vector<juce::Point<float>>& points);
@@ -45,17 +45,17 @@ void addPolyline (juce::Path& path, const std::vector<juce::Point<float>>& point
 // Strokes the curve `part` of the slot with the given thickness (mitered joints, butt ends). The
 // curve is made by build only when key changes, and at unit scale its stroked outline is kept
 // too (in part + 1), so an unchanged face strokes nothing.
-void drawCachedCurve (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, int part, juce::uint64 key,
+void drawCachedCurve (const CardFaceContext& context, juce::Graphics& g, int slot, int part, juce::uint64 key,
                       float thickness, const std::function<void (std::vector<juce::Point<float>>&)>& build);
 
 // The hint of a face that waits for a drawn curve: "Double-click to draw", fitted on one line in
 // (x + 4, y + 96, w - 8, 14), in the secondary text colour.
-void drawDrawHint (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area,
+void drawDrawHint (const CardFaceContext& context, juce::Graphics& g, juce::Rectangle<int> area,
                    const juce::String& text = "Double-click to draw");
 
 // One line of text in g's colour, fitted to its area (smaller down to 8 px, then shortened at its
-// end), from the canvas's layout cache.
-void drawFaceText (PatchCanvasComponent& canvas, juce::Graphics& g, const juce::String& text, const juce::Font& font,
+// end), from the context's text cache.
+void drawFaceText (const CardFaceContext& context, juce::Graphics& g, const juce::String& text, const juce::Font& font,
                    juce::Rectangle<int> area, juce::Justification justification);
 
 // Where a face may write: the card's width less 8 px on either side, which its port symbols and

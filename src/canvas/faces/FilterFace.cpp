@@ -4,11 +4,12 @@
 
 #include "canvas/CardImageCache.h"
 #include "canvas/CardLayout.h"
-#include "canvas/PatchCanvasComponent.h"
-#include "ui/ThudvaneTheme.h"
+#include "canvas/faces/CardFaceContext.h"
+#include "canvas/faces/FaceCurveCache.h"
 #include "engine/ModuleEngine.h"
 #include "parameters/ModDestination.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <bit>
 #include <cmath>
@@ -30,20 +31,20 @@ const FilterFaceRows& filterFaceRows()
 } // namespace
 
 //==============================================================================
-double filterFaceSampleRate (PatchCanvasComponent& canvas)
+double filterFaceSampleRate (const CardFaceContext& context)
 {
-    const double rate = canvas.getModel().getProcessor().getSampleRate();
+    const double rate = context.processor.getSampleRate();
     return std::isfinite (rate) && rate > 0.0 ? rate : 44100.0;
 }
 
-juce::uint64 filterFaceEngineState (PatchCanvasComponent& canvas, int slot, std::initializer_list<int> rows, float engineValue)
+juce::uint64 filterFaceEngineState (const CardFaceContext& context, int slot, std::initializer_list<int> rows, float engineValue)
 {
-    auto state = CardImageCache::key ({ std::bit_cast<juce::uint64> (filterFaceSampleRate (canvas)),
+    auto state = CardImageCache::key ({ std::bit_cast<juce::uint64> (filterFaceSampleRate (context)),
                                        std::bit_cast<juce::uint32> (finiteOrZero (engineValue)) });
     if (slot < 0 || slot >= ModuleEngine::numSlots)
         return state;
 
-    const auto& offsets = canvas.getModel().getProcessor().engine.modulationOffsets[slot];
+    const auto& offsets = context.processor.engine.modulationOffsets[slot];
     for (const int row : rows)
         if (row >= 0 && row < ModuleEngine::numModDestinations)
             state = CardImageCache::key ({ state, std::bit_cast<juce::uint32> (finiteOrZero (offsets[row].load (std::memory_order_relaxed))) });
@@ -58,18 +59,18 @@ void drawFilterFaceZeroLine (juce::Graphics& g, juce::Rectangle<int> area)
     g.drawLine (x + 4.0f, y, x + (float) area.getWidth() - 4.0f, y, 1.0f);
 }
 
-void drawFilterFaceEditorHint (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area)
+void drawFilterFaceEditorHint (const CardFaceContext& context, juce::Graphics& g, juce::Rectangle<int> area)
 {
-    canvas.drawCardText (g, ThudvaneTheme::textSecondary, "Double-click for full editor", juce::Font (10.0f),
+    context.drawCardText (g, ThudvaneTheme::textSecondary, "Double-click for full editor", juce::Font (10.0f),
                          { area.getX() + 4, area.getY() + 96, std::max (0, area.getWidth() - 8), 14 },
                          juce::Justification::centred);
 }
 
-void drawKeptFilterFaceCurve (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, int part, juce::uint64 key,
+void drawKeptFilterFaceCurve (const CardFaceContext& context, juce::Graphics& g, int slot, int part, juce::uint64 key,
                               const std::function<void (std::vector<juce::Point<float>>&)>& makePoints, float strokeWidth,
                               std::initializer_list<float> dashes)
 {
-    auto& curves = canvas.getFaceCurveCache();
+    auto& curves = context.curves;
     const auto& curve = curves.get (slot, part, key, [&makePoints] (juce::Path& path)
     {
         std::vector<juce::Point<float>> points;
@@ -115,31 +116,31 @@ void drawKeptFilterFaceCurve (PatchCanvasComponent& canvas, juce::Graphics& g, i
 }
 
 //==============================================================================
-FilterFaceValues readFilterFaceValues (PatchCanvasComponent& canvas, int slot)
+FilterFaceValues readFilterFaceValues (const CardFaceContext& context, int slot)
 {
     const auto& rows = filterFaceRows();
 
     FilterFaceValues v;
-    v.type = (int) canvas.modulatedSlotValue (slot, "filterType", -1);
-    v.cutoffHz = canvas.modulatedSlotValue (slot, "filterCutoff", rows.cutoff);
-    v.reso = canvas.modulatedSlotValue (slot, "filterReso", rows.reso);
-    v.drivePercent = canvas.modulatedSlotValue (slot, "filterDrive", rows.drive);
-    v.range = (int) canvas.modulatedSlotValue (slot, "filterRange", -1);
-    v.slope = (int) canvas.modulatedSlotValue (slot, "filterSlope", -1);
-    v.sampleRate = filterFaceSampleRate (canvas);
+    v.type = (int) context.modulatedSlotValue (slot, "filterType", -1);
+    v.cutoffHz = context.modulatedSlotValue (slot, "filterCutoff", rows.cutoff);
+    v.reso = context.modulatedSlotValue (slot, "filterReso", rows.reso);
+    v.drivePercent = context.modulatedSlotValue (slot, "filterDrive", rows.drive);
+    v.range = (int) context.modulatedSlotValue (slot, "filterRange", -1);
+    v.slope = (int) context.modulatedSlotValue (slot, "filterSlope", -1);
+    v.sampleRate = filterFaceSampleRate (context);
     return v;
 }
 
-void drawFilterFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawFilterFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto values = readFilterFaceValues (canvas, slot);
+    const auto values = readFilterFaceValues (context, slot);
     drawFilterFaceZeroLine (g, area);
 
     if (! filterFaceDrawsCurve (values.type))
         return;
 
     g.setColour (ThudvaneTheme::amber);
-    drawKeptFilterFaceCurve (canvas, g, slot, 0, filterFaceKey (values, area),
+    drawKeptFilterFaceCurve (context, g, slot, 0, filterFaceKey (values, area),
                              [&] (std::vector<juce::Point<float>>& points) { filterFacePoints (values, area, points); }, 1.4f);
 
     const auto caption = filterFaceCaption (values.type, values.slope, values.range);
@@ -147,15 +148,15 @@ void drawFilterFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, 
         return;
 
     const int x = area.getX() + 4, w = std::max (0, area.getWidth() - 8);
-    canvas.drawCardText (g, ThudvaneTheme::textPrimary, caption, juce::Font (11.0f, juce::Font::bold),
+    context.drawCardText (g, ThudvaneTheme::textPrimary, caption, juce::Font (11.0f, juce::Font::bold),
                          { x, area.getY() + 92, w, 13 },
                          juce::Justification::centred);
-    canvas.drawCardText (g, ThudvaneTheme::textSecondary, "scroll to change", juce::Font (8.0f),
+    context.drawCardText (g, ThudvaneTheme::textSecondary, "scroll to change", juce::Font (8.0f),
                          { x, area.getY() + 105, w, 5 }, juce::Justification::centred);
 }
 
-juce::uint64 filterFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 filterFaceDisplayState (const CardFaceContext& context, int slot)
 {
     const auto& rows = filterFaceRows();
-    return filterFaceEngineState (canvas, slot, { rows.cutoff, rows.reso, rows.drive });
+    return filterFaceEngineState (context, slot, { rows.cutoff, rows.reso, rows.drive });
 }

@@ -1,12 +1,15 @@
 #include "MixerFace.h"
 
+#include "canvas/CableFrame.h"
+#include "canvas/CanvasModel.h"
+#include "canvas/CanvasTypes.h"
 #include "canvas/CardImageCache.h"
 #include "canvas/ModuleCatalogue.h"
-#include "canvas/PatchCanvasComponent.h"
+#include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceGraph.h"
+#include "parameters/ModuleTypes.h"
 #include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
-#include "parameters/ModuleTypes.h"
 
 #include <cmath>
 
@@ -15,14 +18,9 @@ namespace
 constexpr int kMixerBarGap = 4;
 constexpr int kMixerLevelRange = 68;
 
-bool isMixer (int kind, int sub) noexcept
+bool isAmountDragOf (const CardFaceContext& context, int cable) noexcept
 {
-    return kind == (int) Thudvane::ModuleKind::utility && sub == (int) Thudvane::UtilKind::mixer;
-}
-
-bool isAmountDragOf (const PatchCanvasComponent& canvas, int cable) noexcept
-{
-    return canvas.gesture.dragMode == CanvasDragMode::CableAmount && canvas.gesture.dragCable == cable;
+    return context.gesture.dragMode == CanvasDragMode::CableAmount && context.gesture.dragCable == cable;
 }
 
 int barWidthFor (int faceWidth, int inputs) noexcept
@@ -32,6 +30,11 @@ int barWidthFor (int faceWidth, int inputs) noexcept
 } // namespace
 
 //==============================================================================
+bool isMixerModule (int kind, int sub) noexcept
+{
+    return kind == (int) Thudvane::ModuleKind::utility && sub == (int) Thudvane::UtilKind::mixer;
+}
+
 std::vector<int> mixerInputs (const std::vector<PatchCable>& cables, int slot)
 {
     std::vector<int> inputs;
@@ -180,9 +183,9 @@ BandSplitLabels bandSplitLabels (juce::Rectangle<int> area, const BandSplitLayou
 }
 
 //==============================================================================
-void drawMixerFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawMixerFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto& frame = canvas.getCableFrame();
+    const auto& frame = context.cables;
     const auto inputs = mixerInputs (frame.cables, slot);
     const int n = (int) inputs.size();
 
@@ -211,24 +214,24 @@ void drawMixerFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, j
         const bool fromSlot = source >= 0;
         const int level = mixerLevelHeight (cable.amount);
         g.setColour (mixerBarColour (source, cable.port, fromSlot ? frame.outputCount[CableFrame::indexOf (source)] : 1,
-                                     fromSlot ? canvas.getSlotKind (source) : 0, fromSlot ? canvas.getSlotSub (source) : 0,
-                                     isAmountDragOf (canvas, inputs[(size_t) i])));
+                                     fromSlot ? context.model.getKind (source) : 0, fromSlot ? context.model.getSub (source) : 0,
+                                     isAmountDragOf (context, inputs[(size_t) i])));
         if (level > 0)
             g.fillRoundedRectangle (left, (float) area.getY() + 98.0f - (float) level, (float) bw, (float) level, 3.0f);
 
         // Bars beyond the card's edges are not seen; neither are their labels.
         const juce::Rectangle<int> label { (int) left, area.getY() + 99, bw, 10 };
         if (area.contains (label))
-            canvas.drawCardText (g, ThudvaneTheme::textSecondary, mixerBarLabel (source), labelFont, label,
+            context.drawCardText (g, ThudvaneTheme::textSecondary, mixerBarLabel (source), labelFont, label,
                                  juce::Justification::centred);
     }
 }
 
-juce::uint64 mixerFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 mixerFaceDisplayState (const CardFaceContext& context, int slot)
 {
     // The bars follow the cables and their sources' modules, which change without a change of
     // this slot.
-    const auto& frame = canvas.getCableFrame();
+    const auto& frame = context.cables;
     juce::uint64 key = 0x313e;
     for (const int index : mixerInputs (frame.cables, slot))
     {
@@ -236,41 +239,18 @@ juce::uint64 mixerFaceDisplayState (PatchCanvasComponent& canvas, int slot)
         const bool fromSlot = cable.src >= 0;
         key = CardImageCache::key ({ key, (juce::uint64) index, (juce::uint64) (juce::uint32) cable.src,
                                      (juce::uint64) (juce::uint32) cable.port, CardFaceGraph::bitsOf (cable.amount),
-                                     (juce::uint64) (juce::uint32) (fromSlot ? canvas.getSlotKind (cable.src) : -1),
-                                     (juce::uint64) (juce::uint32) (fromSlot ? canvas.getSlotSub (cable.src) : -1),
-                                     (juce::uint64) isAmountDragOf (canvas, index) });
+                                     (juce::uint64) (juce::uint32) (fromSlot ? context.model.getKind (cable.src) : -1),
+                                     (juce::uint64) (juce::uint32) (fromSlot ? context.model.getSub (cable.src) : -1),
+                                     (juce::uint64) isAmountDragOf (context, index) });
     }
     return key;
 }
 
-bool PatchCanvasComponent::hitTestMixerInput (juce::Point<int> canvasPoint, int& cableIndex)
-{
-    cableIndex = -1;
-    const auto& frame = getCableFrame();
-
-    for (int slot = 0; slot < kNumSlotNodes; ++slot)
-    {
-        // A collapsed card shows no bars, so there is none to grab either.
-        if (! isMixer (getSlotKind (slot), getSlotSub (slot)) || ! isVisibleInView (slot) || isCollapsed (slot))
-            continue;
-
-        const auto inputs = mixerInputs (frame.cables, slot);
-        const int bar = mixerBarAt (getCardBounds (slot), (int) inputs.size(), canvasPoint);
-        if (bar >= 0)
-        {
-            cableIndex = inputs[(size_t) bar];
-            return true;
-        }
-    }
-
-    return false;
-}
-
 //==============================================================================
-void drawBandSplitFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawBandSplitFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto layout = bandSplitLayout (area, CardFaceGraph::rawSlotValue (canvas, slot, "utilMbLowMidFreq"),
-                                         CardFaceGraph::rawSlotValue (canvas, slot, "utilMbMidHighFreq"));
+    const auto layout = bandSplitLayout (area, CardFaceGraph::rawSlotValue (context, slot, "utilMbLowMidFreq"),
+                                         CardFaceGraph::rawSlotValue (context, slot, "utilMbMidHighFreq"));
     const float left = (float) area.getX() + 4.0f, right = (float) area.getRight() - 4.0f;
     const float top = (float) area.getY() + 30.0f;
 
@@ -300,13 +280,13 @@ void drawBandSplitFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slo
     for (size_t b = 0; b < 3; ++b)
     {
         const auto colour = labels.bandInRegion[b] ? juce::Colours::white : bands[b].colour.brighter (0.4f);
-        canvas.drawCardText (g, colour, bands[b].name, bandSplitNameFont(), labels.bands[b].getSmallestIntegerContainer(),
+        context.drawCardText (g, colour, bands[b].name, bandSplitNameFont(), labels.bands[b].getSmallestIntegerContainer(),
                              juce::Justification::centred);
     }
 
     g.setColour (ThudvaneTheme::textPrimary.withAlpha (0.8f));
-    CardFaceGraph::drawFaceText (canvas, g, bandSplitFrequencyText (layout.lowMid), bandSplitFrequencyFont(),
+    CardFaceGraph::drawFaceText (context, g, bandSplitFrequencyText (layout.lowMid), bandSplitFrequencyFont(),
                                  labels.frequencies[0].getSmallestIntegerContainer(), juce::Justification::centred);
-    CardFaceGraph::drawFaceText (canvas, g, bandSplitFrequencyText (layout.midHigh), bandSplitFrequencyFont(),
+    CardFaceGraph::drawFaceText (context, g, bandSplitFrequencyText (layout.midHigh), bandSplitFrequencyFont(),
                                  labels.frequencies[1].getSmallestIntegerContainer(), juce::Justification::centred);
 }

@@ -7,13 +7,16 @@
 #include <array>
 #include <vector>
 
-class PatchCanvasComponent;
+struct CardFaceContext;
 
 // The Mixer and Band Split cards' faces: how audio enters and leaves a module. The Mixer shows one
 // level bar per cable that ends at its slot (the cable's amount, coloured after its source and
 // labelled with it); a press on a bar starts that cable's amount drag. The Band Split shows its
 // three bands on the 20 Hz .. 20 kHz axis with the two crossover frequencies. Geometry, colours
 // and texts are pure functions.
+
+// Whether a module of that kind and sub-kind is a Mixer.
+bool isMixerModule (int kind, int sub) noexcept;
 
 // The indices, in list order, of the cables that end at the slot; cables whose source is no node
 // that can feed a module (the audio input or a slot) are left out.
@@ -65,6 +68,6 @@ juce::Font bandSplitNameFont();
 juce::Font bandSplitFrequencyFont();
 BandSplitLabels bandSplitLabels (juce::Rectangle<int> area, const BandSplitLayout& layout);
 
-void drawMixerFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 mixerFaceDisplayState (PatchCanvasComponent& canvas, int slot);
-void drawBandSplitFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+void drawMixerFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 mixerFaceDisplayState (const CardFaceContext& context, int slot);
+void drawBandSplitFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);

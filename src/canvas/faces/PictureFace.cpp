@@ -1,11 +1,12 @@
 #include "PictureFace.h"
 
 #include "canvas/CardImageCache.h"
-#include "canvas/PatchCanvasComponent.h"
+#include "canvas/faces/CardFaceContext.h"
+#include "canvas/faces/FaceCurveCache.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/PatchModel.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 #include <complex>
@@ -23,9 +24,9 @@ double boosterRate (double sampleRate) noexcept
     return sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
 }
 
-double boosterRateOf (PatchCanvasComponent& canvas)
+double boosterRateOf (const CardFaceContext& context)
 {
-    return boosterRate (canvas.getModel().getProcessor().getSampleRate());
+    return boosterRate (context.processor.getSampleRate());
 }
 
 juce::uint64 boosterKey (float boost, float width, double rate, juce::Rectangle<int> area) noexcept
@@ -33,9 +34,9 @@ juce::uint64 boosterKey (float boost, float width, double rate, juce::Rectangle<
     return CardImageCache::key ({ bitsOf (boost), bitsOf (width), bitsOf ((float) rate), CardFaceGraph::areaKey (area) });
 }
 
-const std::atomic<float>& pitchPositionOf (PatchCanvasComponent& canvas, int slot)
+const std::atomic<float>& pitchPositionOf (const CardFaceContext& context, int slot)
 {
-    return canvas.getModel().getProcessor().engine.slots[slot].pitch.pitchEnvelope.position;
+    return context.processor.engine.slots[slot].pitch.pitchEnvelope.position;
 }
 } // namespace
 
@@ -159,18 +160,18 @@ juce::Rectangle<int> openGroupButtonArea (juce::Rectangle<int> card) noexcept
 }
 
 //==============================================================================
-void drawFundamentalBoosterFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawFundamentalBoosterFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const float boost = CardFaceGraph::rawSlotValue (canvas, slot, "utilFundBoost");
-    const float width = CardFaceGraph::rawSlotValue (canvas, slot, "utilFundWidth");
-    const double rate = boosterRateOf (canvas);
+    const float boost = CardFaceGraph::rawSlotValue (context, slot, "utilFundBoost");
+    const float width = CardFaceGraph::rawSlotValue (context, slot, "utilFundWidth");
+    const double rate = boosterRateOf (context);
     const auto box = CardFaceGraph::boxOf (area);
     const auto key = boosterKey (boost, width, rate, area);
 
     CardFaceGraph::drawCentreLine (g, area, box.centre);
 
     // The area under the curve, down (or up) to the centre line.
-    auto& curves = canvas.getFaceCurveCache();
+    auto& curves = context.curves;
     const auto& fill = curves.get (slot, 2, key, [&] (juce::Path& path)
     {
         std::vector<juce::Point<float>> points;
@@ -185,7 +186,7 @@ void drawFundamentalBoosterFace (PatchCanvasComponent& canvas, juce::Graphics& g
     g.fillPath (fill);
 
     g.setColour (ThudvaneTheme::violet);
-    CardFaceGraph::drawCachedCurve (canvas, g, slot, 0, key, 1.6f, [&] (std::vector<juce::Point<float>>& points)
+    CardFaceGraph::drawCachedCurve (context, g, slot, 0, key, 1.6f, [&] (std::vector<juce::Point<float>>& points)
                                     { boosterCurvePoints (boost, width, rate, area, points); });
 
     const float xc = (float) (area.getX() + 4 + (area.getWidth() - 8) / 2);
@@ -201,63 +202,63 @@ void drawFundamentalBoosterFace (PatchCanvasComponent& canvas, juce::Graphics& g
     }
 
     g.setColour (ThudvaneTheme::textSecondary);
-    CardFaceGraph::drawFaceText (canvas, g, boosterCaption (boost, width), juce::Font (8.5f, juce::Font::bold),
+    CardFaceGraph::drawFaceText (context, g, boosterCaption (boost, width), juce::Font (8.5f, juce::Font::bold),
                                  { area.getX() + 8, area.getY() + 30, std::max (area.getWidth() - 12, 0), 11 },
                                  juce::Justification::centredLeft);
 }
 
-juce::uint64 fundamentalBoosterDisplayState (PatchCanvasComponent& canvas, int)
+juce::uint64 fundamentalBoosterDisplayState (const CardFaceContext& context, int)
 {
     // The curve follows the running sample rate, which changes without a parameter change.
-    return bitsOf ((float) boosterRateOf (canvas));
+    return bitsOf ((float) boosterRateOf (context));
 }
 
-void drawPitchEnvelopeFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawPitchEnvelopeFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto table = canvas.getModel().getProcessor().curves().getCurve (CurveFamily::pitchEnvelope, slot);
+    const auto table = context.processor.curves().getCurve (CurveFamily::pitchEnvelope, slot);
     const auto box = CardFaceGraph::boxOf (area);
     CardFaceGraph::drawCentreLine (g, area, box.centre);
 
     g.setColour (ThudvaneTheme::grey);
     const auto key = CardImageCache::key ({ CardFaceGraph::curveTableKey (table.get()), CardFaceGraph::areaKey (area) });
-    CardFaceGraph::drawCachedCurve (canvas, g, slot, 0, key, 1.4f, [&] (std::vector<juce::Point<float>>& points)
+    CardFaceGraph::drawCachedCurve (context, g, slot, 0, key, 1.4f, [&] (std::vector<juce::Point<float>>& points)
                                     { pitchEnvelopePoints (table.get(), area, points); });
 
-    const float x = pitchEnvelopePlayheadX (area, pitchPositionOf (canvas, slot).load (std::memory_order_relaxed));
+    const float x = pitchEnvelopePlayheadX (area, pitchPositionOf (context, slot).load (std::memory_order_relaxed));
     g.setColour (ThudvaneTheme::modulation.withAlpha (0.85f));
     g.drawLine (x, box.top, x, box.bottom, 1.2f);
 
     if (table == nullptr)
-        CardFaceGraph::drawDrawHint (canvas, g, area);
+        CardFaceGraph::drawDrawHint (context, g, area);
 }
 
-juce::uint64 pitchEnvelopeDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 pitchEnvelopeDisplayState (const CardFaceContext& context, int slot)
 {
     // The playhead as drawn (to a hundredth of a pixel on a standard card) and the drawn curve.
-    const float position = pitchPositionOf (canvas, slot).load (std::memory_order_relaxed);
+    const float position = pitchPositionOf (context, slot).load (std::memory_order_relaxed);
     const float q = ! std::isfinite (position) || position < 0.0f ? 0.0f : std::min (position, 1.0f);
-    const auto table = canvas.getModel().getProcessor().curves().getCurve (CurveFamily::pitchEnvelope, slot);
+    const auto table = context.processor.curves().getCurve (CurveFamily::pitchEnvelope, slot);
     return CardImageCache::key ({ (juce::uint64) std::lround (q * 65536.0f), CardFaceGraph::curveTableKey (table.get()) });
 }
 
-void drawAdvancedReverbFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawAdvancedReverbFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const float mode = CardFaceGraph::rawSlotValue (canvas, slot, "utilAdvReverbMode");
-    const float decay = CardFaceGraph::rawSlotValue (canvas, slot, "utilAdvReverbDecay");
-    const float size = CardFaceGraph::rawSlotValue (canvas, slot, "utilAdvReverbSize");
+    const float mode = CardFaceGraph::rawSlotValue (context, slot, "utilAdvReverbMode");
+    const float decay = CardFaceGraph::rawSlotValue (context, slot, "utilAdvReverbDecay");
+    const float size = CardFaceGraph::rawSlotValue (context, slot, "utilAdvReverbSize");
 
     CardFaceGraph::drawCentreLine (g, area, (float) area.getY() + 63.0f);
 
     g.setColour (ThudvaneTheme::grey);
     const auto key = CardImageCache::key ({ bitsOf (decay), bitsOf (size), CardFaceGraph::areaKey (area) });
-    CardFaceGraph::drawCachedCurve (canvas, g, slot, 0, key, 1.3f, [&] (std::vector<juce::Point<float>>& points)
+    CardFaceGraph::drawCachedCurve (context, g, slot, 0, key, 1.3f, [&] (std::vector<juce::Point<float>>& points)
                                     { advancedReverbPoints (decay, size, area, points); });
 
-    canvas.drawCardText (g, ThudvaneTheme::textSecondary, advancedReverbCaption (mode), juce::Font (9.0f),
+    context.drawCardText (g, ThudvaneTheme::textSecondary, advancedReverbCaption (mode), juce::Font (9.0f),
                          { area.getX() + 4, area.getY() + 96, std::max (0, area.getWidth() - 8), 14 }, juce::Justification::centred);
 }
 
-void drawGroupFace (PatchCanvasComponent& canvas, juce::Graphics& g, int, juce::Rectangle<int> area)
+void drawGroupFace (const CardFaceContext& context, juce::Graphics& g, int, juce::Rectangle<int> area)
 {
     const auto r = openGroupButtonArea (area);
     const auto rf = r.toFloat();
@@ -270,6 +271,6 @@ void drawGroupFace (PatchCanvasComponent& canvas, juce::Graphics& g, int, juce::
                             std::max (rf.getHeight() - 1.0f, 0.0f), 6.0f, 1.2f);
 
     g.setColour (juce::Colours::white.withAlpha (0.92f));
-    CardFaceGraph::drawFaceText (canvas, g, "Open Group  " + juce::String::fromUTF8 ("\xe2\x80\xba"), juce::Font (13.0f, juce::Font::bold),
+    CardFaceGraph::drawFaceText (context, g, "Open Group  " + juce::String::fromUTF8 ("\xe2\x80\xba"), juce::Font (13.0f, juce::Font::bold),
                                  r, juce::Justification::centred);
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class PatchCanvasComponent;
+struct CardFaceContext;
 struct CurveTable;
 
 // Small pictures of what four utility modules do: the Fundamental Booster's bell around the
@@ -43,9 +43,9 @@ juce::String advancedReverbCaption (float rawMode);
 juce::Rectangle<int> openGroupButtonArea (juce::Rectangle<int> card) noexcept;
 
 // Painters and display states for the card face table.
-void drawFundamentalBoosterFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 fundamentalBoosterDisplayState (PatchCanvasComponent& canvas, int slot);
-void drawPitchEnvelopeFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 pitchEnvelopeDisplayState (PatchCanvasComponent& canvas, int slot);
-void drawAdvancedReverbFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-void drawGroupFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+void drawFundamentalBoosterFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 fundamentalBoosterDisplayState (const CardFaceContext& context, int slot);
+void drawPitchEnvelopeFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 pitchEnvelopeDisplayState (const CardFaceContext& context, int slot);
+void drawAdvancedReverbFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+void drawGroupFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);

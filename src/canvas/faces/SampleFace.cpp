@@ -1,11 +1,12 @@
 #include "SampleFace.h"
 
 #include "canvas/CardImageCache.h"
-#include "canvas/PatchCanvasComponent.h"
+#include "canvas/faces/CardFaceContext.h"
+#include "canvas/faces/FaceCurveCache.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 
@@ -105,9 +106,9 @@ juce::String sampleFaceMissingText (const juce::String& path)
 }
 
 //==============================================================================
-void drawSampleFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawSampleFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    auto& processor = canvas.getModel().getProcessor();
+    auto& processor = context.processor;
     const auto buffer = processor.getSampleBuffer (slot); // held until the face returns
     const int x = area.getX(), y = area.getY(), w = area.getWidth();
     const int width = w - 8;
@@ -116,14 +117,14 @@ void drawSampleFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, 
     {
         case SampleFaceMode::waveform:
         {
-            auto& peakStore = canvas.getSampleFacePeaks();
+            auto& peakStore = context.samplePeaks;
             const auto& peaks = peakStore.columnsFor (slot, buffer, width);
             const auto key = CardImageCache::key ({ (juce::uint64) (juce::pointer_sized_uint) buffer.get(),
                                                     (juce::uint64) peakStore.getBuildCount(), CardFaceGraph::areaKey (area) });
 
             // Each column is a 1 px stroke, at least 1 px long: as filled rectangles, so nothing is
             // stroked at paint time.
-            const auto& columns = canvas.getFaceCurveCache().get (slot, 0, key, [&] (juce::Path& path)
+            const auto& columns = context.curves.get (slot, 0, key, [&] (juce::Path& path)
             {
                 const float centre = (float) y + 70.0f;
                 for (size_t i = 0; i < peaks.size(); ++i)
@@ -138,8 +139,8 @@ void drawSampleFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, 
             g.setColour (ThudvaneTheme::grey);
             g.fillPath (columns);
 
-            const auto trim = sampleFaceTrim (area, CardFaceGraph::rawSlotValue (canvas, slot, "utilSampleStart"),
-                                              CardFaceGraph::rawSlotValue (canvas, slot, "utilSampleEnd"));
+            const auto trim = sampleFaceTrim (area, CardFaceGraph::rawSlotValue (context, slot, "utilSampleStart"),
+                                              CardFaceGraph::rawSlotValue (context, slot, "utilSampleEnd"));
             if (trim.shown)
             {
                 const float left = (float) x + 4.0f, right = (float) (x + w) - 4.0f, top = (float) y + 30.0f;
@@ -155,7 +156,7 @@ void drawSampleFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, 
             }
 
             // The name keeps clear of the cable handles at the card's left edge.
-            canvas.drawCardText (g, ThudvaneTheme::textPrimary.withAlpha (0.8f),
+            context.drawCardText (g, ThudvaneTheme::textPrimary.withAlpha (0.8f),
                                  sampleFaceCaption (processor.getSampleName (slot)), juce::Font (8.5f),
                                  { x + CardFaceGraph::kFaceTextMargin, y + 98, std::max (w - 2 * CardFaceGraph::kFaceTextMargin, 0), 12 },
                                  juce::Justification::centredLeft);
@@ -177,7 +178,7 @@ void drawSampleFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, 
             g.drawRoundedRectangle ((float) x + 8.5f, (float) y + 34.5f, (float) std::max (0, boxWidth - 1), 71.0f, 5.0f, 1.0f);
 
             g.setColour (ThudvaneTheme::missing);
-            CardFaceGraph::drawFaceText (canvas, g, "SAMPLE MISSING", juce::Font (9.5f, juce::Font::bold), { x + 8, y + 34, boxWidth, 13 },
+            CardFaceGraph::drawFaceText (context, g, "SAMPLE MISSING", juce::Font (9.5f, juce::Font::bold), { x + 8, y + 34, boxWidth, 13 },
                                          juce::Justification::centred);
 
             const auto stored = storedSamplePath (processor, slot);
@@ -190,10 +191,10 @@ void drawSampleFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, 
     }
 }
 
-juce::uint64 sampleFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 sampleFaceDisplayState (const CardFaceContext& context, int slot)
 {
     // Loading, relinking and renaming a sample change no parameter of the slot.
-    auto& processor = canvas.getModel().getProcessor();
+    auto& processor = context.processor;
     const auto buffer = processor.getSampleBuffer (slot);
     const auto stored = storedSamplePath (processor, slot);
     return CardImageCache::key ({ (juce::uint64) (juce::pointer_sized_uint) buffer.get(), (juce::uint64) framesOf (buffer.get()),

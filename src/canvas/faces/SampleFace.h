@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-class PatchCanvasComponent;
+struct CardFaceContext;
 
 // The Sample card's face: a peak waveform of the slot's sample (channel 0) with the trimmed-off
 // parts shaded, a prompt to load a sample, or a notice that the sample file is missing. The peaks
@@ -76,5 +76,5 @@ juce::String sampleFaceCaption (const juce::String& name);
 // The missing notice's lines: the stored file's name and "Double-click to relink".
 juce::String sampleFaceMissingText (const juce::String& path);
 
-void drawSampleFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 sampleFaceDisplayState (PatchCanvasComponent& canvas, int slot);
+void drawSampleFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 sampleFaceDisplayState (const CardFaceContext& context, int slot);

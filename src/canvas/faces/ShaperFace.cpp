@@ -1,12 +1,13 @@
 #include "ShaperFace.h"
 
 #include "canvas/CardImageCache.h"
-#include "canvas/PatchCanvasComponent.h"
+#include "canvas/faces/CardFaceContext.h"
+#include "canvas/faces/FaceCurveCache.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
 #include "engine/PatchModel.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 
@@ -59,9 +60,9 @@ void clipDistortionPoints (float drivePercent, float symmetryPercent, juce::Rect
 }
 
 //==============================================================================
-void drawVolumeShaperFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawVolumeShaperFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto table = canvas.getModel().getProcessor().curves().getCurve (CurveFamily::volumeShaper, slot);
+    const auto table = context.processor.curves().getCurve (CurveFamily::volumeShaper, slot);
     const auto box = CardFaceGraph::boxOf (area);
 
     CardFaceGraph::drawCentreLine (g, area, box.centre);
@@ -70,7 +71,7 @@ void drawVolumeShaperFace (PatchCanvasComponent& canvas, juce::Graphics& g, int 
         g.fillRect ((float) juce::roundToInt (box.left + q * box.width), box.top, 1.0f, 80.0f);
 
     const auto key = volumeShaperKey (table.get(), area);
-    const auto& fill = canvas.getFaceCurveCache().get (slot, 2, key, [&] (juce::Path& path)
+    const auto& fill = context.curves.get (slot, 2, key, [&] (juce::Path& path)
     {
         std::vector<juce::Point<float>> points;
         volumeShaperPoints (table.get(), area, points);
@@ -84,39 +85,39 @@ void drawVolumeShaperFace (PatchCanvasComponent& canvas, juce::Graphics& g, int 
     g.fillPath (fill);
 
     g.setColour (ThudvaneTheme::grey);
-    CardFaceGraph::drawCachedCurve (canvas, g, slot, 0, key, 1.4f, [&] (std::vector<juce::Point<float>>& points)
+    CardFaceGraph::drawCachedCurve (context, g, slot, 0, key, 1.4f, [&] (std::vector<juce::Point<float>>& points)
                                     { volumeShaperPoints (table.get(), area, points); });
 
     const auto divisionId = slotParamId (slot, "utilVolShaperDivision");
-    const float sync = CardFaceGraph::rawSlotValue (canvas, slot, "utilVolShaperSync");
-    const float division = CardFaceGraph::rawSlotValue (canvas, slot, "utilVolShaperDivision");
-    const auto text = volumeShaperCycleText (sync, division, CardFaceGraph::rawSlotValue (canvas, slot, "utilVolShaperRate"),
-                                             sync > 0.5f && (int) division != 0 ? canvas.paramDisplayText (divisionId) : juce::String());
+    const float sync = CardFaceGraph::rawSlotValue (context, slot, "utilVolShaperSync");
+    const float division = CardFaceGraph::rawSlotValue (context, slot, "utilVolShaperDivision");
+    const auto text = volumeShaperCycleText (sync, division, CardFaceGraph::rawSlotValue (context, slot, "utilVolShaperRate"),
+                                             sync > 0.5f && (int) division != 0 ? context.paramDisplayText (divisionId) : juce::String());
 
     g.setColour (ThudvaneTheme::textSecondary);
-    CardFaceGraph::drawFaceText (canvas, g, text, juce::Font (9.0f), { area.getRight() - 74, area.getY() + 32, 66, 12 },
+    CardFaceGraph::drawFaceText (context, g, text, juce::Font (9.0f), { area.getRight() - 74, area.getY() + 32, 66, 12 },
                                  juce::Justification::topRight);
 
     if (table == nullptr)
-        CardFaceGraph::drawDrawHint (canvas, g, area);
+        CardFaceGraph::drawDrawHint (context, g, area);
 }
 
-juce::uint64 volumeShaperDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 volumeShaperDisplayState (const CardFaceContext& context, int slot)
 {
     // A drawn curve changes without a parameter change.
-    return CardFaceGraph::curveTableKey (canvas.getModel().getProcessor().curves().getCurve (CurveFamily::volumeShaper, slot).get());
+    return CardFaceGraph::curveTableKey (context.processor.curves().getCurve (CurveFamily::volumeShaper, slot).get());
 }
 
-void drawClipDistortionFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawClipDistortionFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const float drive = CardFaceGraph::rawSlotValue (canvas, slot, "utilClipDrive");
-    const float symmetry = CardFaceGraph::rawSlotValue (canvas, slot, "utilClipSymmetry");
+    const float drive = CardFaceGraph::rawSlotValue (context, slot, "utilClipDrive");
+    const float symmetry = CardFaceGraph::rawSlotValue (context, slot, "utilClipSymmetry");
     CardFaceGraph::drawCentreLine (g, area, (float) area.getY() + 70.0f);
 
     g.setColour (ThudvaneTheme::grey);
     const auto key = CardImageCache::key ({ CardFaceGraph::bitsOf (drive), CardFaceGraph::bitsOf (symmetry), CardFaceGraph::areaKey (area) });
-    CardFaceGraph::drawCachedCurve (canvas, g, slot, 0, key, 1.4f, [&] (std::vector<juce::Point<float>>& points)
+    CardFaceGraph::drawCachedCurve (context, g, slot, 0, key, 1.4f, [&] (std::vector<juce::Point<float>>& points)
                                     { clipDistortionPoints (drive, symmetry, area, points); });
 
-    CardFaceGraph::drawDrawHint (canvas, g, area, "Double-click for full editor");
+    CardFaceGraph::drawDrawHint (context, g, area, "Double-click for full editor");
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class PatchCanvasComponent;
+struct CardFaceContext;
 struct CurveTable;
 
 // The Volume Shaper and Clip Distortion cards' faces: the shape each applies. The Volume Shaper
@@ -23,6 +23,6 @@ juce::String volumeShaperCycleText (float sync, float division, float rateMs, co
 void clipDistortionPoints (float drivePercent, float symmetryPercent, juce::Rectangle<int> area,
                            std::vector<juce::Point<float>>& points);
 
-void drawVolumeShaperFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 volumeShaperDisplayState (PatchCanvasComponent& canvas, int slot);
-void drawClipDistortionFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+void drawVolumeShaperFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 volumeShaperDisplayState (const CardFaceContext& context, int slot);
+void drawClipDistortionFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);

@@ -1,13 +1,14 @@
 #include "SignalFace.h"
 
 #include "canvas/CardImageCache.h"
-#include "canvas/PatchCanvasComponent.h"
+#include "canvas/CardLayout.h"
+#include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/FaceGraph.h"
-#include "ui/ThudvaneTheme.h"
-#include "ui/UiClock.h"
 #include "engine/ScopeRing.h"
 #include "engine/SharedBlocks.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneTheme.h"
+#include "ui/UiClock.h"
 
 #include <cmath>
 
@@ -22,22 +23,22 @@ juce::Rectangle<int> scopeTraceArea (juce::Rectangle<int> area) noexcept
     return { area.getX() + 4, area.getY() + 30, area.getWidth() - 8, 80 };
 }
 
-std::array<float, 4> subGenEnvelopeValues (PatchCanvasComponent& canvas, int slot)
+std::array<float, 4> subGenEnvelopeValues (const CardFaceContext& context, int slot)
 {
-    return { CardFaceGraph::rawSlotValue (canvas, slot, "utilSubGenAttack"),
-             CardFaceGraph::rawSlotValue (canvas, slot, "utilSubGenDecay"),
-             CardFaceGraph::rawSlotValue (canvas, slot, "utilSubGenSustain"),
-             CardFaceGraph::rawSlotValue (canvas, slot, "utilSubGenRelease") };
+    return { CardFaceGraph::rawSlotValue (context, slot, "utilSubGenAttack"),
+             CardFaceGraph::rawSlotValue (context, slot, "utilSubGenDecay"),
+             CardFaceGraph::rawSlotValue (context, slot, "utilSubGenSustain"),
+             CardFaceGraph::rawSlotValue (context, slot, "utilSubGenRelease") };
 }
 
-SubGenFaceState& subGenStateOf (PatchCanvasComponent& canvas, int slot)
+SubGenFaceState& subGenStateOf (const CardFaceContext& context, int slot)
 {
-    return canvas.subGenDisplayCache[(size_t) juce::jlimit (0, (int) canvas.subGenDisplayCache.size() - 1, slot)];
+    return context.subGenStates[(size_t) juce::jlimit (0, (int) context.subGenStates.size() - 1, slot)];
 }
 
-float phaseDepthOf (PatchCanvasComponent& canvas, int slot)
+float phaseDepthOf (const CardFaceContext& context, int slot)
 {
-    return finiteOrZero (canvas.getModel().getProcessor().engine.slots[slot].generators.subGenerator.phaseModDepth.load (
+    return finiteOrZero (context.processor.engine.slots[slot].generators.subGenerator.phaseModDepth.load (
         std::memory_order_relaxed));
 }
 } // namespace
@@ -171,9 +172,9 @@ void subGeneratorEnvelopePoints (const std::array<float, 4>& values, juce::Recta
 }
 
 //==============================================================================
-void drawScopeFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawScopeFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto& rings = canvas.getModel().getProcessor().engine.slots[slot].simple.scopeRings;
+    const auto& rings = context.processor.engine.slots[slot].simple.scopeRings;
     const auto traceArea = scopeTraceArea (area);
     CardFaceGraph::drawCentreLine (g, area, (float) area.getY() + 70.0f);
 
@@ -182,29 +183,29 @@ void drawScopeFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, j
     {
         const auto& ring = rings[channel];
         g.setColour (colours[channel]);
-        CardFaceGraph::drawCachedCurve (canvas, g, slot, 2 * channel,
+        CardFaceGraph::drawCachedCurve (context, g, slot, 2 * channel,
                                         CardImageCache::key ({ scopeRingKey (ring), CardFaceGraph::areaKey (area) }), 1.2f,
                                         [&] (std::vector<juce::Point<float>>& points) { scopeTracePoints (ring, traceArea, points); });
     }
 }
 
-juce::uint64 scopeFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 scopeFaceDisplayState (const CardFaceContext& context, int slot)
 {
-    const auto& rings = canvas.getModel().getProcessor().engine.slots[slot].simple.scopeRings;
+    const auto& rings = context.processor.engine.slots[slot].simple.scopeRings;
     return CardImageCache::key ({ scopeRingKey (rings[0]), scopeRingKey (rings[1]) });
 }
 
-void drawSubGeneratorFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
+void drawSubGeneratorFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto values = subGenEnvelopeValues (canvas, slot);
+    const auto values = subGenEnvelopeValues (context, slot);
     const auto box = CardFaceGraph::boxOf (area);
 
-    if (! noteSubGenEnvelope (subGenStateOf (canvas, slot), values, Thudvane::UiClock::nowMs()))
+    if (! noteSubGenEnvelope (subGenStateOf (context, slot), values, Thudvane::UiClock::nowMs()))
     {
-        const float depth = phaseDepthOf (canvas, slot);
+        const float depth = phaseDepthOf (context, slot);
         CardFaceGraph::drawCentreLine (g, area, box.centre);
         g.setColour (ThudvaneTheme::grey);
-        CardFaceGraph::drawCachedCurve (canvas, g, slot, 0, CardImageCache::key ({ bitsOf (depth), CardFaceGraph::areaKey (area) }),
+        CardFaceGraph::drawCachedCurve (context, g, slot, 0, CardImageCache::key ({ bitsOf (depth), CardFaceGraph::areaKey (area) }),
                                         1.4f, [&] (std::vector<juce::Point<float>>& points)
                                         { subGeneratorWavePoints (depth, area, points); });
         return;
@@ -231,14 +232,14 @@ void drawSubGeneratorFace (PatchCanvasComponent& canvas, juce::Graphics& g, int 
 
     g.setColour (ThudvaneTheme::textSecondary);
     const int margin = CardFaceGraph::kFaceTextMargin; // clear of the port symbols at the card's edge
-    CardFaceGraph::drawFaceText (canvas, g, "ADSR", juce::Font (9.0f, juce::Font::bold),
+    CardFaceGraph::drawFaceText (context, g, "ADSR", juce::Font (9.0f, juce::Font::bold),
                                  { area.getX() + margin, area.getY() + 32, std::max (0, area.getWidth() - 2 * margin), 76 },
                                  juce::Justification::topRight);
 }
 
-juce::uint64 subGeneratorFaceDisplayState (PatchCanvasComponent& canvas, int slot)
+juce::uint64 subGeneratorFaceDisplayState (const CardFaceContext& context, int slot)
 {
     // The view flips back to the preview when its time is up, without any change of the slot.
-    const bool shown = subGenEnvelopeShown (subGenStateOf (canvas, slot), Thudvane::UiClock::nowMs());
-    return shown ? 0x5eedull : CardImageCache::key ({ bitsOf (phaseDepthOf (canvas, slot)), 1 });
+    const bool shown = subGenEnvelopeShown (subGenStateOf (context, slot), Thudvane::UiClock::nowMs());
+    return shown ? 0x5eedull : CardImageCache::key ({ bitsOf (phaseDepthOf (context, slot)), 1 });
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-class PatchCanvasComponent;
+struct CardFaceContext;
 struct ScopeRing;
 
 // Faces that show live signals of the engine: the Scope card's two rings as overlaid waveforms,
@@ -46,7 +46,7 @@ void subGeneratorWavePoints (float depth, juce::Rectangle<int> area, std::vector
 void subGeneratorEnvelopePoints (const std::array<float, 4>& values, juce::Rectangle<int> area,
                                  std::vector<juce::Point<float>>& points);
 
-void drawScopeFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 scopeFaceDisplayState (PatchCanvasComponent& canvas, int slot);
-void drawSubGeneratorFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
-juce::uint64 subGeneratorFaceDisplayState (PatchCanvasComponent& canvas, int slot);
+void drawScopeFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 scopeFaceDisplayState (const CardFaceContext& context, int slot);
+void drawSubGeneratorFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area);
+juce::uint64 subGeneratorFaceDisplayState (const CardFaceContext& context, int slot);

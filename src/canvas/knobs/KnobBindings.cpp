@@ -5,10 +5,10 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/ModuleFeatures.h"
 #include "canvas/faces/CardValueText.h"
-#include "ui/ThudvaneLookAndFeel.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "ui/ThudvaneLookAndFeel.h"
 
 namespace
 {

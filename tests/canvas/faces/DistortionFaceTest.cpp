@@ -123,29 +123,30 @@ TEST (WaveshaperFace, ModesCharactersAndTheDrawnCurve)
 
 TEST_F (CanvasTest, DistortionAndWaveshaperFacesFollowModulationAndTheDrawnCurve)
 {
+    LoneFaceContext faces { processor };
     emptyPatch();
     setModule (3, kDistortion, (int) Curve::waveshape);
     setModule (4, kUtility, (int) Thudvane::UtilKind::waveshaper);
     setParam (slotParamId (4, "utilWaveshaperCharacter"), 2.0f);
 
-    const auto before = distortionFaceDisplayState (*canvas, 3);
-    const auto shaperBefore = waveshaperFaceDisplayState (*canvas, 4);
+    const auto before = distortionFaceDisplayState (faces.get(), 3);
+    const auto shaperBefore = waveshaperFaceDisplayState (faces.get(), 4);
     processor.curves().setCurvePoint (CurveFamily::distortion, 3, 64, 0.5f);
     processor.curves().setCurvePoint (CurveFamily::waveshaper, 4, 10, 0.5f);
-    EXPECT_NE (distortionFaceDisplayState (*canvas, 3), before);
-    EXPECT_NE (waveshaperFaceDisplayState (*canvas, 4), shaperBefore);
-    EXPECT_NE (readDistortionFace (*canvas, 3).table, nullptr);
+    EXPECT_NE (distortionFaceDisplayState (faces.get(), 3), before);
+    EXPECT_NE (waveshaperFaceDisplayState (faces.get(), 4), shaperBefore);
+    EXPECT_NE (readDistortionFace (faces.get(), 3).table, nullptr);
 
-    const float drive = readDistortionFace (*canvas, 3).drive;
+    const float drive = readDistortionFace (faces.get(), 3).drive;
     processor.engine.modulationOffsets[3][Thudvane::modulationRowFor ("distDrive")].store (0.5f);
-    EXPECT_GT (readDistortionFace (*canvas, 3).drive, drive);
+    EXPECT_GT (readDistortionFace (faces.get(), 3).drive, drive);
     processor.engine.modulationOffsets[3][Thudvane::modulationRowFor ("distDrive")].store (0.0f);
 
     // Smoke: both faces draw their curve and their hint.
     processor.curves().clearCurve (CurveFamily::distortion, 3);
-    EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::distortion, 3), { 4, 30, 232, 66 }), 150);
-    EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::distortion, 3), { 4, 96, 232, 14 }), 20);
-    EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::waveshaper, 4), { 4, 30, 232, 80 }), 150);
+    EXPECT_GT (coveredPixels (paintFaceAlone (faces.get(), CardFaceKind::distortion, 3), { 4, 30, 232, 66 }), 150);
+    EXPECT_GT (coveredPixels (paintFaceAlone (faces.get(), CardFaceKind::distortion, 3), { 4, 96, 232, 14 }), 20);
+    EXPECT_GT (coveredPixels (paintFaceAlone (faces.get(), CardFaceKind::waveshaper, 4), { 4, 30, 232, 80 }), 150);
 }
 } // namespace
 } // namespace Thudvane::Testing

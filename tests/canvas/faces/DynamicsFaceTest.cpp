@@ -88,6 +88,7 @@ TEST (DynamicsFace, CompressorAndOttGeometry)
 
 TEST_F (CanvasTest, DynamicsFaceReadsTheEngineMetersAndRepaintsWhenTheyMove)
 {
+    LoneFaceContext faces { processor };
     emptyPatch();
     constexpr int slot = 6;
     setModule (slot, kDynamics, (int) Kind::limiter);
@@ -98,17 +99,17 @@ TEST_F (CanvasTest, DynamicsFaceReadsTheEngineMetersAndRepaintsWhenTheyMove)
     dynamics.ott[0].low.upGainDb = 2.0f;
     dynamics.compressor[0].gainReductionDb = std::numeric_limits<float>::infinity();
 
-    const auto meters = readDynamicsMeters (*canvas, slot);
+    const auto meters = readDynamicsMeters (faces.get(), slot);
     EXPECT_EQ (meters.limiterGain, 0.0f);
     EXPECT_EQ (meters.gainReductionDb, 0.0f);
     EXPECT_EQ (meters.ottLevels[0], 5.0f);
 
     dynamics.limiterGain[0] = 1.0f;
-    const auto idle = dynamicsFaceDisplayState (*canvas, slot);
+    const auto idle = dynamicsFaceDisplayState (faces.get(), slot);
     dynamics.compressor[0].gainReductionDb = -6.0f; // not shown by a Limiter
-    EXPECT_EQ (dynamicsFaceDisplayState (*canvas, slot), idle);
+    EXPECT_EQ (dynamicsFaceDisplayState (faces.get(), slot), idle);
     dynamics.limiterGain[0] = 0.5f;
-    EXPECT_NE (dynamicsFaceDisplayState (*canvas, slot), idle);
+    EXPECT_NE (dynamicsFaceDisplayState (faces.get(), slot), idle);
 
     // One smoke paint per type.
     for (const auto& [kind, mode] : { std::pair { Kind::limiter, 0.0f }, std::pair { Kind::easyCompressor, 0.0f },
@@ -116,7 +117,7 @@ TEST_F (CanvasTest, DynamicsFaceReadsTheEngineMetersAndRepaintsWhenTheyMove)
     {
         setModule (slot, kDynamics, (int) kind);
         setParam (slotParamId (slot, "dynAdvMode"), mode);
-        EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::dynamics, slot), { 4, 30, 232, 80 }), 300) << (int) kind;
+        EXPECT_GT (coveredPixels (paintFaceAlone (faces.get(), CardFaceKind::dynamics, slot), { 4, 30, 232, 80 }), 300) << (int) kind;
     }
 
     dynamics.limiterGain[0] = 1.0f;

@@ -1,7 +1,7 @@
 #include "canvas/faces/EqFace.h"
-#include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "support/GuiFixture.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <cmath>
 

@@ -1,15 +1,24 @@
 #pragma once
 
+#include "canvas/CableFrame.h"
 #include "canvas/CanvasFixture.h"
+#include "canvas/CanvasModel.h"
+#include "canvas/CardTextCache.h"
+#include "canvas/NodeGeometry.h"
+#include "canvas/faces/CardFaceContext.h"
 #include "canvas/faces/CardFaces.h"
+#include "canvas/faces/EqFace.h"
+#include "canvas/faces/FaceCurveCache.h"
+#include "canvas/faces/SampleFace.h"
 #include "engine/PatchModel.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-// What the card face tests share: a standard card's area, drawn curves made in code, and a face
-// painted alone into a transparent image (so every pixel it leaves opaque is the face's).
+// What the card face tests share: a standard card's area, drawn curves made in code, a face context
+// made without a canvas, and a face painted alone into a transparent image (so every pixel it
+// leaves opaque is the face's).
 namespace Thudvane::Testing
 {
 inline const juce::Rectangle<int> kFaceCard { 0, 0, 240, 214 };
@@ -22,13 +31,39 @@ inline std::shared_ptr<CurveTable> makeCurve (const std::function<float (int)>& 
     return table;
 }
 
-inline juce::Image paintFaceAlone (PatchCanvasComponent& canvas, CardFaceKind kind, int slot,
+// What a face draws from, made from the processor alone: caches of its own, no gesture, and the
+// processor's cables as the Main view shows them.
+class LoneFaceContext
+{
+public:
+    explicit LoneFaceContext (ThudvaneAudioProcessor& p) : processor (p), model (p), eqParameters (p.apvts) {}
+
+    // The context, its cable frame made from the processor's cables at this call.
+    CardFaceContext get()
+    {
+        cables = makeCableFrame (model, NodeGeometry { model, -1 }, -1, processor.cables().getConnections());
+        return { processor, model, cables, gesture, curves, samplePeaks, subGenStates, eqParameters, texts };
+    }
+
+private:
+    ThudvaneAudioProcessor& processor;
+    CanvasModel model;
+    CableFrame cables;
+    GestureState gesture;
+    FaceCurveCache curves;
+    SampleFacePeaks samplePeaks;
+    std::array<SubGenFaceState, kNumSlotNodes> subGenStates;
+    EqFaceParameters eqParameters;
+    CardTextCache texts;
+};
+
+inline juce::Image paintFaceAlone (const CardFaceContext& context, CardFaceKind kind, int slot,
                                    juce::Rectangle<int> area = kFaceCard)
 {
     juce::Image image (juce::Image::ARGB, area.getRight(), area.getBottom(), true);
     juce::Graphics g (image);
     if (const auto paint = cardFace (kind).paint)
-        paint (canvas, g, slot, area);
+        paint (context, g, slot, area);
     return image;
 }
 

@@ -1,8 +1,8 @@
 #include "canvas/ModuleCatalogue.h"
-#include "canvas/faces/MixerFace.h"
-#include "ui/ThudvaneTheme.h"
 #include "canvas/faces/FaceTestSupport.h"
+#include "canvas/faces/MixerFace.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 namespace Thudvane::Testing
 {
@@ -123,7 +123,7 @@ TEST_F (MixerFaceTest, APressOnABarDragsThatCablesAmount)
     EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::CableAmount);
     EXPECT_EQ (canvas->gesture.dragCable, 1);
     EXPECT_EQ (mixerBarColour (filter, 0, 1, kFilter, 0, true), juce::Colours::white);
-    const auto whileDragged = mixerFaceDisplayState (*canvas, mixer);
+    const auto whileDragged = mixerFaceDisplayState (canvas->faceContext(), mixer);
     pointerDrag (bar + Point (0, -37));
     pointerDrag (bar + Point (0, -75));
     pointerUp (bar + Point (0, -75));
@@ -131,7 +131,7 @@ TEST_F (MixerFaceTest, APressOnABarDragsThatCablesAmount)
     EXPECT_FLOAT_EQ (processor.cables().getConnections()[1].amount, 70.0f);
     EXPECT_FLOAT_EQ (processor.cables().getConnections()[0].amount, 50.0f);
     EXPECT_EQ (steps(), juce::StringArray ("Set cable amount"));
-    EXPECT_NE (mixerFaceDisplayState (*canvas, mixer), whileDragged);
+    EXPECT_NE (mixerFaceDisplayState (canvas->faceContext(), mixer), whileDragged);
 
     // A collapsed Mixer shows no bars and takes no bar presses.
     setLayout ("collapsed" + juce::String (mixer), true);
@@ -141,25 +141,25 @@ TEST_F (MixerFaceTest, APressOnABarDragsThatCablesAmount)
 
 TEST_F (MixerFaceTest, TheFaceDrawsOneBarPerInputFromTheCanvasCables)
 {
-    const auto none = paintFaceAlone (*canvas, CardFaceKind::mixer, mixer);
+    const auto none = paintFaceAlone (canvas->faceContext(), CardFaceKind::mixer, mixer);
     EXPECT_GT (coveredPixels (none, { 4, 30, 232, 80 }), 50); // "No inputs connected"
     EXPECT_EQ (coveredPixels (none, { 4, 30, 232, 25 }), 0);
 
     setCables ({ { kInputNode, mixer, 100.0f, 0 } });
-    const auto one = paintFaceAlone (*canvas, CardFaceKind::mixer, mixer);
+    const auto one = paintFaceAlone (canvas->faceContext(), CardFaceKind::mixer, mixer);
     EXPECT_EQ (one.getPixelAt (115, 60), ThudvaneTheme::accent);
     EXPECT_EQ (one.getPixelAt (107, 60).getAlpha(), 0);
     EXPECT_EQ (one.getPixelAt (133, 60).getAlpha(), 0);
 
     // A change of the feeding module shows without any change of the Mixer's own slot.
     setCables ({ { filter, mixer, 100.0f, 0 } });
-    const auto before = mixerFaceDisplayState (*canvas, mixer);
+    const auto before = mixerFaceDisplayState (canvas->faceContext(), mixer);
     setModule (filter, kDistortion, 0);
-    EXPECT_NE (mixerFaceDisplayState (*canvas, mixer), before);
-    EXPECT_EQ (paintFaceAlone (*canvas, CardFaceKind::mixer, mixer).getPixelAt (115, 60), moduleCategoryColour (kDistortion, 0));
+    EXPECT_NE (mixerFaceDisplayState (canvas->faceContext(), mixer), before);
+    EXPECT_EQ (paintFaceAlone (canvas->faceContext(), CardFaceKind::mixer, mixer).getPixelAt (115, 60), moduleCategoryColour (kDistortion, 0));
 
     setModule (3, kUtility, (int) Thudvane::UtilKind::bandSplit);
-    EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::bandSplit, 3), { 4, 30, 232, 80 }), 5000);
+    EXPECT_GT (coveredPixels (paintFaceAlone (canvas->faceContext(), CardFaceKind::bandSplit, 3), { 4, 30, 232, 80 }), 5000);
 }
 } // namespace
 } // namespace Thudvane::Testing

@@ -102,6 +102,7 @@ TEST (PictureFace, AdvancedReverbAndGroupButton)
 
 TEST_F (CanvasTest, PictureFacesPaintAndTheGroupButtonAgreesWithTheCanvas)
 {
+    LoneFaceContext faces { processor };
     emptyPatch();
     makeGroup (10, 11);
     setCardPosition (10, 500, 400);
@@ -110,7 +111,7 @@ TEST_F (CanvasTest, PictureFacesPaintAndTheGroupButtonAgreesWithTheCanvas)
     const auto card = canvas->getCardBounds (10);
     EXPECT_EQ (canvas->getOpenGroupButtonBounds (10), openGroupButtonArea (card));
 
-    const auto group = paintFaceAlone (*canvas, CardFaceKind::group, 10, { 0, 0, card.getWidth(), card.getHeight() });
+    const auto group = paintFaceAlone (faces.get(), CardFaceKind::group, 10, { 0, 0, card.getWidth(), card.getHeight() });
     EXPECT_GT (group.getPixelAt (14, 50).getAlpha(), 0);
     EXPECT_EQ (group.getPixelAt (6, 50).getAlpha(), 0);
 
@@ -119,14 +120,14 @@ TEST_F (CanvasTest, PictureFacesPaintAndTheGroupButtonAgreesWithTheCanvas)
     setModule (14, kUtility, (int) Thudvane::UtilKind::advancedReverb);
     for (const auto& [slot, kind] : { std::pair { 12, CardFaceKind::fundamentalBooster }, std::pair { 13, CardFaceKind::pitchEnvelope },
                                       std::pair { 14, CardFaceKind::advancedReverb } })
-        EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, kind, slot), { 4, 30, 232, 80 }), 150) << slot;
+        EXPECT_GT (coveredPixels (paintFaceAlone (faces.get(), kind, slot), { 4, 30, 232, 80 }), 150) << slot;
 
     // The playhead moves with the module's position and the tick repaints for it.
     processor.engine.slots[13].pitch.pitchEnvelope.position.store (0.0f);
-    const auto still = cardFace (CardFaceKind::pitchEnvelope).displayState (*canvas, 13);
-    EXPECT_EQ (cardFace (CardFaceKind::pitchEnvelope).displayState (*canvas, 13), still);
+    const auto still = cardFace (CardFaceKind::pitchEnvelope).displayState (faces.get(), 13);
+    EXPECT_EQ (cardFace (CardFaceKind::pitchEnvelope).displayState (faces.get(), 13), still);
     processor.engine.slots[13].pitch.pitchEnvelope.position.store (0.4f);
-    EXPECT_NE (cardFace (CardFaceKind::pitchEnvelope).displayState (*canvas, 13), still);
+    EXPECT_NE (cardFace (CardFaceKind::pitchEnvelope).displayState (faces.get(), 13), still);
     processor.engine.slots[13].pitch.pitchEnvelope.position.store (0.0f);
 }
 } // namespace

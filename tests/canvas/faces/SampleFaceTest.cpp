@@ -1,7 +1,7 @@
 #include "canvas/faces/SampleFace.h"
-#include "ui/ThudvaneTheme.h"
 #include "canvas/faces/FaceTestSupport.h"
 #include "parameters/ModuleTypes.h"
+#include "ui/ThudvaneTheme.h"
 
 #include <limits>
 
@@ -101,12 +101,13 @@ TEST (SampleFace, ModesTrimAndTexts)
 
 TEST_F (CanvasTest, SampleFaceShowsTheWaveformThePromptOrTheMissingNotice)
 {
+    LoneFaceContext faces { processor };
     emptyPatch();
     constexpr int slot = 9;
     setModule (slot, kUtility, (int) Thudvane::UtilKind::sample);
 
     // Nothing loaded: the prompt, in the middle of the box.
-    const auto prompt = paintFaceAlone (*canvas, CardFaceKind::sample, slot);
+    const auto prompt = paintFaceAlone (faces.get(), CardFaceKind::sample, slot);
     EXPECT_GT (coveredPixels (prompt, { 4, 55, 232, 30 }), 50);
 
     // Full-scale audio: every column grey from the top of the wave to the centre line, and its
@@ -117,15 +118,15 @@ TEST_F (CanvasTest, SampleFaceShowsTheWaveformThePromptOrTheMissingNotice)
         juce::FloatVectorOperations::fill (buffer->getWritePointer (0), 1.0f, 1000);
         processor.sampleBuffers[(size_t) slot] = buffer;
     }
-    const auto stateWithAudio = sampleFaceDisplayState (*canvas, slot);
-    const auto wave = paintFaceAlone (*canvas, CardFaceKind::sample, slot);
+    const auto stateWithAudio = sampleFaceDisplayState (faces.get(), slot);
+    const auto wave = paintFaceAlone (faces.get(), CardFaceKind::sample, slot);
     EXPECT_EQ (wave.getPixelAt (60, 50), ThudvaneTheme::grey);
     EXPECT_EQ (wave.getPixelAt (200, 69), ThudvaneTheme::grey);
     EXPECT_EQ (wave.getPixelAt (60, 80).getAlpha(), 0);
 
     // Trimmed: the cut parts shaded.
     setParam (slotParamId (slot, "utilSampleStart"), 0.5f);
-    EXPECT_NE (paintFaceAlone (*canvas, CardFaceKind::sample, slot).getPixelAt (60, 80).getAlpha(), 0);
+    EXPECT_NE (paintFaceAlone (faces.get(), CardFaceKind::sample, slot).getPixelAt (60, 80).getAlpha(), 0);
 
     // A stored path whose file is gone: the notice.
     {
@@ -133,8 +134,8 @@ TEST_F (CanvasTest, SampleFaceShowsTheWaveformThePromptOrTheMissingNotice)
         processor.sampleBuffers[(size_t) slot] = nullptr;
     }
     setLayout ("samplePath" + juce::String (slot), "no-such-sample.wav");
-    EXPECT_NE (sampleFaceDisplayState (*canvas, slot), stateWithAudio);
-    const auto missing = paintFaceAlone (*canvas, CardFaceKind::sample, slot);
+    EXPECT_NE (sampleFaceDisplayState (faces.get(), slot), stateWithAudio);
+    const auto missing = paintFaceAlone (faces.get(), CardFaceKind::sample, slot);
     EXPECT_GT (coveredPixels (missing, { 20, 60, 200, 20 }), 20);
     EXPECT_GT (missing.getPixelAt (12, 70).getAlpha(), 0); // the box's fill
     processor.clearSlotSample (slot);

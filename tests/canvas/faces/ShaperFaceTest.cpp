@@ -61,20 +61,21 @@ TEST (ClipDistortionFace, PlateausMoveWithTheSymmetry)
 
 TEST_F (CanvasTest, VolumeShaperAndClipDistortionFacesPaint)
 {
+    LoneFaceContext faces { processor };
     emptyPatch();
     setModule (4, kUtility, (int) Thudvane::UtilKind::volumeShaper);
     setModule (5, kUtility, (int) Thudvane::UtilKind::clipDistortion);
 
-    const auto undrawn = volumeShaperDisplayState (*canvas, 4);
-    const auto flat = paintFaceAlone (*canvas, CardFaceKind::volumeShaper, 4);
+    const auto undrawn = volumeShaperDisplayState (faces.get(), 4);
+    const auto flat = paintFaceAlone (faces.get(), CardFaceKind::volumeShaper, 4);
     EXPECT_GT (flat.getPixelAt (100, 90).getAlpha(), 0);   // the faint fill under the flat line
     EXPECT_GT (coveredPixels (flat, { 4, 96, 232, 14 }), 20); // the hint
     EXPECT_GT (coveredPixels (flat, { 166, 32, 66, 12 }), 10); // the cycle text
 
     processor.curves().setCurvePoint (CurveFamily::volumeShaper, 4, 0, 1.0f);
-    EXPECT_NE (volumeShaperDisplayState (*canvas, 4), undrawn);
+    EXPECT_NE (volumeShaperDisplayState (faces.get(), 4), undrawn);
 
-    EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::clipDistortion, 5), { 4, 30, 232, 60 }), 150);
+    EXPECT_GT (coveredPixels (paintFaceAlone (faces.get(), CardFaceKind::clipDistortion, 5), { 4, 30, 232, 60 }), 150);
 }
 } // namespace
 } // namespace Thudvane::Testing

@@ -1,6 +1,6 @@
 #include "canvas/faces/SignalFace.h"
-#include "engine/ScopeRing.h"
 #include "canvas/faces/FaceTestSupport.h"
+#include "engine/ScopeRing.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
@@ -125,12 +125,12 @@ TEST_F (CanvasTest, SubGeneratorCardShowsItsEnvelopeForFiveSecondsOfTheClock)
     canvas->setVisible (true);
     paintOnce();
     (void) paintCanvasArea (canvas->getCardBounds (slot)); // the first paint fills the cache
-    EXPECT_FALSE (subGenEnvelopeShown (canvas->subGenDisplayCache[slot], clock.nowMs()));
+    EXPECT_FALSE (subGenEnvelopeShown (canvas->faceContext().subGenStates[slot], clock.nowMs()));
     canvas->tick();
 
     setParam (slotParamId (slot, "utilSubGenAttack"), 55.0f);
     (void) paintCanvasArea (canvas->getCardBounds (slot));
-    EXPECT_TRUE (subGenEnvelopeShown (canvas->subGenDisplayCache[slot], clock.nowMs()));
+    EXPECT_TRUE (subGenEnvelopeShown (canvas->faceContext().subGenStates[slot], clock.nowMs()));
     canvas->tick();
 
     // When the time is up the tick repaints the card back to the wave.
@@ -144,14 +144,14 @@ TEST_F (CanvasTest, SubGeneratorCardShowsItsEnvelopeForFiveSecondsOfTheClock)
     EXPECT_EQ (canvas->getTickRepaintCount(), before + 1);
 
     // Smoke: both views and the Scope face draw into the box.
-    EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::subGenerator, slot), { 4, 30, 232, 80 }), 200);
+    EXPECT_GT (coveredPixels (paintFaceAlone (canvas->faceContext(), CardFaceKind::subGenerator, slot), { 4, 30, 232, 80 }), 200);
     setParam (slotParamId (slot, "utilSubGenDecay"), 300.0f);
-    const auto envelope = paintFaceAlone (*canvas, CardFaceKind::subGenerator, slot);
-    EXPECT_TRUE (subGenEnvelopeShown (canvas->subGenDisplayCache[slot], clock.nowMs()));
+    const auto envelope = paintFaceAlone (canvas->faceContext(), CardFaceKind::subGenerator, slot);
+    EXPECT_TRUE (subGenEnvelopeShown (canvas->faceContext().subGenStates[slot], clock.nowMs()));
     EXPECT_GT (coveredPixels (envelope, { 4, 30, 232, 80 }), 2000); // the filled envelope
 
     setModule (slot, kUtility, (int) Thudvane::UtilKind::scope);
-    EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::scope, slot), { 4, 30, 232, 80 }), 200);
+    EXPECT_GT (coveredPixels (paintFaceAlone (canvas->faceContext(), CardFaceKind::scope, slot), { 4, 30, 232, 80 }), 200);
 }
 } // namespace
 } // namespace Thudvane::Testing

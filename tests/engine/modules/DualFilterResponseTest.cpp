@@ -1,8 +1,8 @@
 // The dual filter's levels: each type's level against the shared response functions and the
 // textbook forms.
 
-#include "engine/modules/FilterResponse.h"
 #include "engine/modules/DualFilterResponse.h"
+#include "engine/modules/FilterResponse.h"
 #include "parameters/ModuleTypes.h"
 
 #include <gtest/gtest.h>

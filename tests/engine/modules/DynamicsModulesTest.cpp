@@ -1,8 +1,8 @@
 #include "UtilityModuleFixture.h"
 
-#include "engine/modules/DynamicsModules.h"
 #include "engine/modules/ApproxMath.h"
 #include "engine/modules/DspPrimitives.h"
+#include "engine/modules/DynamicsModules.h"
 
 #include <string>
 

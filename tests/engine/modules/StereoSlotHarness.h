@@ -1,8 +1,8 @@
 #pragma once
 
+#include "UtilityModuleFixture.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
-#include "UtilityModuleFixture.h"
 #include "support/ProcessorFixture.h"
 
 #include <cmath>
