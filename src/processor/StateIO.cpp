@@ -34,6 +34,24 @@ bool isPatchNode (int node)
 {
     return node >= kInputNode && node <= kOutputNode;
 }
+
+// A host may set a switch to any value between off and on; the switch reads it as the nearer state
+// but keeps the value itself. The parameter state only writes the parameters whose restored value
+// differs from that state, so a switch left in between would keep its in-between value and give
+// the host back something other than what was saved. Each switch is set to exactly the state it
+// now has.
+void settleSwitches (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+    {
+        if (auto* toggle = dynamic_cast<juce::AudioParameterBool*> (parameter))
+        {
+            const float exact = toggle->get() ? 1.0f : 0.0f;
+            if (parameter->getValue() != exact)
+                parameter->setValueNotifyingHost (exact);
+        }
+    }
+}
 } // namespace
 
 juce::ValueTree ThudvaneAudioProcessor::buildStateTree()
@@ -177,6 +195,7 @@ void ThudvaneAudioProcessor::restoreParameters (const juce::ValueTree& parameter
     {
         // The parameter state adopts the tree; its history goes with the old one.
         apvts.replaceState (working);
+        settleSwitches (getParameters());
         return;
     }
 
@@ -192,6 +211,8 @@ void ThudvaneAudioProcessor::restoreParameters (const juce::ValueTree& parameter
         if (it != current.end())
             it->second.setProperty (StateTreeKeys::paramValue, entry.getProperty (StateTreeKeys::paramValue), nullptr);
     }
+
+    settleSwitches (getParameters());
 }
 
 void ThudvaneAudioProcessor::restoreSlotSample (int slot)

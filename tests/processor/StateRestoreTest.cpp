@@ -220,6 +220,36 @@ TEST_F (StateRestoreTest, ACurrentStateRoundTripsExactly)
     EXPECT_EQ (again, saved);
 }
 
+TEST_F (StateRestoreTest, SwitchesAHostLeftBetweenTheirStatesReadBackExactlyAsSaved)
+{
+    // A host may write any value to a switch; 0.3 reads as off and 0.7 as on, so the saved state
+    // already holds what these switches show and the parameter state sees nothing to change.
+    struct Case { const char* id; float hostValue; float saved; };
+    const Case cases[] = { { "m0_utilDelaySync", 0.3f, 0.0f }, { "m2_utilPhaserSync", 0.7f, 1.0f }, { "m5_eqBypass6", 0.45f, 0.0f } };
+
+    const auto saved = save();
+    const auto savedTree = state();
+
+    for (const bool throughHost : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            ASSERT_EQ (param (c.id)->getValue(), c.saved) << c.id;
+            param (c.id)->setValueNotifyingHost (c.hostValue);
+        }
+
+        if (throughHost)
+            processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        else
+            ASSERT_TRUE (processor->restoreStateTree (savedTree, false, true)); // as a pin restore does
+
+        for (const auto& c : cases)
+            EXPECT_EQ (param (c.id)->getValue(), c.saved) << c.id << (throughHost ? " (host)" : " (pin)");
+    }
+
+    EXPECT_EQ (save(), saved);
+}
+
 TEST_F (StateRestoreTest, LayoutKeepsItsIdentitySoEarlierUndoStepsStillReachIt)
 {
     auto layoutHandle = processor->layout().tree();
