@@ -17,9 +17,6 @@ namespace Thudvane
 {
 namespace
 {
-// How far the glow around a knob under a modulation drag reaches past its bounds.
-constexpr int dropGlowReach = 20;
-
 constexpr int bandTypeCount = 7;
 constexpr int slopeCount = 16;
 

@@ -15,9 +15,6 @@ namespace Thudvane
 {
 namespace
 {
-// The glow around a hovered knob reaches this far past the knob's bounds.
-constexpr int dropGlowReach = 20;
-
 // The panel's corner radius; the strips this wide at its left and right hold the corners and
 // nothing but the panel's fill and outline.
 constexpr int panelCorner = 10;
@@ -98,6 +95,7 @@ ModuleEditorOverlay::ModuleEditorOverlay (ThudvaneAudioProcessor& p, UiHost& hos
       frame (frameSpec),
       table (knobTable),
       pills (pillTable),
+      tickHz (timerHz),
       titleFont (frameSpec.titleFontHeight, juce::Font::bold),
       captionFont (frameSpec.captionFontHeight, juce::Font::plain),
       labelFont (frameSpec.labelFontHeight, juce::Font::bold),
@@ -132,7 +130,6 @@ ModuleEditorOverlay::ModuleEditorOverlay (ThudvaneAudioProcessor& p, UiHost& hos
 
     setWantsKeyboardFocus (true);
     setVisible (false);
-    startTimerHz (timerHz);
 }
 
 ModuleEditorOverlay::~ModuleEditorOverlay()
@@ -188,11 +185,14 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
     }
     setVisible (true);
     toFront (true); // and takes the keyboard focus, once on screen
+    startTimerHz (tickHz);
     repaint();
 }
 
 void ModuleEditorOverlay::closeOverlay()
 {
+    // A closed editor has nothing to follow: its tick runs only while it is open.
+    stopTimer();
     slot = -1;
     for (size_t row = 0; row < table.size(); ++row)
     {
