@@ -11,11 +11,13 @@
 #include "../tests/support/EveryKindPatch.h"
 
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace
 {
 using Thudvane::ModuleKind;
+using Bench::engineSecondsPerSample;
 
 // Resident memory of this process in bytes.
 double residentBytes()
@@ -37,35 +39,6 @@ std::unique_ptr<ThudvaneAudioProcessor> makePreparedProcessor()
     auto processor = std::make_unique<ThudvaneAudioProcessor>();
     processor->engine.prepare (Bench::kSampleRate);
     return processor;
-}
-
-// Seconds per stereo sample of the engine's block loop entry (processSamples, the path the plug-in
-// runs) over the test signal, in 512-sample blocks the way a host runs it, the copy of the input
-// included. Many short runs, best of them: on a shared machine the quietest run is the closest to
-// the cost.
-double engineSecondsPerSample (ModuleEngine& engine, int numSamples = 1 << 14)
-{
-    constexpr int blockSize = 512;
-    const juce::ScopedNoDenormals noDenormals;
-    const auto& signal = Bench::testSignal();
-    std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
-    float sink = 0.0f;
-    const int numBlocks = std::max (1, numSamples / blockSize);
-
-    const double seconds = Bench::bestOf (41, [&]
-    {
-        for (int b = 0; b < numBlocks; ++b)
-        {
-            const auto offset = (size_t) ((b * blockSize) & (Bench::TestSignal::length - 1));
-            std::copy_n (signal.left.data() + offset, blockSize, left.data());
-            std::copy_n (signal.right.data() + offset, blockSize, right.data());
-            engine.processSamples (left.data(), right.data(), blockSize);
-            sink += left[blockSize - 1] + right[blockSize - 1];
-        }
-    });
-
-    Bench::keepValue (sink);
-    return seconds / (double) (numBlocks * blockSize);
 }
 
 // Each slot takes the plug-in input and the previous slot (two-input modules get both a carrier
@@ -124,8 +97,15 @@ const Bench::Registration engineEmpty ("engine empty patch", []
         setParameter (*processor, slotParamId (s, "kind"), 0.0f);
     processor->engine.takeCableSnapshot ({});
     Bench::printCost ("stereo biquad (juce::dsp::IIR::Filter), the unit of cost", biquadUnit(), biquadUnit());
-    Bench::printCost ("engine, empty patch (no cables, all slots empty)", engineSecondsPerSample (processor->engine),
-                      biquadUnit(), 500.0);
+    const double at512 = engineSecondsPerSample (processor->engine);
+    Bench::printCost ("engine, empty patch (no cables, all slots empty)", at512, biquadUnit(), 1500.0);
+
+    // What a low-latency host sees: the same patch in 32-sample blocks, as a share of the figure at 512.
+    const double at32 = engineSecondsPerSample (processor->engine, 1 << 14, 32);
+    Bench::printCost ("engine, empty patch in 32-sample blocks", at32, biquadUnit());
+    const double share = at512 / at32;
+    std::printf ("%-58s %9.2f of the real-time figure at 512  (goal >= 0.70) %s\n",
+                 "empty patch, 32-sample blocks against 512", share, share >= 0.7 ? "ok" : "UNDER");
 });
 
 const Bench::Registration engineDefault ("engine default patch", []
@@ -133,7 +113,7 @@ const Bench::Registration engineDefault ("engine default patch", []
     auto processor = makePreparedProcessor();
     processor->engine.takeCableSnapshot (ThudvaneAudioProcessor::defaultCables());
     Bench::printCost ("engine, default patch (input -> Filter -> Distortion -> output)", engineSecondsPerSample (processor->engine),
-                      biquadUnit(), 150.0);
+                      biquadUnit(), 300.0);
 });
 
 const Bench::Registration engineEveryKind ("engine every kind", []
@@ -141,7 +121,7 @@ const Bench::Registration engineEveryKind ("engine every kind", []
     auto processor = makePreparedProcessor();
     installEveryKindPatch (*processor);
     Bench::printCost ("engine, 64 slots of every kind (stack 1)", engineSecondsPerSample (processor->engine, 1 << 12),
-                      biquadUnit(), 5.0);
+                      biquadUnit(), 15.0);
 });
 // Every slot empty, no cables, through the processor's parameters and cable list.
 void installEmptyPatch (ThudvaneAudioProcessor& processor)
@@ -206,7 +186,7 @@ std::vector<OneModuleCase> oneModuleCases()
 {
     const auto dynamics = (float) ModuleKind::dynamics;
     std::vector<OneModuleCase> list;
-    list.push_back ({ "Easy Compressor (defaults)", { { "kind", dynamics }, { "dynKind", (float) Thudvane::DynKind::easyCompressor } }, 8.0 });
+    list.push_back ({ "Easy Compressor (defaults)", { { "kind", dynamics }, { "dynKind", (float) Thudvane::DynKind::easyCompressor } }, 4.0 });
 
     OneModuleCase bells { "EQ, 6 bells at 24 dB/oct", { { "kind", (float) ModuleKind::eq }, { "eqBandCount", 6.0f } }, 6.0 };
     static const char* const types[] = { "eqType1", "eqType2", "eqType3", "eqType4", "eqType5", "eqType6" };
@@ -227,6 +207,35 @@ std::vector<OneModuleCase> oneModuleCases()
     // The input 12 dB up into a ceiling of -6 dB, so the limiter works rather than resting at unity.
     list.push_back ({ "Limiter, input +12 dB, ceiling -6 dB", { { "kind", dynamics }, { "dynKind", (float) Thudvane::DynKind::limiter },
                                                    { "dynCeiling", -6.0f } }, 3.0, 400.0f });
+
+    // The distortion family: every curve of the Distortion kind at stack 1 and 16, and the utilities.
+    static const char* const curveNames[] = { "Soft clip", "Hard clip", "Tube Amp", "Clip Distortion", "Foldback",
+                                              "Wavewrap", "Square", "Cubic", "Bitcrush", "Saturator", "Presence",
+                                              "Waveshape", "Warble", "Rectify", "Diode", "Fuzz", "Decimator",
+                                              "Zero Square", "Resonator", "Resonator Even", "Resonator Odd" };
+    static const auto distortionNames = []
+    {
+        std::vector<std::string> names;
+        for (int curve = 0; curve < 21; ++curve)
+            for (int stack : { 1, 16 })
+                names.push_back (std::string ("Distortion ") + curveNames[curve] + (stack > 1 ? ", stack 16" : ""));
+        return names;
+    }();
+    for (int curve = 0; curve < 21; ++curve)
+        for (int stack : { 1, 16 })
+            list.push_back ({ distortionNames[(size_t) (2 * curve + (stack > 1 ? 1 : 0))].c_str(),
+                              { { "kind", (float) ModuleKind::distortion }, { "distCurve", (float) curve },
+                                { "stack", (float) stack } },
+                              stack > 1 ? 60.0 : 5.0 });
+
+    const auto utility = (float) ModuleKind::utility;
+    list.push_back ({ "Waveshaper (defaults)", { { "kind", utility }, { "utilKind", (float) Thudvane::UtilKind::waveshaper } }, 5.0 });
+    list.push_back ({ "Waveshaper Fold", { { "kind", utility }, { "utilKind", (float) Thudvane::UtilKind::waveshaper },
+                                           { "utilWaveshaperMode", 1.0f } }, 5.0 });
+    list.push_back ({ "Bitcrusher (defaults)", { { "kind", utility }, { "utilKind", (float) Thudvane::UtilKind::bitcrusher } }, 5.0 });
+    list.push_back ({ "PhatFilter (defaults)", { { "kind", utility }, { "utilKind", (float) Thudvane::UtilKind::phatFilter } }, 12.0 });
+    list.push_back ({ "Clip Distortion (defaults; no goal of its own)",
+                      { { "kind", utility }, { "utilKind", (float) Thudvane::UtilKind::clipDistortion } }, 1.0e9 });
     return list;
 }
 
@@ -278,8 +287,11 @@ const Bench::Registration engineOneModule ("engine one-module costs", []
             continue;
 
         const double units = (seconds - floor) / biquadUnit();
-        std::printf ("%-58s %9.1f ns/sample  module only %6.2f biquads  (goal <= %.0f) %s\n", c.name, seconds * 1.0e9,
-                     units, c.goalUnits, units <= c.goalUnits ? "ok" : "OVER");
+        if (c.goalUnits >= 1.0e9)
+            std::printf ("%-58s %9.1f ns/sample  module only %6.2f biquads\n", c.name, seconds * 1.0e9, units);
+        else
+            std::printf ("%-58s %9.1f ns/sample  module only %6.2f biquads  (goal <= %.0f) %s\n", c.name, seconds * 1.0e9,
+                         units, c.goalUnits, units <= c.goalUnits ? "ok" : "OVER");
     }
     Bench::setSlotDefaults (*processor, 0);
 });

@@ -58,6 +58,34 @@ inline bool engineReadsSettings (ThudvaneAudioProcessor& processor, int slot, co
     return true;
 }
 
+// Seconds per stereo sample of the engine's block loop entry (processSamples, the path the plug-in
+// runs) over the test signal, in 512-sample blocks the way a host runs it, the copy of the input
+// included. Many short runs, best of them: on a shared machine the quietest run is the closest to
+// the cost. Other block sizes show what a low-latency host sees.
+inline double engineSecondsPerSample (ModuleEngine& engine, int numSamples = 1 << 14, int blockSize = 512)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto& signal = testSignal();
+    std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+    float sink = 0.0f;
+    const int numBlocks = std::max (1, numSamples / blockSize);
+
+    const double seconds = bestOf (41, [&]
+    {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            const auto offset = (size_t) ((b * blockSize) & (TestSignal::length - 1));
+            std::copy_n (signal.left.data() + offset, blockSize, left.data());
+            std::copy_n (signal.right.data() + offset, blockSize, right.data());
+            engine.processSamples (left.data(), right.data(), blockSize);
+            sink += left[blockSize - 1] + right[blockSize - 1];
+        }
+    });
+
+    keepValue (sink);
+    return seconds / (double) (numBlocks * blockSize);
+}
+
 // A probe of the slot's output against its input over a run: a module that runs changes some
 // sample. Prints a failure line naming the case when every output sample equals its input.
 struct RanProbe

@@ -6,9 +6,11 @@
 
 #include <cmath>
 
-// The reverb, sample, pitch and generator modules one by one at their defaults, in slot 0 of a
-// prepared engine, through the engine's module dispatch (wet mix and output guard included). A
-// case whose module does not run (the engine does not read its settings, or its output equals its
+// The reverb, sample, pitch and generator modules one by one, in slot 0 of a prepared engine
+// between the input and the output, run the way the plug-in runs them (the engine's block loop in
+// 512-sample blocks, so an unmodulated slot takes its piece form). Each figure is the module only:
+// the engine's floor (the same cables with slot 0 empty) is taken off, in biquad units. A case
+// whose module does not run (the engine does not read its settings, or its output equals its
 // input) prints a failure line instead of a figure.
 namespace
 {
@@ -18,79 +20,19 @@ struct ModuleCase
 {
     const char* name;
     UtilKind kind;
-    std::vector<std::pair<const char*, float>> settings;   // beyond the defaults
+    std::vector<Bench::SlotSetting> settings;   // beyond the defaults
+    double goalUnits = 0.0;                     // 0: no goal, the figure is printed for reference
 };
-
-double measure (const ModuleCase& c)
-{
-    juce::ScopedNoDenormals noDenormals;   // as the block loop runs the engine
-    auto processor = std::make_unique<ThudvaneAudioProcessor>();
-    processor->prepareToPlay (Bench::kSampleRate, 512);
-    auto& engine = processor->engine;
-
-    std::vector<Bench::SlotSetting> settings { { "kind", (float) Thudvane::ModuleKind::utility },
-                                               { "utilKind", (float) c.kind } };
-    settings.insert (settings.end(), c.settings.begin(), c.settings.end());
-    for (const auto& [name, value] : settings)
-        Bench::setSlotParameter (*processor, 0, name, value);
-    bool ran = Bench::engineReadsSettings (*processor, 0, settings, c.name);
-
-    // A held note for the Sub Generator; two seconds of generated stereo audio for the Sample.
-    engine.heldNoteCount = 1;
-    engine.lastNoteHz = 55.0f;
-    auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 96000);
-    for (int i = 0; i < sample->getNumSamples(); ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            sample->setSample (ch, i, 0.5f * std::sin (0.01f * (float) i * (float) (ch + 1)));
-    engine.sampleSnapshots[0] = sample;
-    engine.sampleSnapshotRates[0] = 44100.0;
-
-    const bool perChannel = c.kind == UtilKind::fundamentalBooster;
-    const auto& signal = Bench::testSignal();
-    float sink = 0.0f;
-    Bench::RanProbe probe;
-
-    const auto processSample = [&] (int i, bool probing)
-    {
-        const auto n = (size_t) (i & (Bench::TestSignal::length - 1));
-        float l = 0.0f, r = 0.0f;
-        if (perChannel)
-        {
-            l = engine.processSlotChannel (0, 0, signal.left[n]);
-            r = engine.processSlotChannel (0, 1, signal.right[n]);
-        }
-        else
-        {
-            engine.processStereoSlot (0, signal.left[n], signal.right[n], l, r);
-        }
-        sink += l + r;
-        if (probing)
-        {
-            probe.check (signal.left[n], l);
-            probe.check (signal.right[n], r);
-        }
-    };
-
-    // An untimed first run shows whether the module changes its input at all.
-    for (int i = 0; i < 8192; ++i)
-        processSample (i, true);
-    ran = probe.report (c.name) && ran;
-
-    const double seconds = Bench::secondsPerSample (1 << 18, 5, [&] (int i) { processSample (i, false); });
-
-    Bench::keepValue (sink);
-    return ran ? seconds : -seconds;
-}
 
 const Bench::Registration reverbPitchModules ("reverb, sample, pitch and generator modules", []
 {
-    const double unit = Bench::biquadUnitSecondsPerSample();
-
     const ModuleCase cases[] = {
-        { "Reverb Hall (defaults)", UtilKind::reverb, {} },
-        { "Reverb Plate", UtilKind::reverb, { { "utilReverbMode", 1.0f } } },
-        { "Reverb Spring", UtilKind::reverb, { { "utilReverbMode", 2.0f } } },
-        { "Advanced Reverb (defaults: Room)", UtilKind::advancedReverb, {} },
+        { "Reverb Hall (defaults)", UtilKind::reverb, {}, 6.0 },
+        { "Reverb Plate", UtilKind::reverb, { { "utilReverbMode", 1.0f } }, 5.0 },
+        { "Reverb Spring", UtilKind::reverb, { { "utilReverbMode", 2.0f } }, 7.0 },
+        { "Advanced Reverb (defaults: Room)", UtilKind::advancedReverb, {}, 14.0 },
+        { "Advanced Reverb Space, full depth", UtilKind::advancedReverb,
+          { { "utilAdvReverbMode", 3.0f }, { "utilAdvReverbDepth", 100.0f } }, 14.0 },
         { "Sample (defaults: Loop, 44.1 kHz file)", UtilKind::sample, {} },
         { "Pitch Shift (defaults: 0 semitones)", UtilKind::pitchShift, {} },
         { "Pitch Shift +7 semitones (splicing)", UtilKind::pitchShift, { { "utilPitchShiftSemis", 7.0f } } },
@@ -100,8 +42,82 @@ const Bench::Registration reverbPitchModules ("reverb, sample, pitch and generat
         { "Fundamental Booster (defaults, stack 1)", UtilKind::fundamentalBooster, {} },
     };
 
+    juce::ScopedNoDenormals noDenormals;   // as the block loop runs the engine
+    auto processor = std::make_unique<ThudvaneAudioProcessor>();
+    processor->prepareToPlay (Bench::kSampleRate, 512);
+    auto& engine = processor->engine;
+    for (int s = 0; s < ModuleEngine::numSlots; ++s)   // no other slot runs
+        Bench::setSlotParameter (*processor, s, "kind", 0.0f);
+    const std::vector<PatchCable> cables { { kInputNode, 0, 100.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } };
+
+    // Two seconds of generated stereo audio for the Sample.
+    auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 96000);
+    for (int i = 0; i < sample->getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            sample->setSample (ch, i, 0.5f * std::sin (0.01f * (float) i * (float) (ch + 1)));
+
+    const double unit = Bench::biquadUnitSecondsPerSample();
+
+    // The floor, the lowest of a few measurements: it does not depend on the case.
+    double floor = 1.0e30;
+    for (int k = 0; k < 3; ++k)
+    {
+        Bench::setSlotDefaults (*processor, 0);
+        Bench::setSlotParameter (*processor, 0, "kind", 0.0f);
+        engine.prepare (Bench::kSampleRate);
+        engine.takeCableSnapshot (cables);
+        floor = std::min (floor, Bench::engineSecondsPerSample (engine));
+    }
+    Bench::printCost ("engine floor: input -> empty slot 0 -> output", floor, unit);
+
     for (const auto& c : cases)
-        if (const double seconds = measure (c); seconds > 0.0)
-            Bench::printCost (c.name, seconds, unit);
+    {
+        Bench::setSlotDefaults (*processor, 0);
+        std::vector<Bench::SlotSetting> settings { { "kind", (float) Thudvane::ModuleKind::utility },
+                                                   { "utilKind", (float) c.kind } };
+        settings.insert (settings.end(), c.settings.begin(), c.settings.end());
+        for (const auto& [name, value] : settings)
+            Bench::setSlotParameter (*processor, 0, name, value);
+        bool ran = Bench::engineReadsSettings (*processor, 0, settings, c.name);
+
+        engine.prepare (Bench::kSampleRate);
+        engine.takeCableSnapshot (cables);
+        engine.sampleSnapshots[0] = sample;
+        engine.sampleSnapshotRates[0] = 44100.0;
+        engine.heldNoteCount = 1;   // a held note for the Sub Generator
+        engine.lastNoteHz = 55.0f;
+
+        // An untimed first run through the block loop shows whether the module changes its input.
+        Bench::RanProbe probe;
+        const auto& signal = Bench::testSignal();
+        for (int b = 0; b < 16; ++b)
+        {
+            float left[512], right[512];
+            const auto offset = (size_t) ((b * 512) & (Bench::TestSignal::length - 1));
+            std::copy_n (signal.left.data() + offset, 512, left);
+            std::copy_n (signal.right.data() + offset, 512, right);
+            engine.processSamples (left, right, 512);
+            for (int i = 0; i < 512; ++i)
+            {
+                probe.check (signal.left[offset + (size_t) i], left[i]);
+                probe.check (signal.right[offset + (size_t) i], right[i]);
+            }
+        }
+        ran = probe.report (c.name) && ran;
+
+        const double seconds = Bench::engineSecondsPerSample (engine);
+        if (! ran)
+            continue;
+
+        const double units = (seconds - floor) / unit;
+        if (c.goalUnits > 0.0)
+            std::printf ("%-58s %9.1f ns/sample  module only %6.2f biquads  (goal <= %.0f) %s\n", c.name,
+                         seconds * 1.0e9, units, c.goalUnits, units <= c.goalUnits ? "ok" : "OVER");
+        else
+            std::printf ("%-58s %9.1f ns/sample  module only %6.2f biquads\n", c.name, seconds * 1.0e9, units);
+    }
+
+    Bench::setSlotDefaults (*processor, 0);
+    engine.sampleSnapshots[0] = nullptr;
 });
 } // namespace

@@ -1,4 +1,5 @@
 #include "CanvasGeometry.h"
+#include "ui/EditorHelpers.h"
 
 #include <cmath>
 
@@ -67,6 +68,11 @@ juce::Rectangle<int> getStackPlusBounds (juce::Rectangle<int> c) noexcept      {
 juce::Rectangle<int> getEditorStripBounds (juce::Rectangle<int> c, bool raised) noexcept
 {
     return raised ? getSecondRowBounds (c) : getBottomRowBounds (c);
+}
+
+juce::Rectangle<int> pressAreaOf (juce::Rectangle<int> drawn)
+{
+    return Thudvane::pressAreaFor (drawn, {});
 }
 
 OutputNodeLayout getOutputNodeLayout (int w) noexcept

@@ -59,6 +59,11 @@ juce::Rectangle<int> getStackPlusBounds (juce::Rectangle<int> card) noexcept;
 // The "Open editor" strip: on the bottom row, or above it when the card has a bottom pill row.
 juce::Rectangle<int> getEditorStripBounds (juce::Rectangle<int> card, bool raised) noexcept;
 
+// Where one of the regions above takes presses: the header buttons are drawn 16 px square and
+// the strips 14 px high; each takes presses over at least 20 x 20 about its middle (neighbours
+// still 2 px apart, the strips one above the other just touching).
+juce::Rectangle<int> pressAreaOf (juce::Rectangle<int> drawn);
+
 //==============================================================================
 // The output node's controls, relative to its top-left corner, for a node of width w.
 struct OutputNodeLayout

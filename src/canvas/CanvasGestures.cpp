@@ -482,14 +482,14 @@ bool PatchCanvasComponent::pressOnBottomRow (juce::Point<int> p)
                 if (! ::isStackable (kind, sub))
                     continue;
 
-                minus = getStackMinusBounds (card).contains (p);
-                if (! minus && ! getStackPlusBounds (card).contains (p))
+                minus = pressAreaOf (getStackMinusBounds (card)).contains (p);
+                if (! minus && ! pressAreaOf (getStackPlusBounds (card)).contains (p))
                     continue; // the label between the two signs is no button
             }
             else
             {
                 const auto area = row == BottomRow::freezePill ? getSecondRowBounds (card) : getBottomRowBounds (card);
-                if (parameter == nullptr || ! area.contains (p))
+                if (parameter == nullptr || ! pressAreaOf (area).contains (p))
                     continue;
             }
 
@@ -540,7 +540,7 @@ bool PatchCanvasComponent::pressOnCard (juce::Point<int> p)
             continue;
         }
 
-        if (node == kOutputNode && getCollapseButtonBounds (bounds).contains (p))
+        if (node == kOutputNode && pressAreaOf (getCollapseButtonBounds (bounds)).contains (p))
         {
             processor.setLayoutProperty (LayoutKeys::outputCollapsed, ! isOutputCollapsed(), false);
             bringToFront (kOutputNode);
@@ -563,14 +563,14 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
     const auto card = getCableFrame().nodeBounds[CableFrame::indexOf (slot)];
     const bool collapsed = isCollapsed (slot);
 
-    if (! collapsed && hasFullEditor (slot) && getEditorStripBounds (card, hasBottomPillRow (slot)).contains (p))
+    if (! collapsed && hasFullEditor (slot) && pressAreaOf (getEditorStripBounds (card, hasBottomPillRow (slot))).contains (p))
     {
         bringToFront (slot);
         openFullEditor (slot);
         return true;
     }
 
-    if (getSwapButtonBounds (card).contains (p))
+    if (pressAreaOf (getSwapButtonBounds (card)).contains (p))
     {
         startSwap (slot);
         bringToFront (slot);
@@ -578,7 +578,7 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
         return true;
     }
 
-    if (getBypassButtonBounds (card).contains (p))
+    if (pressAreaOf (getBypassButtonBounds (card)).contains (p))
     {
         toggleSlotSwitch (slot, "bypass");
         bringToFront (slot);
@@ -586,7 +586,7 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
         return true;
     }
 
-    if (getLockButtonBounds (card).contains (p))
+    if (pressAreaOf (getLockButtonBounds (card)).contains (p))
     {
         const bool locked = isLocked (slot);
         processor.beginTransaction (locked ? "Unlock module" : "Lock module");
@@ -596,7 +596,7 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
         return true;
     }
 
-    if (getCollapseButtonBounds (card).contains (p))
+    if (pressAreaOf (getCollapseButtonBounds (card)).contains (p))
     {
         // The open group's own group-in stays a header.
         if (isGroupIn (slot) && getCurrentView() == slot)

@@ -65,7 +65,7 @@ juce::String PatchCanvasComponent::getTooltipAt (juce::Point<int> p)
 
     if (node == kOutputNode)
     {
-        if (getCollapseButtonBounds (getNodeBounds (kOutputNode)).contains (p))
+        if (pressAreaOf (getCollapseButtonBounds (getNodeBounds (kOutputNode))).contains (p))
             return isOutputCollapsed() ? "Expand Output" : "Collapse Output";
         return {};
     }
@@ -79,23 +79,23 @@ juce::String PatchCanvasComponent::getTooltipAt (juce::Point<int> p)
     if (isGroupIn (node) && getCurrentView() == -1 && ! collapsed && getOpenGroupButtonBounds (node).contains (p))
         return "Open group";
 
-    if (! collapsed && hasFullEditor (node) && getEditorStripBounds (card, hasBottomPillRow (node)).contains (p))
+    if (! collapsed && hasFullEditor (node) && pressAreaOf (getEditorStripBounds (card, hasBottomPillRow (node))).contains (p))
         return "Open editor";
 
-    if (getSwapButtonBounds (card).contains (p))
+    if (pressAreaOf (getSwapButtonBounds (card)).contains (p))
         return swapSource == node ? "Cancel swap" : "Swap with another module (click this, then click the other card)";
 
-    if (getBypassButtonBounds (card).contains (p))
+    if (pressAreaOf (getBypassButtonBounds (card)).contains (p))
     {
         const auto* bypass = processor.apvts.getRawParameterValue (slotParamId (node, "bypass"));
         return bypass != nullptr && bypass->load() > 0.5f ? "Un-bypass module"
                                                           : "Bypass module (passes audio through unprocessed)";
     }
 
-    if (getLockButtonBounds (card).contains (p))
+    if (pressAreaOf (getLockButtonBounds (card)).contains (p))
         return isLocked (node) ? "Unlock module" : "Lock module (prevents accidental setting changes)";
 
-    if (getCollapseButtonBounds (card).contains (p))
+    if (pressAreaOf (getCollapseButtonBounds (card)).contains (p))
         return collapsed ? "Expand module" : "Collapse module";
 
     return {};

@@ -7,6 +7,7 @@
 
 #include "PatchCanvasComponent.h"
 
+#include "canvas/CardLayout.h"
 #include "ui/EditorHelpers.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ParameterLayout.h"
@@ -54,10 +55,24 @@ void PatchCanvasComponent::routeOutputKnobClick (const juce::String& parameterId
         return;
 
     Thudvane::routeKnobClick (
-        *this, knobClickCounter, clicks,
-        [this, parameterId, caption]
-        { Thudvane::showParamValueDialog (uiHost, *this, processor.apvts, parameterId, caption, false); },
+        *this, knobClickCounter, clicks, [this, parameterId, caption] { showOutputValueDialog (parameterId, caption); },
         [this, parameterId] { resetParameterToDefault (parameterId, -1, -1); });
+}
+
+void PatchCanvasComponent::showOutputValueDialog (const juce::String& parameterId, const juce::String& caption)
+{
+    // The gain knob reads in dB while its parameter stores the factor: the dialog speaks the knob's
+    // unit, so that a typed -6 halves the level instead of silencing it.
+    if (parameterId == "outputGain")
+    {
+        Thudvane::ValueTextUnit decibels;
+        decibels.toText = [] (float gain) { return formatOutputGain (gain); };
+        decibels.fromText = Thudvane::gainFromDecibelText;
+        Thudvane::showParamValueDialog (uiHost, *this, processor.apvts, parameterId, caption, decibels);
+        return;
+    }
+
+    Thudvane::showParamValueDialog (uiHost, *this, processor.apvts, parameterId, caption, false);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TextFitting.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <unordered_map>
@@ -29,6 +31,8 @@ public:
         {
             auto made = makeImage (full);
             {
+                // A text in a piece belongs to the piece.
+                const Thudvane::TextFitting::ContainerScope texts (area.withZeroOrigin());
                 juce::Graphics piece (made);
                 piece.addTransform (juce::AffineTransform::scale (full.scale));
                 paint (piece);

@@ -9,6 +9,7 @@
 #include "canvas/ModuleFeatures.h"
 #include "canvas/faces/CardFaces.h"
 #include "ui/EditorHelpers.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
@@ -94,6 +95,9 @@ void strokeChevron (juce::Graphics& g, float x, float y, bool pointsRight)
 //==============================================================================
 void PatchCanvasComponent::drawModuleCard (juce::Graphics& g, int node)
 {
+    // Whatever a card writes stays on the card.
+    const Thudvane::TextFitting::ContainerScope texts (getNodeBounds (node).withZeroOrigin());
+
     if (node == kInputNode)
     {
         const auto bounds = getNodeBounds (kInputNode);
@@ -199,9 +203,9 @@ void PatchCanvasComponent::drawKnobTexts (juce::Graphics& g, int slot, const Car
             setControlModOffset (*knob, delta);
 
         const float raw = value.raw != nullptr ? value.raw->load (std::memory_order_relaxed) : 0.0f;
-        const auto& text = knobValueText (slot, i, raw, normalised + delta, modulated);
-
         const auto pill = row.valueBounds (c);
+        const auto& text = knobValueText (slot, i, raw, normalised + delta, modulated, pill);
+
         pieceCache.draw (g, CardImageCache::key ({ PieceTag::valuePill }), pill, false, [&pill] (juce::Graphics& pg)
                          {
                              pg.setColour (black.withAlpha (0.32f));
@@ -239,12 +243,12 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                              sg.drawRoundedRectangle (outline, 7.0f, 1.0f);
 
                              sg.setColour (juce::Colours::white.withAlpha (0.85f));
-                             drawCardText (sg, "-", fonts.stackSign, { 0, 0, 76, 14 }, juce::Justification::centred, false);
-                             drawCardText (sg, "+", fonts.stackSign, { 152, 0, 76, 14 }, juce::Justification::centred, false);
+                             drawCardText (sg, "-", fonts.stackSign, { 0, 0, 76, 14 }, juce::Justification::centred);
+                             drawCardText (sg, "+", fonts.stackSign, { 152, 0, 76, 14 }, juce::Justification::centred);
 
                              sg.setColour (stack >= 2 ? juce::Colours::white : ThudvaneTheme::textSecondary);
                              drawCardText (sg, stackLabel ((float) stack), fonts.stripLabel, { 76, 0, 76, 14 },
-                                           juce::Justification::centred, false);
+                                           juce::Justification::centred);
                          });
     }
     else if (const auto pill = bottomPillOf (kind, sub))
@@ -270,7 +274,7 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                              sg.setColour (accent.withAlpha (0.6f));
                              sg.drawRoundedRectangle (outline, 4.2f, 1.0f);
                              sg.setColour (juce::Colours::white.withAlpha (0.9f));
-                             drawCardText (sg, "Edit", fonts.editLabel, { 0, 0, 228, 14 }, juce::Justification::centred, false);
+                             drawCardText (sg, "Edit", fonts.editLabel, { 0, 0, 228, 14 }, juce::Justification::centred);
                          });
     }
 
@@ -293,7 +297,7 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                              sg.setColour (juce::Colours::white.withAlpha (0.1f));
                              sg.drawRoundedRectangle (outline, 7.0f, 1.0f);
                              sg.setColour (frozen ? juce::Colours::white : ThudvaneTheme::textPrimary.withAlpha (0.6f));
-                             drawCardText (sg, "Freeze", fonts.stripLabel, { 0, 0, 228, 14 }, juce::Justification::centred, false);
+                             drawCardText (sg, "Freeze", fonts.stripLabel, { 0, 0, 228, 14 }, juce::Justification::centred);
                          });
     }
 }
@@ -307,6 +311,7 @@ void PatchCanvasComponent::drawCardOverlay (juce::Graphics& g, int node)
     const int slot = node;
     const auto bounds = getCardBounds (slot);
     const int w = bounds.getWidth(), h = bounds.getHeight();
+    const Thudvane::TextFitting::ContainerScope texts ({ 0, 0, w, h });
 
     if (swapSource >= 0 && ! model.isGroupIn (slot) && ! model.isGroupOut (slot))
     {
@@ -322,7 +327,7 @@ void PatchCanvasComponent::drawCardOverlay (juce::Graphics& g, int node)
         g.setColour (juce::Colours::white);
         const int textWidth = h <= 38 ? std::max (w, 96) - 96 : w;
         drawCardText (g, source ? "SWAP FROM" : "SWAP", h < 39 ? fonts.swapSmall : fonts.swapLarge, { 0, 0, textWidth, h },
-                      juce::Justification::centred, false);
+                      juce::Justification::centred);
     }
 
     if (isCollapsed (slot) || (model.isGroupIn (slot) && getCurrentView() == slot))
@@ -350,7 +355,7 @@ void PatchCanvasComponent::drawCardOverlay (juce::Graphics& g, int node)
     {
         g.setColour (fill);
         g.fillRoundedRectangle (veil.toFloat(), 8.0f);
-        drawCardText (g, juce::Colours::white.withAlpha (0.8f), text, veilFont, veil, juce::Justification::centred, false);
+        drawCardText (g, juce::Colours::white.withAlpha (0.8f), text, veilFont, veil, juce::Justification::centred);
     };
 
     if (locked)
@@ -361,19 +366,16 @@ void PatchCanvasComponent::drawCardOverlay (juce::Graphics& g, int node)
 }
 
 void PatchCanvasComponent::drawCardText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                                         juce::Rectangle<int> area, juce::Justification justification, bool fitted)
+                                         juce::Rectangle<int> area, juce::Justification justification)
 {
-    if (fitted)
-        textCache.drawFitted (g, text, font, area, justification);
-    else
-        textCache.draw (g, text, font, area, justification);
+    textCache.draw (g, text, font, area, justification);
 }
 
 void PatchCanvasComponent::drawCardText (juce::Graphics& g, juce::Colour colour, const juce::String& text,
                                          const juce::Font& font, juce::Rectangle<int> area,
-                                         juce::Justification justification, bool fitted)
+                                         juce::Justification justification)
 {
-    textCache.draw (g, colour, text, font, area, justification, fitted);
+    textCache.draw (g, colour, text, font, area, justification);
 }
 
 //==============================================================================
@@ -565,7 +567,7 @@ void PatchCanvasComponent::drawOutputNode (juce::Graphics& g)
 
         drawCardText (g, ThudvaneTheme::textSecondary, captions[i], fonts.outputCaption,
                       { x, layout.captionY, layout.columnWidth, 11 },
-                      juce::Justification::centred, false);
+                      juce::Justification::centred);
 
         bool modulated = false;
         juce::String text;
@@ -577,8 +579,7 @@ void PatchCanvasComponent::drawOutputNode (juce::Graphics& g)
             text = formatOutputCeiling (outputCeilingRaw != nullptr ? outputCeilingRaw->load() : 0.0f);
 
         drawCardText (g, modulated ? ThudvaneTheme::modulation : ThudvaneTheme::cyan, text, fonts.outputValue,
-                      { x, layout.valueY, layout.columnWidth, 13 }, juce::Justification::centred,
-                      false);
+                      { x, layout.valueY, layout.columnWidth, 13 }, juce::Justification::centred);
     }
 
     drawOutputSectionHeader (g, w, layout.modeCaptionY, "EFFECT");
@@ -591,21 +592,20 @@ void PatchCanvasComponent::drawOutputNode (juce::Graphics& g)
     if (const auto warning = getOutputWarning (severe); warning.isNotEmpty())
     {
         drawCardText (g, severe ? outputWarningSevereColour : outputWarningColour, warning, fonts.warning,
-                      { 4, h - 20, std::max (w - 8, 0), 18 }, juce::Justification::centred, false);
+                      { 4, h - 20, std::max (w - 8, 0), 18 }, juce::Justification::centred);
     }
 }
 
 void PatchCanvasComponent::drawOutputSectionHeader (juce::Graphics& g, int width, int y, const juce::String& text)
 {
     drawCardText (g, ThudvaneTheme::textSecondary, text, fonts.outputSection,
-                  { 11, y, width - 20, 11 }, juce::Justification::centredLeft, false);
+                  { 11, y, width - 20, 11 }, juce::Justification::centredLeft);
 }
 
 void PatchCanvasComponent::drawOutputMeter (juce::Graphics& g, juce::Rectangle<int> bar, float peak, const juce::String& letter)
 {
     drawCardText (g, ThudvaneTheme::textSecondary, letter, fonts.meterLetter,
-                  { 10, bar.getY() - 2, 12, bar.getHeight() + 4 }, juce::Justification::centredLeft,
-                  false);
+                  { 10, bar.getY() - 2, 12, bar.getHeight() + 4 }, juce::Justification::centredLeft);
 
     g.setColour (juce::Colours::white.withAlpha (0.06f));
     g.fillRoundedRectangle (bar.toFloat(), 2.0f);

@@ -1,6 +1,7 @@
 #include "CardTextCache.h"
 
 #include "canvas/CardImageCache.h"
+#include "ui/TextFitting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ juce::uint64 mix (juce::uint64 hash, juce::uint64 word) noexcept
 }
 
 juce::uint64 keyOf (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
-                    juce::Justification justification, bool fitted) noexcept
+                    juce::Justification justification) noexcept
 {
     juce::uint32 heightBits = 0;
     const float height = font.getHeight();
@@ -23,7 +24,7 @@ juce::uint64 keyOf (const juce::String& text, const juce::Font& font, juce::Rect
 
     auto hash = (juce::uint64) text.hashCode64();
     hash = mix (hash, heightBits);
-    hash = mix (hash, (juce::uint64) font.getStyleFlags() | ((juce::uint64) justification.getFlags() << 8) | (fitted ? 1ull << 40 : 0));
+    hash = mix (hash, (juce::uint64) font.getStyleFlags() | ((juce::uint64) justification.getFlags() << 8));
     hash = mix (hash, (juce::uint64) (juce::uint32) area.getX() | ((juce::uint64) (juce::uint32) area.getY() << 32));
     hash = mix (hash, (juce::uint64) (juce::uint32) area.getWidth() | ((juce::uint64) (juce::uint32) area.getHeight() << 32));
     hash = mix (hash, (juce::uint64) font.getTypefaceName().hashCode64());
@@ -31,46 +32,37 @@ juce::uint64 keyOf (const juce::String& text, const juce::Font& font, juce::Rect
 }
 } // namespace
 
-const juce::GlyphArrangement& CardTextCache::layout (const juce::String& text, const juce::Font& font,
-                                                     juce::Rectangle<int> area, juce::Justification justification,
-                                                     bool fitted)
+const CardTextCache::Layout& CardTextCache::layout (const juce::String& text, const juce::Font& font,
+                                                   juce::Rectangle<int> area, juce::Justification justification)
 {
-    const auto key = keyOf (text, font, area, justification, fitted);
+    const auto key = keyOf (text, font, area, justification);
     if (const auto found = layouts.find (key); found != layouts.end())
         return found->second;
 
     if (layouts.size() >= maxEntries)
         layouts.clear();
 
-    juce::GlyphArrangement glyphs;
-    if (fitted)
+    Layout made;
+    made.line = Thudvane::TextFitting::fitLine (text, font, (float) area.getWidth(), (float) area.getHeight());
+    if (made.line.text.isNotEmpty())
     {
-        glyphs.addFittedText (font, text, (float) area.getX(), (float) area.getY(), (float) area.getWidth(),
-                              (float) area.getHeight(), justification, 1);
-    }
-    else if (area.getWidth() > 0)
-    {
-        // The layout Graphics::drawText makes.
-        glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, (float) area.getWidth(), false);
-        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), (float) area.getX(), (float) area.getY(), (float) area.getWidth(),
-                              (float) area.getHeight(), justification);
+        made.glyphs.addLineOfText (made.line.font, made.line.text, 0.0f, 0.0f);
+        made.glyphs.justifyGlyphs (0, made.glyphs.getNumGlyphs(), (float) area.getX(), (float) area.getY(),
+                                   (float) area.getWidth(), (float) area.getHeight(), justification);
     }
 
-    return layouts.emplace (key, std::move (glyphs)).first->second;
-}
-
-void CardTextCache::drawFitted (juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                                juce::Rectangle<int> area, juce::Justification justification)
-{
-    if (text.isNotEmpty() && ! area.isEmpty() && g.clipRegionIntersects (area))
-        layout (text, font, area, justification, true).draw (g);
+    return layouts.emplace (key, std::move (made)).first->second;
 }
 
 void CardTextCache::draw (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
                           juce::Justification justification)
 {
-    if (text.isNotEmpty() && ! area.isEmpty() && g.clipRegionIntersects (area))
-        layout (text, font, area, justification, false).draw (g);
+    if (text.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
+
+    const auto& made = layout (text, font, area, justification);
+    Thudvane::TextFitting::reportDrawnLine (made.line, text, area.toFloat(), justification);
+    made.glyphs.draw (g);
 }
 
 //==============================================================================
@@ -100,12 +92,12 @@ CardTextCache::TextImage CardTextCache::makeImage (const juce::GlyphArrangement&
 
 const CardTextCache::TextImage& CardTextCache::imageOf (const juce::String& text, const juce::Font& font,
                                                        juce::Rectangle<int> area, juce::Justification justification,
-                                                       bool fitted, juce::Colour colour)
+                                                       juce::Colour colour)
 {
     // Laid out in the area moved to the origin: the same text in an area of the same size looks
     // the same wherever the area is.
     const auto zeroArea = area.withZeroOrigin();
-    const auto key = mix (keyOf (text, font, zeroArea, justification, fitted), (juce::uint64) colour.getARGB() | (1ull << 40));
+    const auto key = mix (keyOf (text, font, zeroArea, justification), (juce::uint64) colour.getARGB() | (1ull << 40));
 
     if (const auto found = images.find (key); found != images.end())
         return found->second;
@@ -123,11 +115,12 @@ const CardTextCache::TextImage& CardTextCache::imageOf (const juce::String& text
         return moved;
     }
 
-    return images.emplace (key, makeImage (layout (text, font, zeroArea, justification, fitted), font, colour)).first->second;
+    const auto& made = layout (text, font, zeroArea, justification);
+    return images.emplace (key, makeImage (made.glyphs, made.line.font, colour)).first->second;
 }
 
 void CardTextCache::draw (juce::Graphics& g, juce::Colour colour, const juce::String& text, const juce::Font& font,
-                          juce::Rectangle<int> area, juce::Justification justification, bool fitted)
+                          juce::Rectangle<int> area, juce::Justification justification)
 {
     g.setColour (colour);
     if (text.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area))
@@ -136,11 +129,14 @@ void CardTextCache::draw (juce::Graphics& g, juce::Colour colour, const juce::St
     // At other scales an image would be resampled: the glyphs are drawn as they are.
     if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
     {
-        layout (text, font, area, justification, fitted).draw (g);
+        draw (g, text, font, area, justification);
         return;
     }
 
-    const auto& made = imageOf (text, font, area, justification, fitted, colour);
+    if (Thudvane::TextFitting::isWatched())
+        Thudvane::TextFitting::reportDrawnLine (layout (text, font, area.withZeroOrigin(), justification).line, text,
+                                                area.toFloat(), justification);
+    const auto& made = imageOf (text, font, area, justification, colour);
     if (! made.image.isValid())
         return;
 

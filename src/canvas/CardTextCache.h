@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TextFitting.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <unordered_map>
@@ -7,7 +9,8 @@
 // The short texts the card painter draws (titles, captions, values, strip labels), kept between
 // paints: laying out a line of text costs far more than drawing its glyphs, and almost every text a
 // card shows is the same from one frame to the next. Texts are keyed by content, font, area and
-// justification; the store is emptied when it grows past a fixed size.
+// justification; the store is emptied when it grows past a fixed size. Every text is fitted to its
+// area as all views fit their texts (TextFitting): made smaller down to 8 px, then shortened.
 //
 // A text drawn in a known colour at unit scale is also kept as an image of its glyphs in that
 // colour, and drawn by copying it: one blend of a small image instead of a glyph fill per letter.
@@ -16,17 +19,13 @@
 class CardTextCache
 {
 public:
-    // As Graphics::drawFittedText with one line.
-    void drawFitted (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
-                     juce::Justification justification);
-
-    // As Graphics::drawText without an ellipsis: one line, cut at the area's width.
+    // One line fitted into the area, in g's colour.
     void draw (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
                juce::Justification justification);
 
-    // Either of the above in colour, which is left as g's colour.
+    // The same in colour, which is left as g's colour.
     void draw (juce::Graphics& g, juce::Colour colour, const juce::String& text, const juce::Font& font,
-               juce::Rectangle<int> area, juce::Justification justification, bool fitted);
+               juce::Rectangle<int> area, juce::Justification justification);
 
     static constexpr size_t maxEntries = 2048;
 
@@ -40,13 +39,19 @@ private:
         juce::Point<int> offset;  // of the image's top-left from the area's
     };
 
-    const juce::GlyphArrangement& layout (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
-                                          juce::Justification justification, bool fitted);
+    struct Layout
+    {
+        Thudvane::TextFitting::FittedLine line;
+        juce::GlyphArrangement glyphs;
+    };
+
+    const Layout& layout (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
+                          juce::Justification justification);
     const TextImage& imageOf (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
-                              juce::Justification justification, bool fitted, juce::Colour colour);
+                              juce::Justification justification, juce::Colour colour);
     TextImage makeImage (const juce::GlyphArrangement& glyphs, const juce::Font& font, juce::Colour colour) const;
 
-    std::unordered_map<juce::uint64, juce::GlyphArrangement> layouts;
+    std::unordered_map<juce::uint64, Layout> layouts;
 
     // Images in use stay in the current generation; when it is full it becomes the previous one,
     // whose images move back to the current one as they are drawn again.

@@ -453,6 +453,9 @@ public:
     // The "Enter value" dialog of a card control that sets a number; nothing for other controls.
     void showValueEntryDialog (int slot, int index);
 
+    // The "Enter value" dialog of an Output node knob, in the unit its knob shows.
+    void showOutputValueDialog (const juce::String& parameterId, const juce::String& caption);
+
     // The quick-add panel for a right click on empty canvas at that point (QuickAddPanel.cpp).
     std::unique_ptr<QuickAddPanel> makeQuickAddPanel (juce::Point<int> canvasPoint);
 
@@ -464,15 +467,15 @@ public:
     NodeGeometry geometry() const { return { model, openGroupSlot }; }
     Thudvane::ThudvaneLookAndFeel& getCanvasLookAndFeel() noexcept { return lookAndFeel; }
 
-    // Draws a short one-line text through the canvas's layout cache: fitted (squeezed to the
-    // width, as Graphics::drawFittedText) or cut at the width (as Graphics::drawText). For the
-    // card painter and the faces.
+    // Draws a short one-line text through the canvas's layout cache, fitted to its area as every
+    // view fits its texts (made smaller down to 8 px, then shortened at its end). For the card
+    // painter and the faces.
     void drawCardText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
-                       juce::Justification justification, bool fitted = true);
+                       juce::Justification justification);
 
     // The same in colour, which is left as g's colour: the text is drawn from an image kept for it.
     void drawCardText (juce::Graphics& g, juce::Colour colour, const juce::String& text, const juce::Font& font,
-                       juce::Rectangle<int> area, juce::Justification justification, bool fitted = true);
+                       juce::Rectangle<int> area, juce::Justification justification);
 
 private:
     void timerCallback() override;
@@ -498,7 +501,8 @@ private:
     void buildKnobs (int slot, int kind, int sub, bool sync);
     void knobValueChanged (int slot, int index);
     void linkDualFilterCutoff (int slot, int index);
-    const juce::String& knobValueText (int slot, int index, float rawValue, float shownNormalised, bool modulated);
+    const juce::String& knobValueText (int slot, int index, float rawValue, float shownNormalised, bool modulated,
+                                       juce::Rectangle<int> pill);
 
     // Output node (CardPainter.cpp).
     void makeOutputKnob (std::unique_ptr<juce::Slider>& slider, const juce::String& parameterId,

@@ -2,6 +2,7 @@
 
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationMatrixModel.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 
 namespace Thudvane::ModulationPainting
@@ -30,8 +31,10 @@ void drawSectionTitle (juce::Graphics& g, Rect area, const juce::String& title, 
 
     g.setColour (ThudvaneTheme::textPrimary.withAlpha (0.9f));
     g.setFont (boldFont (11.5f));
-    g.drawText (title, area.getX() + 14, area.getY(), std::max (0, area.getWidth() - 14), area.getHeight(),
-                juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, title,
+                           juce::Rectangle<int> { area.getX() + 14, area.getY(), std::max (0, area.getWidth() - 14),
+                                                  area.getHeight() },
+                           juce::Justification::centredLeft);
 }
 
 void drawSectionBox (juce::Graphics& g, Rect section, const juce::String& title, juce::Colour colour)
@@ -70,7 +73,7 @@ void drawMatrixHeaders (juce::Graphics& g)
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (boldFont (8.5f));
     for (const auto& header : ModLayout::matrixHeaders)
-        g.drawText (header.text, ModLayout::matrixHeaderArea (header), juce::Justification::centred, false);
+        TextFitting::drawLine (g, header.text, ModLayout::matrixHeaderArea (header), juce::Justification::centred);
 
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.drawHorizontalLine (52, 806.0f, 1480.0f);
@@ -100,7 +103,8 @@ void drawStaticLayer (juce::Graphics& g, int width)
     drawSectionBox (g, ModLayout::matrixSection(), "MOD MATRIX", ThudvaneTheme::grey);
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (boldFont (9.0f));
-    g.drawText ("NOTE TRIGGER", 806, 14, ModLayout::midiSwitch().getX() - 812, 16, juce::Justification::centredRight, false);
+    TextFitting::drawLine (g, "NOTE TRIGGER", juce::Rectangle<int> { 806, 14, ModLayout::midiSwitch().getX() - 812, 16 },
+                           juce::Justification::centredRight);
     drawMatrixHeaders (g);
 }
 
@@ -140,7 +144,7 @@ void drawKnobLabel (juce::Graphics& g, Rect cell, const juce::String& label, con
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (plainFont (8.5f));
-    g.drawFittedText (label, ModLayout::knobLabelStrip (cell), juce::Justification::centred, 1);
+    TextFitting::drawLine (g, label, ModLayout::knobLabelStrip (cell), juce::Justification::centred);
 
     const int labelHeight = std::min (h, 12);
     const int pillHeight = std::min (h - labelHeight, 12);
@@ -150,7 +154,7 @@ void drawKnobLabel (juce::Graphics& g, Rect cell, const juce::String& label, con
     fillPill (g, pill);
     g.setColour (colour);
     g.setFont (boldFont (10.0f));
-    g.drawFittedText (valueText, pill, juce::Justification::centred, 1);
+    TextFitting::drawLine (g, valueText, pill, juce::Justification::centred);
 }
 
 void drawModulatorTabs (juce::Graphics& g, int selectedTab)
@@ -168,7 +172,8 @@ void drawModulatorTabs (juce::Graphics& g, int selectedTab)
         drawSourceBadge (g, ModLayout::modulatorTabBadge (k), ThudvaneTheme::amber);
         g.setColour (textColour);
         g.setFont (boldFont (10.5f));
-        g.drawText (ModulationMatrix::tabName (k), ModLayout::modulatorTabText (k), juce::Justification::centred, true);
+        TextFitting::drawLine (g, ModulationMatrix::tabName (k), ModLayout::modulatorTabText (k),
+                               juce::Justification::centred);
     }
 }
 
@@ -196,7 +201,8 @@ void drawEnvelope (juce::Graphics& g, const Plots::EnvelopePlot& plot, const juc
         g.setColour (juce::Colours::white.withAlpha (0.08f));
         g.drawLine (line.x, Plots::envelopeTop, line.x, Plots::envelopeBottom, 1.0f);
         g.setColour (ThudvaneTheme::textSecondary);
-        g.drawFittedText (line.label, juce::roundToInt (line.x - 20.0f), 169, 40, 11, juce::Justification::centred, 1);
+        TextFitting::drawLine (g, line.label, juce::Rectangle<int> { juce::roundToInt (line.x - 20.0f), 169, 40, 11 },
+                               juce::Justification::centred);
     }
 
     g.setColour (ThudvaneTheme::amber.withAlpha (0.1f));
@@ -224,14 +230,15 @@ void drawDivisionCaption (juce::Graphics& g)
     const auto combo = ModLayout::lfoDivisionCombo();
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (plainFont (9.0f));
-    g.drawFittedText ("Division", combo.getX(), combo.getY() - 12, 62, 12, juce::Justification::centred, 1);
+    TextFitting::drawLine (g, "Division", juce::Rectangle<int> { combo.getX(), combo.getY() - 12, 62, 12 },
+                           juce::Justification::centred);
 }
 
 void drawEditShapeLink (juce::Graphics& g)
 {
     g.setColour (ThudvaneTheme::amber);
     g.setFont (boldFont (10.0f));
-    g.drawText ("Edit Shape ->", ModLayout::editShapeLink(), juce::Justification::centred, true);
+    TextFitting::drawLine (g, "Edit Shape ->", ModLayout::editShapeLink(), juce::Justification::centred);
 }
 
 void drawPadDot (juce::Graphics& g, float padX, float padY)
@@ -257,20 +264,20 @@ void drawPadAxisRow (juce::Graphics& g, int axis, const juce::String& name, floa
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (boldFont (9.0f));
-    g.drawText (name, 217, rowY, 59, 16, juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, name, juce::Rectangle<int> { 217, rowY, 59, 16 }, juce::Justification::centredLeft);
 
     const Rect pill (281, rowY + 1, 36, 14);
     fillPill (g, pill);
     g.setColour (ThudvaneTheme::magenta);
     g.setFont (boldFont (9.5f));
-    g.drawFittedText (Plots::padValueText (value), pill, juce::Justification::centred, 1);
+    TextFitting::drawLine (g, Plots::padValueText (value), pill, juce::Justification::centred);
 }
 
 void drawNoteLamp (juce::Graphics& g, float flash)
 {
     g.setFont (boldFont (9.0f));
     g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.7f + 0.3f * flash));
-    g.drawText ("MIDI", 1423, 14, 33, 16, juce::Justification::centredRight, false);
+    TextFitting::drawLine (g, "MIDI", juce::Rectangle<int> { 1423, 14, 33, 16 }, juce::Justification::centredRight);
 
     if (flash > 0.01f)
     {
@@ -300,7 +307,7 @@ void drawMatrixRow (juce::Graphics& g, int row, int contentWidth, bool bipolar, 
     g.drawRoundedRectangle (334.5f, (float) y0 + 1.5f, 37.0f, 18.0f, 3.0f, 1.0f);
     g.setColour (polarityColour);
     g.setFont (boldFont (10.5f));
-    g.drawText (bipolar ? "B" : "U", polarityCell, juce::Justification::centred, true);
+    TextFitting::drawLine (g, bipolar ? "B" : "U", polarityCell, juce::Justification::centred);
 
     // Start / End, or a dash for a row without a destination.
     const Rect rangeCell (484, y0 + 1, 132, 19);
@@ -312,12 +319,12 @@ void drawMatrixRow (juce::Graphics& g, int row, int contentWidth, bool bipolar, 
         g.setColour (ThudvaneTheme::grey.withAlpha (0.35f));
         g.drawRoundedRectangle (484.5f, (float) y0 + 1.5f, 131.0f, 18.0f, 3.0f, 1.0f);
         g.setColour (ThudvaneTheme::textPrimary);
-        g.drawText (rangeText, rangeCell, juce::Justification::centred, true);
+        TextFitting::drawLine (g, rangeText, rangeCell, juce::Justification::centred);
     }
     else
     {
         g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.5f));
-        g.drawText (juce::String::fromUTF8 ("\xe2\x80\x94"), rangeCell, juce::Justification::centred, true);
+        TextFitting::drawLine (g, juce::String::fromUTF8 ("\xe2\x80\x94"), rangeCell, juce::Justification::centred);
     }
 
     // The mix value beside its knob.
@@ -327,7 +334,7 @@ void drawMatrixRow (juce::Graphics& g, int row, int contentWidth, bool bipolar, 
     fillPill (g, pill);
     g.setColour (ThudvaneTheme::grey);
     g.setFont (boldFont (9.5f));
-    g.drawFittedText (juce::String (juce::roundToInt (mixValue)) + "%", pill, juce::Justification::centred, 1);
+    TextFitting::drawLine (g, juce::String (juce::roundToInt (mixValue)) + "%", pill, juce::Justification::centred);
 }
 
 juce::Image makeSourceDragImage (const juce::String& label)
@@ -338,7 +345,7 @@ juce::Image makeSourceDragImage (const juce::String& label)
     g.fillRoundedRectangle (image.getBounds().toFloat(), 4.0f);
     g.setColour (juce::Colours::white.withAlpha (0.85f));
     g.setFont (boldFont (9.5f));
-    g.drawText (label, image.getBounds(), juce::Justification::centred, true);
+    TextFitting::drawLine (g, label, image.getBounds(), juce::Justification::centred);
     return image;
 }
 } // namespace Thudvane::ModulationPainting

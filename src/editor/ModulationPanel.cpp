@@ -4,6 +4,7 @@
 #include "editor/ModulationLayout.h"
 #include "editor/ModulationPainting.h"
 #include "ui/ModSourceDrag.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
@@ -317,20 +318,22 @@ void ModulationPanel::resized()
         lfoTrigger[l]->setBounds (ModLayout::lfoTriggerCombo());
     }
 
-    midiSwitch->setBounds (ModLayout::midiSwitch());
+    Thudvane::placeControl (*midiSwitch, ModLayout::midiSwitch(), {});
     matrixViewport.setBounds (ModLayout::matrixViewport());
     matrixContent.setSize (ModLayout::matrixContentWidth, ModLayout::matrixRowHeight * countVisibleModRows());
 
+    // A row's controls are drawn 18 or 19 px high and take presses over 20 of the row's 22.
     for (int row = 0; row < Matrix::numRows; ++row)
     {
         auto& r = rows[(size_t) row];
-        r.sourceBox->setBounds (ModLayout::matrixSourceBox (row));
-        r.moduleBox->setBounds (ModLayout::matrixModuleBox (row));
-        r.destinationBox->setBounds (ModLayout::matrixDestinationBox (row));
+        const auto band = ModLayout::matrixRowBand (row);
+        Thudvane::placeControl (*r.sourceBox, ModLayout::matrixSourceBox (row), band);
+        Thudvane::placeControl (*r.moduleBox, ModLayout::matrixModuleBox (row), band);
+        Thudvane::placeControl (*r.destinationBox, ModLayout::matrixDestinationBox (row), band);
         r.amountKnob->cell = ModLayout::matrixAmountSlider (row);
-        r.amountKnob->slider->setBounds (r.amountKnob->cell);
+        Thudvane::placeControl (*r.amountKnob->slider, r.amountKnob->cell, band);
         r.mixKnob->cell = ModLayout::matrixMixCell (row);
-        r.mixKnob->slider->setBounds (ModLayout::matrixMixKnob (row));
+        Thudvane::placeControl (*r.mixKnob->slider, ModLayout::matrixMixKnob (row), band);
     }
 }
 
@@ -1040,6 +1043,7 @@ juce::Image ModulationPanel::makeSourceDragImage (const juce::String& label)
 // Painting: the cached static layer, then what changes over it.
 void ModulationPanel::paint (juce::Graphics& g)
 {
+    const Thudvane::TextFitting::ContainerScope texts (getLocalBounds());
     paintStaticLayer (g);
 
     if (g.clipRegionIntersects (ModLayout::macroSection()))
@@ -1175,6 +1179,7 @@ void ModulationPanel::drawModulatorCaptions (juce::Graphics& g)
 
 void ModulationPanel::paintMatrix (juce::Graphics& g)
 {
+    const Thudvane::TextFitting::ContainerScope texts (matrixContent.getLocalBounds());
     for (int row = 0; row < visibleRows; ++row)
     {
         if (! g.clipRegionIntersects (ModLayout::matrixRowBand (row)))
@@ -1182,6 +1187,6 @@ void ModulationPanel::paintMatrix (juce::Graphics& g)
 
         const auto& mix = *rows[(size_t) row].mixKnob->slider;
         Painting::drawMatrixRow (g, row, matrixContent.getWidth(), rawValue (modId (row, "Bipolar")) > 0.5f,
-                                 rangeText (row), mix.getBounds(), mix.getValue());
+                                 rangeText (row), Thudvane::drawnBoundsOf (mix), mix.getValue());
     }
 }

@@ -533,7 +533,9 @@ void ThudvaneAudioProcessorEditor::resized()
     modulationViewport.setBounds (body.modulationViewport);
     if (! modPanelCollapsed)
         modulationPanel.setPanelWidth (modulationViewport.getWidth());
-    modPanelToggle.setBounds (body.modPanelToggle);
+    // Drawn 16 px high in the strip between the canvas and the modulation panel, it takes presses
+    // over 20, the 2 px beside the strip included.
+    Thudvane::placeControl (modPanelToggle, body.modPanelToggle, {});
 
     paletteViewport.setVisible (! paletteCollapsed);
     paletteViewport.setBounds (body.paletteViewport);

@@ -6,6 +6,7 @@
 #include "ModuleEngine.h"
 
 #include "ParameterScan.h"
+#include "modules/DspPrimitives.h"
 
 #include <algorithm>
 #include <bit>
@@ -135,38 +136,65 @@ void ModuleEngine::processSamples (float* left, float* right, int numSamples) no
 // silence reset fires after the first sample, so that the reset opens the next chunk.
 int ModuleEngine::beginChunk (const float* left, const float* right, int maxSamples) noexcept
 {
-    int count = 0;
-
-    for (; count < maxSamples; ++count)
+    // The input (a non-finite sample counts as 0), and the last sample that is not silent.
+    for (int i = 0; i < maxSamples; ++i)
     {
-        const float inLeft = std::isfinite (left[count]) ? left[count] : 0.0f;
-        const float inRight = std::isfinite (right[count]) ? right[count] : 0.0f;
+        chunkInput[2 * i] = guarded (left[i]);
+        chunkInput[2 * i + 1] = guarded (right[i]);
+    }
 
-        // After three seconds of silent input every slot's running state is cleared once, before
-        // this sample runs anything.
-        if (std::abs (inLeft) < kSilenceThreshold && std::abs (inRight) < kSilenceThreshold)
+    int lastLoud = maxSamples - 1;
+    while (lastLoud >= 0 && std::abs (chunkInput[2 * lastLoud]) < kSilenceThreshold
+           && std::abs (chunkInput[2 * lastLoud + 1]) < kSilenceThreshold)
+        --lastLoud;
+
+    int count = maxSamples;
+
+    if (silentSamples + maxSamples < silenceLimit)
+    {
+        // The silence count cannot reach its limit within the piece: it restarts at each loud
+        // sample and counts the silent ones after the last.
+        if (lastLoud >= 0)
         {
-            const int silent = silentSamples != silenceLimit ? silentSamples + 1 : silentSamples;
-            const bool fires = silent >= silenceLimit && silenceArmed;
-
-            if (fires && count > 0)
-                break;
-
-            silentSamples = silent;
-            if (fires)
-            {
-                silenceReset();
-                silenceArmed = false;
-            }
+            silentSamples = maxSamples - 1 - lastLoud;
+            silenceArmed = true;
         }
         else
         {
-            silentSamples = 0;
-            silenceArmed = true;
+            silentSamples += maxSamples;
         }
+    }
+    else if (! (lastLoud < 0 && ! silenceArmed && silentSamples == silenceLimit))
+    {
+        // Sample by sample: after three seconds of silent input every slot's running state is
+        // cleared once, before this sample runs anything; the piece then ends before that sample
+        // unless it is the first.
+        for (count = 0; count < maxSamples; ++count)
+        {
+            const float inLeft = chunkInput[2 * count];
+            const float inRight = chunkInput[2 * count + 1];
 
-        chunkInput[2 * count] = inLeft;
-        chunkInput[2 * count + 1] = inRight;
+            if (std::abs (inLeft) < kSilenceThreshold && std::abs (inRight) < kSilenceThreshold)
+            {
+                const int silent = silentSamples != silenceLimit ? silentSamples + 1 : silentSamples;
+                const bool fires = silent >= silenceLimit && silenceArmed;
+
+                if (fires && count > 0)
+                    break;
+
+                silentSamples = silent;
+                if (fires)
+                {
+                    silenceReset();
+                    silenceArmed = false;
+                }
+            }
+            else
+            {
+                silentSamples = 0;
+                silenceArmed = true;
+            }
+        }
     }
 
     chunkModulatedAny = 0;
@@ -249,19 +277,37 @@ void ModuleEngine::runSlotSample (int s, const SlotPlan& plan, int i) noexcept
 // A slot that forms a unit of its own, has no self cable and is not modulated in this chunk runs
 // the chunk at once where its kind has a block form: its inputs are summed sample by sample as runSlotSample sums
 // them, the settings are read once (they are the same for every sample of the chunk), and each
-// sample gets the module's same steps. False where the slot must run sample by sample.
+// sample gets the module's same steps. Where a cable reads its ports, the block form writes their
+// samples over the held values runSlotSample would copy. False where the slot must run sample by
+// sample.
 bool ModuleEngine::runSlotBlock (int s, const SlotPlan& plan, int count) noexcept
 {
-    if (! hasBlockForm (plan) || ((chunkModulatedAny | slotsReadAtPorts | slotsFedBack) & bitOf (s)) != 0)
+    if (! hasBlockForm (plan) || ((chunkModulatedAny | slotsFedBack) & bitOf (s)) != 0)
         return false;
 
-    const int first = fanInStart[s];
-    const int end = fanInStart[s + 1];
-    float input[2 * walkChunk];
-    for (int i = 0; i < count; ++i)
-        sumFanIn (blockCables.data(), first, end, i, input + 2 * i);
+    float dry[2][walkChunk];
+    sumFanInPiece (blockCables.data(), fanInStart[s], fanInStart[s + 1], count, dry[0], dry[1]);
 
+    auto& slot = slots[s];
+    const bool portsRead = (slotsReadAtPorts & bitOf (s)) != 0;
+    if (portsRead)
+        for (int port = 0; port < 3; ++port)
+        {
+            float* samples = chunkExtraOut[s][port] + 2;
+            for (int i = 0; i < count; ++i)
+            {
+                samples[2 * i] = slot.extraOut[port][0];
+                samples[2 * i + 1] = slot.extraOut[port][1];
+            }
+            slot.extraOutPiece[port] = samples;
+        }
+
+    const float* const input[2] = { dry[0], dry[1] };
     processSlotBlock (s, plan, input, chunkOut[s] + 2, count);
+
+    if (portsRead)
+        for (auto& samples : slot.extraOutPiece)
+            samples = nullptr;
     return true;
 }
 
@@ -375,21 +421,27 @@ void ModuleEngine::walkChunkSlots (int count) noexcept
     ppqPosition = chunkPpq[count - 1];
 }
 
-// The master stage per sample over the slots' chunk outputs.
+// The master stage over the piece, on the output node's sums of the slots' chunk outputs.
 void ModuleEngine::finishChunk (const float* input, float* left, float* right, int count) noexcept
 {
     const int first = fanInStart[kOutputNode];
     const int end = fanInStart[kOutputNode + 1];
-    const auto settings = readMasterSettings();
 
+    float bus[2 * walkChunk];
+    if (first == end)
+        std::fill_n (bus, 2 * count, 0.0f);
+    else
+        for (int i = 0; i < count; ++i)
+            sumFanIn (blockCables.data(), first, end, i, bus + 2 * i);
+
+    // Worked out apart from the host's channels, which may be one and the same (then holding the
+    // right output at the end, as the per-sample walk leaves it).
+    float outLeft[walkChunk], outRight[walkChunk];
+    processMasterPiece (readMasterSettings(), input, bus, chunkMatrixIdle ? nullptr : chunkMasterOffset, outLeft,
+                        outRight, count);
     for (int i = 0; i < count; ++i)
     {
-        float bus[2];
-        sumFanIn (blockCables.data(), first, end, i, bus);
-        float outLeft, outRight;
-        processMasterStage (settings, input[2 * i], input[2 * i + 1], bus[0], bus[1], chunkMasterOffset[i], outLeft,
-                            outRight);
-        left[i] = outLeft;
-        right[i] = outRight;
+        left[i] = outLeft[i];
+        right[i] = outRight[i];
     }
 }

@@ -81,6 +81,41 @@ public:
         samples[index] = value;
     }
 
+    // count values from index on, as count single writes leave the buffer; index + count must
+    // not pass the size.
+    void writeBlock (size_t index, const float* values, size_t count) noexcept
+    {
+        if (index + count > valid)
+        {
+            if (index > valid)
+                std::memset (samples + valid, 0, (index - valid) * sizeof (float));
+            valid = index + count;
+        }
+        std::memcpy (samples + index, values, count * sizeof (float));
+    }
+
+    // count values from index on, as count single reads give them; index + count must not pass
+    // the size.
+    void readBlock (size_t index, float* values, size_t count) const noexcept
+    {
+        const size_t held = index < valid ? std::min (count, valid - index) : 0;
+        std::memcpy (values, samples + index, held * sizeof (float));
+        std::fill (values + held, values + count, 0.0f);
+    }
+
+    // Every sample for plain reads and writes, for a kernel that walks the whole buffer over a run
+    // of samples: the part beyond the written extent is zeroed first (once after each clear), so
+    // the buffer reads as it would through read() and write().
+    float* allSamples() noexcept
+    {
+        if (valid < length)
+        {
+            std::memset (samples + valid, 0, (length - valid) * sizeof (float));
+            valid = length;
+        }
+        return samples;
+    }
+
     size_t size() const noexcept { return length; }
     bool empty() const noexcept { return length == 0; }
 

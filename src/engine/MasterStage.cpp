@@ -1,15 +1,28 @@
 #include "ModuleEngine.h"
 
+#include "modules/ApproxMath.h"
+#include "modules/DspPrimitives.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 float load (const std::atomic<float>* value) noexcept
 {
     return value->load (std::memory_order_relaxed);
+}
+
+// Whether every sample is +0 or -0, from the bits (one pass without a branch per sample).
+bool allZero (const float* samples, int count) noexcept
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < count; ++i)
+        bits |= std::bit_cast<uint32_t> (samples[i]) & 0x7fffffffu;
+    return bits == 0;
 }
 } // namespace
 
@@ -38,24 +51,23 @@ ModuleEngine::MasterSettings ModuleEngine::readMasterSettings() noexcept
     return settings;
 }
 
+// The output gain bent by the master rows' offset: a plain addition in normalised units, so the
+// rows can push the gain to either end.
+float ModuleEngine::masterGain (const MasterSettings& settings, float gainOffset) const noexcept
+{
+    if (gainOffset != 0.0f && outputGainParameter != nullptr)
+        return outputGainParameter->convertFrom0to1 (
+            std::clamp (outputGainParameter->convertTo0to1 (settings.gain) + gainOffset, 0.0f, 1.0f));
+    return settings.gain;
+}
+
 void ModuleEngine::processMasterStage (const MasterSettings& settings, float inLeft, float inRight, float busLeft,
                                        float busRight, float gainOffset, float& outLeft, float& outRight) noexcept
 {
-    float gain = settings.gain;
-
-    // A plain addition in normalised units: the master rows can push the gain to either end.
-    if (gainOffset != 0.0f && outputGainParameter != nullptr)
-        gain = outputGainParameter->convertFrom0to1 (
-            std::clamp (outputGainParameter->convertTo0to1 (gain) + gainOffset, 0.0f, 1.0f));
-
-    // The output node's fan-in sum (0 without cables).
-    float left = busLeft * gain;
-    float right = busRight * gain;
-
-    if (! std::isfinite (left))
-        left = 0.0f;
-    if (! std::isfinite (right))
-        right = 0.0f;
+    // The output node's fan-in sum (0 without cables); a non-finite sample becomes 0.
+    const float gain = masterGain (settings, gainOffset);
+    float left = guarded (busLeft * gain);
+    float right = guarded (busRight * gain);
 
     switch ((Thudvane::MasterMode) settings.mode)
     {
@@ -65,8 +77,8 @@ void ModuleEngine::processMasterStage (const MasterSettings& settings, float inL
             break;
 
         case Thudvane::MasterMode::softClip:
-            left = std::tanh (left);
-            right = std::tanh (right);
+            left = Dsp::approxTanh (left);
+            right = Dsp::approxTanh (right);
             break;
 
         case Thudvane::MasterMode::none:
@@ -119,6 +131,118 @@ void ModuleEngine::processMasterStage (const MasterSettings& settings, float inL
     outRight = right;
 }
 
+// The master stage over a piece: each sample gets processMasterStage's operations in its order,
+// stage by stage over the piece. The meters are published and the analysis rings filled once for
+// the piece, with the values the per-sample stage leaves; the views and the zoom are read once.
+void ModuleEngine::processMasterPiece (const MasterSettings& settings, const float* input, const float* bus,
+                                       const float* gainOffsets, float* left, float* right, int count) noexcept
+{
+    if (gainOffsets == nullptr || allZero (gainOffsets, count))
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = guarded (bus[2 * i] * settings.gain);
+            right[i] = guarded (bus[2 * i + 1] * settings.gain);
+        }
+    else
+        for (int i = 0; i < count; ++i)
+        {
+            const float gain = masterGain (settings, gainOffsets[i]);
+            left[i] = guarded (bus[2 * i] * gain);
+            right[i] = guarded (bus[2 * i + 1] * gain);
+        }
+
+    switch ((Thudvane::MasterMode) settings.mode)
+    {
+        case Thudvane::MasterMode::limiter:
+        {
+            // A limiter at rest passes silence untouched (see masterLimiter): a silent piece skips it.
+            const bool silent = limiterRestsAtUnity && limiterGain[0] == 1.0f && limiterGain[1] == 1.0f
+                                && allZero (left, count) && allZero (right, count);
+            if (! silent)
+                limitPiece (left, right, count, settings.ceilingGain);
+            break;
+        }
+
+        case Thudvane::MasterMode::softClip:
+            for (auto* channel : { left, right })
+            {
+                int i = 0;
+                for (; i + 4 <= count; i += 4)
+                {
+                    Dsp::FloatLanes lanes;
+                    std::memcpy (&lanes, channel + i, sizeof (lanes));
+                    lanes = Dsp::approxTanh (lanes);
+                    std::memcpy (channel + i, &lanes, sizeof (lanes));
+                }
+                for (; i < count; ++i)
+                    channel[i] = Dsp::approxTanh (channel[i]);
+            }
+            break;
+
+        case Thudvane::MasterMode::none:
+        default:
+            break;
+    }
+
+    const float m = settings.mix;
+    if (m < 1.0f)
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = (1.0f - m) * input[2 * i] + m * left[i];
+            right[i] = (1.0f - m) * input[2 * i + 1] + m * right[i];
+        }
+
+    if (settings.mono)
+        for (int i = 0; i < count; ++i)
+            left[i] = right[i] = (left[i] + right[i]) * 0.5f;
+
+    // Side outputs see the pair before the listen band. The meters fall sample by sample; a meter
+    // at +0 over a silent piece stays there.
+    float peakLeft = outputPeak[0].load (std::memory_order_relaxed);
+    float peakRight = outputPeak[1].load (std::memory_order_relaxed);
+    const bool silentAtRest = std::bit_cast<uint32_t> (peakLeft) == 0 && std::bit_cast<uint32_t> (peakRight) == 0
+                              && allZero (left, count) && allZero (right, count);
+
+    if (! silentAtRest)
+    {
+        // Both meters side by side in lanes, without a branch on the noisy level test.
+        using Dsp::FloatLanes;
+        const float release = meterRelease;
+        const FloatLanes releases { release, release, release, release };
+        FloatLanes peaks { peakLeft, peakRight, 0.0f, 0.0f };
+        for (int i = 0; i < count; ++i)
+        {
+            const FloatLanes levels { std::abs (left[i]), std::abs (right[i]), 0.0f, 0.0f };
+            peaks = levels > peaks ? levels : peaks * releases;
+        }
+        outputPeak[0].store (peaks[0], std::memory_order_relaxed);
+        outputPeak[1].store (peaks[1], std::memory_order_relaxed);
+    }
+
+    analysisRingBuffer[0].pushBlock (left, count);
+    analysisRingBuffer[1].pushBlock (right, count);
+
+    if (capturing.load (std::memory_order_relaxed))
+        for (int i = 0; i < count && capturing.load (std::memory_order_relaxed); ++i)
+            recordCapture (left[i], right[i]);
+
+    if (const int zoom = scopeTimeZoom.load (std::memory_order_relaxed); zoom > 0)
+    {
+        const int decimation = 1 << (2 * std::min (zoom, 14));
+        for (int i = 0; i < count; ++i)
+            if (++slowScopeCounter >= decimation)
+            {
+                slowScopeCounter = 0;
+                slowScopeRings[0].push (left[i]);
+                slowScopeRings[1].push (right[i]);
+            }
+    }
+
+    const bool listening = listenActive.load (std::memory_order_relaxed);
+    for (int i = 0; i < count && (listening || listenFade > 0.0f); ++i)
+        runListenBand (listening, left[i], right[i]);
+}
+
 // A soft limiter whose gain falls in 1 ms and recovers in 50 ms; the final clamp keeps every
 // sample at or below the ceiling even while the gain is still falling.
 float ModuleEngine::masterLimiter (int channel, float x, float ceilingGain) noexcept
@@ -135,6 +259,43 @@ float ModuleEngine::masterLimiter (int channel, float x, float ceilingGain) noex
 
     const float y = juce::jlimit (-ceilingGain, ceilingGain, limiterGain[channel] * x);
     return std::isfinite (y) ? y : 0.0f;
+}
+
+// masterLimiter over a piece, both channels: the targets first (they depend on the input alone),
+// then the gains' recursion with both of its candidates formed and the one the target picks kept,
+// then the outputs. Each value is masterLimiter's, bit for bit (its shortcut for silence at rest
+// gives what the full step gives).
+void ModuleEngine::limitPiece (float* left, float* right, int count, float ceilingGain) noexcept
+{
+    float* const channels[2] = { left, right };
+    float targets[2][walkChunk], gains[2][walkChunk];
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < count; ++i)
+        {
+            const float magnitude = std::abs (channels[channel][i]);
+            targets[channel][i] = (magnitude > 1.0e-6f && magnitude > ceilingGain) ? ceilingGain / magnitude : 1.0f;
+        }
+
+    // Both channels' gains side by side in lanes, the candidate picked without a branch.
+    using Dsp::FloatLanes;
+    const FloatLanes fall { limiterFallCoeff, limiterFallCoeff, 0.0f, 0.0f };
+    const FloatLanes rise { limiterRiseCoeff, limiterRiseCoeff, 0.0f, 0.0f };
+    const FloatLanes one { 1.0f, 1.0f, 1.0f, 1.0f };
+    FloatLanes gain { limiterGain[0], limiterGain[1], 0.0f, 0.0f };
+    for (int i = 0; i < count; ++i)
+    {
+        const FloatLanes t { targets[0][i], targets[1][i], 0.0f, 0.0f };
+        gain = t < gain ? fall * gain + (one - fall) * t : rise * gain + (one - rise) * t;
+        gains[0][i] = gain[0];
+        gains[1][i] = gain[1];
+    }
+    limiterGain[0] = gain[0];
+    limiterGain[1] = gain[1];
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < count; ++i)
+            channels[channel][i] = guarded (juce::jlimit (-ceilingGain, ceilingGain, gains[channel][i] * channels[channel][i]));
 }
 
 void ModuleEngine::recordCapture (float left, float right) noexcept

@@ -1,8 +1,11 @@
 #include "ModuleEngine.h"
+#include "modules/DistortionBlocks.h"
 
 #include "parameters/ModuleTypes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -10,15 +13,13 @@ using Thudvane::ModuleKind;
 using Thudvane::UtilKind;
 
 // The common tail of every dispatched module: dry/wet by the slot's "wet", a non-finite result
-// becomes 0, and the result is held within +-8.
-float moduleTail (float x, float processed, float wet) noexcept
+// becomes 0 (the comparison fails for infinities and NaN), and the result is held within +-8.
+// Written without branches, so a piece's tail runs in vector lanes.
+inline float moduleTail (float x, float processed, float wet) noexcept
 {
-    float y = x * (1.0f - wet) + processed * wet;
-
-    if (! std::isfinite (y))
-        y = 0.0f;
-
-    return juce::jlimit (-ModuleEngine::kModuleOutputLimit, ModuleEngine::kModuleOutputLimit, y);
+    const float y = x * (1.0f - wet) + processed * wet;
+    const float finite = std::abs (y) <= std::numeric_limits<float>::max() ? y : 0.0f;
+    return std::min (std::max (finite, -ModuleEngine::kModuleOutputLimit), ModuleEngine::kModuleOutputLimit);
 }
 } // namespace
 
@@ -59,10 +60,62 @@ float ModuleEngine::processSlotPair (int slot, int kind, int utilKind, float wet
 
 namespace
 {
+// A module's piece form: both channels of a piece in place, left in channels[0] and right in
+// channels[1], at the settings of the piece, each sample as the per-sample form computes it.
+// Per-channel modules and the stereo utilities share this form; the dispatch adds the tail.
 using BlockKernel = void (*) (const SlotContext&, float* const*, int) noexcept;
 
-// An empty slot with cables passes its summed inputs on, as its per-sample form does.
+// An empty slot with cables, a Mixer and a Group In pass their summed inputs on, as their
+// per-sample forms do.
 void passThroughBlock (const SlotContext&, float* const*, int) noexcept {}
+
+// The utilities that have a piece form, by sub-kind: per-channel ones and stereo ones alike (the
+// sub-kind decides which path a slot takes, so one table serves both).
+BlockKernel utilityBlockKernelOf (int utilKind) noexcept
+{
+    switch ((UtilKind) utilKind)
+    {
+        case UtilKind::gain:         return processGainBlock;
+        case UtilKind::delay:        return processDelayBlock;
+        case UtilKind::mixer:        return passThroughBlock;
+        case UtilKind::scope:        return processScopeBlock;
+        case UtilKind::phaser:       return processPhaserBlock;
+        case UtilKind::chorus:       return processChorusBlock;
+        case UtilKind::bandSplit:    return processBandSplitBlock;
+        case UtilKind::sampleDelay:  return processSampleDelayBlock;
+        case UtilKind::reverser:     return processReverserBlock;
+        case UtilKind::dcFilter:     return processDcFilterBlock;
+        case UtilKind::volumeShaper: return processVolumeShaperBlock;
+        case UtilKind::autoFilter:   return processAutoFilterBlock;
+        case UtilKind::dualFilter:   return processDualFilterBlock;
+        case UtilKind::flanger:      return processFlangerBlock;
+        case UtilKind::groupIn:      return passThroughBlock;
+        case UtilKind::groupOut:     return processGroupOutBlock;
+
+        // Stereo utilities.
+        case UtilKind::pan:         return processPanBlock;
+        case UtilKind::stereoWidth: return processStereoWidthBlock;
+        case UtilKind::monoBass:    return processMonoBassBlock;
+
+        // The distortion family.
+        case UtilKind::clipDistortion: return processClipDistortionBlock;
+        case UtilKind::phatFilter:     return processPhatFilterBlock;
+        case UtilKind::waveshaper:     return processWaveshaperBlock;
+        case UtilKind::bitcrusher:     return processBitcrusherBlock;
+
+        // Reverbs, pitch modules, the Sample and the generators.
+        case UtilKind::reverb:             return processReverbBlock;
+        case UtilKind::advancedReverb:     return processAdvancedReverbBlock;
+        case UtilKind::pitchEnvelope:      return processPitchEnvelopeBlock;
+        case UtilKind::detuner:            return processDetunerBlock;
+        case UtilKind::pitchShift:         return processPitchShiftBlock;
+        case UtilKind::sample:             return processSamplePlayerBlock;
+        case UtilKind::subGenerator:       return processSubGeneratorBlock;
+        case UtilKind::fundamentalBooster: return processFundamentalBoosterBlock;
+
+        default:                    return nullptr;
+    }
+}
 
 BlockKernel blockKernelOf (int kind, int utilKind) noexcept
 {
@@ -70,29 +123,31 @@ BlockKernel blockKernelOf (int kind, int utilKind) noexcept
     {
         case ModuleKind::bypass:   return passThroughBlock;
         case ModuleKind::filter:   return processFilterKindBlock;
+        case ModuleKind::distortion: return processDistortionKindBlock;
         case ModuleKind::eq:       return processEqKindBlock;
         case ModuleKind::dynamics: return processDynamicsKindBlock;
-        case ModuleKind::utility:  return utilKind == (int) UtilKind::delay ? processDelayBlock : nullptr;
+        case ModuleKind::utility:  return utilityBlockKernelOf (utilKind);
         default:                   return nullptr;
     }
 }
 } // namespace
 
+// Per-channel slots and the stereo utilities end in the same tail, so either runs a piece at once
+// where its kind has a piece form.
 bool ModuleEngine::hasBlockForm (const SlotPlan& plan) noexcept
 {
-    return plan.mode == SlotMode::paired && blockKernelOf (plan.kind, plan.utilKind) != nullptr;
+    return (plan.mode == SlotMode::paired || plan.mode == SlotMode::stereo)
+           && blockKernelOf (plan.kind, plan.utilKind) != nullptr;
 }
 
-void ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept
+void ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float* const* input, float* out,
+                                     int count) noexcept
 {
     const auto kernel = blockKernelOf (plan.kind, plan.utilKind);
 
     float processed[2][walkChunk];
-    for (int i = 0; i < count; ++i)
-    {
-        processed[0][i] = input[2 * i];
-        processed[1][i] = input[2 * i + 1];
-    }
+    std::copy_n (input[0], count, processed[0]);
+    std::copy_n (input[1], count, processed[1]);
 
     float* const channels[2] = { processed[0], processed[1] };
     kernel (contextFor (slot), channels, count);
@@ -100,8 +155,8 @@ void ModuleEngine::processSlotBlock (int slot, const SlotPlan& plan, const float
     const float wet = wetFactor (slot);
     for (int i = 0; i < count; ++i)
     {
-        out[2 * i] = moduleTail (input[2 * i], processed[0][i], wet);
-        out[2 * i + 1] = moduleTail (input[2 * i + 1], processed[1][i], wet);
+        out[2 * i] = moduleTail (input[0][i], processed[0][i], wet);
+        out[2 * i + 1] = moduleTail (input[1][i], processed[1][i], wet);
     }
 }
 

@@ -88,6 +88,7 @@ ModuleEngine::ModuleEngine()
     for (auto& list : fanIn)
         list.reserve (maxCables);
 
+    pieceSongPositions = chunkPpq;
     updateRateCoefficients();
 }
 

@@ -240,6 +240,10 @@ private:
     struct ModulatorSettings;
     void readModulatorSettings (ModulatorSettings& settings) noexcept;
     void stepModulators (const ModulatorSettings& settings, float inLeft, float inRight) noexcept;
+    bool envelopeGate (int envelope, const ModulatorSettings& settings, float inputAmplitude) noexcept;
+    static float stepLfo (LfoState& state, uint32_t& random, const ModulatorSettings& settings, int lfo,
+                          bool wanted) noexcept;
+    void runMatrix (const ModulatorSettings& settings, const float* sources) noexcept;
     void runChunkModulators (int numSamples) noexcept;
     void advanceSongPosition() noexcept;
 
@@ -259,14 +263,21 @@ private:
         bool mono;
     };
     MasterSettings readMasterSettings() noexcept;
+    float masterGain (const MasterSettings& settings, float gainOffset) const noexcept;
     void processMasterStage (const MasterSettings& settings, float inLeft, float inRight, float busLeft,
                              float busRight, float gainOffset, float& outLeft, float& outRight) noexcept;
+    // The same over a piece: input and bus hold left/right pairs, the outputs go to left and right;
+    // gainOffsets is null where the matrix wrote none.
+    void processMasterPiece (const MasterSettings& settings, const float* input, const float* bus,
+                             const float* gainOffsets, float* left, float* right, int numSamples) noexcept;
     void runListenBand (bool active, float& left, float& right) noexcept;
     void recordCapture (float left, float right) noexcept;  // while capturing
     float masterLimiter (int channel, float x, float ceilingGain) noexcept;
+    void limitPiece (float* left, float* right, int numSamples, float ceilingGain) noexcept;
     void updateRateCoefficients() noexcept;
     void bindHotPointers() noexcept;
     bool inputAboveThreshold (int envelope, float amplitude, float thresholdDb) noexcept;
+    void takeGateThreshold (int envelope, float thresholdDb) noexcept;
     float lfoPhaseIncrement (int n, float rateHz) noexcept;
     void rollRegisters() noexcept;
     void processSlot (int slot, int kind) noexcept;
@@ -293,10 +304,11 @@ private:
     float runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept;
     float processSlotPair (int slot, int kind, int utilKind, float wet, int channel, float x) noexcept;
 
-    // A paired slot of the Filter, EQ or Dynamics kind or the Delay over a chunk's samples at one
-    // set of settings: input holds the summed inputs (left, right per sample), out receives what
-    // processSlotPair returns for each. Only for a plan hasBlockForm accepts.
-    void processSlotBlock (int slot, const SlotPlan& plan, const float* input, float* out, int count) noexcept;
+    // A slot whose kind has a piece form (a per-channel module or a stereo utility) over a chunk's
+    // samples at one set of settings: input holds the summed inputs (input[0] left, input[1]
+    // right), out receives what processSlotPair or processStereoPair gives for each (left, right
+    // per sample). Only for a plan hasBlockForm accepts.
+    void processSlotBlock (int slot, const SlotPlan& plan, const float* const* input, float* out, int count) noexcept;
     static bool hasBlockForm (const SlotPlan& plan) noexcept;
     void processStereoPair (int slot, int utilKind, float wet, float inLeft, float inRight, float& outLeft,
                             float& outRight) noexcept;
@@ -348,6 +360,10 @@ private:
     float gateThresholdDb[2] = { 1.0f, 1.0f };
     double gateClearlyAbove[2] = { 1.0001, 1.0001 };
     double gateClearlyBelow[2] = { 0.9999, 0.9999 };
+    // The same two bounds as floats for a float amplitude a: a > gateAboveBound exactly when
+    // (double) a > gateClearlyAbove, a < gateBelowBound exactly when (double) a < gateClearlyBelow.
+    float gateAboveBound[2] = { 1.0001f, 1.0001f };
+    float gateBelowBound[2] = { 0.9999f, 0.9999f };
 
     // The LFOs' phase steps and the song position's step per sample, kept until their inputs
     // change (a NaN input never matches, so it is worked out every sample as before).
@@ -370,7 +386,7 @@ private:
     // (overlapping ranges merged) form one unit that runs sample by sample, its slots in index
     // order. A cable then reads what the per-sample walk reads: a forward one the source's output
     // of the same sample, a backward one that of the sample before.
-    static constexpr int walkChunk = 64;
+    static constexpr int walkChunk = kMaxPieceLength;
 
     // A slot's outputs over a chunk, interleaved left/right, one sample of lag in front: entries
     // [0, 1] hold the sample before the chunk, [2i + 2, 2i + 3] sample i.
@@ -384,6 +400,16 @@ private:
     };
 
     int beginChunk (const float* left, const float* right, int maxSamples) noexcept;
+    void advancePieceModulators (const ModulatorSettings& settings, int numSamples, float (&values)[4][walkChunk]) noexcept;
+    void advancePieceEnvelope (AdsrEnvelope& envelope, const AdsrTimeValues& times, const bool* gates, int numSamples,
+                               float* values, const float* recursionFromStart) noexcept;
+    struct PieceCoefficients
+    {
+        float coefficientByGate[2];  // Release, Attack
+        float riseByGate[2];
+    };
+    PieceCoefficients pieceCoefficients (AdsrEnvelope& envelope, const AdsrTimeValues& times) const noexcept;
+    static bool betweenAttackAndRelease (const AdsrEnvelope& envelope) noexcept;
     void recordModulation (int sample) noexcept;
     void walkChunkSlots (int numSamples) noexcept;
     void runSlotSample (int slot, const SlotPlan& plan, int sample) noexcept;
@@ -408,6 +434,7 @@ private:
     uint64_t chunkModulatedSlots[walkChunk] = {};
     uint64_t chunkModulatedAny = 0;
     float chunkMasterOffset[walkChunk] = {};
+    bool chunkMatrixIdle = false;  // no matrix rows in the chunk: every offset 0, the records above unused
     double chunkPpq[walkChunk] = {};
     int chunkOffsetCount[walkChunk] = {};
     int chunkOffsetEntry[walkChunk][numModRows] = {};
@@ -432,6 +459,26 @@ private:
         }
         sum[0] = left;
         sum[1] = right;
+    }
+
+    // sumFanIn for every sample of a chunk at once, left and right apart: cable by cable, so each
+    // sample's sums take the same additions in the same order.
+    static void sumFanInPiece (const BlockCable* cables, int first, int end, int count, float* left,
+                               float* right) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            left[i] = right[i] = 0.0f;
+
+        for (int c = first; c < end; ++c)
+        {
+            const float* base = cables[c].base;
+            const float gain = cables[c].gain;
+            for (int i = 0; i < count; ++i)
+            {
+                left[i] += gain * base[2 * i];
+                right[i] += gain * base[2 * i + 1];
+            }
+        }
     }
 
     // Ring Mod and FM take their second input from the last cable that ends at them (in cable-list

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -44,13 +45,17 @@ struct ScopeRing
     // count single pushes leave them, the count moved once after all the entries.
     void pushBlock (const float* values, int count) noexcept
     {
-        int index = writeIndex.load (std::memory_order_relaxed);
-        for (int i = 0; i < count; ++i)
+        // In at most two runs: up to the end of the ring, then from its start.
+        const int index = writeIndex.load (std::memory_order_relaxed);
+        for (int done = 0; done < count;)
         {
-            samples[index].store (values[i], std::memory_order_relaxed);
-            index = (index + 1) & (size - 1);
+            const int at = (index + done) & (size - 1);
+            const int run = std::min (count - done, size - at);
+            for (int i = 0; i < run; ++i)
+                samples[at + i].store (values[done + i], std::memory_order_relaxed);
+            done += run;
         }
-        writeIndex.store (index, std::memory_order_relaxed);
+        writeIndex.store ((index + count) & (size - 1), std::memory_order_relaxed);
         writeCount.store (writeCount.load (std::memory_order_relaxed) + (uint32_t) count, std::memory_order_release);
     }
 

@@ -169,33 +169,131 @@ void ChorusState::reset() noexcept
     phase = 0.0f;
 }
 
-float processChorusVoice (ChorusState& state, float x, float rateHz, float depthPercent, float mixPercent,
-                          float phaseOffset, double sampleRate) noexcept
+namespace
+{
+// What a chorus voice's step needs that stays the same while its settings hold.
+struct ChorusVoiceSettings
+{
+    float phaseStep;  // cycles per sample
+    float depth;      // 0 .. 1
+    float mix;        // 0 .. 1
+    double sampleRate;
+};
+
+ChorusVoiceSettings chorusVoiceSettings (float rateHz, float depthPercent, float mixPercent, double sampleRate) noexcept
+{
+    return { rateHz / (float) sampleRate, std::isnan (depthPercent) ? 0.0f : percent (depthPercent),
+             std::isnan (mixPercent) ? 0.0f : percent (mixPercent), sampleRate };
+}
+
+float chorusVoiceStep (ChorusState& state, const ChorusVoiceSettings& s, float phaseOffset, float x) noexcept
 {
     const auto length = state.buffer.size();
-    if (length == 0)
-        return x;
 
     float lfoPhase = state.phase + phaseOffset;
     lfoPhase -= std::floor (lfoPhase);
-    const float s = std::sin ((float) kTwoPi * lfoPhase);
+    const float sine = std::sin ((float) kTwoPi * lfoPhase);
 
-    state.phase += rateHz / (float) sampleRate;
+    state.phase += s.phaseStep;
     if (state.phase >= 1.0f)
         state.phase -= 1.0f;
     if (! (state.phase >= 0.0f && state.phase < 1.0f)) // a NaN or runaway rate must not stick
         state.phase = 0.0f;
 
-    const float depth = std::isnan (depthPercent) ? 0.0f : percent (depthPercent);
-    const double delay = clampDelay ((double) (depth * s * 8.0f + 12.0f) * 0.001 * sampleRate, length);
+    const double delay = clampDelay ((double) (s.depth * sine * 8.0f + 12.0f) * 0.001 * s.sampleRate, length);
     const float y = readBehind (state.buffer, state.writeIndex, delay);
 
     state.buffer.write ((size_t) state.writeIndex, x);
     advance (state.writeIndex, length);
 
-    const float m = std::isnan (mixPercent) ? 0.0f : percent (mixPercent);
-    const float out = (1.0f - m) * x + m * y;
+    const float out = (1.0f - s.mix) * x + s.mix * y;
     return std::isfinite (out) ? out : 0.0f;
+}
+} // namespace
+
+float processChorusVoice (ChorusState& state, float x, float rateHz, float depthPercent, float mixPercent,
+                          float phaseOffset, double sampleRate) noexcept
+{
+    if (state.buffer.size() == 0)
+        return x;
+
+    return chorusVoiceStep (state, chorusVoiceSettings (rateHz, depthPercent, mixPercent, sampleRate), phaseOffset, x);
+}
+
+int independentRunLength (const double* delays, int count) noexcept
+{
+    int length = 1;
+    while (length < count && delays[length] > (double) (length + 1))
+        ++length;
+    return length;
+}
+
+namespace
+{
+// One voice over a run of at most kChorusPieceLength samples in place. The LFO runs sample by
+// sample; the reads of each run in which no read lands on a sample the run writes come first, and
+// the run's writes after them, which leaves every sample and the line as chorusVoiceStep does.
+void chorusVoiceRun (ChorusState& state, const ChorusVoiceSettings& s, float phaseOffset, float* samples,
+                     int numSamples) noexcept
+{
+    const auto length = state.buffer.size();
+    double delays[kChorusPieceLength];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float lfoPhase = state.phase + phaseOffset;
+        lfoPhase -= std::floor (lfoPhase);
+        const float sine = std::sin ((float) kTwoPi * lfoPhase);
+
+        state.phase += s.phaseStep;
+        if (state.phase >= 1.0f)
+            state.phase -= 1.0f;
+        if (! (state.phase >= 0.0f && state.phase < 1.0f)) // a NaN or runaway rate must not stick
+            state.phase = 0.0f;
+
+        delays[i] = clampDelay ((double) (s.depth * sine * 8.0f + 12.0f) * 0.001 * s.sampleRate, length);
+    }
+
+    for (int first = 0; first < numSamples;)
+    {
+        const int count = independentRunLength (delays + first, numSamples - first);
+        float* x = samples + first;
+
+        float delayed[kChorusPieceLength];
+        int32_t writeIndex = state.writeIndex;
+        for (int i = 0; i < count; ++i)
+        {
+            delayed[i] = readBehind (state.buffer, writeIndex, delays[first + i]);
+            advance (writeIndex, length);
+        }
+
+        const auto start = (size_t) state.writeIndex;
+        const auto firstPart = std::min ((size_t) count, length - start);
+        state.buffer.writeBlock (start, x, firstPart);
+        state.buffer.writeBlock (0, x + firstPart, (size_t) count - firstPart);
+        state.writeIndex = writeIndex;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float out = (1.0f - s.mix) * x[i] + s.mix * delayed[i];
+            x[i] = std::isfinite (out) ? out : 0.0f;
+        }
+
+        first += count;
+    }
+}
+} // namespace
+
+void processChorusVoicePairBlock (ChorusState& left, ChorusState& right, float* leftSamples, float* rightSamples,
+                                  int numSamples, float rateHz, float depthPercent, float mixPercent,
+                                  float rightPhaseOffset, double sampleRate) noexcept
+{
+    const auto s = chorusVoiceSettings (rateHz, depthPercent, mixPercent, sampleRate);
+
+    if (left.buffer.size() != 0)
+        chorusVoiceRun (left, s, 0.0f, leftSamples, numSamples);
+    if (right.buffer.size() != 0)
+        chorusVoiceRun (right, s, rightPhaseOffset, rightSamples, numSamples);
 }
 
 //==============================================================================

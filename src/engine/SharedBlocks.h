@@ -4,6 +4,7 @@
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,6 +56,13 @@ float processDelayLine (DelayLineState& state, float x, float timeMs, float feed
 void processDelayLineBlock (DelayLineState& state, float* samples, int numSamples, float timeMs, float feedbackPercent,
                             float mixPercent, double sampleRate) noexcept;
 
+// For a delay line run over a piece, each sample reading delays[i] samples (at least 1) behind
+// its write position before it writes: the length (at least 1) of the longest run from delays[0]
+// on in which the run's sample i reads more than i + 1 samples behind. No read of such a run
+// lands on a sample the run writes before it, so the run can read all its samples first and
+// write them after.
+int independentRunLength (const double* delays, int count) noexcept;
+
 //==============================================================================
 // A modulated delay voice without feedback (Chorus module, Filter kind's Chorus type).
 struct ChorusState
@@ -71,6 +79,16 @@ struct ChorusState
 // shifts the LFO, 0 for the left channel and 0.25 for the right.
 float processChorusVoice (ChorusState& state, float x, float rateHz, float depthPercent, float mixPercent,
                           float phaseOffset, double sampleRate) noexcept;
+
+// The most samples processChorusVoicePairBlock takes at once.
+inline constexpr int kChorusPieceLength = 64;
+
+// Two voices (left at phase offset 0, right at rightPhaseOffset) over a run of at most
+// kChorusPieceLength samples in place, at one set of settings: each sample as processChorusVoice
+// computes it.
+void processChorusVoicePairBlock (ChorusState& left, ChorusState& right, float* leftSamples, float* rightSamples,
+                                  int numSamples, float rateHz, float depthPercent, float mixPercent,
+                                  float rightPhaseOffset, double sampleRate) noexcept;
 
 //==============================================================================
 // The five-stage envelope generator of the envelope modulators and the Sub Generator.
@@ -103,6 +121,22 @@ struct AdsrEnvelope
     template <typename Times>
     float step (bool gate, const Times& times, double sampleRate) noexcept;
 
+    // The parts of step, for a caller that steps many samples at constant times: the gate's edges,
+    // then either the Attack or Release step on that stage's coefficient (stageCoefficient of the
+    // attack or release time) or the step of any other stage.
+    void takeGate (bool gate) noexcept;
+    template <typename Times>
+    float stepAttackOrRelease (float coefficient, const Times& times) noexcept;
+    template <typename Times>
+    float stepHoldDecaySustainIdle (const Times& times, double sampleRate) noexcept;
+
+    // The first two on the state given apart, so that a caller can keep it in registers over
+    // many samples. Without a branch on the gate: the gate of a noisy input flips at random.
+    static void takeGate (int32_t& stage, float& holdElapsedMs, bool& lastGate, bool gate) noexcept;
+    template <typename Times>
+    static float stepAttackOrRelease (int32_t& stage, float& level, float& holdElapsedMs, float coefficient,
+                                      const Times& times) noexcept;
+
     void reset() noexcept { *this = {}; }
 
     // The one-pole coefficients of the attack, decay and release times, each kept until its time
@@ -131,40 +165,77 @@ struct AdsrEnvelope
 template <typename Times>
 inline float AdsrEnvelope::step (bool gate, const Times& times, double sampleRate) noexcept
 {
-    const bool rising = gate & ! lastGate;
-    const bool falling = ! gate & lastGate & (stage != adsrIdle);
-    stage = rising ? (int32_t) adsrAttack : (falling ? (int32_t) adsrRelease : stage);
-    holdElapsedMs = rising ? 0.0f : holdElapsedMs;
-    lastGate = gate;
+    takeGate (gate);
 
     if (stage == adsrAttack || stage == adsrRelease)
     {
         const bool attacking = stage == adsrAttack;
         const float attackMs = times.attackMs();
         const float releaseMs = times.releaseMs();
-        const int which = attacking ? 0 : 2;
-        const float c = stageCoefficient (which, attacking ? attackMs : releaseMs, sampleRate);
-        const float attackLevel = c * level + (1.0f - c) * 1.0f;
-        const float releaseLevel = c * level;
-        level = attacking ? attackLevel : releaseLevel;
-
-        if ((attacking & (level >= 0.999f)) | (! attacking & (level <= 0.0005f)))
-        {
-            if (attacking)
-            {
-                stage = times.holdMs() > 0.5f ? adsrHold : adsrDecay;
-                holdElapsedMs = 0.0f;
-            }
-            else
-            {
-                stage = adsrIdle;
-                level = 0.0f;
-            }
-        }
-
-        return std::clamp (level, 0.0f, 1.0f);
+        return stepAttackOrRelease (stageCoefficient (attacking ? 0 : 2, attacking ? attackMs : releaseMs, sampleRate),
+                                    times);
     }
 
+    return stepHoldDecaySustainIdle (times, sampleRate);
+}
+
+inline void AdsrEnvelope::takeGate (bool gate) noexcept
+{
+    takeGate (stage, holdElapsedMs, lastGate, gate);
+}
+
+template <typename Times>
+inline float AdsrEnvelope::stepAttackOrRelease (float c, const Times& times) noexcept
+{
+    return stepAttackOrRelease (stage, level, holdElapsedMs, c, times);
+}
+
+inline void AdsrEnvelope::takeGate (int32_t& stage, float& holdElapsedMs, bool& lastGate, bool gate) noexcept
+{
+    const bool rising = gate & ! lastGate;
+    const bool falling = ! gate & lastGate & (stage != adsrIdle);
+
+    // stage = rising ? Attack : (falling ? Release : stage), holdElapsedMs = rising ? 0 : itself.
+    const auto risingMask = (uint32_t) 0 - (uint32_t) rising;
+    const auto fallingMask = (uint32_t) 0 - (uint32_t) falling;
+    auto next = ((uint32_t) adsrRelease & fallingMask) | ((uint32_t) stage & ~fallingMask);
+    next = ((uint32_t) adsrAttack & risingMask) | (next & ~risingMask);
+    stage = (int32_t) next;
+    holdElapsedMs = std::bit_cast<float> (std::bit_cast<uint32_t> (holdElapsedMs) & ~risingMask);
+    lastGate = gate;
+}
+
+template <typename Times>
+inline float AdsrEnvelope::stepAttackOrRelease (int32_t& stage, float& level, float& holdElapsedMs, float c,
+                                                const Times& times) noexcept
+{
+    // Attack moves to c level + (1 - c), Release to c level (plus +0, which changes no level the
+    // envelope can hold: levels are never -0). The choice falls on the added term, as a product
+    // with 1 or 0 rather than a branch, so each step waits for one product and one sum.
+    const bool attacking = stage == adsrAttack;
+    const float rise = (1.0f - c) * (float) attacking;
+    level = c * level + rise;
+
+    if ((attacking & (level >= 0.999f)) | (! attacking & (level <= 0.0005f)))
+    {
+        if (attacking)
+        {
+            stage = times.holdMs() > 0.5f ? adsrHold : adsrDecay;
+            holdElapsedMs = 0.0f;
+        }
+        else
+        {
+            stage = adsrIdle;
+            level = 0.0f;
+        }
+    }
+
+    return std::clamp (level, 0.0f, 1.0f);
+}
+
+template <typename Times>
+inline float AdsrEnvelope::stepHoldDecaySustainIdle (const Times& times, double sampleRate) noexcept
+{
     switch (stage)
     {
         case adsrHold:

@@ -21,6 +21,15 @@ struct EngineHostContext
     bool isPlaying = false;
     int heldNoteCount = 0;
     float lastNoteHz = 55.0f;
+
+    // The song position after each sample of the piece the block walk runs (entry i for sample
+    // i), for the piece forms of modules that follow it: the walk moves ppqPosition sample by
+    // sample only for the slots it runs sample by sample.
+    const double* pieceSongPositions = nullptr;
+
+    // The song position a module sees at sample i of the piece: while the host plays, the walk's
+    // record of it; otherwise the position, which stands still.
+    double songPositionAt (int sample) const noexcept { return isPlaying ? pieceSongPositions[sample] : ppqPosition; }
 };
 
 // The patch model's per-slot samples and drawn curves, as the block loop last copied them: the
@@ -48,6 +57,9 @@ inline float bendByModulation (float offset, const juce::RangedAudioParameter* p
     const float bent = offset >= 0.0f ? n + offset * (1.0f - n) : n + offset * n;
     return parameter->convertFrom0to1 (std::clamp (bent, 0.0f, 1.0f));
 }
+
+// The most samples the block walk hands a module's piece form at once.
+inline constexpr int kMaxPieceLength = 64;
 
 // Everything one module of one slot may read or change, handed to its kernel by the dispatch:
 // the slot's values, its modulation offsets, its DSP state, the host context and the snapshots.

@@ -66,6 +66,11 @@ struct SlotDsp
     float extraOut[3][2] = {};
     float prevExtraOut[3][2] = {};
 
+    // While a piece form runs and a cable reads ports 1 .. 3, where it writes their samples:
+    // interleaved left/right, sample i at [2i, 2i + 1], holding the registers' values until the
+    // module writes them. Null otherwise.
+    float* extraOutPiece[3] = {};
+
 private:
     void prepareFamilies (double sampleRate);
 };

@@ -335,9 +335,11 @@ juce::String autoFilterCutoffReadout (float cutoffHz, float envAmount)
                                               : cutoffHz * std::pow (2.0f, 4.0f * std::min (envAmount, 100.0f) / 100.0f);
     const float hz = std::clamp (reached, 20.0f, 20000.0f);
 
+    // Whole hertz, as the cutoff knob (stepped by 1 Hz) reads: with its decimals the text does not
+    // fit under the knob at 8 px and would lose its unit.
     if (hz >= 10000.0f)
         return formatNumberTrimmed (hz / 1000.0f, 1) + "k Hz";
-    return formatNumberTrimmed (hz, hz < 10.0f ? 2 : 0) + " Hz";
+    return juce::String (juce::roundToInt (hz)) + " Hz";
 }
 
 juce::String autoFilterResoReadout (float resoPercent, float envAmount)

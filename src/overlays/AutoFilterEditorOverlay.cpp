@@ -1,6 +1,7 @@
 #include "overlays/AutoFilterEditorOverlay.h"
 
 #include "ui/EditorHelpers.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/AutoFilterEditorLayout.h"
 #include "parameters/ParameterLayout.h"
@@ -205,8 +206,8 @@ void AutoFilterEditorOverlay::paintSelector (juce::Graphics& g, juce::Rectangle<
         g.drawRoundedRectangle (outline, 4.0f, selected ? 1.4f : 1.0f);
 
         g.setColour (selected ? juce::Colours::white : ThudvaneTheme::textSecondary);
-        g.setFont (button >= 4 && widths ? widthFont : selectorFont);
-        g.drawText (autoFilterSelectorLabel (button, type), box, juce::Justification::centred, true);
+        const auto& font = button >= 4 && widths ? widthFont : selectorFont;
+        TextFitting::drawLine (g, autoFilterSelectorLabel (button, type), font, box, juce::Justification::centred);
     }
 }
 
@@ -217,8 +218,8 @@ void AutoFilterEditorOverlay::paintReadout (juce::Graphics& g, juce::Rectangle<i
         return;
 
     g.setColour (ThudvaneTheme::modulation.withAlpha (0.85f));
-    g.drawFittedText (juce::String::fromUTF8 ("\xe2\x86\x92 ") + text, autoFilterReadoutBounds (content, row),
-                      juce::Justification::centred, 1);
+    TextFitting::drawLine (g, juce::String::fromUTF8 ("\xe2\x86\x92 ") + text, autoFilterReadoutBounds (content, row),
+                           juce::Justification::centred);
 }
 
 juce::Colour AutoFilterEditorOverlay::rowValueColour (int) const

@@ -1,7 +1,9 @@
 #include "overlays/AutoFilterEnvelopeDisplay.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "engine/SharedBlocks.h"
+#include "overlays/OverlayGeometry.h"
 
 #include <algorithm>
 
@@ -11,7 +13,13 @@ namespace
 {
 constexpr float holdShare = 0.16f;
 
-// The box's inner area, 10 px in from every side.
+// The labels' rows along the box's top and bottom edges, and the room the line needs between them.
+constexpr int labelInset = 3, labelHeight = 15;
+constexpr int lineClearance = 22; // from an edge to the line: past a label row, a dot's radius and a stroke
+constexpr int minimumLineHeight = 10;
+
+// The box's inner area: 10 px in from its sides, and below and above the label rows when the box
+// has room for both, else 10 px in from its top and bottom as well (and no labels).
 struct Inner
 {
     float x0, width, top, bottom, height;
@@ -19,8 +27,9 @@ struct Inner
 
 Inner innerOf (juce::Rectangle<int> box)
 {
-    return { (float) box.getX() + 10.0f, (float) box.getWidth() - 20.0f, (float) box.getY() + 10.0f,
-             (float) (box.getY() + box.getHeight() - 10), (float) box.getHeight() - 20.0f };
+    const int margin = autoFilterEnvelopeHasLabels (box) ? lineClearance : 10;
+    return { (float) box.getX() + 10.0f, (float) box.getWidth() - 20.0f, (float) (box.getY() + margin),
+             (float) (box.getY() + box.getHeight() - margin), (float) (box.getHeight() - 2 * margin) };
 }
 } // namespace
 
@@ -58,6 +67,11 @@ bool autoFilterEnvelopeHasRoom (juce::Rectangle<int> box)
     return box.getWidth() > 20 && box.getHeight() > 20;
 }
 
+bool autoFilterEnvelopeHasLabels (juce::Rectangle<int> box)
+{
+    return box.getWidth() > 20 && box.getHeight() >= 2 * lineClearance + minimumLineHeight;
+}
+
 std::array<juce::Point<float>, 6> autoFilterEnvelopeVertices (juce::Rectangle<int> box, const AutoFilterEnvelopeSettings& s)
 {
     const auto shares = autoFilterEnvelopeShares (s);
@@ -76,20 +90,35 @@ std::array<juce::Point<float>, 6> autoFilterEnvelopeVertices (juce::Rectangle<in
 
 std::vector<AutoFilterEnvelopeLabel> autoFilterEnvelopeLabels (juce::Rectangle<int> box, const AutoFilterEnvelopeSettings& s)
 {
-    const int ex = box.getX(), ey = box.getY(), ew = box.getWidth(), eh = box.getHeight();
-    const auto ms = [] (float value) { return juce::String ((int) value) + "ms"; };
-
     std::vector<AutoFilterEnvelopeLabel> labels;
-    labels.push_back ({ "Decay " + ms (s.decayMs), { ex + 10, ey + 3, ew - 10, 15 }, juce::Justification::centredLeft });
-    labels.push_back ({ "Sustain " + juce::String ((int) s.sustainPercent) + "%", { ex, ey + 3, ew - 10, 15 },
+    if (! autoFilterEnvelopeHasLabels (box))
+        return labels;
+
+    // Each label has its own share of its row, so that none runs into another.
+    const int left = box.getX() + 10, width = box.getWidth() - 20;
+    const int top = box.getY() + labelInset, bottom = box.getBottom() - labelInset - labelHeight;
+    const auto part = [&] (int row, int index, int count) -> juce::Rectangle<int>
+    {
+        const int x0 = left + width * index / count, x1 = left + width * (index + 1) / count;
+        return { x0, row, x1 - x0, labelHeight };
+    };
+
+    const float delayMs = autoFilterEnvelopeDelayMs (s);
+    const bool hasDelay = delayMs > 0.01f;
+    const int topCount = hasDelay ? 3 : 2;
+
+    labels.push_back ({ "Decay " + overlayNumberText (s.decayMs, " ms"), part (top, 0, topCount),
+                        juce::Justification::centredLeft });
+    if (hasDelay)
+        labels.push_back ({ "Delay " + (s.delaySync ? s.divisionText : overlayNumberText (delayMs, " ms")), part (top, 1, 3),
+                            juce::Justification::centred, true });
+    labels.push_back ({ "Sustain " + overlayNumberText (s.sustainPercent, "%"), part (top, topCount - 1, topCount),
                         juce::Justification::centredRight });
 
-    if (const float delayMs = autoFilterEnvelopeDelayMs (s); delayMs > 0.01f)
-        labels.push_back ({ "Delay " + (s.delaySync ? s.divisionText : ms (delayMs)), { ex, ey + 3, ew, 15 },
-                            juce::Justification::centred, true });
-
-    labels.push_back ({ "Attack " + ms (s.attackMs), { ex + 10, ey + eh - 18, ew - 10, 15 }, juce::Justification::centredLeft });
-    labels.push_back ({ "Release " + ms (s.releaseMs), { ex, ey + eh - 18, ew - 10, 15 }, juce::Justification::centredRight });
+    labels.push_back ({ "Attack " + overlayNumberText (s.attackMs, " ms"), part (bottom, 0, 2),
+                        juce::Justification::centredLeft });
+    labels.push_back ({ "Release " + overlayNumberText (s.releaseMs, " ms"), part (bottom, 1, 2),
+                        juce::Justification::centredRight });
     return labels;
 }
 
@@ -157,11 +186,10 @@ void AutoFilterEnvelopeDisplay::draw (juce::Graphics& g, juce::Rectangle<int> bo
     g.setColour (ThudvaneTheme::cyan);
     g.fillPath (dots);
 
-    g.setFont (labelFont);
     for (const auto& label : labels)
     {
         g.setColour (label.isDelay ? ThudvaneTheme::cyan.withAlpha (0.85f) : ThudvaneTheme::textSecondary);
-        g.drawText (label.text, label.area, label.justification, true);
+        TextFitting::drawLine (g, label.text, labelFont, label.area, label.justification);
     }
 }
 } // namespace Thudvane

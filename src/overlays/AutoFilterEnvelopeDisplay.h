@@ -6,8 +6,9 @@
 #include <vector>
 
 // The auto filter's envelope picture: delay, attack, decay, a sustain hold and release as a line
-// over a dark box, with the times written along its top and bottom edges. It is a schematic, not a
-// plot: each segment's share of the width follows its time only within fixed bounds.
+// over a dark box, with the times written along its top and bottom edges, where the line does not
+// reach. It is a schematic, not a plot: each segment's share of the width follows its time only
+// within fixed bounds.
 namespace Thudvane
 {
 struct AutoFilterEnvelopeSettings
@@ -38,8 +39,9 @@ struct AutoFilterEnvelopeShares
 
 AutoFilterEnvelopeShares autoFilterEnvelopeShares (const AutoFilterEnvelopeSettings&);
 
-// Whether the box has room for more than its background.
+// Whether the box has room for more than its background, and for the labels beside the line.
 bool autoFilterEnvelopeHasRoom (juce::Rectangle<int> box);
+bool autoFilterEnvelopeHasLabels (juce::Rectangle<int> box);
 
 // The line's six corners in the box: start, end of the delay, attack peak, sustain start, sustain
 // end, release end. Without a delay the first two coincide.
@@ -54,7 +56,8 @@ struct AutoFilterEnvelopeLabel
 };
 
 // Decay and Sustain along the top, the delay between them when there is one, Attack and Release
-// along the bottom; numbers truncated to whole units.
+// along the bottom, each in its own share of its row; numbers as their knobs show them. None when
+// the box is too low to hold them clear of the line.
 std::vector<AutoFilterEnvelopeLabel> autoFilterEnvelopeLabels (juce::Rectangle<int> box, const AutoFilterEnvelopeSettings&);
 
 // Draws the picture, keeping the line, the delay mark, the dots and the labels until the box or the

@@ -175,6 +175,12 @@ juce::Point<float> compressorCurvePoint (juce::Rectangle<int> box, float inputDb
              (float) box.getY() + h - h * fraction (outputDb) };
 }
 
+juce::Rectangle<int> compressorAxisCaptionBounds (juce::Rectangle<int> box, juce::Rectangle<int> content)
+{
+    const int third = std::max (content.getWidth(), 0) / 3;
+    return { box.getX() + 4, box.getY() + 4, std::max (third - 18, 0), 12 };
+}
+
 std::vector<juce::Point<float>> compressorTransferCurve (juce::Rectangle<int> box, float thresholdDb, float ratio,
                                                          float kneeDb)
 {

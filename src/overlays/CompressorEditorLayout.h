@@ -54,6 +54,10 @@ float compressorOutputDb (float inputDb, float thresholdDb, float ratio, float k
 // bottom or left edge.
 juce::Point<float> compressorCurvePoint (juce::Rectangle<int> box, float inputDb, float outputDb);
 
+// The axis caption "IN dB / OUT dB": in the box's top-left corner, above the unity line, where
+// the curve (a compressor only ever lowers the level) never goes.
+juce::Rectangle<int> compressorAxisCaptionBounds (juce::Rectangle<int> box, juce::Rectangle<int> content);
+
 // The 49 points of the curve, from -60 dB to 0 dB input.
 std::vector<juce::Point<float>> compressorTransferCurve (juce::Rectangle<int> box, float thresholdDb, float ratio,
                                                          float kneeDb);

@@ -1,6 +1,7 @@
 #include "overlays/CompressorEditorOverlay.h"
 
 #include "ui/EditorHelpers.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/CompressorEditorLayout.h"
 #include "processor/PluginProcessor.h"
@@ -199,9 +200,9 @@ void CompressorEditorOverlay::paintScope (juce::Graphics& g, juce::Rectangle<int
     scope.box = box;
 
     g.setColour (ThudvaneTheme::textSecondary);
-    g.setFont (scopeCaptionFont);
-    g.drawText (caption, box.getX() + 6, box.getY() + 4, std::max (box.getWidth() - 12, 0), 14,
-                juce::Justification::topLeft, false);
+    TextFitting::drawLine (g, caption, scopeCaptionFont,
+                           juce::Rectangle<int> { box.getX() + 6, box.getY() + 4, std::max (box.getWidth() - 12, 0), 14 },
+                           juce::Justification::topLeft);
 }
 
 void CompressorEditorOverlay::paintTransferCurve (juce::Graphics& g, juce::Rectangle<int> box)
@@ -232,9 +233,7 @@ void CompressorEditorOverlay::paintTransferCurve (juce::Graphics& g, juce::Recta
     g.fillEllipse (dot.x - 3.0f, dot.y - 3.0f, 6.0f, 6.0f);
 
     g.setColour (ThudvaneTheme::textSecondary);
-    g.setFont (axisCaptionFont);
-    const int t = std::max (contentBounds().getWidth(), 0) / 3;
-    g.drawText ("IN dB / OUT dB", box.getX() + 4, box.getY() + 94, std::max (t - 18, 0), 12,
-                juce::Justification::centredLeft, false);
+    TextFitting::drawLine (g, "IN dB / OUT dB", axisCaptionFont, compressorAxisCaptionBounds (box, contentBounds()),
+                           juce::Justification::centredLeft);
 }
 } // namespace Thudvane

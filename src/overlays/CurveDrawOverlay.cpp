@@ -1,5 +1,6 @@
 #include "overlays/CurveDrawOverlay.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/CurveWaveform.h"
 #include "processor/PluginProcessor.h"
@@ -546,6 +547,7 @@ void CurveDrawOverlay::paint (juce::Graphics& g)
 
     const auto l = layout();
     const auto accent = info().accent;
+    const TextFitting::ContainerScope texts (l.panel);
     OverlayPanelCache::paintAroundBody (g, getLocalBounds(), l.panel, panelFill(), accent.withAlpha (0.8f),
                                         (float) kPanelCorner, 1.4f);
 
@@ -647,7 +649,7 @@ void CurveDrawOverlay::paintButton (juce::Graphics& g, juce::Rectangle<int> boun
     g.fillRoundedRectangle (bounds.toFloat(), 5.0f);
     g.setColour (active ? juce::Colours::white : ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (10.5f, active ? juce::Font::bold : juce::Font::plain));
-    g.drawText (text, bounds, juce::Justification::centred, true);
+    TextFitting::drawLine (g, text, bounds, juce::Justification::centred);
 }
 
 void CurveDrawOverlay::paintPanelBody (juce::Graphics& g, const CurveDrawLayout& l)
@@ -658,13 +660,13 @@ void CurveDrawOverlay::paintPanelBody (juce::Graphics& g, const CurveDrawLayout&
 
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (juce::Font (13.0f, juce::Font::bold));
-    g.drawText (titleText(), l.titleStrip, juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, titleText(), l.titleStrip, juce::Justification::centredLeft);
 
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.fillRoundedRectangle (l.reset.toFloat(), 5.0f);
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (juce::Font (10.5f, juce::Font::plain));
-    g.drawText ("Reset", l.reset, juce::Justification::centred, true);
+    TextFitting::drawLine (g, "Reset", l.reset, juce::Justification::centred);
 
     paintButton (g, l.draw, "Draw", editMode == EditMode::draw);
     paintButton (g, l.points, "Points", editMode == EditMode::points);
@@ -681,7 +683,7 @@ void CurveDrawOverlay::paintPanelBody (juce::Graphics& g, const CurveDrawLayout&
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (10.0f, juce::Font::plain));
-    g.drawText (hintText(), l.hint, juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, hintText(), l.hint, juce::Justification::centredLeft);
 }
 
 void CurveDrawOverlay::paintGraphBackground (juce::Graphics& g, juce::Rectangle<int> graph)
@@ -759,7 +761,7 @@ void CurveDrawOverlay::paintLiveLegend (juce::Graphics& g, juce::Rectangle<int> 
         g.drawLine ((float) area.getX(), mid, (float) area.getX() + 14.0f, mid, 1.0f);
         g.setColour (ThudvaneTheme::textSecondary);
         g.setFont (juce::Font (9.5f, juce::Font::plain));
-        g.drawText (text, area.withTrimmedLeft (18), juce::Justification::centredLeft, true);
+        TextFitting::drawLine (g, text, area.withTrimmedLeft (18), juce::Justification::centredLeft);
     };
     legend ({ graph.getX() + 6, graph.getY() + 4, 60, 14 }, "Input", juce::Colours::white.withAlpha (0.7f));
     legend ({ graph.getX() + 6, graph.getY() + 18, 70, 14 }, "Output", ThudvaneTheme::modulation.withAlpha (0.9f));

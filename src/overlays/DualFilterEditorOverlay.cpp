@@ -1,5 +1,6 @@
 #include "overlays/DualFilterEditorOverlay.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/DualFilterEditorLayout.h"
 #include "parameters/ChoiceDisplayOrder.h"
@@ -250,7 +251,7 @@ void DualFilterEditorOverlay::paintLiveContent (juce::Graphics& g, juce::Rectang
     {
         g.setColour (ThudvaneTheme::cyan.withAlpha (0.85f));
         g.setFont (linkedNoteFont);
-        g.drawText ("CUTOFF LINKED", dualFilterLinkedNoteBounds (content), juce::Justification::centredRight, false);
+        TextFitting::drawLine (g, "CUTOFF LINKED", dualFilterLinkedNoteBounds (content), juce::Justification::centredRight);
     }
 }
 

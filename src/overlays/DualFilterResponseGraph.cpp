@@ -1,5 +1,6 @@
 #include "overlays/DualFilterResponseGraph.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 
 namespace Thudvane
@@ -128,7 +129,9 @@ void DualFilterResponseGraph::paint (juce::Graphics& g, juce::Rectangle<int> gra
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (legendFont);
-    g.drawText ("A", graph.getX() + 6, graph.getY() + 4, 20, 12, juce::Justification::centredLeft, false);
-    g.drawText ("- - B", graph.getX(), graph.getY() + 4, 40, 12, juce::Justification::centredRight, false);
+    TextFitting::drawLine (g, "A", juce::Rectangle<int> { graph.getX() + 6, graph.getY() + 4, 20, 12 },
+                           juce::Justification::centredLeft);
+    TextFitting::drawLine (g, "- - B", juce::Rectangle<int> { graph.getX(), graph.getY() + 4, 40, 12 },
+                           juce::Justification::centredRight);
 }
 } // namespace Thudvane

@@ -4,6 +4,7 @@
 
 #include "overlays/EqEditorOverlay.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
@@ -281,7 +282,7 @@ void EqEditorOverlay::drawAnalyserSelector (juce::Graphics& g)
             g.setColour (ThudvaneTheme::textSecondary);
             g.setFont (juce::Font (9.5f, juce::Font::plain));
         }
-        g.drawText (analyserButtonLabels[i], button, juce::Justification::centred, true);
+        TextFitting::drawLine (g, analyserButtonLabels[i], button, juce::Justification::centred);
     }
 }
 
@@ -327,7 +328,7 @@ void EqEditorOverlay::drawResponse (juce::Graphics& g, juce::Rectangle<int> grap
         g.fillPath (r.mixDashes, toGraph);
         g.setColour (ThudvaneTheme::eqBell.withAlpha (0.8f));
         g.setFont (juce::Font (9.0f, juce::Font::bold));
-        g.drawText (r.mixText, r.mixLabel + graph.getPosition(), juce::Justification::centredRight, true);
+        TextFitting::drawLine (g, r.mixText, r.mixLabel + graph.getPosition(), juce::Justification::centredRight);
     }
 }
 
@@ -372,7 +373,7 @@ void EqEditorOverlay::drawBandLabel (juce::Graphics& g, juce::Rectangle<int> gra
 
     g.setColour (ThudvaneTheme::eqBandColour (effectiveBandType (band)));
     g.setFont (juce::Font (11.0f, juce::Font::bold));
-    g.drawText (text, box, juce::Justification::centred, true);
+    TextFitting::drawLine (g, text, box, juce::Justification::centred);
 }
 
 void EqEditorOverlay::drawBandDots (juce::Graphics& g, juce::Rectangle<int> graph)

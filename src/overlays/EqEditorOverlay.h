@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/TextFitting.h"
 #include "overlays/EqAnalyser.h"
 #include "overlays/EqEditorLayout.h"
 #include "overlays/EqEditorModel.h"
@@ -163,7 +164,12 @@ private:
     {
     public:
         explicit ContentComp (EqEditorOverlay& ownerToUse) : owner (ownerToUse) {}
-        void paint (juce::Graphics& g) override { owner.drawBandRows (g); }
+        void paint (juce::Graphics& g) override
+        {
+            // What the rows write stays in their list.
+            const TextFitting::ContainerScope texts (getLocalBounds());
+            owner.drawBandRows (g);
+        }
         void mouseDown (const juce::MouseEvent& e) override { owner.pressOnRowHeader (e.getPosition()); }
 
     private:

@@ -4,6 +4,7 @@
 
 #include "overlays/EqEditorOverlay.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
@@ -14,7 +15,7 @@ namespace
 
 void drawFitted (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification)
 {
-    g.drawFittedText (text, area, justification, 1);
+    TextFitting::drawLine (g, text, area, justification);
 }
 
 bool isPaintedPassType (int type)

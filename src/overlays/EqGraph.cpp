@@ -1,6 +1,7 @@
 #include "overlays/EqGraph.h"
 
 #include "ui/EditorHelpers.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
@@ -239,8 +240,8 @@ void drawEqGraphGrid (juce::Graphics& g, juce::Rectangle<int> graph)
         if (line.label != nullptr)
         {
             g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.45f));
-            g.drawText (line.label, juce::Rectangle<float> (x - 16.0f, bottom - 13.0f, 32.0f, 11.0f),
-                        juce::Justification::centred, true);
+            TextFitting::drawLine (g, line.label, juce::Rectangle<float> (x - 16.0f, bottom - 13.0f, 32.0f, 11.0f),
+                                   juce::Justification::centred);
         }
     }
 
@@ -251,7 +252,8 @@ void drawEqGraphGrid (juce::Graphics& g, juce::Rectangle<int> graph)
         g.setColour (juce::Colours::white.withAlpha (0.05f));
         g.drawHorizontalLine (y, (float) graph.getX(), (float) graph.getRight());
         g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.4f));
-        g.drawText (line.label, juce::Rectangle<int> (graph.getX() + 3, y - 6, 26, 12), juce::Justification::centredLeft, true);
+        TextFitting::drawLine (g, line.label, juce::Rectangle<int> (graph.getX() + 3, y - 6, 26, 12),
+                               juce::Justification::centredLeft);
     }
 
     g.setColour (juce::Colours::white.withAlpha (0.18f));
@@ -273,8 +275,8 @@ void drawEqFrequencyRegions (juce::Graphics& g, juce::Rectangle<int> graph)
         }
 
         g.setColour (ThudvaneTheme::textSecondary.withAlpha (0.65f));
-        g.drawText (region.name, juce::Rectangle<int> ((int) x0, graph.getY(), (int) (x1 - x0), strip),
-                    juce::Justification::centred, true);
+        TextFitting::drawLine (g, region.name, juce::Rectangle<int> ((int) x0, graph.getY(), (int) (x1 - x0), strip),
+                               juce::Justification::centred);
     }
 }
 
@@ -317,9 +319,8 @@ void drawEqKeyboardKeys (juce::Graphics& g, juce::Rectangle<int> graph, juce::Re
             if (note % 12 == 0 && key.width > 13.0f)
             {
                 g.setColour (juce::Colours::white.withAlpha (0.5f));
-                g.drawText (eqNoteName (note),
-                            juce::Rectangle<int> (juce::roundToInt (key.left), strip.getY() + 31, juce::roundToInt (key.width), 11),
-                            juce::Justification::centred, true);
+                const juce::Rectangle<int> name (juce::roundToInt (key.left), strip.getY() + 31, juce::roundToInt (key.width), 11);
+                TextFitting::drawLine (g, eqNoteName (note), name, juce::Justification::centred);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "ui/EditorHelpers.h"
 #include "ui/ModSourceDrag.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ModuleTypes.h"
@@ -44,9 +45,9 @@ public:
             return;
 
         const auto* offset = getProperties().getVarPointer (ControlProperties::modOffset);
-        const Look look { width, height, scale, valueToProportionOfLength (getValue()),
-                          offset != nullptr ? (double) *offset : 0.0, findColour (juce::Slider::thumbColourId),
-                          isEnabled(), isMouseOverOrDragging() };
+        const Look look { width, height, drawnBoundsOf (*this) - getPosition(), scale,
+                          valueToProportionOfLength (getValue()), offset != nullptr ? (double) *offset : 0.0,
+                          findColour (juce::Slider::thumbColourId), isEnabled(), isMouseOverOrDragging() };
 
         // A knob that has just changed is drawn directly: it may well change again at the next
         // frame. Once it is drawn again unchanged, it is kept.
@@ -76,6 +77,7 @@ private:
     struct Look
     {
         int width = 0, height = 0;
+        juce::Rectangle<int> drawnArea;
         float scale = 0.0f;
         double proportion = 0.0, modOffset = 0.0;
         juce::Colour colour;
@@ -385,9 +387,10 @@ void ModuleEditorOverlay::resized()
     if (slot < 0)
         return;
 
+    // A control drawn smaller than a press needs still takes presses over 20 x 20 of its cell.
     const auto content = contentBounds();
     for (size_t row = 0; row < knobs.size(); ++row)
-        knobs[row]->setBounds (controlBounds (content, (int) row));
+        placeControl (*knobs[row], controlBounds (content, (int) row), cellBounds (content, (int) row));
 }
 
 juce::Rectangle<int> ModuleEditorOverlay::panelBodyBounds() const
@@ -436,6 +439,7 @@ void ModuleEditorOverlay::paintCornerStrip (juce::Graphics& g, const juce::Compo
     g.setOrigin (-strip.getPosition());
     g.fillAll (juce::Colours::black.withAlpha (0.65f));
     const auto panel = panelBounds();
+    const TextFitting::ContainerScope texts (panel);
     paintPanelShape (g, panel);
     paintPanelBackdrop (g, panel);
 }
@@ -459,6 +463,7 @@ void ModuleEditorOverlay::paintPanelBody (juce::Graphics& g)
     g.fillAll (ThudvaneTheme::background.brighter (0.04f));
 
     const auto panel = panelBounds();
+    const TextFitting::ContainerScope texts (panel);
     g.setColour (frame.outlineColour.withAlpha (0.8f));
     g.drawRoundedRectangle (panel.toFloat(), (float) panelCorner, 1.4f);
     paintPanelBackdrop (g, panel);
@@ -477,9 +482,9 @@ void ModuleEditorOverlay::paintLive (juce::Graphics& g)
         return;
 
     const auto content = contentBounds();
+    const TextFitting::ContainerScope texts (panelBounds());
     paintLiveContent (g, content);
 
-    g.setFont (valueFont);
     for (int row = 0; row < (int) table.size(); ++row)
         if (! isPillRow (row))
             paintRowValue (g, cellBounds (content, row), row);
@@ -488,12 +493,12 @@ void ModuleEditorOverlay::paintLive (juce::Graphics& g)
 void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> panel)
 {
     g.setColour (ThudvaneTheme::textPrimary);
-    g.setFont (titleFont);
-    g.drawText (titleText(), overlayTitleTextBounds (panel, frame), juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, titleText(), titleFont, overlayTitleTextBounds (panel, frame),
+                           juce::Justification::centredLeft);
 
     g.setColour (ThudvaneTheme::textSecondary);
-    g.setFont (captionFont);
-    g.drawText (captionText(), overlayCaptionBounds (panel, frame), juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, captionText(), captionFont, overlayCaptionBounds (panel, frame),
+                           juce::Justification::centredLeft);
 
     drawOverlayCloseBox (g, overlayCloseBoxBounds (panel, frame), frame);
 }
@@ -501,8 +506,7 @@ void ModuleEditorOverlay::paintFrame (juce::Graphics& g, juce::Rectangle<int> pa
 void ModuleEditorOverlay::paintRowLabel (juce::Graphics& g, juce::Rectangle<int> cell, int row)
 {
     g.setColour (rowLabelColour (row).withMultipliedAlpha (rowAlpha (row)));
-    g.setFont (labelFont);
-    g.drawFittedText (rowLabel (row), overlayLabelBounds (cell, frame), juce::Justification::centred, 1);
+    TextFitting::drawLine (g, rowLabel (row), labelFont, overlayLabelBounds (cell, frame), juce::Justification::centred);
 
     // Pills show their own texts; knobs get a value box.
     if (isPillRow (row))
@@ -525,14 +529,20 @@ void ModuleEditorOverlay::paintRowValue (juce::Graphics& g, juce::Rectangle<int>
         knobs[(size_t) row]->getProperties().set (ControlProperties::modOffset, offset);
     }
 
+    // A choice too long for its box shows its short form where it has one.
+    const auto box = overlayValueBoxBounds (cell, frame);
+    auto text = rowValueText (row);
+    if (dynamic_cast<juce::AudioParameterChoice*> (rowParameter (row)) != nullptr)
+        text = choiceNameToFit (text, valueFont, box);
+
     g.setColour (valueColourForRow (row));
-    g.drawFittedText (rowValueText (row), overlayValueBoxBounds (cell, frame), juce::Justification::centred, 1);
+    TextFitting::drawLine (g, text, valueFont, box, juce::Justification::centred);
 }
 
 void ModuleEditorOverlay::paintOverChildren (juce::Graphics& g)
 {
     if (slot >= 0 && hoveredDropKnob != nullptr)
-        drawModDropGlow (g, hoveredDropKnob->getBounds());
+        drawModDropGlow (g, drawnBoundsOf (*hoveredDropKnob));
 }
 
 //==============================================================================
@@ -674,9 +684,9 @@ void ModuleEditorOverlay::setDropHover (int row)
         return;
 
     if (hoveredDropKnob != nullptr)
-        repaint (hoveredDropKnob->getBounds().expanded (dropGlowReach));
+        repaint (drawnBoundsOf (*hoveredDropKnob).expanded (dropGlowReach));
     if (knob != nullptr)
-        repaint (knob->getBounds().expanded (dropGlowReach));
+        repaint (drawnBoundsOf (*knob).expanded (dropGlowReach));
 
     hoveredDropKnob = knob;
     hoveredDropRow = row;

@@ -1,5 +1,6 @@
 #include "overlays/PhatFilterEditorOverlay.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/PhatFilterEditorLayout.h"
 #include "parameters/ChoiceDisplayOrder.h"
@@ -144,11 +145,11 @@ void PhatFilterEditorOverlay::paintStaticContent (juce::Graphics& g, juce::Recta
 
         g.setColour (ThudvaneTheme::orange);
         g.setFont (stageNumberFont);
-        g.drawText (juce::String (stage + 1), chrome.numberText, juce::Justification::centredLeft, true);
+        TextFitting::drawLine (g, juce::String (stage + 1), chrome.numberText, juce::Justification::centredLeft);
 
         g.setColour (ThudvaneTheme::textSecondary);
         g.setFont (swapLabelFont);
-        g.drawText ("Swap to", chrome.swapLabel, juce::Justification::centredRight, true);
+        TextFitting::drawLine (g, "Swap to", chrome.swapLabel, juce::Justification::centredRight);
     }
 
     drawSectionPanel (g, sections.filter, "FILTER", ThudvaneTheme::grey);
@@ -173,7 +174,8 @@ void PhatFilterEditorOverlay::paintLiveContent (juce::Graphics& g, juce::Rectang
             g.fillRoundedRectangle (box.toFloat(), 4.0f);
             g.setColour (outline);
             g.drawRoundedRectangle ((float) box.getX() + 0.5f, (float) box.getY() + 0.5f, 21.0f, 15.0f, 4.0f, 1.0f);
-            g.drawText (juce::String (phatFilterSwapTarget (stage, button) + 1), box, juce::Justification::centred, false);
+            TextFitting::drawLine (g, juce::String (phatFilterSwapTarget (stage, button) + 1), box,
+                                   juce::Justification::centred);
         }
     }
 }

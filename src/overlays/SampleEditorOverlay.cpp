@@ -1,5 +1,6 @@
 #include "overlays/SampleEditorOverlay.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ParameterLayout.h"
@@ -505,6 +506,7 @@ void SampleEditorOverlay::paint (juce::Graphics& g)
 
     const auto l = layout();
     const auto entry = readSampleEntry();
+    const TextFitting::ContainerScope texts (l.panel);
 
     OverlayPanelCache::paintAroundBody (g, getLocalBounds(), l.panel, panelFill(), ThudvaneTheme::grey.withAlpha (0.8f),
                                         (float) kPanelCorner, 1.4f);
@@ -548,7 +550,7 @@ void SampleEditorOverlay::paintToolButton (juce::Graphics& g, juce::Rectangle<in
 
     g.setColour (lit ? juce::Colours::white : ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (10.5f, lit ? juce::Font::bold : juce::Font::plain));
-    g.drawText (caption, bounds, juce::Justification::centred, true);
+    TextFitting::drawLine (g, caption, bounds, juce::Justification::centred);
 }
 
 void SampleEditorOverlay::paintPanelBody (juce::Graphics& g, const SampleEditorLayout& l, const SampleEntry& entry)
@@ -561,13 +563,13 @@ void SampleEditorOverlay::paintPanelBody (juce::Graphics& g, const SampleEditorL
 
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (juce::Font (15.0f, juce::Font::bold));
-    g.drawText (look.title, l.title, juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, look.title, l.title, juce::Justification::centredLeft);
 
     if (look.missing.isNotEmpty())
     {
         g.setColour (ThudvaneTheme::missing);
         g.setFont (juce::Font (11.0f, juce::Font::bold));
-        g.drawText (look.missing, l.missingLine, juce::Justification::centredLeft, true);
+        TextFitting::drawLine (g, look.missing, l.missingLine, juce::Justification::centredLeft);
     }
 
     const auto box = l.close.toFloat();
@@ -586,7 +588,7 @@ void SampleEditorOverlay::paintPanelBody (juce::Graphics& g, const SampleEditorL
         g.fillRoundedRectangle (bounds.toFloat(), 5.0f);
         g.setColour (ThudvaneTheme::textSecondary);
         g.setFont (juce::Font (10.5f, juce::Font::bold));
-        g.drawText (text, bounds, juce::Justification::centred, true);
+        TextFitting::drawLine (g, text, bounds, juce::Justification::centred);
     }
 
     paintWaveField (g, l.wave);
@@ -595,13 +597,13 @@ void SampleEditorOverlay::paintPanelBody (juce::Graphics& g, const SampleEditorL
     {
         g.setColour (ThudvaneTheme::textSecondary);
         g.setFont (juce::Font (12.0f, juce::Font::plain));
-        g.drawText (kNoSampleText, l.wave, juce::Justification::centred, true);
+        TextFitting::drawLine (g, kNoSampleText, l.wave, juce::Justification::centred);
         return;
     }
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (10.0f, juce::Font::plain));
-    g.drawText (kHintText, l.hint, juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, kHintText, l.hint, juce::Justification::centredLeft);
 }
 
 void SampleEditorOverlay::paintWaveField (juce::Graphics& g, juce::Rectangle<int> area)

@@ -1,5 +1,6 @@
 #include "overlays/SpectrumEditorOverlay.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/AnalysisControls.h"
 #include "overlays/OverlayFramePainting.h"
@@ -98,6 +99,7 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
 
     const auto& frame = spectrumEditorFrameSpec();
     const auto panel = panelBounds();
+    const TextFitting::ContainerScope texts (panel);
 
     // The dim around the panel; the panel's fill covers all of it but its rounded corners.
     {
@@ -115,7 +117,7 @@ void SpectrumEditorOverlay::paint (juce::Graphics& g)
 
     g.setColour (ThudvaneTheme::textPrimary);
     g.setFont (titleFont);
-    g.drawText ("SPECTRUM", overlayTitleTextBounds (panel, frame), juce::Justification::centredLeft, true);
+    TextFitting::drawLine (g, "SPECTRUM", overlayTitleTextBounds (panel, frame), juce::Justification::centredLeft);
 
     drawAnalysisStepper (g, gainButtonsBounds(), spectrumSpanLabel (spectrumGainStep));
 

@@ -1,7 +1,7 @@
 #include "PluginProcessor.h"
 #include "StateKeys.h"
 
-// The processor's reaction to LAYOUT: whenever a sample or curve key changes outside a restore
+// The processor's reaction to its trees. To LAYOUT: whenever a sample or curve key changes outside a restore
 // (the stores' own writes, undo and redo, any other writer), the working copies follow the key's
 // text. This is what makes sample and curve edits undoable: the history restores only text.
 
@@ -9,6 +9,13 @@ using namespace Thudvane;
 
 void ThudvaneAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key)
 {
+    // A parameter value reaching the history (UndoTransactions.cpp).
+    if (tree.hasType (StateKeys::paramType))
+    {
+        nameUnnamedTransaction (tree);
+        return;
+    }
+
     if (tree != layoutTree)
         return;
 

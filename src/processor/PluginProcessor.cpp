@@ -14,6 +14,7 @@ ThudvaneAudioProcessor::ThudvaneAudioProcessor()
     Thudvane::registerSampleFormats (formatManager);
     bindEngineParameters (engine, apvts);
     layoutTree.addListener (this);
+    apvts.state.addListener (this);
     cables = defaultCables();
     updateChecker.checkAsync (versionString, updateInfo);
 
@@ -33,6 +34,7 @@ ThudvaneAudioProcessor::~ThudvaneAudioProcessor()
     for (auto* parameter : getParameters())
         parameter->removeListener (this);
 
+    apvts.state.removeListener (this);
     layoutTree.removeListener (this);
 }
 

@@ -103,6 +103,11 @@ public:
     // closes that transaction once no mouse button is held, naming it after the last change.
     juce::String makeGestureTransactionName (const juce::AudioProcessorParameter* parameter);
     void closePendingTransaction();
+
+    // Gives an open transaction that has no name the name of the parameter whose value joins it
+    // (the entry of that parameter in the parameter state's tree), so that no step of the history
+    // is left unnamed when something closes it before the commit step could name it.
+    void nameUnnamedTransaction (const juce::ValueTree& parameterEntry);
     bool undo();
     bool redo();
 

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "parameters/ParameterLayout.h"
+#include "processor/StateKeys.h"
 
 #include <algorithm>
 
@@ -128,11 +129,43 @@ void ThudvaneAudioProcessor::closePendingTransaction()
 
     const juce::ScopedLock patch (patchLock);
 
+    // The parameter state copies values into its tree on its own timer, so the last value changed
+    // may not have reached the history yet: it belongs to the step being closed (the end of a drag),
+    // not to whatever comes next.
+    if (parameterChangedFlag.load())
+    {
+        const int index = lastChangedParameterIndex.load();
+        const auto& parameters = getParameters();
+        if ((unsigned int) index < (unsigned int) parameters.size())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameters[index]))
+                copyParameterIntoTree (*ranged);
+    }
+
     if (undoManager.getNumActionsInCurrentTransaction() == 0)
         return;
 
     nameOpenTransactionAfterLastChange (*this);
     undoManager.beginNewTransaction();
+}
+
+void ThudvaneAudioProcessor::nameUnnamedTransaction (const juce::ValueTree& parameterEntry)
+{
+    // Only edits recorded on the message thread are named here; restores and undo or redo replaying
+    // the history are not edits of their own.
+    if (restoringState || undoManager.isPerformingUndoRedo() || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    // Only a transaction the value joins: before its first action the manager reports the name of
+    // the transaction before it, and the new one's name (a named edit's) cannot be read.
+    if (undoManager.getNumActionsInCurrentTransaction() == 0 || undoManager.getCurrentTransactionName().isNotEmpty())
+        return;
+
+    const juce::ScopedTryLock patch (patchLock);
+    if (! patch.isLocked())
+        return;
+
+    if (auto* parameter = apvts.getParameter (parameterEntry.getProperty (Thudvane::StateKeys::paramId).toString()))
+        undoManager.setCurrentTransactionName (makeGestureTransactionName (parameter));
 }
 
 bool ThudvaneAudioProcessor::undo()

@@ -1,5 +1,6 @@
 #include "ui/EditorHelpers.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneLookAndFeel.h"
 #include "ui/ThudvaneTheme.h"
 #include "ui/UiClock.h"
@@ -36,6 +37,44 @@ void makePillSwitch (juce::Slider& slider, const juce::String& offText, const ju
     properties.set (ControlProperties::pillSwitch, true);
     properties.set (ControlProperties::pillOff, offText);
     properties.set (ControlProperties::pillOn, onText);
+}
+
+juce::Rectangle<int> pressAreaFor (juce::Rectangle<int> drawn, juce::Rectangle<int> room)
+{
+    // A control not drawn at all (no room for it) is not there to press either.
+    if (drawn.isEmpty() || (drawn.getWidth() >= minimumPressSize && drawn.getHeight() >= minimumPressSize))
+        return drawn;
+
+    const auto grown = drawn.withSizeKeepingCentre (std::max (drawn.getWidth(), minimumPressSize),
+                                                    std::max (drawn.getHeight(), minimumPressSize));
+    return room.isEmpty() ? grown : grown.constrainedWithin (room);
+}
+
+void placeControl (juce::Component& control, juce::Rectangle<int> drawn, juce::Rectangle<int> room)
+{
+    const auto press = pressAreaFor (drawn, room);
+    auto& properties = control.getProperties();
+
+    if (press == drawn)
+        properties.remove (ControlProperties::drawnArea);
+    else
+        properties.set (ControlProperties::drawnArea, (drawn - press.getPosition()).toString());
+
+    // The layout follows the property even when the bounds stay the same.
+    if (control.getBounds() == press)
+    {
+        control.resized();
+        control.repaint();
+    }
+    else
+    {
+        control.setBounds (press);
+    }
+}
+
+juce::Rectangle<int> drawnBoundsOf (const juce::Component& control)
+{
+    return ThudvaneLookAndFeel::drawnAreaOf (control) + control.getPosition();
 }
 
 void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, juce::Colour accent)
@@ -111,6 +150,40 @@ void routeKnobClick (juce::Component& knob, int& clickCounter, int numberOfClick
     });
 }
 
+namespace
+{
+// Shorter forms of the choice names that a value box of a card or an editor may be too narrow to
+// hold at the smallest text size. Each keeps the start of the name and whatever tells it from its
+// neighbours in its list.
+struct ShortChoiceName
+{
+    const char* name;
+    const char* shortName;
+};
+
+constexpr ShortChoiceName shortChoiceNames[] = {
+    { "Resonator Even", "Res Even" }, { "Resonator Odd", "Res Odd" }, { "Resonator", "Reson." },
+    { "Clip Distortion", "Clip Dist" }, { "Zero Square", "Zero Sq." }, { "Waveshape", "Waveshp." },
+    { "Wavewrap", "Wavewr." },       { "Decimator", "Decim." },       { "Tube Amp", "Tube" },
+    { "MIDI Trigger", "MIDI Trig" },
+};
+} // namespace
+
+juce::String shortChoiceName (const juce::String& itemName)
+{
+    for (const auto& entry : shortChoiceNames)
+        if (itemName == entry.name)
+            return entry.shortName;
+    return itemName;
+}
+
+juce::String choiceNameToFit (const juce::String& itemName, const juce::Font& font, juce::Rectangle<int> box)
+{
+    if (! TextFitting::fitLine (itemName, font, (float) box.getWidth(), (float) box.getHeight()).shortened)
+        return itemName;
+    return shortChoiceName (itemName);
+}
+
 void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds)
 {
     const float cx = (float) (knobBounds.getX() + knobBounds.getWidth() / 2);
@@ -130,27 +203,25 @@ void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds)
     g.drawEllipse (cx - r - 2.0f, cy - r - 2.0f, ring, ring, 1.4f);
 }
 
-void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
-                           const juce::String& parameterId, const juce::String& label, bool isFrequency,
-                           std::function<void (float)> writeValue)
+namespace
 {
-    auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (parameterId));
-    if (parameter == nullptr)
-        return;
-
-    const float current = parameter->get();
-    const auto initialText = formatNumberTrimmed (current, std::abs (current) < 10.0f ? 2 : 0);
+// The "Enter value" dialog over the text a unit gives the parameter's value and reads back.
+void showValueDialog (UiHost& host, juce::Component& owner, juce::AudioParameterFloat& parameter,
+                      const juce::String& message, const ValueTextUnit& unit, std::function<void (float)> writeValue)
+{
+    const auto initialText = unit.toText (parameter.get());
 
     DialogRequest request;
     request.title = "Enter value";
-    request.message = isFrequency ? label + "  (Hz, or a note like C4)" : label;
+    request.message = message;
     request.textFields.push_back ({ "val", initialText, {}, false });
     request.addConfirmAndCancel ("OK");
     request.submitOnReturn = { "val" };
     request.submitResult = 1;
 
     host.showDialog (owner, std::move (request),
-                     [parameter, initialText, isFrequency, writeValue = std::move (writeValue)] (const DialogAnswer& answer)
+                     [parameter = &parameter, initialText, fromText = unit.fromText,
+                      writeValue = std::move (writeValue)] (const DialogAnswer& answer)
     {
         if (answer.result != 1)
             return;
@@ -159,25 +230,81 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
         if (text.isEmpty() || text == initialText)
             return;
 
-        float value = isFrequency ? parseNoteToHz (text) : -1.0f;
-        if (value <= 0.0f)
-        {
-            // Text that is neither a note nor a number is a mistake, not a request for 0.
-            if (! startsWithNumber (text))
-                return;
-
-            value = text.getFloatValue();
-            if (! std::isfinite (value))
-                return;
-        }
+        // Text that means no value is a mistake, not a request for 0.
+        const auto value = fromText (text);
+        if (! value.has_value() || ! std::isfinite (*value))
+            return;
 
         // Snapped and clamped to the parameter's range before anyone writes it.
-        const float normalised = parameter->convertTo0to1 (value);
+        const float normalised = parameter->convertTo0to1 (*value);
         if (writeValue)
             writeValue (parameter->convertFrom0to1 (normalised));
         else
             parameter->setValueNotifyingHost (normalised);
     });
+}
+
+std::optional<float> plainNumberFromText (const juce::String& text)
+{
+    if (! startsWithNumber (text))
+        return std::nullopt;
+    return text.getFloatValue();
+}
+} // namespace
+
+void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
+                           const juce::String& parameterId, const juce::String& label, bool isFrequency,
+                           std::function<void (float)> writeValue)
+{
+    auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (parameterId));
+    if (parameter == nullptr)
+        return;
+
+    ValueTextUnit unit;
+    unit.toText = [] (float value) { return formatNumberTrimmed (value, std::abs (value) < 10.0f ? 2 : 0); };
+    unit.fromText = [isFrequency] (const juce::String& text) -> std::optional<float>
+    {
+        if (const float hz = isFrequency ? parseNoteToHz (text) : -1.0f; hz > 0.0f)
+            return hz;
+        return plainNumberFromText (text);
+    };
+
+    showValueDialog (host, owner, *parameter, isFrequency ? label + "  (Hz, or a note like C4)" : label, unit,
+                     std::move (writeValue));
+}
+
+void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
+                           const juce::String& parameterId, const juce::String& label, const ValueTextUnit& unit,
+                           std::function<void (float)> writeValue)
+{
+    if (auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (parameterId)))
+        showValueDialog (host, owner, *parameter, label, unit, std::move (writeValue));
+}
+
+std::optional<float> gainFromDecibelText (const juce::String& text)
+{
+    // "-inf", "-6", "-6 dB", "+3dB": a unit of dB (in any case) may follow the number.
+    auto number = text.trim();
+    if (number.endsWithIgnoreCase ("dB"))
+        number = number.dropLastCharacters (2).trimEnd();
+
+    if (number.equalsIgnoreCase ("-inf") || number.equalsIgnoreCase ("-infinity"))
+        return 0.0f;
+
+    if (! startsWithNumber (number))
+        return std::nullopt;
+
+    // A trailing word that is not the unit makes it no value in dB.
+    auto rest = number.getCharPointer();
+    if (*rest == '+' || *rest == '-')
+        ++rest;
+    while (rest.isDigit() || *rest == '.')
+        ++rest;
+    if (! juce::String (rest).trim().isEmpty())
+        return std::nullopt;
+
+    const float decibels = number.getFloatValue();
+    return std::isfinite (decibels) ? juce::Decibels::decibelsToGain (decibels) : std::optional<float> {};
 }
 
 float parseNoteToHz (const juce::String& text)
@@ -246,13 +373,37 @@ OrderedChoiceAttachment::OrderedChoiceAttachment (juce::AudioProcessorValueTreeS
     slider.setRange (0.0, (double) std::max (0, orderLength - 1), 1.0);
     slider.setDoubleClickReturnValue (false, 0.0);
     slider.onValueChange = [this] { sliderChanged(); };
+    slider.addListener (this);
     attachment.sendInitialUpdate();
 }
 
 OrderedChoiceAttachment::~OrderedChoiceAttachment()
 {
-    // The slider outlives the attachment; its callback must not reach a dead one.
+    // The slider outlives the attachment; its callbacks must not reach a dead one.
+    slider.removeListener (this);
     slider.onValueChange = nullptr;
+
+    // A gesture the host has seen begin also ends.
+    if (inGesture)
+        attachment.endGesture();
+}
+
+void OrderedChoiceAttachment::sliderDragStarted (juce::Slider*)
+{
+    if (inGesture)
+        return;
+
+    inGesture = true;
+    attachment.beginGesture();
+}
+
+void OrderedChoiceAttachment::sliderDragEnded (juce::Slider*)
+{
+    if (! inGesture)
+        return;
+
+    inGesture = false;
+    attachment.endGesture();
 }
 
 void OrderedChoiceAttachment::parameterChanged (float newValue)
@@ -278,7 +429,11 @@ void OrderedChoiceAttachment::sliderChanged()
         return;
 
     const int position = juce::jlimit (0, orderLength - 1, (int) slider.getValue());
-    attachment.setValueAsCompleteGesture ((float) order[position]);
+    // Within a drag every item passed belongs to the drag's one gesture.
+    if (inGesture)
+        attachment.setValueAsPartOfGesture ((float) order[position]);
+    else
+        attachment.setValueAsCompleteGesture ((float) order[position]);
 
     if (onChange)
         onChange();

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 // Small helpers every view uses the same way.
 namespace Thudvane
@@ -13,6 +14,21 @@ namespace Thudvane
 // Makes a linear slider a two-state pill: it takes no clicks (its view toggles it) and carries the
 // pill properties the look-and-feel reads. It leaves no text box.
 void makePillSwitch (juce::Slider& slider, const juce::String& offText, const juce::String& onText);
+
+// The smallest area, in each direction, that a control takes presses in, however small it is drawn.
+inline constexpr int minimumPressSize = 20;
+
+// The press area of a control drawn at `drawn`: the drawing itself when it is at least 20 x 20
+// (or empty), else grown about its centre to 20 in each short direction and kept inside `room` (the
+// control's own cell, which no neighbour shares; a room under 20 limits it).
+juce::Rectangle<int> pressAreaFor (juce::Rectangle<int> drawn, juce::Rectangle<int> room);
+
+// Places a control (a slider, button or combo box the look-and-feel draws) so that it is drawn at
+// `drawn` and takes presses over pressAreaFor (drawn, room).
+void placeControl (juce::Component& control, juce::Rectangle<int> drawn, juce::Rectangle<int> room);
+
+// Where a control placed that way is drawn, in its parent's coordinates.
+juce::Rectangle<int> drawnBoundsOf (const juce::Component& control);
 
 // A titled panel: faint fill, a 28 px header band, outline, accent bar and title.
 void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, juce::Colour accent);
@@ -27,6 +43,15 @@ juce::String formatNumberTrimmed (double value, int decimals);
 void routeKnobClick (juce::Component& knob, int& clickCounter, int numberOfClicks,
                      std::function<void()> onTripleClick, std::function<void()> onDoubleClick);
 
+// A choice item's name as a value box of that size shows it: the name itself, or, for the few
+// names that would not fit even at the smallest text size, a shorter form that still tells the
+// items of their list apart ("Resonator Even" -> "Res Even").
+juce::String choiceNameToFit (const juce::String& itemName, const juce::Font& font, juce::Rectangle<int> box);
+
+// The shorter form of a choice item's name that choiceNameToFit falls back on, or the name itself
+// when it has none.
+juce::String shortChoiceName (const juce::String& itemName);
+
 // The glow over a knob a modulation source is dragged onto.
 void drawModDropGlow (juce::Graphics& g, juce::Rectangle<int> knobBounds);
 
@@ -38,6 +63,25 @@ void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProc
                            const juce::String& parameterId, const juce::String& label, bool isFrequency,
                            std::function<void (float)> writeValue = {});
 
+// How a value dialog shows and reads a value when the control it belongs to speaks another unit
+// than the parameter stores (a gain factor shown in dB): the text for a stored value, and the stored
+// value a typed text means (none when it means no value).
+struct ValueTextUnit
+{
+    std::function<juce::String (float storedValue)> toText;
+    std::function<std::optional<float> (const juce::String& typed)> fromText;
+};
+
+// The same dialog in such a unit. Text that means no value leaves the parameter as it was; a value
+// is snapped and clamped to the range as above.
+void showParamValueDialog (UiHost& host, juce::Component& owner, juce::AudioProcessorValueTreeState& state,
+                           const juce::String& parameterId, const juce::String& label, const ValueTextUnit& unit,
+                           std::function<void (float)> writeValue = {});
+
+// A gain factor from a level typed in dB: "-6", "-6 dB", "+3dB", "0.5 db", and "-inf" for silence.
+// None for text that is no such level.
+std::optional<float> gainFromDecibelText (const juce::String& text);
+
 // Whether text begins with a number the way a person types one: an optional sign, then a digit or
 // a decimal point followed by a digit. Anything else is not a value.
 bool startsWithNumber (const juce::String& text);
@@ -46,8 +90,10 @@ bool startsWithNumber (const juce::String& text);
 float parseNoteToHz (const juce::String& text);
 
 // Steps a slider through a choice parameter in a display order: slider position i stands for the
-// choice order[i]. Each step is one complete gesture (one undo step), after which onChange runs.
-class OrderedChoiceAttachment
+// choice order[i]. A drag (or a wheel or key step) of the slider is one gesture however many items
+// it passes, so one drag is one undo step; a step set from code is a complete gesture of its own.
+// After each step has been written, onChange runs.
+class OrderedChoiceAttachment : private juce::Slider::Listener
 {
 public:
     OrderedChoiceAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
@@ -61,10 +107,15 @@ private:
     void parameterChanged (float newValue);
     void sliderChanged();
 
+    void sliderValueChanged (juce::Slider*) override {}
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+
     juce::Slider& slider;
     const int* order;
     int orderLength;
     juce::ParameterAttachment attachment;
+    bool inGesture = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrderedChoiceAttachment)
 };

@@ -1,5 +1,6 @@
 #include "ui/ThudvaneLookAndFeel.h"
 
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 
 #include <cmath>
@@ -86,11 +87,19 @@ ThudvaneLookAndFeel::ThudvaneLookAndFeel()
 }
 
 //==============================================================================
+juce::Rectangle<int> ThudvaneLookAndFeel::drawnAreaOf (const juce::Component& component)
+{
+    if (const auto* drawn = component.getProperties().getVarPointer (ControlProperties::drawnArea))
+        return juce::Rectangle<int>::fromString (drawn->toString());
+    return component.getLocalBounds();
+}
+
 void ThudvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
                                                 const juce::Colour& backgroundColour,
                                                 bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const auto box = halfPixelInset (button.getWidth(), button.getHeight());
+    const auto drawn = drawnAreaOf (button);
+    const auto box = halfPixelInset (drawn.getWidth(), drawn.getHeight()) + drawn.getPosition().toFloat();
     constexpr float corner = 5.0f;
 
     g.setColour (button.getToggleState() ? button.findColour (juce::TextButton::buttonOnColourId) : backgroundColour);
@@ -123,7 +132,17 @@ juce::Font ThudvaneLookAndFeel::getPopupMenuFont()
 void ThudvaneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
                                         int buttonW, int buttonH, juce::ComboBox& box)
 {
-    const auto area = halfPixelInset (width, height);
+    // A box that takes presses beyond its drawing is drawn as a box of the drawing's size there.
+    const auto drawn = drawnAreaOf (box);
+    if (drawn != box.getLocalBounds())
+    {
+        buttonY = drawn.getY();
+        buttonH = drawn.getHeight();
+        width = drawn.getWidth();
+        height = drawn.getHeight();
+    }
+
+    const auto area = halfPixelInset (width, height) + drawn.getPosition().toFloat();
     g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
     g.fillRoundedRectangle (area, 5.0f);
     g.setColour (box.findColour (juce::ComboBox::outlineColourId));
@@ -140,6 +159,41 @@ void ThudvaneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height
 juce::Font ThudvaneLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
     return juce::Font (12.0f).withExtraKerningFactor (0.015f);
+}
+
+void ThudvaneLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    const auto drawn = drawnAreaOf (box);
+    label.setBounds (drawn.getX() + 1, drawn.getY() + 1, drawn.getWidth() - 30, drawn.getHeight() - 2);
+    label.setFont (getComboBoxFont (box));
+}
+
+void ThudvaneLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                                          bool shouldDrawButtonAsDown)
+{
+    // As the standard text of a button of the drawing's size, where the drawing is.
+    const auto drawn = drawnAreaOf (button);
+    if (drawn == button.getLocalBounds())
+    {
+        LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    const auto font = getTextButtonFont (button, drawn.getHeight());
+    g.setFont (font);
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+                     .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    const int yIndent = std::min (4, juce::roundToInt ((float) drawn.getHeight() * 0.3f));
+    const int cornerSize = std::min (drawn.getHeight(), drawn.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = std::min (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = std::min (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = drawn.getWidth() - leftIndent - rightIndent;
+
+    if (textWidth > 0)
+        g.drawFittedText (button.getButtonText(), drawn.getX() + leftIndent, drawn.getY() + yIndent, textWidth,
+                          drawn.getHeight() - yIndent * 2, juce::Justification::centred, 2);
 }
 
 //==============================================================================
@@ -179,12 +233,14 @@ void ThudvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
         g.setColour (juce::Colours::white);
         g.fillRoundedRectangle (sliderPos - 1.3f, top - 3.0f, 2.6f, h2 + 6.0f, 1.3f);
 
+        const TextFitting::ContainerScope texts ({ x, y, width, height + 1 }); // with the shadow below the label
         const auto label = bipolarBarLabel (slider.getValue());
-        g.setFont (juce::Font (10.0f, juce::Font::bold));
+        const auto area = bipolarBarLabelArea ({ (float) x, (float) y, (float) width, (float) height }, zero, sliderPos);
+        const juce::Font font (10.0f, juce::Font::bold);
         g.setColour (black.withAlpha (0.6f));
-        g.drawText (label, x, y + 1, width, height, juce::Justification::centred, true);
+        TextFitting::drawLine (g, label, font, area.translated (0.0f, 1.0f), juce::Justification::centred);
         g.setColour (juce::Colours::white);
-        g.drawText (label, x, y, width, height, juce::Justification::centred, true);
+        TextFitting::drawLine (g, label, font, area, juce::Justification::centred);
         return;
     }
 
@@ -225,6 +281,31 @@ void ThudvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     }
 
     LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+}
+
+juce::Slider::SliderLayout ThudvaneLookAndFeel::getSliderLayout (juce::Slider& slider)
+{
+    auto layout = LookAndFeel_V4::getSliderLayout (slider);
+    const auto& properties = slider.getProperties();
+    const bool pill = properties.contains (ControlProperties::pillSwitch);
+
+    if (const auto* drawn = properties.getVarPointer (ControlProperties::drawnArea))
+    {
+        // Laid out as a slider of the drawing's size would be, where the drawing is.
+        auto bounds = juce::Rectangle<int>::fromString (drawn->toString());
+        if (! pill && ! slider.isBar() && (slider.isHorizontal() || slider.isVertical()))
+        {
+            const int indent = std::min (12, slider.isHorizontal() ? bounds.getHeight() / 2 : bounds.getWidth() / 2);
+            bounds = slider.isHorizontal() ? bounds.reduced (indent, 0) : bounds.reduced (0, indent);
+        }
+        layout.sliderBounds = bounds;
+    }
+    else if (pill)
+    {
+        layout.sliderBounds = slider.getLocalBounds();
+    }
+
+    return layout;
 }
 
 void ThudvaneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
@@ -318,9 +399,28 @@ void ThudvaneLookAndFeel::drawPillSwitch (juce::Graphics& g, juce::Rectangle<int
         return;
 
     g.setColour (isOn ? juce::Colours::white : ThudvaneTheme::textSecondary);
-    g.setFont (juce::Font (9.5f, juce::Font::bold));
-    g.drawFittedText (caption, { area.getX() + 1, area.getY(), std::max (0, area.getWidth() - 2), std::max (0, area.getHeight()) },
-                      juce::Justification::centred, 1);
+    const TextFitting::ContainerScope texts (area);
+    TextFitting::drawLine (g, caption, juce::Font (9.5f, juce::Font::bold),
+                           juce::Rectangle<int> { area.getX() + 1, area.getY(), std::max (0, area.getWidth() - 2),
+                                                  std::max (0, area.getHeight()) },
+                           juce::Justification::centred);
+}
+
+juce::Rectangle<float> ThudvaneLookAndFeel::bipolarBarLabelArea (juce::Rectangle<float> bar, float zeroX, float thumbX)
+{
+    // The thumb and the zero mark are drawn about 1.3 px either side of their positions; the label
+    // keeps 3 px from each.
+    constexpr float clearance = 3.0f;
+    const float low = std::min (zeroX, thumbX), high = std::max (zeroX, thumbX);
+    const float edges[][2] = { { bar.getX(), low - clearance },
+                               { low + clearance, high - clearance },
+                               { high + clearance, bar.getRight() } };
+
+    juce::Rectangle<float> widest;
+    for (const auto& edge : edges)
+        if (edge[1] - edge[0] > widest.getWidth())
+            widest = { edge[0], bar.getY(), edge[1] - edge[0], bar.getHeight() };
+    return widest;
 }
 
 juce::String ThudvaneLookAndFeel::bipolarBarLabel (double value)

@@ -15,13 +15,17 @@ inline const juce::Identifier pillSwitch { "tvPillSwitch" };
 inline const juce::Identifier pillOff { "tvPillOff" };
 inline const juce::Identifier pillOn { "tvPillOn" };
 inline const juce::Identifier bipolarBar { "tvBipolarBar" };
+inline const juce::Identifier drawnArea { "tvDrawnArea" };
 } // namespace ControlProperties
 
 // The editor's one drawing style. What varies per control rides on component properties the views
 // set: "tvVisibleKnob" (a rotary slider draws as the theme knob; without it, nothing),
 // "tvModOffset" (the modulation offset drawn as a dot on the arc or a line on a fader),
 // "tvPillSwitch" with "tvPillOff"/"tvPillOn" (a two-state pill) and "tvBipolarBar" (a bar growing
-// from the position of value 0). A missing or non-finite "tvModOffset" counts as 0. The style keeps
+// from the position of value 0). A slider whose press area is larger than its drawing carries
+// "tvDrawnArea" (the drawing's rectangle in the slider, as text): it is drawn there, and a linear
+// slider maps its positions there. A pill fills its whole area. A missing or non-finite
+// "tvModOffset" counts as 0. The style keeps
 // no per-control state; it only remembers the outlines of the last few knob tracks it stroked, as
 // every knob of a view usually has the same size.
 class ThudvaneLookAndFeel : public juce::LookAndFeel_V4
@@ -36,17 +40,28 @@ public:
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
     // The two-state pill that pill-switch sliders draw as: on in the accent, off in faint white.
     void drawPillSwitch (juce::Graphics&, juce::Rectangle<int> area, bool isOn, const juce::String& offText,
                          const juce::String& onText, juce::Colour accent);
 
+    // Where a control is drawn inside its own bounds: its "tvDrawnArea", else all of it.
+    static juce::Rectangle<int> drawnAreaOf (const juce::Component&);
+
     // The label of a bipolar bar: "+38%", "-12%", "0%".
     static juce::String bipolarBarLabel (double value);
+
+    // Where that label goes on a bar: the widest stretch its thumb and its zero mark leave free, so
+    // that neither crosses the text.
+    static juce::Rectangle<float> bipolarBarLabelArea (juce::Rectangle<float> bar, float zeroX, float thumbX);
 
 private:
     // The knob track's stroke outline for a knob area at the origin, made once per size, angles and

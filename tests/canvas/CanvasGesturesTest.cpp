@@ -1,4 +1,5 @@
 #include "canvas/CanvasFixture.h"
+#include "canvas/CanvasGeometry.h"
 #include "canvas/ModuleCardComponent.h"
 
 namespace Thudvane::Testing
@@ -288,6 +289,41 @@ TEST_F (CanvasGesturesTest, HeaderButtons)
     EXPECT_FALSE (canvas->isCollapsed (20));
     EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
     EXPECT_EQ (positionOf (20), Point (1200, 1200));
+}
+
+TEST_F (CanvasGesturesTest, SmallHeaderButtonsAndStripsTakePressesOverTwentyPixels)
+{
+    // The header buttons are drawn 16 px square at y 306 .. 322, the STACK strip 14 px high at the
+    // card's bottom (y 496 .. 510): a press 2 px beyond a drawing still reaches it; 3 px does not.
+    const auto card = canvas->getCardBounds (a);
+    const auto bypass = getBypassButtonBounds (card), plus = getStackPlusBounds (card);
+
+    for (const auto& [p, hits] : { std::pair (Point (bypass.getCentreX(), bypass.getY() - 2), true),
+                                   std::pair (Point (bypass.getRight() + 1, bypass.getCentreY()), true),
+                                   std::pair (Point (bypass.getCentreX(), bypass.getBottom() + 1), true),
+                                   std::pair (Point (bypass.getRight() + 2, bypass.getCentreY()), false) })
+    {
+        setParam (slotParamId (a, "bypass"), 0.0f);
+        paintOnce();
+        click (p);
+        EXPECT_EQ (rawValue (slotParamId (a, "bypass")) > 0.5f, hits) << p.toString();
+        EXPECT_EQ (canvas->getTooltipAt (p).containsIgnoreCase ("bypass"), hits) << p.toString();
+    }
+
+    for (const auto& [p, hits] : { std::pair (Point (plus.getCentreX(), plus.getY() - 3), true),
+                                   std::pair (Point (plus.getCentreX(), plus.getBottom() + 2), true),
+                                   std::pair (Point (plus.getCentreX(), plus.getY() - 4), false) })
+    {
+        setParam (slotParamId (a, "stack"), 1.0f);
+        paintOnce();
+        click (p);
+        EXPECT_EQ (stackOf (a), hits ? 2.0f : 1.0f) << p.toString();
+    }
+
+    // The neighbouring header buttons' areas do not meet: between bypass and lock lies a 2 px gap.
+    EXPECT_FALSE (pressAreaOf (getBypassButtonBounds (card)).intersects (pressAreaOf (getLockButtonBounds (card))));
+    EXPECT_FALSE (pressAreaOf (getBottomRowBounds (card)).intersects (pressAreaOf (getSecondRowBounds (card))));
+    EXPECT_TRUE (card.contains (pressAreaOf (getBottomRowBounds (card))));
 }
 
 TEST_F (CanvasGesturesTest, SwapsRefuseGroupAndLockedCards)

@@ -1,4 +1,5 @@
 #include "canvas/CanvasFixture.h"
+#include "canvas/CardLayout.h"
 #include "parameters/ChoiceDisplayOrder.h"
 #include "parameters/ModuleTypes.h"
 
@@ -230,8 +231,8 @@ TEST_F (CanvasKnobEntryTest, OutputKnobsResetAndTakeTypedValuesButHaveNoMenu)
     clicksOn (gainKnob, 3);
     ASSERT_EQ (uiHost.dialogs.size(), 1u);
     EXPECT_EQ (uiHost.lastDialog().request.message, "Master: Gain");
-    uiHost.answerDialog (1, { { "val", "1.25" } });
-    EXPECT_NEAR (rawValue ("outputGain"), 1.25f, 1.0e-4f);
+    uiHost.answerDialog (1, { { "val", "-6" } });
+    EXPECT_NEAR (rawValue ("outputGain"), 0.501187f, 1.0e-4f);
 
     clicksOn (gainKnob, 2);
     clock.advance (400);
@@ -244,6 +245,51 @@ TEST_F (CanvasKnobEntryTest, OutputKnobsResetAndTakeTypedValuesButHaveNoMenu)
 
     pointerDown (gainKnob, Mouse::right());
     EXPECT_TRUE (uiHost.menus.empty());
+}
+
+TEST_F (CanvasKnobEntryTest, TheOutputGainsDialogShowsAndTakesDecibelsAsItsKnobReads)
+{
+    const auto gainKnob = centreOf (*canvas->getOutputGainKnob());
+
+    struct Case
+    {
+        float before;       // the stored factor
+        const char* shown;  // what the dialog opens with: the knob's own text
+        const char* typed;
+        float after;
+    };
+
+    const Case cases[] = {
+        { 0.8f, "-1.9 dB", "-6", 0.501187f },
+        { 0.8f, "-1.9 dB", " -6 dB ", 0.501187f },
+        { 0.8f, "-1.9 dB", "+3dB", 1.412538f },
+        { 0.8f, "-1.9 dB", "0", 1.0f },
+        { 0.8f, "-1.9 dB", "0.8", 1.096478f },  // a bare number is a level in dB too
+        { 1.0f, "0.0 dB", "-inf", 0.0f },
+        { 1.0f, "0.0 dB", "-INF dB", 0.0f },
+        { 0.0f, "-inf dB", "-20 db", 0.1f },
+        { 0.8f, "-1.9 dB", "12", 2.0f },        // above the range: its top, +6.0 dB
+        { 0.8f, "-1.9 dB", "-1.9 dB", 0.8f },   // OK without an edit: no rounding to the shown text
+        { 0.8f, "-1.9 dB", "loud", 0.8f },      // no level: unchanged
+        { 0.8f, "-1.9 dB", "-6 dBu", 0.8f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        setParam ("outputGain", c.before);
+        clicksOn (gainKnob, 3);
+        ASSERT_FALSE (uiHost.dialogs.empty());
+        EXPECT_EQ (uiHost.lastDialog().request.textFields.at (0).text, c.shown);
+
+        uiHost.answerDialog (1, { { "val", c.typed } });
+        EXPECT_NEAR (rawValue ("outputGain"), c.after, 1.0e-4f);
+
+        // Opened again, it reads what the knob reads.
+        clicksOn (gainKnob, 3);
+        EXPECT_EQ (uiHost.lastDialog().request.textFields.at (0).text, formatOutputGain (rawValue ("outputGain")));
+        uiHost.answerDialog (0);
+    }
 }
 } // namespace
 } // namespace Thudvane::Testing

@@ -47,21 +47,20 @@ TEST (CardTextCache, TextFromItsKeptImageLooksAsItsGlyphsDrawnDirectly)
         juce::Font font;
         juce::Rectangle<int> area;
         juce::Justification justification;
-        bool fitted;
         juce::Colour colour;
     };
 
     const auto translucent = juce::Colours::white.withAlpha (0.8f);
     const Case cases[] = {
-        { "M12: Filter", juce::Font (13.0f, juce::Font::bold), { 30, 0, 110, 28 }, juce::Justification::centredLeft, true, juce::Colour (0xffe8ecf4) },
-        { "Cutoff", juce::Font (10.0f), { 8, 116, 44, 15 }, juce::Justification::centred, true, juce::Colour (0xff8a93a8) },
+        { "M12: Filter", juce::Font (13.0f, juce::Font::bold), { 30, 0, 110, 28 }, juce::Justification::centredLeft, juce::Colour (0xffe8ecf4) },
+        { "Cutoff", juce::Font (10.0f), { 8, 116, 44, 15 }, juce::Justification::centred, juce::Colour (0xff8a93a8) },
         // The same text and area size elsewhere comes from the same image.
-        { "Cutoff", juce::Font (10.0f), { 53, 71, 44, 15 }, juce::Justification::centred, true, juce::Colour (0xff8a93a8) },
-        { "1.20 kHz", juce::Font (11.0f), { 11, 174, 38, 16 }, juce::Justification::centred, true, juce::Colour (0xff44ccff) },
-        { "Freeze", juce::Font (9.0f), { 6, 150, 228, 14 }, juce::Justification::centred, false, translucent },
-        // A text cut at its area's width, and one whose descenders reach below a low area.
-        { "Double-click for full editor", juce::Font (10.0f), { 20, 60, 70, 12 }, juce::Justification::centred, false, translucent },
-        { "gyp jq", juce::Font (12.0f), { 100, 40, 80, 6 }, juce::Justification::centredLeft, false, juce::Colours::white },
+        { "Cutoff", juce::Font (10.0f), { 53, 71, 44, 15 }, juce::Justification::centred, juce::Colour (0xff8a93a8) },
+        { "1.20 kHz", juce::Font (11.0f), { 11, 174, 38, 16 }, juce::Justification::centred, juce::Colour (0xff44ccff) },
+        { "Freeze", juce::Font (9.0f), { 6, 150, 228, 14 }, juce::Justification::centred, translucent },
+        // A text fitted into a narrow area, and one whose descenders reach below a low area.
+        { "Double-click for full editor", juce::Font (10.0f), { 20, 60, 70, 12 }, juce::Justification::centred, translucent },
+        { "gyp jq", juce::Font (12.0f), { 100, 40, 80, 6 }, juce::Justification::centredLeft, juce::Colours::white },
     };
 
     const auto background = juce::Colour (0xff1e2230);
@@ -77,17 +76,14 @@ TEST (CardTextCache, TextFromItsKeptImageLooksAsItsGlyphsDrawnDirectly)
         {
             juce::Graphics g (expected);
             g.setColour (c.colour);
-            if (c.fitted)
-                viaGlyphs.drawFitted (g, c.text, c.font, c.area, c.justification);
-            else
-                viaGlyphs.draw (g, c.text, c.font, c.area, c.justification);
+            viaGlyphs.draw (g, c.text, c.font, c.area, c.justification);
         }
 
         for (int pass = 0; pass < 2; ++pass) // made, then kept
         {
             shown.clear (shown.getBounds(), background);
             juce::Graphics g (shown);
-            viaImages.draw (g, c.colour, c.text, c.font, c.area, c.justification, c.fitted);
+            viaImages.draw (g, c.colour, c.text, c.font, c.area, c.justification);
         }
 
         ASSERT_GT (pixelsUnlike (expected, background), 10);
@@ -108,7 +104,7 @@ TEST (CardTextCache, KeepsTheClipAndLeavesTheColourSet)
     {
         juce::Graphics g (image);
         g.reduceClipRegion (0, 0, 60, 40);
-        cache.draw (g, colour, "WWWWWWWWWW", juce::Font (14.0f), { 0, 0, 120, 20 }, juce::Justification::centredLeft, false);
+        cache.draw (g, colour, "WWWWWWWWWW", juce::Font (14.0f), { 0, 0, 120, 20 }, juce::Justification::centredLeft);
         EXPECT_GT (pixelsUnlike (image.getClippedImage ({ 0, 0, 60, 20 }), background), 10);
         EXPECT_EQ (pixelsUnlike (image.getClippedImage ({ 60, 0, 60, 40 }), background), 0);
 

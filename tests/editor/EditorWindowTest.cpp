@@ -11,6 +11,7 @@
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
 #include "support/HostedEditorWindow.h"
+#include "ui/EditorHelpers.h"
 
 #include <functional>
 
@@ -288,8 +289,92 @@ TEST_F (EditorWindowTest, TurningACardKnobToAnotherModuleShowsItsNewKnobsOnTheCa
             if (record.paramIds[(size_t) i].isNotEmpty() && ! record.knobs[(size_t) i]->getProperties().contains ("tvPillSwitch"))
             {
                 SCOPED_TRACE (record.labels[(size_t) i]);
-                EXPECT_EQ (canvas.getKnobValueText (c.slot, i), canvas.paramDisplayText (record.paramIds[(size_t) i]));
+                // A choice too long for its pill reads in its short form.
+                const auto shown = canvas.getKnobValueText (c.slot, i);
+                const auto value = canvas.paramDisplayText (record.paramIds[(size_t) i]);
+                EXPECT_TRUE (shown == value || shown == shortChoiceName (value)) << shown << " for " << value;
             }
+    }
+}
+
+TEST_F (EditorWindowTest, DraggingACardTypeKnobAcrossSeveralItemsIsOneHistoryStep)
+{
+    // The commit step waits for the release of the button the window holds, as in a host.
+    struct ButtonStateOfTheWindow
+    {
+        explicit ButtonStateOfTheWindow (ThudvaneAudioProcessor& p) : processor (p), saved (p.isMouseButtonDown)
+        {
+            p.isMouseButtonDown = [] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); };
+        }
+        ~ButtonStateOfTheWindow() { processor.isMouseButtonDown = saved; }
+
+        ThudvaneAudioProcessor& processor;
+        std::function<bool()> saved;
+    } buttonState (processor);
+
+    struct Case
+    {
+        int slot;
+        const char* parameter;
+        const char* stepName;
+    };
+
+    const Case cases[] = {
+        { 1, "distCurve", "M2: Distortion - Distortion curve" },
+        { 0, "filterType", "M1: Filter - Filter type" },
+    };
+
+    HostedEditorWindow window (processor);
+    auto& canvas = window.getEditor().getCanvas();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter);
+        const auto id = slotParamId (c.slot, c.parameter);
+        auto* knob = canvas.getKnobBindings (c.slot).knobs[0].get();
+        ASSERT_NE (knob, nullptr);
+        ASSERT_EQ (canvas.getKnobBindings (c.slot).paramIds[0], id);
+        const int keyBefore = canvas.getKnobBindings (c.slot).bindingKey;
+        const float startValue = rawValue (id);
+        processor.closePendingTransaction();
+        const auto historyBefore = processor.undoManager.getUndoDescriptions();
+
+        // One drag up across four items; each item reaches the parameter tree (and so the history)
+        // before the next one, as the parameter state's timer does during a slow drag.
+        const auto start = knob->getLocalBounds().getCentre();
+        window.press (*knob, start);
+        juce::Point<int> at;
+        int itemsPassed = 0;
+        for (int dy = 4; dy < 400 && itemsPassed < 4; dy += 4)
+        {
+            const float before = rawValue (id);
+            window.dragTo (*knob, at = start - juce::Point<int> (0, dy));
+            if (rawValue (id) != before)
+            {
+                ++itemsPassed;
+                (void) processor.apvts.copyState();
+                window.settle (30);
+            }
+        }
+        ASSERT_EQ (itemsPassed, 4);
+        const float endValue = rawValue (id);
+        window.release (*knob, at);
+        window.settle (200);
+        processor.closePendingTransaction();
+
+        // One new step, named after the parameter; the card shows the controls of the new item.
+        const auto history = processor.undoManager.getUndoDescriptions();
+        ASSERT_EQ (history.size(), historyBefore.size() + 1) << history.joinIntoString (" | ");
+        EXPECT_EQ (history[0], c.stepName); // newest first
+        EXPECT_NE (canvas.getKnobBindings (c.slot).bindingKey, keyBefore);
+
+        // One undo takes the whole drag back, and the card its controls with it.
+        ASSERT_TRUE (processor.undo());
+        EXPECT_EQ (rawValue (id), startValue);
+        window.settle (200);
+        EXPECT_EQ (canvas.getKnobBindings (c.slot).bindingKey, keyBefore);
+        ASSERT_TRUE (processor.redo());
+        EXPECT_EQ (rawValue (id), endValue);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "editor/ModulationPanel.h"
 #include "ui/ThudvaneTheme.h"
 #include "parameters/ParameterLayout.h"
+#include "support/DrawnTextChecks.h"
 #include "support/GuiFixture.h"
 #include "PatchLockHolder.h"
 
@@ -871,4 +872,40 @@ TEST_F (ModulationPanelTest, ThreadingLfoDisplayReadsTheRingWhileTheAudioThreadW
 
     const auto image = paintToImage (panel());
     EXPECT_EQ (argb (image.getPixelAt (450, 72)), argb (ThudvaneTheme::amber));
+}
+
+TEST_F (ModulationPanelTest, EveryTextFitsItsPlaceWithAllRowsAndTheDrawnLfoShown)
+{
+    // Sixteen rows, long module names and ranges, full amounts; the LFO tab with a drawn shape,
+    // whose link to the shape editor must read whole.
+    for (int row = 0; row < 16; ++row)
+    {
+        setParam ("mod" + juce::String (row) + "Src", 12.0f);
+        targetSlot (row, 63 - row, 4, 19, 89);
+        setParam ("mod" + juce::String (row) + "Amount", row % 2 == 0 ? 100.0f : -100.0f);
+        processor.setModuleName (63 - row, "A very long module name indeed");
+    }
+    setParam ("lfo1Shape", 4.0f);
+    setParam ("padX", -100.0f);
+    Mouse::click (panel(), at (600, 45)); // LFO1
+    tick (2);
+
+    // Within the panel and within the matrix (each control's own texts are checked by their fit).
+    const auto panelArea = panel().getLocalBounds().toFloat();
+    const auto matrixArea = juce::Rectangle<float> (0.0f, 0.0f, (float) ModLayout::matrixContentWidth,
+                                                    (float) (16 * ModLayout::matrixRowHeight));
+    for (const float scale : { 1.0f, 0.75f })
+    {
+        const auto what = "at " + juce::String (scale);
+        DrawnTextRecorder recorder;
+        (void) paintToImage (*host, scale);
+
+        ASSERT_FALSE (recorder.lines.empty());
+        expectLinesFitTheirBoxes (recorder.lines, what);
+        expectNoOverlapIn (recorder.lines, panelArea, what);
+        expectNoOverlapIn (recorder.lines, matrixArea, what);
+
+        EXPECT_TRUE (std::any_of (recorder.lines.begin(), recorder.lines.end(),
+                                  [] (const auto& l) { return l.text == "Edit Shape ->"; }));
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 TEST (DspBuffer, ClearsInConstantTimeAndReadsAsIfZeroed)
@@ -41,6 +43,48 @@ TEST (DspBuffer, ClearsInConstantTimeAndReadsAsIfZeroed)
 
         buffer.allocate (0);
         EXPECT_TRUE (buffer.empty());
+    }
+}
+// Runs written and read at once leave and give what as many single writes and reads do, also
+// across the gap a write far past the held extent leaves.
+TEST (DspBuffer, BlockWritesAndReadsMatchSingleOnes)
+{
+    struct Step
+    {
+        size_t index, count;
+        bool clearFirst;
+    };
+    const Step steps[] = { { 0, 5, false }, { 3, 10, false }, { 40, 8, false }, { 20, 6, true },
+                           { 90, 10, false }, { 0, 0, false }, { 10, 64, true } };
+
+    DspBuffer blocks, singles;
+    blocks.allocate (100);
+    singles.allocate (100);
+    float value = 1.0f;
+
+    for (const auto& step : steps)
+    {
+        if (step.clearFirst)
+        {
+            blocks.clear();
+            singles.clear();
+        }
+
+        std::vector<float> values (step.count);
+        for (auto& v : values)
+            v = value++;
+
+        blocks.writeBlock (step.index, values.data(), step.count);
+        for (size_t i = 0; i < step.count; ++i)
+            singles.write (step.index + i, values[i]);
+
+        for (size_t start : { (size_t) 0, (size_t) 17, (size_t) 60 })
+        {
+            std::vector<float> read (40, -1.0f);
+            blocks.readBlock (start, read.data(), read.size());
+            for (size_t i = 0; i < read.size(); ++i)
+                ASSERT_EQ (read[i], singles[start + i]) << "after writing at " << step.index << ", read at " << start + i;
+        }
     }
 }
 } // namespace

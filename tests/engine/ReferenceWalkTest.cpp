@@ -154,6 +154,49 @@ void modulateEveryKind (ThudvaneAudioProcessor& processor)
     walkModRow (processor, 9, ModSource::lfo1, 13, walkRow ("utilFmAmount"), 80.0f);
 }
 
+// One utility slot of a piece-form case: its sub-kind and the settings that move it off its
+// defaults.
+struct UtilitySlot
+{
+    int slot;
+    UtilKind kind;
+    std::vector<std::pair<const char*, float>> settings;
+};
+
+// Slots in a chain: each takes 40 % of the input and 70 % of the slot before it; the last feeds
+// the output.
+void installChain (ThudvaneAudioProcessor& processor, const std::vector<int>& chain)
+{
+    std::vector<PatchCable> list;
+    for (size_t k = 0; k < chain.size(); ++k)
+    {
+        list.push_back ({ kInputNode, chain[k], 40.0f, 0 });
+        if (k > 0)
+            list.push_back ({ chain[k - 1], chain[k], 70.0f, 0 });
+    }
+    list.push_back ({ chain.back(), kOutputNode, 100.0f, 0 });
+    processor.replaceCables (list);
+}
+
+void setUpUtilities (ThudvaneAudioProcessor& processor, const std::vector<UtilitySlot>& slots)
+{
+    for (const auto& u : slots)
+    {
+        setWalkUtility (processor, u.slot, u.kind);
+        for (const auto& [name, value] : u.settings)
+            setWalkSlot (processor, u.slot, name, value);
+    }
+}
+
+void installUtilityChain (ThudvaneAudioProcessor& processor, const std::vector<UtilitySlot>& slots)
+{
+    setUpUtilities (processor, slots);
+    std::vector<int> chain;
+    for (const auto& u : slots)
+        chain.push_back (u.slot);
+    installChain (processor, chain);
+}
+
 void everyKindNotes (std::vector<WalkNote>& notes)
 {
     notes = { { 300, 60, true }, { 1300, 60, false }, { 2100, 48, true }, { 2101, 67, true },
@@ -467,6 +510,243 @@ std::vector<WalkCase> walkCases()
         p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } });
     } });
 
+    // The utilities that run a piece at once when unmodulated, each off its defaults. From the
+    // middle on some are modulated next to unmodulated ones of the same sub-kind.
+    list.push_back ({ "UtilityPieceFormsAndPartlyModulated", [] (ThudvaneAudioProcessor& p)
+    {
+        installUtilityChain (p, {
+            { 0, UtilKind::pan, { { "utilPan", -40.0f } } },
+            { 1, UtilKind::stereoWidth, { { "utilWidth", 170.0f } } },
+            { 2, UtilKind::monoBass, { { "utilMonoBassFreq", 180.0f }, { "utilMonoBassAmount", 80.0f } } },
+            { 3, UtilKind::pan, { { "utilPan", 65.0f } } },
+            { 4, UtilKind::stereoWidth, { { "utilWidth", 30.0f } } },
+            { 5, UtilKind::monoBass, { { "utilMonoBassFreq", 90.0f } } },
+            { 6, UtilKind::gain, { { "utilGain", -5.0f }, { "stack", 3.0f } } },
+            { 7, UtilKind::gain, { { "utilGain", 4.0f } } },
+            { 8, UtilKind::scope, {} },
+            { 9, UtilKind::dcFilter, { { "utilDcFilterCutoff", 40.0f } } },
+            { 10, UtilKind::bandSplit, { { "utilMbLowMidFreq", 300.0f }, { "utilMbMidHighFreq", 2500.0f },
+                                         { "utilMbMix", 70.0f } } },
+            { 11, UtilKind::volumeShaper, { { "utilVolShaperSync", 0.0f }, { "utilVolShaperRate", 45.0f },
+                                            { "utilVolShaperSmooth", 10.0f }, { "utilVolShaperMix", 80.0f } } },
+            { 12, UtilKind::volumeShaper, { { "utilVolShaperDivision", 4.0f } } },
+            { 13, UtilKind::groupIn, {} },
+            { 14, UtilKind::groupOut, { { "utilGroupOutGain", -3.0f } } },
+            { 15, UtilKind::mixer, {} },
+            { 16, UtilKind::dcFilter, {} },
+            { 17, UtilKind::gain, { { "utilGain", 2.0f }, { "stack", 2.0f } } },
+            { 18, UtilKind::volumeShaper, { { "utilVolShaperSync", 0.0f }, { "utilVolShaperRate", 20.0f } } },
+            { 19, UtilKind::sampleDelay, { { "utilSampleDelayL", 0.4f }, { "utilSampleDelayR", 3.0f } } },
+            { 20, UtilKind::sampleDelay, { { "utilSampleDelayL", 500.0f }, { "utilSampleDelayLink", 1.0f } } },
+            { 21, UtilKind::sampleDelay, { { "utilSampleDelayL", 1.0f }, { "utilSampleDelayR", 499.0f } } },
+            { 22, UtilKind::reverser, { { "utilReverserSync", 0.0f }, { "utilReverserWindow", 21.0f },
+                                        { "utilReverserMix", 70.0f } } },
+            { 23, UtilKind::reverser, { { "utilReverserDivision", 5.0f } } },
+            { 24, UtilKind::sampleDelay, { { "utilSampleDelayR", 2.0f } } },
+            { 25, UtilKind::phaser, { { "utilPhaserDivision", 4.0f }, { "utilPhaserFeedback", 80.0f } } },
+            { 26, UtilKind::phaser, { { "utilPhaserSync", 0.0f }, { "utilPhaserRate", 3.0f }, { "utilPhaserDepth", 90.0f } } },
+            { 27, UtilKind::phaser, { { "utilPhaserFreeze", 1.0f }, { "utilPhaserMix", 80.0f } } },
+            { 28, UtilKind::phaser, { { "utilPhaserSync", 0.0f }, { "utilPhaserRate", 0.0f } } },
+            { 29, UtilKind::chorus, { { "utilChorusRate", 2.5f }, { "utilChorusDepth", 90.0f } } },
+            { 30, UtilKind::flanger, { { "utilFlangerDivision", 5.0f }, { "utilFlangerFeedback", 90.0f } } },
+            { 31, UtilKind::flanger, { { "utilFlangerSync", 0.0f }, { "utilFlangerRate", 4.0f } } },
+            { 32, UtilKind::chorus, {} },
+            { 33, UtilKind::phaser, { { "utilPhaserSync", 0.0f }, { "utilPhaserRate", 1.5f } } },
+            { 34, UtilKind::flanger, { { "utilFlangerSync", 0.0f }, { "utilFlangerRate", 1.0f } } },
+            { 35, UtilKind::autoFilter, { { "utilAutoFilterLfoAmount", 70.0f }, { "utilAutoFilterFatness", 40.0f },
+                                          { "utilAutoFilterPreAmount", 30.0f }, { "utilAutoFilterSpread", 60.0f } } },
+            { 36, UtilKind::autoFilter, { { "utilAutoFilterLfoSync", 1.0f }, { "utilAutoFilterLfoAmount", -60.0f },
+                                          { "utilAutoFilterType", 1.0f }, { "utilAutoFilterLfoWave", 4.0f },
+                                          { "utilAutoFilterTrigger", 1.0f }, { "utilAutoFilterEnvDelay", 30.0f } } },
+            { 37, UtilKind::autoFilter, { { "utilAutoFilterType", 3.0f }, { "utilAutoFilterSlope", 3.0f },
+                                          { "utilAutoFilterPostAmount", 50.0f }, { "utilAutoFilterPostMode", 2.0f },
+                                          { "utilAutoFilterLfoWave", 3.0f }, { "utilAutoFilterDry", -6.0f } } },
+            { 38, UtilKind::dualFilter, { { "stack", 3.0f }, { "dualFilterAReso", 60.0f }, { "dualFilterBType", 1.0f } } },
+            { 39, UtilKind::dualFilter, { { "dualFilterRouting", 1.0f }, { "dualFilterAType", 6.0f },
+                                          { "dualFilterBType", 14.0f }, { "dualFilterAMix", 70.0f }, { "dualFilterMix", 80.0f } } },
+            { 44, UtilKind::dualFilter, { { "dualFilterAType", 15.0f }, { "dualFilterBType", 11.0f }, { "stack", 2.0f } } },
+            { 45, UtilKind::autoFilter, { { "utilAutoFilterLfoAmount", 50.0f } } },
+            { 46, UtilKind::dualFilter, { { "dualFilterAType", 2.0f } } },
+        });
+
+        // A Band Split whose ports feed three later slots, and a Volume Shaper with a drawn curve.
+        setWalkUtility (p, 40, UtilKind::bandSplit);
+        setWalkUtility (p, 41, UtilKind::gain);
+        setWalkUtility (p, 42, UtilKind::dcFilter);
+        setWalkUtility (p, 43, UtilKind::stereoWidth);
+        auto cables = p.getConnections();
+        cables.insert (cables.end(), { { 18, 40, 100.0f, 0 }, { 40, 41, 100.0f, 1 }, { 40, 42, 100.0f, 2 },
+                                       { 40, 43, 60.0f, 3 }, { 41, kOutputNode, 50.0f, 0 }, { 42, kOutputNode, 50.0f, 0 },
+                                       { 43, kOutputNode, 50.0f, 0 }, { 40, kOutputNode, 20.0f, 0 } });
+        p.replaceCables (cables);
+
+        Thudvane::CurveValues curve {};
+        for (size_t i = 0; i < curve.size(); ++i)
+            curve[i] = 0.9f * std::sin (0.05f * (float) i);
+        p.setVolShaperCurve (11, curve);
+        p.setVolShaperCurve (18, curve);
+    },
+                      { { 1500, 60, true }, { 2300, 60, false }, { 4100, 64, true }, { 5200, 64, false } }, false, true,
+                      true,
+                      [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkParameter (p, "lfo1Rate", 9.0f);
+        walkModRow (p, 0, ModSource::lfo1, 4, walkRow ("utilPan"), 60.0f);
+        walkModRow (p, 1, ModSource::lfo1, 5, walkRow ("utilWidth"), -45.0f);
+        walkModRow (p, 2, ModSource::lfo1, 6, walkRow ("utilMonoBassFreq"), 50.0f);
+        walkModRow (p, 3, ModSource::lfo1, 8, walkRow ("utilGain"), 30.0f);
+        walkModRow (p, 4, ModSource::lfo1, 17, walkRow ("utilDcFilterCutoff"), 60.0f);
+        walkModRow (p, 5, ModSource::lfo1, 19, walkRow ("utilVolShaperRate"), 40.0f);
+        walkModRow (p, 6, ModSource::lfo1, 25, walkRow ("utilSampleDelayR"), 50.0f);
+        walkModRow (p, 7, ModSource::lfo1, 33, walkRow ("utilChorusRate"), 50.0f);
+        walkModRow (p, 8, ModSource::lfo1, 34, walkRow ("utilPhaserRate"), 60.0f);
+        walkModRow (p, 9, ModSource::lfo1, 35, walkRow ("utilFlangerDepth"), -50.0f);
+        walkModRow (p, 10, ModSource::lfo1, 46, walkRow ("utilAutoFilterCutoff"), 50.0f);
+        walkModRow (p, 11, ModSource::lfo1, 47, walkRow ("dualFilterACutoff"), 50.0f);
+    } });
+
+    // The reverbs, pitch modules, the Sample and the generators off their defaults, a held note
+    // under the Sub Generator and the host playing. From the middle on two reverbs change mode
+    // (their fades start inside a piece) and some slots are modulated next to unmodulated ones of
+    // the same sub-kind.
+    list.push_back ({ "ReverbPitchSampleAndGeneratorPieceForms", [] (ThudvaneAudioProcessor& p)
+    {
+        // The Sample plays its file whatever its input, so it comes first in the chain.
+        installUtilityChain (p, {
+            { 0, UtilKind::sample, { { "utilSamplePitch", 3.0f }, { "utilSampleFadeIn", 0.1f } } },
+            { 1, UtilKind::reverb, { { "utilReverbSize", 80.0f }, { "utilReverbMix", 60.0f } } },
+            { 2, UtilKind::reverb, { { "utilReverbMode", 1.0f }, { "utilReverbSize", 30.0f } } },
+            { 3, UtilKind::reverb, { { "utilReverbMode", 2.0f }, { "utilReverbSize", 70.0f }, { "utilReverbDamp", 20.0f } } },
+            { 4, UtilKind::advancedReverb, { { "utilAdvReverbMode", 0.0f }, { "utilAdvReverbDepth", 100.0f },
+                                             { "utilAdvReverbPreDelay", 3.0f }, { "utilAdvReverbDecay", 90.0f },
+                                             { "utilAdvReverbMix", 70.0f } } },
+            { 5, UtilKind::advancedReverb, { { "utilAdvReverbMode", 3.0f }, { "utilAdvReverbSize", 20.0f },
+                                             { "utilAdvReverbWidth", 40.0f } } },
+            { 6, UtilKind::pitchShift, { { "utilPitchShiftSemis", 7.0f } } },
+            { 7, UtilKind::pitchShift, { { "utilPitchShiftSemis", -5.0f }, { "utilPitchShiftWindow", 30.0f } } },
+            { 8, UtilKind::detuner, { { "utilDetunerVoices", 7.0f }, { "utilDetunerSpread", 30.0f } } },
+            { 9, UtilKind::pitchEnvelope, { { "utilPitchEnvLength", 50.0f }, { "utilPitchEnvSmooth", 5.0f } } },
+            { 10, UtilKind::fundamentalBooster, { { "stack", 3.0f }, { "utilFundBoost", 12.0f } } },
+            { 11, UtilKind::subGenerator, { { "utilSubGenMovement", 100.0f }, { "utilSubGenAttack", 1.0f } } },
+        });
+
+        auto curve = std::make_shared<CurveTable>();
+        for (int i = 0; i < CurveTable::size; ++i)
+            curve->values[(size_t) i] = std::sin (0.07f * (float) i);
+        p.pitchEnvCurves[9] = curve;
+        p.sampleAmpEnvCurves[0] = curve;
+        p.samplePitchEnvCurves[0] = curve;
+
+        auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 1500);
+        for (int i = 0; i < sample->getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                sample->setSample (ch, i, 0.4f * std::sin (0.03f * (float) i * (float) (ch + 1)));
+        p.sampleBuffers[0] = sample;
+        p.sampleRates[0] = 44100.0;
+    },
+                      { { 150, 40, true } }, false, true, true,
+                      [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkSlot (p, 1, "utilReverbMode", 1.0f);
+        setWalkSlot (p, 5, "utilAdvReverbMode", 1.0f);
+        setWalkParameter (p, "lfo1Rate", 9.0f);
+        walkModRow (p, 0, ModSource::lfo1, 3, walkRow ("utilReverbSize"), 60.0f);
+        walkModRow (p, 1, ModSource::lfo1, 6, walkRow ("utilAdvReverbDepth"), -45.0f);
+        walkModRow (p, 2, ModSource::lfo1, 9, walkRow ("utilDetunerSpread"), 50.0f);
+        walkModRow (p, 3, ModSource::lfo1, 1, walkRow ("utilSampleLevel"), -50.0f);
+    } });
+
+    // The note-following forms unmodulated: a one-shot sample, a note-triggered pitch envelope, the
+    // Sub Generator's envelope and reverbs whose tails notes cut, through the silence reset.
+    list.push_back ({ "NoteTriggeredPieceFormsThroughSilence", [] (ThudvaneAudioProcessor& p)
+    {
+        installUtilityChain (p, {
+            { 0, UtilKind::sample, { { "utilSampleMode", 1.0f }, { "utilSampleReverse", 1.0f } } },
+            { 1, UtilKind::pitchEnvelope, { { "utilPitchEnvTrigger", 1.0f }, { "utilPitchEnvLength", 30.0f } } },
+            { 2, UtilKind::reverb, { { "utilReverbTrigger", 1.0f }, { "utilReverbMix", 80.0f } } },
+            { 3, UtilKind::advancedReverb, { { "utilAdvReverbTrigger", 1.0f }, { "utilAdvReverbMix", 80.0f } } },
+            { 4, UtilKind::subGenerator, { { "utilSubGenRelease", 5.0f }, { "utilSubGenDecay", 20.0f },
+                                           { "utilSubGenSustain", 40.0f } } },
+        });
+
+        auto curve = std::make_shared<CurveTable>();
+        for (int i = 0; i < CurveTable::size; ++i)
+            curve->values[(size_t) i] = 1.0f - (float) i / 64.0f;
+        p.pitchEnvCurves[1] = curve;
+
+        auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 900);
+        for (int i = 0; i < sample->getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                sample->setSample (ch, i, (float) ((i % 40) - 20) * 0.02f);
+        p.sampleBuffers[0] = sample;
+        p.sampleRates[0] = 48000.0;
+    },
+                      { { 100, 60, true }, { 700, 60, false }, { 1000, 64, true }, { 1000, 67, true },
+                        { 1150, 64, false }, { 3400, 67, false }, { 3600, 50, true }, { 4700, 50, false } },
+                      true });
+
+    // Every Distortion curve at stacks of 1, 2, 16 and 5, and the Clip Distortion, Waveshaper (every
+    // mode and character, a drawn curve among them), Bitcrusher and PhatFilter utilities, with a
+    // note for the PhatFilter's note-on clear. From the middle on two slots are modulated next to
+    // unmodulated ones of their sub-kind and one changes curve.
+    list.push_back ({ "DistortionFamilyPieceForms", [] (ThudvaneAudioProcessor& p)
+    {
+        constexpr int stacks[] = { 1, 2, 16, 5 };
+        std::vector<int> chain;
+        for (int curve = 0; curve < 21; ++curve)
+        {
+            setWalkKind (p, curve, ModuleKind::distortion);
+            setWalkSlot (p, curve, "distCurve", (float) curve);
+            setWalkSlot (p, curve, "stack", (float) stacks[curve % 4]);
+            setWalkSlot (p, curve, "distDrive", 1.0f + (float) (curve % 5));
+            setWalkSlot (p, curve, "distBias", curve % 3 == 0 ? 0.25f : -0.1f);
+            setWalkSlot (p, curve, "distMix", curve % 2 == 0 ? 100.0f : 70.0f);
+            setWalkSlot (p, curve, "distTone", 30.0f);
+            chain.push_back (curve);
+        }
+
+        setUpUtilities (p, {
+            { 21, UtilKind::clipDistortion, { { "stack", 3.0f }, { "utilClipDrive", 60.0f }, { "utilClipSymmetry", 30.0f } } },
+            { 22, UtilKind::waveshaper, { { "stack", 2.0f } } },
+            { 23, UtilKind::waveshaper, { { "utilWaveshaperMode", 1.0f }, { "utilWaveshaperCharacter", 1.0f },
+                                          { "utilWaveshaperDrive", 6.0f } } },
+            { 24, UtilKind::waveshaper, { { "utilWaveshaperCharacter", 2.0f }, { "utilWaveshaperTone", 40.0f },
+                                          { "stack", 16.0f } } },
+            { 25, UtilKind::waveshaper, { { "utilWaveshaperCharacter", 1.0f }, { "utilWaveshaperSymmetry", 40.0f } } },
+            { 26, UtilKind::waveshaper, { { "utilWaveshaperMode", 1.0f }, { "utilWaveshaperDrive", 3.0f } } },
+            { 27, UtilKind::bitcrusher, { { "utilCrushBits", 5.0f }, { "utilCrushDither", 40.0f },
+                                          { "utilCrushJitter", 50.0f }, { "utilCrushFreq", 9000.0f } } },
+            { 28, UtilKind::bitcrusher, { { "stack", 4.0f }, { "utilCrushApproxOn", 1.0f }, { "utilCrushImagesOn", 1.0f },
+                                          { "utilCrushFilterType", 2.0f }, { "utilCrushFilterOrder", 1.0f } } },
+            { 29, UtilKind::phatFilter, {} },
+            { 30, UtilKind::phatFilter, { { "utilDonkeyBpOn", 1.0f }, { "utilDonkeyDist1Amount", 60.0f },
+                                          { "utilDonkeyDist2Type", 18.0f }, { "utilDonkeyDist2Amount", 40.0f },
+                                          { "utilDonkeyDist3Type", 4.0f }, { "utilDonkeyDist3Amount", 30.0f },
+                                          { "utilDonkeyFilterType", 5.0f }, { "utilDonkeyCompAmount", 70.0f },
+                                          { "utilDonkeyEnhance", 50.0f } } },
+            { 31, UtilKind::phatFilter, { { "utilDonkeyDist1Type", 9.0f }, { "utilDonkeyDist1Amount", 80.0f },
+                                          { "utilDonkeyFilterType", 17.0f }, { "utilDonkeyCompType", 2.0f },
+                                          { "utilDonkeyCompAmount", 40.0f }, { "utilDonkeyEnhanceType", 1.0f } } },
+        });
+        for (int slot = 21; slot <= 31; ++slot)
+            chain.push_back (slot);
+        installChain (p, chain);
+
+        auto curve = std::make_shared<CurveTable>();
+        for (int i = 0; i < CurveTable::size; ++i)
+            curve->values[(size_t) i] = std::tanh (3.0f * ((float) i / (float) (CurveTable::size - 1) * 2.0f - 1.0f));
+        p.distCurves[11] = curve;   // slot 11 runs the Waveshape curve
+        p.waveshaperCurves[24] = curve;
+    },
+                      { { 2500, 60, true }, { 3300, 60, false } }, false, false, true,
+                      [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkSlot (p, 5, "distCurve", (float) Thudvane::DistCurve::saturator);
+        setWalkParameter (p, "lfo1Rate", 11.0f);
+        walkModRow (p, 0, ModSource::lfo1, 18, walkRow ("distDrive"), 40.0f);
+        walkModRow (p, 1, ModSource::lfo1, 31, walkRow ("utilDonkeyCutoff"), -50.0f);
+    } });
+
     return list;
 }
 
@@ -621,6 +901,28 @@ WalkRender renderWalk (const WalkCase& c, bool reference)
             for (auto* value : { &dynamics.compressor[channel].envelope, &dynamics.compressor[channel].gainReductionDb,
                                  &dynamics.limiterGain[channel], &dynamics.gateGain[channel] })
                 result.ringsAtEnd.push_back (value->get());
+
+        // The utilities' displays: the Scope's rings, the Volume Shaper's period rings and
+        // positions, the AutoFilter's cutoff.
+        auto& simple = slot.simple;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (auto* ring : { &simple.scopeRings[channel], &simple.volShaperInputRings[channel],
+                                &simple.volShaperOutputRings[channel] })
+            {
+                result.ringsAtEnd.push_back ((float) ring->getWriteIndex());
+                for (int i = 0; i < ScopeRing::size; ++i)
+                    result.ringsAtEnd.push_back (ring->read (i));
+            }
+            result.ringsAtEnd.push_back ((float) simple.volumeShaper[channel].position.load());
+        }
+        result.ringsAtEnd.push_back (slot.autoFilter.autoFilterCutoffHz.get());
+
+        // The play heads and the modulation depth the module cards show.
+        result.ringsAtEnd.push_back ((float) slot.samplePlayer.position.load());
+        result.ringsAtEnd.push_back (slot.samplePlayer.playing.load() ? 1.0f : 0.0f);
+        result.ringsAtEnd.push_back (slot.pitch.pitchEnvelope.position.load());
+        result.ringsAtEnd.push_back (slot.generators.subGenerator.phaseModDepth.load());
     }
 
     p.setPlayHead (nullptr);

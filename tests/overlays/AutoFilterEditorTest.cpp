@@ -2,11 +2,14 @@
 // selector, the pills' margins, Threshold greyed out under note triggering, the readouts, the
 // envelope's shares and labels, and what the tick repaints.
 
+#include "ui/EditorHelpers.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/AutoFilterEditorLayout.h"
 #include "overlays/AutoFilterEditorOverlay.h"
 #include "overlays/AutoFilterEnvelopeDisplay.h"
 #include "parameters/ParameterLayout.h"
+#include "support/DrawnTextChecks.h"
 #include "support/GuiFixture.h"
 
 namespace Thudvane
@@ -124,7 +127,8 @@ TEST (AutoFilterEditorLayout, ReadoutsShowWhereTheEnvelopeTakesCutoffAndReso)
     for (const auto& c : { Case { 800.0f, 100.0f, "12.8k Hz" }, Case { 800.0f, -100.0f, "50 Hz" }, Case { 800.0f, 0.0f, "" },
                            Case { 800.0f, 0.01f, "" }, Case { 800.0f, -25.0f, "400 Hz" }, Case { 800.0f, 50.0f, "3200 Hz" },
                            Case { 60.0f, -100.0f, "20 Hz" }, Case { 60.0f, 25.0f, "120 Hz" }, Case { 15000.0f, 100.0f, "20k Hz" },
-                           Case { 640.0f, -150.0f, "40 Hz" } })
+                           Case { 640.0f, -150.0f, "40 Hz" },
+                           Case { 800.0f, 30.0f, "1838 Hz" } }) // whole hertz, as the knob reads
         EXPECT_EQ (autoFilterCutoffReadout (c.value, c.amount), c.text) << c.value << " Hz, " << c.amount << "%";
 
     // The amount adds to the resonance, held within 0 .. 100 %.
@@ -196,24 +200,34 @@ TEST (AutoFilterEnvelopeDisplay, VerticesPlaceTheSustainAndSkipAMissingDelay)
     s.attackMs = 5.0f;
     s.decayMs = 150.0f;
     s.releaseMs = 250.0f;
-    const juce::Rectangle<int> box { 100, 50, 220, 80 }; // inner: x 110 .. 310, y 60 .. 120
-
-    for (const auto& [sustain, y] : { std::pair (0.0f, 120.0f), std::pair (100.0f, 60.0f), std::pair (150.0f, 60.0f),
-                                      std::pair (25.0f, 105.0f) })
+    // With room for the labels the line keeps 22 px from the top and bottom, below and above them;
+    // without it (a box under 54 px) there are no labels and the line keeps 10 px.
+    struct Case
     {
-        s.sustainPercent = sustain;
-        const auto v = autoFilterEnvelopeVertices (box, s);
-        EXPECT_EQ (v[0], juce::Point<float> (110.0f, 120.0f));
-        EXPECT_EQ (v[1], v[0]); // no delay: the attack starts at the inner edge
-        EXPECT_FLOAT_EQ (v[2].y, 60.0f);
-        EXPECT_FLOAT_EQ (v[3].y, y) << sustain;
-        EXPECT_FLOAT_EQ (v[4].y, y) << sustain;
-        EXPECT_FLOAT_EQ (v[5].x, 310.0f);
-        EXPECT_FLOAT_EQ (v[5].y, 120.0f);
+        juce::Rectangle<int> box;
+        float top, bottom;
+    };
+
+    for (const auto& c : { Case { { 100, 50, 220, 80 }, 72.0f, 108.0f }, Case { { 100, 50, 220, 53 }, 60.0f, 93.0f } })
+    {
+        EXPECT_EQ (autoFilterEnvelopeHasLabels (c.box), c.box.getHeight() >= 54);
+        for (const float sustain : { 0.0f, 100.0f, 150.0f, 25.0f })
+        {
+            s.sustainPercent = sustain;
+            const float y = c.bottom - (c.bottom - c.top) * std::min (sustain, 100.0f) / 100.0f;
+            const auto v = autoFilterEnvelopeVertices (c.box, s);
+            EXPECT_EQ (v[0], juce::Point<float> (110.0f, c.bottom));
+            EXPECT_EQ (v[1], v[0]); // no delay: the attack starts at the inner edge
+            EXPECT_FLOAT_EQ (v[2].y, c.top);
+            EXPECT_FLOAT_EQ (v[3].y, y) << sustain;
+            EXPECT_FLOAT_EQ (v[4].y, y) << sustain;
+            EXPECT_FLOAT_EQ (v[5].x, 310.0f);
+            EXPECT_FLOAT_EQ (v[5].y, c.bottom);
+        }
     }
 }
 
-TEST (AutoFilterEnvelopeDisplay, LabelsTruncateTheirNumbersAndShowTheDelayOnlyWhenThereIsOne)
+TEST (AutoFilterEnvelopeDisplay, LabelsReadAsTheirKnobsEachInItsOwnShareOfTheRow)
 {
     const juce::Rectangle<int> box { 10, 20, 200, 100 };
     const auto texts = [&] (const AutoFilterEnvelopeSettings& s)
@@ -229,21 +243,106 @@ TEST (AutoFilterEnvelopeDisplay, LabelsTruncateTheirNumbersAndShowTheDelayOnlyWh
     s.decayMs = 150.7f;
     s.sustainPercent = 130.0f; // drawn clamped, labelled as stored
     s.releaseMs = 999.9f;
-    EXPECT_EQ (texts (s), juce::StringArray ({ "Decay 150ms", "Sustain 130%", "Attack 0ms", "Release 999ms" }));
+    EXPECT_EQ (texts (s), juce::StringArray ({ "Decay 150.7 ms", "Sustain 130%", "Attack 0.1 ms", "Release 999.9 ms" }));
 
     s.delayMs = 12.8f;
-    EXPECT_EQ (texts (s)[2], "Delay 12ms");
+    EXPECT_EQ (texts (s)[1], "Delay 12.8 ms");
 
     s.delaySync = true;
     s.delayDivision = 3;
     s.divisionText = "1/8";
     const auto labels = autoFilterEnvelopeLabels (box, s);
     ASSERT_EQ (labels.size(), 5u);
-    EXPECT_EQ (labels[2].text, "Delay 1/8");
-    EXPECT_TRUE (labels[2].isDelay);
-    EXPECT_EQ (labels[2].area, juce::Rectangle<int> (10, 23, 200, 15));
-    EXPECT_EQ (labels[0].area, juce::Rectangle<int> (20, 23, 190, 15));
-    EXPECT_EQ (labels[4].area, juce::Rectangle<int> (10, 102, 190, 15));
+    EXPECT_EQ (labels[1].text, "Delay 1/8");
+    EXPECT_TRUE (labels[1].isDelay);
+
+    // Thirds of the top row with a delay, halves of the bottom row, 10 px in from the sides.
+    EXPECT_EQ (labels[0].area, juce::Rectangle<int> (20, 23, 60, 15));
+    EXPECT_EQ (labels[1].area, juce::Rectangle<int> (80, 23, 60, 15));
+    EXPECT_EQ (labels[2].area, juce::Rectangle<int> (140, 23, 60, 15));
+    EXPECT_EQ (labels[3].area, juce::Rectangle<int> (20, 102, 90, 15));
+    EXPECT_EQ (labels[4].area, juce::Rectangle<int> (110, 102, 90, 15));
+
+    // A box too low for the labels and the line together shows the line alone.
+    EXPECT_TRUE (autoFilterEnvelopeLabels ({ 10, 20, 200, 53 }, s).empty());
+}
+
+TEST (AutoFilterEnvelopeDisplay, LabelsStayClearOfTheLineAndOfEachOther)
+{
+    const juce::Font labelFont (10.5f);
+    for (const auto& box : { juce::Rectangle<int> { 174, 403, 275, 110 }, juce::Rectangle<int> { 0, 0, 160, 60 } })
+    {
+        for (const float sustain : { 0.0f, 60.0f, 100.0f })
+        {
+            AutoFilterEnvelopeSettings s;
+            s.delayMs = 1999.5f;
+            s.attackMs = 499.9f;
+            s.decayMs = 1999.9f;
+            s.sustainPercent = sustain;
+            s.releaseMs = 3999.6f;
+            SCOPED_TRACE (box.toString() + " sustain " + juce::String (sustain));
+
+            // The line and its dots (5 px across) lie between the label rows.
+            const auto v = autoFilterEnvelopeVertices (box, s);
+            float top = v[0].y, bottom = v[0].y;
+            for (const auto& p : v)
+            {
+                top = std::min (top, p.y - 2.5f);
+                bottom = std::max (bottom, p.y + 2.5f);
+            }
+
+            const auto labels = autoFilterEnvelopeLabels (box, s);
+            ASSERT_EQ (labels.size(), 5u);
+            std::vector<juce::Rectangle<float>> placed;
+            for (const auto& label : labels)
+            {
+                const auto line = TextFitting::fitLine (label.text, labelFont, (float) label.area.getWidth(),
+                                                        (float) label.area.getHeight());
+                placed.push_back (TextFitting::placeLine (line, label.area.toFloat(), label.justification));
+                EXPECT_TRUE (placed.back().getBottom() <= top || placed.back().getY() >= bottom) << label.text;
+            }
+
+            for (size_t a = 0; a < placed.size(); ++a)
+                for (size_t c = a + 1; c < placed.size(); ++c)
+                    EXPECT_FALSE (placed[a].intersects (placed[c])) << labels[a].text << " / " << labels[c].text;
+        }
+    }
+}
+
+TEST_F (AutoFilterEditorTest, EnvelopeLabelsReadWhatTheirKnobsRead)
+{
+    auto overlay = open();
+
+    struct Row
+    {
+        int row;
+        const char* caption;
+    };
+    const Row rows[] = { { AutoRows::attack, "Attack" }, { AutoRows::decay, "Decay" }, { AutoRows::sustain, "Sustain" },
+                         { AutoRows::release, "Release" }, { AutoRows::envDelay, "Delay" } };
+
+    for (const float value : { 0.1f, 0.5f, 1.234f, 9.999f, 10.0f, 99.5f, 249.6f, 249.9996f, 250.4f, 1999.5f, 3999.9f })
+    {
+        for (const auto& r : rows)
+        {
+            auto* parameter = param (id (overlay->getRowSpec (r.row).idSuffix));
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+        juce::StringArray texts;
+        {
+            Testing::DrawnTextRecorder recorder;
+            (void) Testing::paintToImage (*overlay);
+            for (const auto& line : recorder.lines)
+                texts.add (line.original);
+        }
+
+        for (const auto& r : rows)
+        {
+            const auto expected = juce::String (r.caption) + " " + overlay->valueTextForRow (r.row);
+            EXPECT_TRUE (texts.contains (expected)) << value << ": " << expected << " among " << texts.joinIntoString (" | ");
+        }
+    }
 }
 
 TEST (AutoFilterEnvelopeDisplay, ABoxOfTwentyPixelsOrLessShowsOnlyItsBackground)
@@ -287,7 +386,8 @@ TEST_F (AutoFilterEditorTest, AttachMakesFadersKnobsAndPillsAndShowsChoiceNames)
     for (int row = 0; row < overlay->getNumRows(); ++row)
     {
         const auto& knob = overlay->getKnob (row);
-        EXPECT_EQ (knob.getBounds(), overlay->rowControlBounds (row)) << row;
+        EXPECT_EQ (drawnBoundsOf (knob), overlay->rowControlBounds (row)) << row;
+        EXPECT_EQ (knob.getBounds(), pressAreaFor (overlay->rowControlBounds (row), overlay->rowCellBounds (row))) << row;
         EXPECT_EQ (knob.findColour (juce::Slider::thumbColourId), ThudvaneTheme::grey) << row;
         if (isAutoFilterFader (row))
         {

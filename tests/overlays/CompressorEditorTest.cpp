@@ -2,6 +2,7 @@
 // geometry at and below its cap, the transfer curve and the detector's operating point, the
 // scope traces, drops on the mode's knobs only, and what a tick repaints.
 
+#include "ui/EditorHelpers.h"
 #include "ui/ThudvaneTheme.h"
 #include "engine/ScopeRing.h"
 #include "overlays/CompressorEditorLayout.h"
@@ -163,7 +164,7 @@ TEST_F (CompressorEditorTest, GridGeometryAtItsCapAndBelow)
             const juce::Rectangle<int> knob { px + 34 + col * c.cellW, py + 227 + line * c.rowH, c.knobW, c.knobH };
             const int pillHeight = std::min (c.knobH, 24);
             const bool pill = row == CompRows::mode || row == CompRows::detect;
-            EXPECT_EQ (overlay->getKnob (row).getBounds(),
+            EXPECT_EQ (drawnBoundsOf (overlay->getKnob (row)),
                        pill ? knob.withHeight (pillHeight).withY (knob.getY() + (c.knobH - pillHeight) / 2) : knob)
                 << row;
         }

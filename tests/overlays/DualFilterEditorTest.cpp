@@ -2,6 +2,7 @@
 // (user edits only, in their own undo step), Swap A/B, the choice menus, the response graph's cache
 // and what a tick repaints.
 
+#include "ui/EditorHelpers.h"
 #include "ui/ThudvaneTheme.h"
 #include "overlays/DualFilterEditorLayout.h"
 #include "overlays/DualFilterEditorOverlay.h"
@@ -124,7 +125,12 @@ TEST_F (DualFilterEditorTest, LayoutAtItsCapEndsTheRoutingSectionAtTheContentBot
     for (const auto& r : rows)
     {
         EXPECT_EQ (overlay->rowCellBounds (r.row), r.cell) << r.row;
-        EXPECT_EQ (overlay->getKnob (r.row).getBounds(), r.control) << r.row;
+        EXPECT_EQ (drawnBoundsOf (overlay->getKnob (r.row)), r.control) << r.row;
+
+        // The routing controls are drawn 15 px high and take presses over 20.
+        EXPECT_EQ (overlay->getKnob (r.row).getBounds(),
+                   r.control.getHeight() < 20 ? r.control.withSizeKeepingCentre (r.control.getWidth(), 20) : r.control)
+            << r.row;
     }
 
     EXPECT_EQ (overlay->swapButtonBounds(), juce::Rectangle<int> (390, 510, 147, 34));

@@ -1,5 +1,6 @@
 #include "ProcessorTestHelpers.h"
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -114,12 +115,90 @@ TEST_F (UndoTransactionsTest, CommitStepWaitsWhileAMouseButtonIsHeld)
     EXPECT_EQ (undo().getUndoDescription(), "Mix (dry/wet, %)");
 }
 
-TEST_F (UndoTransactionsTest, CommitStepWithNothingRecordedKeepsTheFlag)
+TEST_F (UndoTransactionsTest, CommitStepTakesTheLastValueTheParameterStateHasNotCopiedYet)
 {
     setParameter ("mix", 40.0f); // not yet in the tree
     processor->closePendingTransaction();
-    EXPECT_TRUE (processor->parameterChangedFlag.load());
-    EXPECT_FALSE (undo().canUndo());
+    EXPECT_FALSE (processor->parameterChangedFlag.load());
+    ASSERT_TRUE (undo().canUndo());
+    EXPECT_EQ (undo().getUndoDescription(), "Mix (dry/wet, %)");
+}
+
+TEST_F (UndoTransactionsTest, EveryStepAfterAKnobDragHasAName)
+{
+    // A knob as its slider attachment drives it: each press opens a new transaction and a gesture.
+    auto* cutoff = param ("m0_filterCutoff");
+    const auto press = [&]
+    {
+        mouseDown = true;
+        undo().beginNewTransaction();
+        cutoff->beginChangeGesture();
+    };
+    const auto release = [&]
+    {
+        cutoff->endChangeGesture();
+        mouseDown = false;
+    };
+    const auto drag = [&]
+    {
+        press();
+        cutoff->setValueNotifyingHost (0.3f);
+        flushParameters();
+        cutoff->setValueNotifyingHost (0.35f); // the drag's last value, not yet copied into the tree
+        release();
+        processor->closePendingTransaction();  // the commit step comes before the parameter state's timer
+        flushParameters();
+    };
+    const auto doubleClick = [&]
+    {
+        press();
+        release();
+        press();
+        release();
+    };
+
+    const auto dragName = nameFor ("m0_filterCutoff");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> after; // the edit after the drag, without a gesture
+    };
+    const Case cases[] = {
+        { "a double click's reset", [&] { doubleClick(); cutoff->setValueNotifyingHost (cutoff->getDefaultValue()); } },
+        { "a typed value", [&] { doubleClick(); press(); release(); cutoff->setValueNotifyingHost (0.8f); } },
+        { "a menu choice on another knob", [&] { press(); release(); setParameter ("m0_filterType", 3.0f); } },
+        { "host automation", [&] { setParameter ("mix", 20.0f); } },
+        // A press closes what is open before the commit step could name it.
+        { "host automation in two steps, then a press", [&]
+          {
+              setParameter ("mix", 20.0f);
+              flushParameters();
+              setParameter ("m0_filterReso", 0.5f);
+              flushParameters();
+              press();
+              release();
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        undo().clearUndoHistory();
+        drag();
+        c.after();
+        flushParameters();
+        processor->closePendingTransaction();
+
+        const auto entries = processor->getHistoryEntries();
+        ASSERT_EQ (entries.size(), 2) << entries.joinIntoString (" | ");
+        EXPECT_EQ (entries[0], dragName) << "the drag is one step, its last value included";
+        EXPECT_NE (entries[1], "Edit");
+        EXPECT_FALSE (entries[1].isEmpty());
+
+        // Undoing the edit after the drag leaves the drag's last value.
+        EXPECT_TRUE (processor->undo());
+        EXPECT_NEAR (cutoff->getValue(), 0.35f, 1.0e-3f);
+    }
 }
 
 TEST_F (UndoTransactionsTest, TurningOneKnobTwiceWithACommitBetweenGivesTwoSteps)

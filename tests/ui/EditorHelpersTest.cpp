@@ -67,6 +67,22 @@ TEST (EditorHelpers, ParseNoteToHzReadsNoteNamesAndRefusesTheRest)
     }
 }
 
+TEST (EditorHelpers, AChoiceNameTooLongForItsBoxEvenAt8PxTakesItsShortForm)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        const char* shown;
+    };
+
+    const juce::Font font (10.0f, juce::Font::bold);
+    for (const auto& c : { Case { "Resonator Even", 200, "Resonator Even" }, Case { "Resonator Even", 30, "Res Even" },
+                           Case { "Tube Amp", 30, "Tube" }, Case { "AM", 30, "AM" },
+                           Case { "Bandpass", 20, "Bandpass" } }) // no short form: the fitter shortens it
+        EXPECT_EQ (choiceNameToFit (c.name, font, { 0, 0, c.width, 14 }), c.shown) << c.name << " in " << c.width;
+}
+
 TEST_F (EditorHelpersTest, KnobClicksTellDoubleFromTripleOnTheViewsClock)
 {
     struct Case
@@ -340,4 +356,35 @@ TEST (EditorHelpers, SectionPanelAndDropGlowPaintTheirColours)
     EXPECT_TRUE (nearColour (glow.getPixelAt (50, 50), discs (5)));              // the knob itself is left to the knob
     // The ring at radius 22 covers most of this pixel.
     EXPECT_GT ((int) glow.getPixelAt (50, 50 - 23).getRed(), (int) discs (5).getRed() + 60);
+}
+
+TEST (EditorHelpers, ControlsDrawnSmallTakePressesOverTwentyByTwentyInsideTheirRoom)
+{
+    using Rect = juce::Rectangle<int>;
+    struct Case
+    {
+        const char* what;
+        Rect drawn, room, press;
+    };
+
+    const Case cases[] = {
+        { "large enough", { 10, 10, 40, 30 }, { 0, 0, 100, 100 }, { 10, 10, 40, 30 } },
+        { "a knob 14 high", { 10, 40, 226, 14 }, { 0, 20, 240, 60 }, { 10, 37, 226, 20 } },
+        { "a knob 18 square", { 622, 1, 18, 18 }, { 0, 0, 674, 22 }, { 621, 0, 20, 20 } },
+        { "kept in its room", { 10, 20, 30, 14 }, { 0, 20, 100, 40 }, { 10, 20, 30, 20 } },
+        { "a room under 20", { 10, 20, 30, 14 }, { 0, 18, 100, 16 }, { 10, 18, 30, 16 } },
+        { "no room given", { 10, 20, 30, 16 }, {}, { 10, 18, 30, 20 } },
+        { "not drawn at all", { 10, 20, 30, 0 }, { 0, 0, 100, 100 }, { 10, 20, 30, 0 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (pressAreaFor (c.drawn, c.room), c.press) << c.what;
+
+    // A placed slider is drawn where it was before and takes presses over the larger area.
+    juce::Slider slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
+    placeControl (slider, { 10, 40, 226, 14 }, { 0, 20, 240, 60 });
+    EXPECT_EQ (slider.getBounds(), Rect (10, 37, 226, 20));
+    EXPECT_EQ (drawnBoundsOf (slider), Rect (10, 40, 226, 14));
+    placeControl (slider, { 10, 40, 226, 30 }, { 0, 20, 240, 60 });
+    EXPECT_EQ (slider.getBounds(), drawnBoundsOf (slider));
 }

@@ -190,13 +190,30 @@ TEST_F (LookAndFeelTest, BipolarBarGrowsFromZeroWithASignedLabel)
     const int valueX = (int) slider.getPositionOfValue (80.0);
     const auto trackColour = over (black.withAlpha (0.35f));
 
-    // Between zero and the value: the fill, well clear of the centred label; beyond either: the track.
+    // Between zero and the value: the fill, clear of the label; beyond either: the track.
     EXPECT_TRUE (nearColour (image.getPixelAt ((zeroX + valueX) / 2 + 20, midY), trackColour.overlaidWith (ThudvaneTheme::accent.withAlpha (0.85f))));
-    EXPECT_TRUE (nearColour (image.getPixelAt (zeroX - 40, midY), trackColour));
+    EXPECT_TRUE (nearColour (image.getPixelAt (zeroX - 8, midY), trackColour));
     EXPECT_TRUE (nearColour (image.getPixelAt (valueX + 6, midY), trackColour));
     EXPECT_TRUE (nearColour (image.getPixelAt (valueX, midY), white)); // the thumb
     // Above the bar (the top quarter of the height) nothing is drawn.
     EXPECT_EQ (argb (image.getPixelAt (zeroX - 40, 1)), argb (backdrop));
+
+    // The label takes the widest stretch the thumb and the zero mark leave, 3 px clear of both.
+    const juce::Rectangle<float> bar { 9.0f, 0.0f, 78.0f, 19.0f };
+    struct Stretch
+    {
+        float zero, thumb, left, right;
+    };
+    for (const auto& c : { Stretch { 48.0f, 48.0f, 9.0f, 45.0f },   // at 0: beside the thumb, not under it
+                           Stretch { 48.0f, 87.0f, 9.0f, 45.0f },   // +100
+                           Stretch { 48.0f, 9.0f, 51.0f, 87.0f },   // -100
+                           Stretch { 48.0f, 70.0f, 9.0f, 45.0f } }) // +56: the left stretch is the widest
+    {
+        const auto area = ThudvaneLookAndFeel::bipolarBarLabelArea (bar, c.zero, c.thumb);
+        EXPECT_FLOAT_EQ (area.getX(), c.left) << c.thumb;
+        EXPECT_FLOAT_EQ (area.getRight(), c.right) << c.thumb;
+        EXPECT_EQ (area.getHeight(), bar.getHeight());
+    }
 }
 
 TEST_F (LookAndFeelTest, VerticalFaderFillsOnlyAboveOneAndAHalfPixels)

@@ -4,6 +4,7 @@
 #include "canvas/CardLayout.h"
 #include "canvas/PatchCanvasComponent.h"
 #include "canvas/faces/FaceGraph.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 #include "processor/PluginProcessor.h"
@@ -40,8 +41,13 @@ void drawCompressorFace (PatchCanvasComponent& canvas, juce::Graphics& g, juce::
                          { iT, iTop, juce::roundToInt (right - xT), 80 },
                          juce::Justification::centred);
 
-    canvas.drawCardText (g, ThudvaneTheme::textSecondary, compressorThresholdText (threshold), juce::Font (7.5f),
-                         { (int) xT - 20, area.getY() + 99, 40, 11 }, juce::Justification::centred);
+    // The value sits over the bars: on a dark backing, bright, so that it reads on cyan too.
+    const auto label = compressorThresholdLabelBounds (area, threshold);
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.fillRoundedRectangle (label.toFloat(), 3.0f);
+    canvas.drawCardText (g, ThudvaneTheme::textPrimary, compressorThresholdText (threshold),
+                         juce::Font (Thudvane::TextFitting::minimumHeight, juce::Font::bold), label,
+                         juce::Justification::centred);
 }
 
 void drawOttFace (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area, const DynamicsMeters& meters)
@@ -67,8 +73,11 @@ void drawReading (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectang
 {
     const int width = std::max (area.getWidth() - 8, 0);
 
+    // The text keeps clear of the cable handles at the card's left edge.
     g.setColour (ThudvaneTheme::textSecondary);
-    CardFaceGraph::drawFaceText (canvas, g, reading.text, juce::Font (9.0f), { area.getX() + 4, area.getY() + 30, width, 14 },
+    CardFaceGraph::drawFaceText (canvas, g, reading.text, juce::Font (9.0f),
+                                 { area.getX() + CardFaceGraph::kFaceTextMargin, area.getY() + 30,
+                                   std::max (area.getWidth() - 2 * CardFaceGraph::kFaceTextMargin, 0), 14 },
                                  juce::Justification::centredLeft);
 
     g.setColour (juce::Colours::black.withAlpha (0.35f));
@@ -140,6 +149,15 @@ juce::String compressorReductionText (float gainReductionDb)
 juce::String compressorThresholdText (float thresholdDb)
 {
     return juce::String (juce::jlimit (-60.0f, 0.0f, thresholdDb), 1);
+}
+
+juce::Rectangle<int> compressorThresholdLabelBounds (juce::Rectangle<int> area, float thresholdDb) noexcept
+{
+    constexpr int width = 40;
+    const int wished = (int) compressorThresholdX (area, thresholdDb) - width / 2;
+    const int left = area.getX() + CardFaceGraph::kFaceTextMargin;
+    const int right = area.getRight() - CardFaceGraph::kFaceTextMargin - width;
+    return { std::max (left, std::min (wished, right)), area.getY() + 99, width, 11 };
 }
 
 juce::Rectangle<int> ottColumn (juce::Rectangle<int> area, int band) noexcept

@@ -49,6 +49,10 @@ float compressorBarWidth (juce::Rectangle<int> area, float thresholdDb, float ga
 juce::String compressorReductionText (float gainReductionDb);
 juce::String compressorThresholdText (float thresholdDb);
 
+// The threshold's value under its line: a 40 x 11 box centred on the line near the graph's foot,
+// kept clear of the port symbols and cable handles at the card's edges.
+juce::Rectangle<int> compressorThresholdLabelBounds (juce::Rectangle<int> area, float thresholdDb) noexcept;
+
 // The OTT face's column of a band (0 LOW, 1 MID, 2 HIGH) and its level's height (24 dB fills it).
 juce::Rectangle<int> ottColumn (juce::Rectangle<int> area, int band) noexcept;
 int ottLevelHeight (float levelDb) noexcept;

@@ -18,7 +18,9 @@ namespace
 using Thudvane::EqBandType;
 
 constexpr float kDotRadius = 3.5f;
-constexpr float kDotHitDistance = 7.0f;
+// A dot is drawn 7 px across and takes presses within 10 px of its centre (20 px across); where
+// two such areas meet, the nearer dot takes the press.
+constexpr float kDotHitDistance = 10.0f;
 constexpr int kMinimumColumns = 32;
 const juce::PathStrokeType kEqCurveStroke (1.4f);
 
@@ -144,15 +146,21 @@ int eqBandAt (const EqFaceValues& values, juce::Rectangle<int> card, juce::Point
     const int count = eqDisplayBandCount (values.easyMode, values.storedBandCount);
     const auto point = p.toFloat();
 
+    int nearest = -1;
+    float nearestDistance = kDotHitDistance;
     for (int band = 0; band < count; ++band)
     {
         const auto shown = eqDisplayBand (values, band);
         const auto centre = eqDotCentre (card, shown.frequency, shown.gain);
-        if (std::hypot (point.x - centre.x, point.y - centre.y) <= kDotHitDistance)
-            return band;
+        const float distance = std::hypot (point.x - centre.x, point.y - centre.y);
+        if (distance < nearestDistance || (nearest < 0 && distance <= kDotHitDistance))
+        {
+            nearest = band;
+            nearestDistance = distance;
+        }
     }
 
-    return -1;
+    return nearest;
 }
 
 juce::Colour eqDotColour (int type, bool dragged, bool bypassed) noexcept

@@ -105,14 +105,40 @@ void drawDrawHint (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectan
 void drawFaceText (PatchCanvasComponent& canvas, juce::Graphics& g, const juce::String& text, const juce::Font& font,
                    juce::Rectangle<int> area, juce::Justification justification)
 {
-    if (font.getStringWidthFloat (text) <= (float) area.getWidth())
-    {
-        canvas.drawCardText (g, text, font, area, justification, false);
-        return;
-    }
+    canvas.drawCardText (g, text, font, area, justification);
+}
 
-    g.setFont (font);
-    g.drawText (text, area, justification, true);
+float faceTextLeft (juce::Rectangle<int> area) noexcept
+{
+    return (float) (area.getX() + kFaceTextMargin);
+}
+
+float faceTextRight (juce::Rectangle<int> area) noexcept
+{
+    return (float) (area.getRight() - kFaceTextMargin);
+}
+
+std::vector<float> spreadAlong (const std::vector<float>& wishedCentres, const std::vector<float>& widths, float left,
+                                float right, float gap)
+{
+    const size_t n = std::min (wishedCentres.size(), widths.size());
+    std::vector<float> x (n);
+    if (n == 0)
+        return x;
+
+    for (size_t i = 0; i < n; ++i)
+        x[i] = wishedCentres[i] - widths[i] * 0.5f;
+
+    // Pushed right off the left end and off each box before it, then back left off the right end
+    // and off each box after it; a last push right keeps the first box on the card when they do
+    // not all fit.
+    for (size_t i = 0; i < n; ++i)
+        x[i] = std::max (x[i], i == 0 ? left : x[i - 1] + widths[i - 1] + gap);
+    for (size_t i = n; i-- > 0;)
+        x[i] = std::min (x[i], i == n - 1 ? right - widths[i] : x[i + 1] - gap - widths[i]);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = std::max (x[i], i == 0 ? left : x[i - 1] + widths[i - 1] + gap);
+    return x;
 }
 
 void drawCentreLine (juce::Graphics& g, juce::Rectangle<int> area, float y)

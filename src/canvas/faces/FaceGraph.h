@@ -53,10 +53,22 @@ void drawCachedCurve (PatchCanvasComponent& canvas, juce::Graphics& g, int slot,
 void drawDrawHint (PatchCanvasComponent& canvas, juce::Graphics& g, juce::Rectangle<int> area,
                    const juce::String& text = "Double-click to draw");
 
-// One line of text as Graphics::drawText draws it with an ellipsis when it is too long. A text that
-// fits is drawn from the canvas's layout cache.
+// One line of text in g's colour, fitted to its area (smaller down to 8 px, then shortened at its
+// end), from the canvas's layout cache.
 void drawFaceText (PatchCanvasComponent& canvas, juce::Graphics& g, const juce::String& text, const juce::Font& font,
                    juce::Rectangle<int> area, juce::Justification justification);
+
+// Where a face may write: the card's width less 8 px on either side, which its port symbols and
+// cable handles take at the card's edges.
+inline constexpr int kFaceTextMargin = 8;
+float faceTextLeft (juce::Rectangle<int> area) noexcept;
+float faceTextRight (juce::Rectangle<int> area) noexcept;
+
+// Left edges for boxes of the given widths laid along [left, right] in their order: each as near as
+// the others let it to being centred on its wish, none overlapping the next (a gap between them),
+// none beyond the ends while they fit there together.
+std::vector<float> spreadAlong (const std::vector<float>& wishedCentres, const std::vector<float>& widths, float left,
+                                float right, float gap);
 
 // The same line over the fading centre line that most faces draw first: white alpha 0.1,
 // 1 px, from x + 4 to x + w - 4 at height y.

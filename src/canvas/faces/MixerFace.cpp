@@ -4,6 +4,7 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/PatchCanvasComponent.h"
 #include "canvas/faces/FaceGraph.h"
+#include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 #include "parameters/ModuleTypes.h"
 
@@ -116,6 +117,68 @@ juce::String bandSplitFrequencyText (float hz)
     return juce::String ((int) hz);
 }
 
+juce::Font bandSplitNameFont()
+{
+    return { 9.5f, juce::Font::bold };
+}
+
+juce::Font bandSplitFrequencyFont()
+{
+    return juce::Font (Thudvane::TextFitting::minimumHeight);
+}
+
+BandSplitLabels bandSplitLabels (juce::Rectangle<int> area, const BandSplitLayout& layout)
+{
+    static const char* const names[] = { "LOW", "MID", "HIGH" };
+    const float left = (float) area.getX() + 4.0f, right = (float) area.getRight() - 4.0f;
+    const float top = (float) area.getY() + 30.0f;
+    const float edges[] = { left, layout.xA, layout.xB, right };
+    const float textLeft = CardFaceGraph::faceTextLeft (area), textRight = CardFaceGraph::faceTextRight (area);
+    constexpr float padding = 2.0f, gap = 4.0f;
+
+    BandSplitLabels labels;
+
+    std::vector<float> centres, widths;
+    bool allFit = true;
+    const auto nameFont = bandSplitNameFont();
+    for (int b = 0; b < 3; ++b)
+    {
+        const float width = Thudvane::TextFitting::lineWidth (names[b], nameFont) + padding;
+        centres.push_back ((edges[b] + edges[b + 1]) * 0.5f);
+        widths.push_back (width);
+        allFit = allFit && width <= edges[b + 1] - edges[b] && edges[b] >= textLeft && edges[b + 1] <= textRight;
+    }
+
+    if (allFit)
+    {
+        for (int b = 0; b < 3; ++b)
+        {
+            labels.bands[(size_t) b] = { edges[b], top, edges[b + 1] - edges[b], 80.0f };
+            labels.bandInRegion[(size_t) b] = true;
+        }
+    }
+    else
+    {
+        const auto x = CardFaceGraph::spreadAlong (centres, widths, textLeft, textRight, gap);
+        for (size_t b = 0; b < 3; ++b)
+        {
+            labels.bands[b] = { x[b], top, widths[b], 80.0f };
+            labels.bandInRegion[b] = x[b] >= edges[b] && x[b] + widths[b] <= edges[b + 1];
+        }
+    }
+
+    const auto frequencyFont = bandSplitFrequencyFont();
+    const std::vector<float> lines { layout.xA, layout.xB };
+    const auto widthOf = [&] (float hz)
+    { return Thudvane::TextFitting::lineWidth (bandSplitFrequencyText (hz), frequencyFont) + padding; };
+    const std::vector<float> textWidths { widthOf (layout.lowMid), widthOf (layout.midHigh) };
+    const auto x = CardFaceGraph::spreadAlong (lines, textWidths, textLeft, textRight, gap);
+    for (size_t i = 0; i < 2; ++i)
+        labels.frequencies[i] = { x[i], (float) area.getY() + 98.0f, textWidths[i], 11.0f };
+
+    return labels;
+}
+
 //==============================================================================
 void drawMixerFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
@@ -134,7 +197,7 @@ void drawMixerFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, j
 
     const int bw = mixerBarWidth (area, n);
     const float top = (float) area.getY() + 30.0f;
-    const juce::Font labelFont (7.5f);
+    const juce::Font labelFont (Thudvane::TextFitting::minimumHeight);
 
     for (int i = 0; i < n; ++i)
     {
@@ -153,9 +216,11 @@ void drawMixerFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, j
         if (level > 0)
             g.fillRoundedRectangle (left, (float) area.getY() + 98.0f - (float) level, (float) bw, (float) level, 3.0f);
 
-        canvas.drawCardText (g, ThudvaneTheme::textSecondary, mixerBarLabel (source), labelFont,
-                             { (int) left, area.getY() + 99, bw, 10 },
-                             juce::Justification::centred);
+        // Bars beyond the card's edges are not seen; neither are their labels.
+        const juce::Rectangle<int> label { (int) left, area.getY() + 99, bw, 10 };
+        if (area.contains (label))
+            canvas.drawCardText (g, ThudvaneTheme::textSecondary, mixerBarLabel (source), labelFont, label,
+                                 juce::Justification::centred);
     }
 }
 
@@ -219,35 +284,29 @@ void drawBandSplitFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slo
                            { "MID", layout.xA, layout.xB, ThudvaneTheme::splitMid },
                            { "HIGH", layout.xB, right, ThudvaneTheme::splitHigh } };
 
-    const juce::Font labelFont (9.5f, juce::Font::bold);
-    for (const auto& band : bands)
+    const auto labels = bandSplitLabels (area, layout);
+    for (size_t b = 0; b < 3; ++b)
     {
-        const juce::Rectangle<float> region (band.start, top, band.end - band.start, 80.0f);
+        const auto& band = bands[b];
         g.setColour (band.colour.withAlpha (0.3f));
-        g.fillRect (region);
-        g.setColour (juce::Colours::white);
-
-        // A label that fits is centred in the region's whole pixels, from the layout cache.
-        if (labelFont.getStringWidthFloat (band.name) <= region.getWidth() - 1.0f)
-        {
-            canvas.drawCardText (g, band.name, labelFont, region.getSmallestIntegerContainer(),
-                                 juce::Justification::centred, false);
-        }
-        else
-        {
-            g.setFont (labelFont);
-            g.drawText (band.name, region, juce::Justification::centred, true);
-        }
+        g.fillRect (juce::Rectangle<float> (band.start, top, band.end - band.start, 80.0f));
     }
 
     g.setColour (juce::Colours::white.withAlpha (0.25f));
     g.drawVerticalLine ((int) layout.xA, top, top + 80.0f);
     g.drawVerticalLine ((int) layout.xB, top, top + 80.0f);
 
+    // A name moved off its own region is drawn in its band's colour, so it still reads as that band's.
+    for (size_t b = 0; b < 3; ++b)
+    {
+        const auto colour = labels.bandInRegion[b] ? juce::Colours::white : bands[b].colour.brighter (0.4f);
+        canvas.drawCardText (g, colour, bands[b].name, bandSplitNameFont(), labels.bands[b].getSmallestIntegerContainer(),
+                             juce::Justification::centred);
+    }
+
     g.setColour (ThudvaneTheme::textPrimary.withAlpha (0.8f));
-    const juce::Font small (7.5f);
-    CardFaceGraph::drawFaceText (canvas, g, bandSplitFrequencyText (layout.lowMid), small, { (int) layout.xA - 20, area.getY() + 98, 40, 11 },
-                                 juce::Justification::centred);
-    CardFaceGraph::drawFaceText (canvas, g, bandSplitFrequencyText (layout.midHigh), small, { (int) layout.xB - 20, area.getY() + 98, 40, 11 },
-                                 juce::Justification::centred);
+    CardFaceGraph::drawFaceText (canvas, g, bandSplitFrequencyText (layout.lowMid), bandSplitFrequencyFont(),
+                                 labels.frequencies[0].getSmallestIntegerContainer(), juce::Justification::centred);
+    CardFaceGraph::drawFaceText (canvas, g, bandSplitFrequencyText (layout.midHigh), bandSplitFrequencyFont(),
+                                 labels.frequencies[1].getSmallestIntegerContainer(), juce::Justification::centred);
 }

@@ -4,6 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
 
 class PatchCanvasComponent;
@@ -48,6 +49,21 @@ struct BandSplitLayout
 
 BandSplitLayout bandSplitLayout (juce::Rectangle<int> area, float lowMidHz, float midHighHz) noexcept;
 juce::String bandSplitFrequencyText (float hz);
+
+// Where the Band Split's texts go. Each band's name is centred in its region while every name fits
+// its own; when one does not (crossovers close together or near an end), the names are moved along
+// as little as keeps the three apart and clear of the port symbols at the card's edges. The two
+// crossover frequencies sit under their lines, likewise apart and clear of the edges.
+struct BandSplitLabels
+{
+    std::array<juce::Rectangle<float>, 3> bands;
+    std::array<bool, 3> bandInRegion {}; // false for a name moved off its own region
+    std::array<juce::Rectangle<float>, 2> frequencies;
+};
+
+juce::Font bandSplitNameFont();
+juce::Font bandSplitFrequencyFont();
+BandSplitLabels bandSplitLabels (juce::Rectangle<int> area, const BandSplitLayout& layout);
 
 void drawMixerFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area);
 juce::uint64 mixerFaceDisplayState (PatchCanvasComponent& canvas, int slot);

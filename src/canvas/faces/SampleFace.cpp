@@ -154,9 +154,11 @@ void drawSampleFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, 
                 g.fillRect ((float) juce::roundToInt (trim.endX), top, 1.0f, 80.0f);
             }
 
+            // The name keeps clear of the cable handles at the card's left edge.
             canvas.drawCardText (g, ThudvaneTheme::textPrimary.withAlpha (0.8f),
                                  sampleFaceCaption (processor.getSampleName (slot)), juce::Font (8.5f),
-                                 { x + 4, y + 98, width, 12 }, juce::Justification::centredLeft);
+                                 { x + CardFaceGraph::kFaceTextMargin, y + 98, std::max (w - 2 * CardFaceGraph::kFaceTextMargin, 0), 12 },
+                                 juce::Justification::centredLeft);
             break;
         }
 

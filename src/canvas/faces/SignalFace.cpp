@@ -230,8 +230,10 @@ void drawSubGeneratorFace (PatchCanvasComponent& canvas, juce::Graphics& g, int 
         g.fillRect (gx, sustainY, 3.0f, 1.0f);
 
     g.setColour (ThudvaneTheme::textSecondary);
+    const int margin = CardFaceGraph::kFaceTextMargin; // clear of the port symbols at the card's edge
     CardFaceGraph::drawFaceText (canvas, g, "ADSR", juce::Font (9.0f, juce::Font::bold),
-                                 { area.getX() + 7, area.getY() + 32, std::max (0, area.getWidth() - 14), 76 }, juce::Justification::topRight);
+                                 { area.getX() + margin, area.getY() + 32, std::max (0, area.getWidth() - 2 * margin), 76 },
+                                 juce::Justification::topRight);
 }
 
 juce::uint64 subGeneratorFaceDisplayState (PatchCanvasComponent& canvas, int slot)

@@ -354,7 +354,7 @@ juce::String PatchCanvasComponent::getKnobValueText (int slot, int index) const
 }
 
 const juce::String& PatchCanvasComponent::knobValueText (int slot, int index, float rawValue, float shownNormalised,
-                                                         bool modulated)
+                                                         bool modulated, juce::Rectangle<int> pill)
 {
     auto& record = knobBindings[(size_t) slot];
     auto& value = record.values[(size_t) index];
@@ -370,6 +370,9 @@ const juce::String& PatchCanvasComponent::knobValueText (int slot, int index, fl
         value.text = ::formatCardValue (processor.apvts, id, value.parameter->convertFrom0to1 (shownNormalised));
     else
         value.text = ::paramDisplayText (processor.apvts, id);
+
+    if (value.rule == CardTextRule::choiceItem)
+        value.text = Thudvane::choiceNameToFit (value.text, fonts.value, pill);
 
     value.textValue = shown;
     value.textModulated = modulated;

@@ -325,80 +325,133 @@ float autoFilterTick (AutoFilterChannel& st, int type, int slope, float x, float
 }
 
 //==============================================================================
-float processAutoFilter (const SlotContext& context, int channel, float x) noexcept
+namespace
+{
+// The AutoFilter's settings as one sample (or piece) reads them.
+struct AutoFilterSettings
+{
+    bool retrigger, noteTrigger, noteHeld, lfoSynced;
+    int preMode, postMode, lfoDivision, lfoWave, type, slope;
+    float preAmount, postAmount, delayMs, threshold, dynamic, attack, decay, sustain, release;
+    float lfoRateHz, syncPhase, stereoPhase, pulseWidth;
+    float cutoff, envAmount, lfoAmount, spread, reso, envAmountReso, lfoAmountReso, fatness;
+    float dryGain, effectGain;
+};
+
+AutoFilterSettings readAutoFilter (const SlotContext& context) noexcept
 {
     const auto& cache = context.parameters;
     auto& af = context.dsp.autoFilter;
-    auto& st = af.channels[channel];
-    const double fs = context.host.sampleRate;
-    const bool isRight = channel == 1;
-
     auto modulated = [&] (int row, int entry) { return context.modulate (row, cache.get (entry)); };
 
-    const bool retrigger = cache.isOn (SlotValue::utilAutoFilterRetrigger);
-    const bool noteTrigger = cache.isOn (SlotValue::utilAutoFilterTrigger);
+    AutoFilterSettings s;
+    s.retrigger = cache.isOn (SlotValue::utilAutoFilterRetrigger);
+    s.noteTrigger = cache.isOn (SlotValue::utilAutoFilterTrigger);
+    s.noteHeld = context.host.heldNoteCount > 0;
+    s.preMode = cache.getInt (SlotValue::utilAutoFilterPreMode);
+    s.preAmount = modulated (kPreAmountRow, SlotValue::utilAutoFilterPreAmount);
+    s.delayMs = cache.isOn (SlotValue::utilAutoFilterEnvDelaySync)
+                    ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), context.host.bpm)
+                    : modulated (kEnvDelayRow, SlotValue::utilAutoFilterEnvDelay);
+    s.threshold = modulated (kThresholdRow, SlotValue::utilAutoFilterThreshold);
+    s.dynamic = modulated (kDynamicRow, SlotValue::utilAutoFilterDynamic);
+    s.attack = modulated (kAttackRow, SlotValue::utilAutoFilterAttack);
+    s.decay = modulated (kDecayRow, SlotValue::utilAutoFilterDecay);
+    s.sustain = modulated (kSustainRow, SlotValue::utilAutoFilterSustain);
+    s.release = modulated (kReleaseRow, SlotValue::utilAutoFilterRelease);
 
-    const float pre = autoFilterDrive (cache.getInt (SlotValue::utilAutoFilterPreMode), x,
-                                       modulated (kPreAmountRow, SlotValue::utilAutoFilterPreAmount));
+    s.lfoSynced = cache.isOn (SlotValue::utilAutoFilterLfoSync);
+    s.lfoDivision = cache.getInt (SlotValue::utilAutoFilterLfoDivision);
+    s.lfoRateHz = s.lfoSynced ? tempoSyncedRateHz (s.lfoDivision, context.host.bpm)
+                              : modulated (kLfoRateRow, SlotValue::utilAutoFilterLfoRate);
+    s.syncPhase = modulated (kSyncPhaseRow, SlotValue::utilAutoFilterSyncPhase);
+    s.stereoPhase = modulated (kStereoPhaseRow, SlotValue::utilAutoFilterStereoPhase);
+    s.lfoWave = cache.getInt (SlotValue::utilAutoFilterLfoWave);
+    s.pulseWidth = modulated (kPulseWidthRow, SlotValue::utilAutoFilterPulseWidth);
 
-    const float delayMs = cache.isOn (SlotValue::utilAutoFilterEnvDelaySync)
-                              ? tempoDivisionMs (cache.getInt (SlotValue::utilAutoFilterEnvDelayDivision), context.host.bpm)
-                              : modulated (kEnvDelayRow, SlotValue::utilAutoFilterEnvDelay);
+    s.cutoff = modulated (kCutoffRow, SlotValue::utilAutoFilterCutoff);
+    s.envAmount = modulated (kEnvAmountRow, SlotValue::utilAutoFilterEnvAmount);
+    s.lfoAmount = modulated (kLfoAmountRow, SlotValue::utilAutoFilterLfoAmount);
+    s.spread = modulated (kSpreadRow, SlotValue::utilAutoFilterSpread);
+    s.reso = modulated (kResoRow, SlotValue::utilAutoFilterReso);
+    s.envAmountReso = modulated (kEnvAmountResoRow, SlotValue::utilAutoFilterEnvAmountReso);
+    s.lfoAmountReso = modulated (kLfoAmountResoRow, SlotValue::utilAutoFilterLfoAmountReso);
+    s.type = cache.getInt (SlotValue::utilAutoFilterType);
+    s.slope = cache.getInt (SlotValue::utilAutoFilterSlope);
+    s.fatness = modulated (kFatnessRow, SlotValue::utilAutoFilterFatness);
+
+    s.postMode = cache.getInt (SlotValue::utilAutoFilterPostMode);
+    s.postAmount = modulated (kPostAmountRow, SlotValue::utilAutoFilterPostAmount);
+    s.dryGain = af.dryGain.get (modulated (kDryRow, SlotValue::utilAutoFilterDry), decibelsToGain);
+    s.effectGain = af.effectGain.get (modulated (kEffectRow, SlotValue::utilAutoFilterEffect), decibelsToGain);
+    return s;
+}
+
+// One sample of one channel at the song position of that sample; cutoffHz receives the swept
+// cutoff.
+float autoFilterStep (AutoFilterChannel& st, const AutoFilterSettings& s, bool isRight, float x, double songPosition,
+                      double fs, float& cutoffHz) noexcept
+{
+    const float pre = autoFilterDrive (s.preMode, x, s.preAmount);
 
     // The envelope follows the driven signal, not the dry input.
     bool rising = false;
-    const float env = autoFilterEnvelope (st, retrigger, noteTrigger, context.host.heldNoteCount > 0, rising, pre,
-                                          modulated (kThresholdRow, SlotValue::utilAutoFilterThreshold),
-                                          modulated (kDynamicRow, SlotValue::utilAutoFilterDynamic), delayMs,
-                                          modulated (kAttackRow, SlotValue::utilAutoFilterAttack),
-                                          modulated (kDecayRow, SlotValue::utilAutoFilterDecay),
-                                          modulated (kSustainRow, SlotValue::utilAutoFilterSustain),
-                                          modulated (kReleaseRow, SlotValue::utilAutoFilterRelease), fs);
+    const float env = autoFilterEnvelope (st, s.retrigger, s.noteTrigger, s.noteHeld, rising, pre, s.threshold,
+                                          s.dynamic, s.delayMs, s.attack, s.decay, s.sustain, s.release, fs);
 
-    if (retrigger && rising)
+    if (s.retrigger && rising)
         st.lfoPhase = 0.0f;
 
-    float rateHz;
-    if (cache.isOn (SlotValue::utilAutoFilterLfoSync))
-    {
-        const int division = cache.getInt (SlotValue::utilAutoFilterLfoDivision);
-        rateHz = tempoSyncedRateHz (division, context.host.bpm);
-        st.lfoPhase = hostLockedPhase (context.host.ppqPosition, division);
-    }
-    else
-    {
-        rateHz = modulated (kLfoRateRow, SlotValue::utilAutoFilterLfoRate);
-    }
+    if (s.lfoSynced)
+        st.lfoPhase = hostLockedPhase (songPosition, s.lfoDivision);
 
-    float phaseOffset = modulated (kSyncPhaseRow, SlotValue::utilAutoFilterSyncPhase);
+    float phaseOffset = s.syncPhase;
     if (isRight)
-        phaseOffset += modulated (kStereoPhaseRow, SlotValue::utilAutoFilterStereoPhase);
+        phaseOffset += s.stereoPhase;
 
-    const float lfo = autoFilterLfo (st, cache.getInt (SlotValue::utilAutoFilterLfoWave), rateHz, phaseOffset,
-                                     modulated (kPulseWidthRow, SlotValue::utilAutoFilterPulseWidth), fs);
+    const float lfo = autoFilterLfo (st, s.lfoWave, s.lfoRateHz, phaseOffset, s.pulseWidth, fs);
 
-    const float cutoffHz = autoFilterCutoff (isRight, modulated (kCutoffRow, SlotValue::utilAutoFilterCutoff),
-                                             modulated (kEnvAmountRow, SlotValue::utilAutoFilterEnvAmount), env,
-                                             modulated (kLfoAmountRow, SlotValue::utilAutoFilterLfoAmount), lfo,
-                                             modulated (kSpreadRow, SlotValue::utilAutoFilterSpread));
-    if (! isRight)
-        af.autoFilterCutoffHz = cutoffHz;
+    cutoffHz = autoFilterCutoff (isRight, s.cutoff, s.envAmount, env, s.lfoAmount, lfo, s.spread);
 
-    const float reso = std::clamp (modulated (kResoRow, SlotValue::utilAutoFilterReso) * 0.01f
-                                       + env * amountFactor (modulated (kEnvAmountResoRow, SlotValue::utilAutoFilterEnvAmountReso))
-                                       + lfo * amountFactor (modulated (kLfoAmountResoRow, SlotValue::utilAutoFilterLfoAmountReso)),
+    const float reso = std::clamp (s.reso * 0.01f + env * amountFactor (s.envAmountReso)
+                                       + lfo * amountFactor (s.lfoAmountReso),
                                    0.0f, 1.0f);
 
-    const float filtered = autoFilterTick (st, cache.getInt (SlotValue::utilAutoFilterType),
-                                           cache.getInt (SlotValue::utilAutoFilterSlope), pre, cutoffHz, reso,
-                                           modulated (kFatnessRow, SlotValue::utilAutoFilterFatness), fs);
+    const float filtered = autoFilterTick (st, s.type, s.slope, pre, cutoffHz, reso, s.fatness, fs);
+    const float post = autoFilterDrive (s.postMode, filtered, s.postAmount);
+    return x * s.dryGain + post * s.effectGain;
+}
+} // namespace
 
-    const float post = autoFilterDrive (cache.getInt (SlotValue::utilAutoFilterPostMode), filtered,
-                                        modulated (kPostAmountRow, SlotValue::utilAutoFilterPostAmount));
+float processAutoFilter (const SlotContext& context, int channel, float x) noexcept
+{
+    auto& af = context.dsp.autoFilter;
+    const auto settings = readAutoFilter (context);
+    float cutoffHz;
+    const float y = autoFilterStep (af.channels[channel], settings, channel == 1, x, context.host.ppqPosition,
+                                    context.host.sampleRate, cutoffHz);
+    if (channel == 0)
+        af.autoFilterCutoffHz = cutoffHz;
+    return y;
+}
 
-    const float dry = af.dryGain.get (modulated (kDryRow, SlotValue::utilAutoFilterDry), decibelsToGain);
-    const float effect = af.effectGain.get (modulated (kEffectRow, SlotValue::utilAutoFilterEffect), decibelsToGain);
-    return x * dry + post * effect;
+void processAutoFilterBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& af = context.dsp.autoFilter;
+    const auto settings = readAutoFilter (context);
+    const double fs = context.host.sampleRate;
+    float cutoffHz[2] = {};
+
+    // Both channels in one pass, so the work of one overlaps the waits of the other.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double songPosition = context.host.songPositionAt (i);
+        for (int channel = 0; channel < 2; ++channel)
+            channels[channel][i] = autoFilterStep (af.channels[channel], settings, channel == 1, channels[channel][i],
+                                                   songPosition, fs, cutoffHz[channel]);
+    }
+
+    af.autoFilterCutoffHz = cutoffHz[0];
 }
 
 void noteOnAutoFilter (const SlotContext& context) noexcept

@@ -113,5 +113,9 @@ float autoFilterTick (AutoFilterChannel& state, int type, int slope, float x, fl
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processAutoFilter (const SlotContext& context, int channel, float x) noexcept;
 
+// The same over a piece at one set of settings: both channels in place, each sample as the
+// per-channel form computes it.
+void processAutoFilterBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+
 // Re-arms both channels' envelopes on a note-on when "utilAutoFilterTrigger" is on.
 void noteOnAutoFilter (const SlotContext& context) noexcept;

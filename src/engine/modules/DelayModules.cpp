@@ -64,21 +64,24 @@ void DelayFamilyState::reset()
     }
 }
 
-float processSampleDelay (SampleDelayState& state, float x, float delayMs, double sampleRate) noexcept
+namespace
 {
-    const auto length = (int64_t) state.buffer.size();
-    if (length == 0)
-        return x;
-
+// The whole-sample delay for delayMs: rounded to the nearest sample, within 0 .. length - 1.
+int64_t sampleDelaySamples (float delayMs, double sampleRate, int64_t length) noexcept
+{
     // Limit before converting so any time (or a NaN one, which fails the first test) stays in
     // the buffer; std::round rounds halves away from zero.
     double delay = sampleRate * (double) delayMs * 0.001;
     delay = delay > 0.0 ? std::min (std::round (delay), (double) (length - 1)) : 0.0;
+    return (int64_t) delay;
+}
 
+float sampleDelayStep (SampleDelayState& state, float x, int64_t delay, int64_t length) noexcept
+{
     const auto write = (int64_t) state.writeIndex;
     state.buffer.write ((size_t) write, x);
 
-    auto read = write - (int64_t) delay;
+    auto read = write - delay;
     if (read < 0)
         read += length;
 
@@ -90,16 +93,16 @@ float processSampleDelay (SampleDelayState& state, float x, float delayMs, doubl
     return std::isfinite (y) ? y : 0.0f;
 }
 
-float processReverser (ReverserState& state, float x, float windowMs, float mixPercent, double sampleRate) noexcept
+// The window in samples for windowMs: at least 2, at most the buffer.
+int32_t reverserWindow (float windowMs, double sampleRate, int64_t capacity) noexcept
 {
-    const auto capacity = (int64_t) state.bufferA.size();
-    if (capacity == 0)
-        return x;
-
     double window = sampleRate * (double) windowMs * 0.001;
     window = window > 2.0 ? std::min (window, (double) capacity) : 2.0;
-    const auto length = (int32_t) window;
+    return (int32_t) window;
+}
 
+float reverserStep (ReverserState& state, float x, int32_t length, float m) noexcept
+{
     // A window shortened below the position plays its last index once and then wraps.
     const int32_t i = juce::jlimit (0, length - 1, state.position);
 
@@ -119,8 +122,83 @@ float processReverser (ReverserState& state, float x, float windowMs, float mixP
     if (! std::isfinite (y))
         y = 0.0f;
 
-    const float m = juce::jlimit (0.0f, 100.0f, mixPercent) / 100.0f;
     return x * (1.0f - m) + m * y;
+}
+
+float reverserMix (float mixPercent) noexcept
+{
+    return juce::jlimit (0.0f, 100.0f, mixPercent) / 100.0f;
+}
+} // namespace
+
+float processSampleDelay (SampleDelayState& state, float x, float delayMs, double sampleRate) noexcept
+{
+    const auto length = (int64_t) state.buffer.size();
+    if (length == 0)
+        return x;
+
+    return sampleDelayStep (state, x, sampleDelaySamples (delayMs, sampleRate, length), length);
+}
+
+void processSampleDelayBlock (SampleDelayState& state, float* samples, int numSamples, float delayMs,
+                              double sampleRate) noexcept
+{
+    const auto length = (int64_t) state.buffer.size();
+    if (length == 0)
+        return;
+
+    const int64_t delay = sampleDelaySamples (delayMs, sampleRate, length);
+
+    // Unless the delay comes within a piece of the whole buffer, no write of the piece lands where
+    // a read of it still looks: the piece is written first and read back after, in at most two
+    // runs each around the ring's end.
+    if (delay + numSamples > length)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = sampleDelayStep (state, samples[i], delay, length);
+        return;
+    }
+
+    const auto write = (int64_t) state.writeIndex;
+    const auto firstWrite = std::min ((int64_t) numSamples, length - write);
+    state.buffer.writeBlock ((size_t) write, samples, (size_t) firstWrite);
+    state.buffer.writeBlock (0, samples + firstWrite, (size_t) (numSamples - firstWrite));
+
+    auto read = write - delay;
+    if (read < 0)
+        read += length;
+    const auto firstRead = std::min ((int64_t) numSamples, length - read);
+    state.buffer.readBlock ((size_t) read, samples, (size_t) firstRead);
+    state.buffer.readBlock (0, samples + firstRead, (size_t) (numSamples - firstRead));
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+
+    const auto next = write + numSamples;
+    state.writeIndex = (int32_t) (next >= length ? next - length : next);
+}
+
+float processReverser (ReverserState& state, float x, float windowMs, float mixPercent, double sampleRate) noexcept
+{
+    const auto capacity = (int64_t) state.bufferA.size();
+    if (capacity == 0)
+        return x;
+
+    return reverserStep (state, x, reverserWindow (windowMs, sampleRate, capacity), reverserMix (mixPercent));
+}
+
+void processReverserBlock (ReverserState& state, float* samples, int numSamples, float windowMs, float mixPercent,
+                           double sampleRate) noexcept
+{
+    const auto capacity = (int64_t) state.bufferA.size();
+    if (capacity == 0)
+        return;
+
+    const int32_t length = reverserWindow (windowMs, sampleRate, capacity);
+    const float m = reverserMix (mixPercent);
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = reverserStep (state, samples[i], length, m);
 }
 
 namespace
@@ -167,27 +245,50 @@ void processDelayBlock (const SlotContext& context, float* const* channels, int 
                                s.mixPercent, context.host.sampleRate);
 }
 
+namespace
+{
+// A channel's Sample Delay time. Linked, the right side follows the left time and the left
+// modulation row.
+float sampleDelayMsOf (const SlotContext& context, int channel) noexcept
+{
+    const bool useLeft = channel == 0 || context.isOn (SlotValue::utilSampleDelayLink);
+    return useLeft ? context.modulatedValue (SlotValue::utilSampleDelayL, kSampleDelayLeftRow)
+                   : context.modulatedValue (SlotValue::utilSampleDelayR, kSampleDelayRightRow);
+}
+
+float reverserWindowMsOf (const SlotContext& context) noexcept
+{
+    return syncedOrModulatedMs (context, SlotValue::utilReverserSync, SlotValue::utilReverserDivision,
+                                SlotValue::utilReverserWindow, kReverserWindowRow);
+}
+} // namespace
+
 float processSampleDelay (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
-
-    // Linked, the right side follows the left time and the left modulation row.
-    const bool useLeft = channel == 0 || cache.isOn (SlotValue::utilSampleDelayLink);
-    const float delayMs = useLeft
-                              ? context.modulate (kSampleDelayLeftRow, cache.get (SlotValue::utilSampleDelayL))
-                              : context.modulate (kSampleDelayRightRow, cache.get (SlotValue::utilSampleDelayR));
-
-    return processSampleDelay (context.dsp.delays.sampleDelay[channel], x, delayMs, context.host.sampleRate);
+    return processSampleDelay (context.dsp.delays.sampleDelay[channel], x, sampleDelayMsOf (context, channel),
+                               context.host.sampleRate);
 }
 
 float processReverser (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
-
-    const float windowMs = syncedOrModulatedMs (context, SlotValue::utilReverserSync,
-                                                SlotValue::utilReverserDivision, SlotValue::utilReverserWindow,
-                                                kReverserWindowRow);
-    const float mix = context.modulate (kReverserMixRow, cache.get (SlotValue::utilReverserMix));
-
+    const float windowMs = reverserWindowMsOf (context);
+    const float mix = context.modulatedValue (SlotValue::utilReverserMix, kReverserMixRow);
     return processReverser (context.dsp.delays.reverser[channel], x, windowMs, mix, context.host.sampleRate);
+}
+
+void processSampleDelayBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    for (int channel = 0; channel < 2; ++channel)
+        processSampleDelayBlock (context.dsp.delays.sampleDelay[channel], channels[channel], numSamples,
+                                 sampleDelayMsOf (context, channel), context.host.sampleRate);
+}
+
+void processReverserBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const float windowMs = reverserWindowMsOf (context);
+    const float mix = context.modulatedValue (SlotValue::utilReverserMix, kReverserMixRow);
+
+    for (int channel = 0; channel < 2; ++channel)
+        processReverserBlock (context.dsp.delays.reverser[channel], channels[channel], numSamples, windowMs, mix,
+                              context.host.sampleRate);
 }

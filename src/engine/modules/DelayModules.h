@@ -51,9 +51,17 @@ struct DelayFamilyState
 // buffer; 0 returns the input of the same sample. An empty buffer passes x through.
 float processSampleDelay (SampleDelayState& state, float x, float delayMs, double sampleRate) noexcept;
 
+// processSampleDelay over a run of samples in place, at one delay.
+void processSampleDelayBlock (SampleDelayState& state, float* samples, int numSamples, float delayMs,
+                              double sampleRate) noexcept;
+
 // One sample of the reverser with a window of windowMs (at least 2 samples, at most the buffer)
 // and its own dry/wet mix. An empty buffer passes x through.
 float processReverser (ReverserState& state, float x, float windowMs, float mixPercent, double sampleRate) noexcept;
+
+// processReverser over a run of samples in place, at one window and mix.
+void processReverserBlock (ReverserState& state, float* samples, int numSamples, float windowMs, float mixPercent,
+                           double sampleRate) noexcept;
 
 // Per-channel modules of the dispatch: return the processed sample (the dispatch applies the
 // slot's wet mix and the output guard).
@@ -68,3 +76,8 @@ float processDelayPaired (const SlotContext& context, int channel, float x) noex
 void processDelayBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
 float processSampleDelay (const SlotContext& context, int channel, float x) noexcept;
 float processReverser (const SlotContext& context, int channel, float x) noexcept;
+
+// The same over a piece at one set of settings: both channels in place, each sample as the
+// per-channel form computes it.
+void processSampleDelayBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+void processReverserBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;

@@ -1,10 +1,16 @@
 #include "DistortionCurves.h"
+#include "DistortionBlocks.h"
+
+#include "ApproxMath.h"
 
 #include "engine/PatchModel.h"
 #include "parameters/ModuleTypes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -65,7 +71,7 @@ float zeroSquare (float x) noexcept
     const float magnitude = std::abs (x);
     if (magnitude <= 0.1f)
         return 0.0f;
-    return std::copysign (std::min (1.0f, std::tanh (8.0f * (magnitude - 0.1f) / 0.9f)), x);
+    return std::copysign (std::min (1.0f, Dsp::approxTanh (8.0f * (magnitude - 0.1f) / 0.9f)), x);
 }
 } // namespace
 
@@ -74,12 +80,60 @@ float roundHalfAwayFromZero (float v) noexcept
     return std::round (v);
 }
 
+// On the fast sine (within a part per million of the library one).
 float sineShaper (float v) noexcept
 {
     if (v < -kHalfPi)
         return -1.0f;
-    return std::sin (std::min (v, kHalfPi));
+    return Dsp::approxSin (std::min (v, kHalfPi));
 }
+
+namespace
+{
+// The curves shapeDistortion computes inline, one function each, so a run can take one without
+// the choice per value.
+float hardClipCurve (float x) noexcept
+{
+    return std::clamp (x, -1.0f, 1.0f);
+}
+
+float tubeAmpCurve (float x) noexcept
+{
+    return x >= 0.0f ? Dsp::approxTanh (x) : Dsp::approxTanh (0.75f * x);
+}
+
+float squareCurve (float x) noexcept
+{
+    const float c = std::clamp (x, -3.0f, 3.0f);
+    return std::clamp (0.5f * c * std::abs (c), -1.0f, 1.0f);
+}
+
+float cubicCurve (float x) noexcept
+{
+    const float c = std::clamp (x, -1.6f, 1.6f);
+    return std::clamp (0.4f * c * c * c, -1.0f, 1.0f);
+}
+
+float presenceCurve (float x) noexcept
+{
+    return Dsp::approxTanh (x) * (0.7f + 0.3f / (1.0f + 0.25f * x * x));
+}
+
+float rectifyCurve (float x) noexcept
+{
+    return x > 0.0f ? Dsp::approxTanh (1.5f * x) : Dsp::approxTanh (1.5f * 0.15f * x);
+}
+
+float diodeCurve (float x) noexcept
+{
+    return x >= 0.0f ? Dsp::approxTanh (1.2f * x) : 0.85f * std::max (2.2f * x, -1.0f);
+}
+
+float softClipCurve (float x) noexcept
+{
+    return Dsp::approxTanh (x);
+}
+} // namespace
 
 float shapeDistortion (int type, float x) noexcept
 {
@@ -87,50 +141,19 @@ float shapeDistortion (int type, float x) noexcept
 
     switch ((DistCurve) type)
     {
-        case DistCurve::hardClip:
-            return std::clamp (x, -1.0f, 1.0f);
-
-        case DistCurve::tubeAmp:
-            return x >= 0.0f ? std::tanh (x) : std::tanh (0.75f * x);
-
-        case DistCurve::foldback:
-            return fold (x);
-
-        case DistCurve::wavewrap:
-            return wrap (x);
-
-        case DistCurve::square:
-        {
-            const float c = std::clamp (x, -3.0f, 3.0f);
-            return std::clamp (0.5f * c * std::abs (c), -1.0f, 1.0f);
-        }
-
-        case DistCurve::cubic:
-        {
-            const float c = std::clamp (x, -1.6f, 1.6f);
-            return std::clamp (0.4f * c * c * c, -1.0f, 1.0f);
-        }
-
-        case DistCurve::bitcrush:
-            return quantise (x);
-
-        case DistCurve::presence:
-            return std::tanh (x) * (0.7f + 0.3f / (1.0f + 0.25f * x * x));
-
-        case DistCurve::waveshape:
-            return sineShaper (x);
-
-        case DistCurve::rectify:
-            return x > 0.0f ? std::tanh (1.5f * x) : std::tanh (1.5f * 0.15f * x);
-
-        case DistCurve::diode:
-            return x >= 0.0f ? std::tanh (1.2f * x) : 0.85f * std::max (2.2f * x, -1.0f);
-
-        case DistCurve::fuzz:
-            return fuzz (x);
-
-        case DistCurve::zeroSquare:
-            return zeroSquare (x);
+        case DistCurve::hardClip:   return hardClipCurve (x);
+        case DistCurve::tubeAmp:    return tubeAmpCurve (x);
+        case DistCurve::foldback:   return fold (x);
+        case DistCurve::wavewrap:   return wrap (x);
+        case DistCurve::square:     return squareCurve (x);
+        case DistCurve::cubic:      return cubicCurve (x);
+        case DistCurve::bitcrush:   return quantise (x);
+        case DistCurve::presence:   return presenceCurve (x);
+        case DistCurve::waveshape:  return sineShaper (x);
+        case DistCurve::rectify:    return rectifyCurve (x);
+        case DistCurve::diode:      return diodeCurve (x);
+        case DistCurve::fuzz:       return fuzz (x);
+        case DistCurve::zeroSquare: return zeroSquare (x);
 
         // Soft clip, and the curves whose modules run stateful sections.
         case DistCurve::softClip:
@@ -142,7 +165,7 @@ float shapeDistortion (int type, float x) noexcept
         case DistCurve::resonatorEven:
         case DistCurve::resonatorOdd:
         default:
-            return std::tanh (x);
+            return softClipCurve (x);
     }
 }
 
@@ -163,12 +186,12 @@ float lookupCurveTable (const CurveTable& table, float v) noexcept
 
 float saturatorCore (float gain, float tanhOfGain, float x) noexcept
 {
-    return std::tanh (gain * x) / tanhOfGain;
+    return Dsp::approxTanh (gain * x) / tanhOfGain;
 }
 
 float warbleTick (float& phase, float x, float drive, double sampleRate) noexcept
 {
-    const float wobble = std::sin (phase);
+    const float wobble = Dsp::approxSin (phase);
 
     phase += (float) (10.0 * kPiDouble / sampleRate);
     if (phase > kTwoPi)
@@ -191,4 +214,180 @@ float decimatorTick (DecimatorState& state, float x, float drive, double sampleR
         return x;
     }
     return state.held;
+}
+
+//==============================================================================
+// A memoryless stage over a run of values.
+
+namespace
+{
+using Dsp::FloatLanes;
+using Dsp::IntLanes;
+
+FloatLanes splat (float c) noexcept
+{
+    return FloatLanes { c, c, c, c };
+}
+
+// One stage of a memoryless curve over a run, the values one by one.
+template <typename Shape>
+void runShapeStage (float* values, int count, float drive, float bias, float shapedBias, float mix, Shape shape) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = values[i];
+        const float y = shape (x * drive + bias) - shapedBias;
+        values[i] = x * (1.0f - mix) + y * mix;
+    }
+}
+
+// The same stage four values at a time on the lane form of the curve, the rest one by one.
+template <typename LaneShape, typename Shape>
+void runShapeStageInLanes (float* values, int count, float drive, float bias, float shapedBias, float mix,
+                           LaneShape laneShape, Shape shape) noexcept
+{
+    const FloatLanes drives = splat (drive), biases = splat (bias), shapedBiases = splat (shapedBias);
+    const FloatLanes dry = splat (1.0f - mix), wet = splat (mix);
+
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        FloatLanes x;
+        std::memcpy (&x, values + i, sizeof (x));
+        const FloatLanes y = laneShape (x * drives + biases) - shapedBiases;
+        x = x * dry + y * wet;
+        std::memcpy (values + i, &x, sizeof (x));
+    }
+    runShapeStage (values + i, count - i, drive, bias, shapedBias, mix, shape);
+}
+
+// The lane forms of the tanh-based curves: each lane takes the operations of shapeDistortion's
+// case, a branch there being a choice between lanes here.
+FloatLanes tubeAmpLanes (FloatLanes x) noexcept
+{
+    return Dsp::approxTanh (x >= splat (0.0f) ? x : splat (0.75f) * x);
+}
+
+FloatLanes presenceLanes (FloatLanes x) noexcept
+{
+    return Dsp::approxTanh (x) * (splat (0.7f) + splat (0.3f) / (splat (1.0f) + splat (0.25f) * x * x));
+}
+
+FloatLanes rectifyLanes (FloatLanes x) noexcept
+{
+    return Dsp::approxTanh ((x > splat (0.0f) ? splat (1.5f) : splat (1.5f * 0.15f)) * x);
+}
+
+FloatLanes diodeLanes (FloatLanes x) noexcept
+{
+    const FloatLanes negative = splat (2.2f) * x;
+    const FloatLanes limited = negative < splat (-1.0f) ? splat (-1.0f) : negative;   // std::max (2.2 x, -1)
+    return x >= splat (0.0f) ? Dsp::approxTanh (splat (1.2f) * x) : splat (0.85f) * limited;
+}
+
+FloatLanes softClipLanes (FloatLanes x) noexcept
+{
+    return Dsp::approxTanh (x);
+}
+
+FloatLanes zeroSquareLanes (FloatLanes x) noexcept
+{
+    const IntLanes bits = (IntLanes) x;
+    const FloatLanes magnitude = (FloatLanes) (bits & 0x7fffffff);
+    const FloatLanes t = Dsp::approxTanh (splat (8.0f) * (magnitude - splat (0.1f)) / splat (0.9f));
+    const FloatLanes limited = t < splat (1.0f) ? t : splat (1.0f);   // std::min (1, t)
+    const FloatLanes withSign = (FloatLanes) (((IntLanes) limited & 0x7fffffff) | (bits & (int32_t) 0x80000000u));
+    return magnitude <= splat (0.1f) ? splat (0.0f) : withSign;
+}
+} // namespace
+
+void shapeDistortionStage (int type, float* values, int count, float drive, float bias, float shapedBias,
+                           float mix) noexcept
+{
+    using Thudvane::DistCurve;
+    const auto run = [&] (auto shape) { runShapeStage (values, count, drive, bias, shapedBias, mix, shape); };
+    const auto runInLanes = [&] (auto laneShape, auto shape)
+    {
+        runShapeStageInLanes (values, count, drive, bias, shapedBias, mix, laneShape, shape);
+    };
+
+    switch ((DistCurve) type)
+    {
+        case DistCurve::hardClip:   run ([] (float v) { return hardClipCurve (v); }); return;
+        case DistCurve::foldback:   run ([] (float v) { return fold (v); }); return;
+        case DistCurve::wavewrap:   run ([] (float v) { return wrap (v); }); return;
+        case DistCurve::square:     run ([] (float v) { return squareCurve (v); }); return;
+        case DistCurve::cubic:      run ([] (float v) { return cubicCurve (v); }); return;
+        case DistCurve::bitcrush:   run ([] (float v) { return quantise (v); }); return;
+        case DistCurve::waveshape:  run ([] (float v) { return sineShaper (v); }); return;
+        case DistCurve::fuzz:       run ([] (float v) { return fuzz (v); }); return;
+        case DistCurve::tubeAmp:    runInLanes ([] (FloatLanes v) { return tubeAmpLanes (v); },
+                                                [] (float v) { return tubeAmpCurve (v); });
+                                    return;
+        case DistCurve::presence:   runInLanes ([] (FloatLanes v) { return presenceLanes (v); },
+                                                [] (float v) { return presenceCurve (v); });
+                                    return;
+        case DistCurve::rectify:    runInLanes ([] (FloatLanes v) { return rectifyLanes (v); },
+                                                [] (float v) { return rectifyCurve (v); });
+                                    return;
+        case DistCurve::diode:      runInLanes ([] (FloatLanes v) { return diodeLanes (v); },
+                                                [] (float v) { return diodeCurve (v); });
+                                    return;
+        case DistCurve::zeroSquare: runInLanes ([] (FloatLanes v) { return zeroSquareLanes (v); },
+                                                [] (float v) { return zeroSquare (v); });
+                                    return;
+        default:                    runInLanes ([] (FloatLanes v) { return softClipLanes (v); },
+                                                [] (float v) { return softClipCurve (v); });
+                                    return;
+    }
+}
+
+//==============================================================================
+// The Warble over a run.
+
+void warbleStage (float& phase, float* values, int count, float drive, float mix, double sampleRate) noexcept
+{
+    constexpr int runLength = 64;
+    const float step = (float) (10.0 * kPiDouble / sampleRate);
+    const FloatLanes drives = splat (drive), halfPi = splat (kHalfPi), dry = splat (1.0f - mix), wet = splat (mix);
+    float phases[runLength];
+
+    for (int start = 0; start < count; start += runLength)
+    {
+        float* x = values + start;
+        const int n = std::min (runLength, count - start);
+
+        // The phase of each sample before its step, as warbleTick steps it.
+        for (int i = 0; i < n; ++i)
+        {
+            phases[i] = phase;
+            phase += step;
+            if (phase > kTwoPi)
+                phase -= kTwoPi;
+        }
+
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            FloatLanes in, at;
+            std::memcpy (&in, x + i, sizeof (in));
+            std::memcpy (&at, phases + i, sizeof (at));
+
+            const FloatLanes wobble = Dsp::approxSinLanes (at);
+            const FloatLanes v = drives * in * (splat (1.0f) + splat (0.2f) * wobble);
+            const FloatLanes shaped = v < -halfPi ? splat (-1.0f) : Dsp::approxSinLanes (halfPi < v ? halfPi : v);
+            const FloatLanes magnitude = (FloatLanes) ((IntLanes) shaped & 0x7fffffff);
+            const FloatLanes y = magnitude <= splat (std::numeric_limits<float>::max()) ? shaped : splat (0.0f);
+
+            const FloatLanes out = in * dry + y * wet;
+            std::memcpy (x + i, &out, sizeof (out));
+        }
+
+        for (; i < n; ++i)
+        {
+            const float wobble = Dsp::approxSin (phases[i]);
+            const float y = sineShaper (drive * x[i] * (1.0f + 0.2f * wobble));
+            x[i] = x[i] * (1.0f - mix) + (std::isfinite (y) ? y : 0.0f) * mix;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "DynamicsModules.h"
 
+#include "ApproxMath.h"
 #include "DspPrimitives.h"
 #include "engine/SlotContext.h"
 #include "engine/SlotDsp.h"
@@ -9,11 +10,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace
 {
 using Thudvane::modRow;
-using Dsp::decibelsToGain;
 using Dsp::finiteOrZero;
 using Thudvane::DynKind;
 
@@ -48,10 +50,16 @@ constexpr double kOttOnsetGapMs = 50.0;
 // once its follower has caught up with it, which takes the follower's attack time.
 constexpr float kOttOnsetRatio = 2.0f;
 
-// Levels are floored at 1e-6 (-120 dB) before the logarithm.
+// The gain computers' conversions, on the fast logarithm and power (within a part per million of
+// the library's). Levels are floored at 1e-6 (-120 dB) before the logarithm.
 float levelToDecibels (float level) noexcept
 {
-    return 20.0f * std::log10 (std::max (level, 1.0e-6f));
+    return 20.0f * Dsp::approxLog10 (std::max (level, 1.0e-6f));
+}
+
+float decibelsToGain (float decibels) noexcept
+{
+    return Dsp::approxDecibelsToGain (decibels);
 }
 
 // v moves toward target with the attack coefficient when below it, else with the release one.
@@ -62,9 +70,10 @@ float follow (float v, float target, FollowerCoefficients c) noexcept
 }
 
 // The highest envelope whose level is surely at or below thresholdDb: up to it the compressor
-// leaves the gain alone and needs no logarithm. The 0.001 dB margin lies far above the few-ulp
-// error of the library's logarithm, so every envelope up to the bound also tests as "not above"
-// the way the level itself does. Thresholds near the level floor (-120 dB) get no bound.
+// leaves the gain alone and needs no logarithm. The 0.001 dB margin lies far above the error of
+// the logarithm (a part per million of at most 100 dB), so every envelope up to the bound also
+// tests as "not above" the way the level itself does. Thresholds near the level floor (-120 dB)
+// get no bound.
 float quietEnvelopeBelow (float thresholdDb) noexcept
 {
     if (! (thresholdDb >= -100.0f))
@@ -147,7 +156,7 @@ float clipperTick (float x, int type, float ceiling, float drive) noexcept
     switch (type)
     {
         case 0: y = std::clamp (v, -ceiling, ceiling); break;
-        case 1: y = ceiling * std::tanh (v / ceiling); break;
+        case 1: y = ceiling * Dsp::approxTanh (v / ceiling); break;
         default:
         {
             // A cubic soft clip with a small square term: asymmetric, so it adds even harmonics.
@@ -507,6 +516,70 @@ float processDynamicsKindPaired (const SlotContext& context, int channel, float 
     return runDynamics (dyn, dyn.pairSettings, channel, x, context.host.sampleRate);
 }
 
+namespace
+{
+// easyCompressorTick over a run: the envelope's recursion value by value, then the gain computer
+// and the gain four values at a time in the same operations (a quiet envelope takes no reduction,
+// as the tick's shortcut gives). The output gain's cache is left holding the last gain, as the
+// ticks leave it; its values are the function's own, so computing them directly changes no bit.
+void easyCompressorRun (CompressorDetector& state, float* samples, int count, float thresholdDb, float quietEnvelope,
+                        float ratio, FollowerCoefficients followers, CachedValue& outputGain, float makeupDb) noexcept
+{
+    using Lanes = Dsp::FloatLanes;
+    using LaneBits = Dsp::IntLanes;
+    const auto splat = [] (float c) { return Lanes { c, c, c, c }; };
+    constexpr int runLength = 64;
+    const float divisor = std::max (ratio, 1.0f);
+    float envelopes[runLength], reductions[runLength];
+
+    for (int start = 0; start < count; start += runLength)
+    {
+        float* x = samples + start;
+        const int n = std::min (runLength, count - start);
+
+        float e = state.envelope;
+        for (int i = 0; i < n; ++i)
+        {
+            e = follow (e, std::abs (x[i]), followers);
+            envelopes[i] = e;
+        }
+        state.envelope = e;
+
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            Lanes in, held;
+            std::memcpy (&in, x + i, sizeof (in));
+            std::memcpy (&held, envelopes + i, sizeof (held));
+            const Lanes level = splat (20.0f) * Dsp::approxLog10 (held < splat (1.0e-6f) ? splat (1.0e-6f) : held);
+            const Lanes over = splat (thresholdDb) + (level - splat (thresholdDb)) / splat (divisor) - level;
+            const Lanes reduced = level > splat (thresholdDb) ? over : splat (0.0f);
+            const Lanes gr = held <= splat (quietEnvelope) ? splat (0.0f) : reduced;
+            std::memcpy (reductions + i, &gr, sizeof (gr));
+
+            const Lanes y = in * Dsp::approxDecibelsToGain (splat (makeupDb) + gr);
+            const Lanes magnitude = (Lanes) ((LaneBits) y & 0x7fffffff);
+            const Lanes out = magnitude <= splat (std::numeric_limits<float>::max()) ? y : splat (0.0f);
+            std::memcpy (x + i, &out, sizeof (out));
+        }
+        for (; i < n; ++i)
+        {
+            float gr = 0.0f;
+            if (! (envelopes[i] <= quietEnvelope))
+            {
+                const float level = levelToDecibels (envelopes[i]);
+                gr = level > thresholdDb ? thresholdDb + (level - thresholdDb) / divisor - level : 0.0f;
+            }
+            reductions[i] = gr;
+            x[i] = finiteOrZero (x[i] * decibelsToGain (makeupDb + gr));
+        }
+
+        state.gainReductionDb = reductions[n - 1];
+        outputGain.get (makeupDb + reductions[n - 1], decibelsToGain);
+    }
+}
+} // namespace
+
 void processDynamicsKindBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
 {
     auto& dyn = context.dsp.dynamics;
@@ -522,10 +595,8 @@ void processDynamicsKindBlock (const SlotContext& context, float* const* channel
 
         if (s.kind == DynKind::easyCompressor)
         {
-            auto& detector = dyn.compressor[channel];
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] = easyCompressorTick (detector, samples[i], s.thresholdDb, s.quietEnvelope, s.ratio,
-                                                 s.followers, dyn.compressorGain, s.makeupDb);
+            easyCompressorRun (dyn.compressor[channel], samples, numSamples, s.thresholdDb, s.quietEnvelope, s.ratio,
+                               s.followers, dyn.compressorGain, s.makeupDb);
         }
         else
         {

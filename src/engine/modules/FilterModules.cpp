@@ -224,22 +224,32 @@ void processFilterKindBlock (const SlotContext& context, float* const* channels,
                                   family.filterKindDesigns, channels[channel], numSamples, context.host.sampleRate);
 }
 
-float processDualFilter (const SlotContext& context, int channel, float x) noexcept
+namespace
 {
-    auto& family = context.dsp.filters;
-    const auto& parameters = context.parameters;
-
-    struct FilterSettings
+// The Dual Filter's settings as one sample (or piece) reads them.
+struct DualFilterSettings
+{
+    struct Filter
     {
         StandardSectionSettings section;
         float mix;
     };
 
+    Filter filters[2];  // A, B
+    bool parallel;
+    float mix;
+    int stages;
+};
+
+DualFilterSettings readDualFilter (const SlotContext& context) noexcept
+{
+    const auto& parameters = context.parameters;
+
     auto readFilter = [&] (int filter, int typeEntry)
     {
         // The A and B parameters sit in the same order, B seven entries after A.
         const int offset = typeEntry - SlotValue::dualFilterAType;
-        FilterSettings s;
+        DualFilterSettings::Filter s;
         s.section.type = filterTypeOfDualType (parameters.getInt (SlotValue::dualFilterAType + offset));
         s.section.cutoff = context.modulate (kDualCutoffRow[filter],
                                                    parameters.get (SlotValue::dualFilterACutoff + offset));
@@ -258,45 +268,100 @@ float processDualFilter (const SlotContext& context, int channel, float x) noexc
     static_assert (SlotValue::dualFilterBType - SlotValue::dualFilterAType == 7
                    && SlotValue::dualFilterBMix - SlotValue::dualFilterAMix == 7);
 
-    const FilterSettings filters[2] = { readFilter (0, SlotValue::dualFilterAType),
-                                        readFilter (1, SlotValue::dualFilterBType) };
-    const bool parallel = parameters.isOn (SlotValue::dualFilterRouting);
-    const float mix = mixFraction (context.modulate (kDualMixRow, parameters.get (SlotValue::dualFilterMix)));
-    const int stages = stackStages (parameters);
+    return { { readFilter (0, SlotValue::dualFilterAType), readFilter (1, SlotValue::dualFilterBType) },
+             parameters.isOn (SlotValue::dualFilterRouting),
+             mixFraction (context.modulate (kDualMixRow, parameters.get (SlotValue::dualFilterMix))),
+             stackStages (parameters) };
+}
 
-    // Both filters run in every stage whatever the mixes, so their states always advance.
-    auto runFilter = [&] (int stage, int filter, float input)
+// One filter of one stage, guarded; both filters run in every stage whatever the mixes, so their
+// states always advance.
+float dualFilterTick (FilterFamilyState& family, const DualFilterSettings& settings, int channel, int stage, int filter,
+                      float input, double sampleRate) noexcept
+{
+    const auto& s = settings.filters[filter].section;
+    return guarded (standardSectionTick (family.dualFilterSection (channel, stage, filter),
+                                         family.dualFilterBanks (channel, stage, filter, s.type),
+                                         &family.dualFilterChorus[channel][stage][filter], 0.0f, s,
+                                         family.dualFilterDesigns[filter], input, sampleRate));
+}
+
+// The same over a run of samples in place.
+void dualFilterBlock (FilterFamilyState& family, const DualFilterSettings& settings, int channel, int stage, int filter,
+                      float* samples, int numSamples, double sampleRate) noexcept
+{
+    const auto& s = settings.filters[filter].section;
+    standardSectionBlock (family.dualFilterSection (channel, stage, filter),
+                          family.dualFilterBanks (channel, stage, filter, s.type),
+                          &family.dualFilterChorus[channel][stage][filter], 0.0f, s, family.dualFilterDesigns[filter],
+                          samples, numSamples, sampleRate);
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = guarded (samples[i]);
+}
+
+// A stage's routing of the filters' outputs: in series B filters what A's mix passes on; in
+// parallel both filter the stage's input and their mixes are averaged.
+float dualFilterSeriesInput (const DualFilterSettings& settings, float x, float yA) noexcept
+{
+    const float mixA = settings.filters[0].mix;
+    return (1.0f - mixA) * x + mixA * yA;
+}
+
+float dualFilterStageOutput (const DualFilterSettings& settings, float x, float yA, float seriesInput, float yB) noexcept
+{
+    const float mixA = settings.filters[0].mix, mixB = settings.filters[1].mix;
+    const float out = settings.parallel ? 0.5f * (((1.0f - mixA) * x + mixA * yA) + ((1.0f - mixB) * x + mixB * yB))
+                                        : (1.0f - mixB) * seriesInput + mixB * yB;
+    return guarded ((1.0f - settings.mix) * x + settings.mix * out);
+}
+} // namespace
+
+float processDualFilter (const SlotContext& context, int channel, float x) noexcept
+{
+    auto& family = context.dsp.filters;
+    const auto settings = readDualFilter (context);
+    const double rate = context.host.sampleRate;
+
+    for (int stage = 0; stage < settings.stages; ++stage)
     {
-        const auto& s = filters[filter];
-        return guarded (standardSectionTick (family.dualFilterSection (channel, stage, filter),
-                                             family.dualFilterBanks (channel, stage, filter, s.section.type),
-                                             &family.dualFilterChorus[channel][stage][filter], 0.0f, s.section,
-                                             family.dualFilterDesigns[filter], input, context.host.sampleRate));
-    };
-
-    const float mixA = filters[0].mix, mixB = filters[1].mix;
-
-    for (int stage = 0; stage < stages; ++stage)
-    {
-        const float yA = runFilter (stage, 0, x);
-        float out;
-
-        if (parallel)
-        {
-            const float yB = runFilter (stage, 1, x);
-            out = 0.5f * (((1.0f - mixA) * x + mixA * yA) + ((1.0f - mixB) * x + mixB * yB));
-        }
-        else
-        {
-            const float a = (1.0f - mixA) * x + mixA * yA;
-            const float yB = runFilter (stage, 1, a);
-            out = (1.0f - mixB) * a + mixB * yB;
-        }
-
-        x = guarded ((1.0f - mix) * x + mix * out);
+        const float yA = dualFilterTick (family, settings, channel, stage, 0, x, rate);
+        const float a = dualFilterSeriesInput (settings, x, yA);
+        const float yB = dualFilterTick (family, settings, channel, stage, 1, settings.parallel ? x : a, rate);
+        x = dualFilterStageOutput (settings, x, yA, a, yB);
     }
 
     return x;
+}
+
+void processDualFilterBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& family = context.dsp.filters;
+    const auto settings = readDualFilter (context);
+    const double rate = context.host.sampleRate;
+
+    // Stage by stage over the piece: each filter of each stage and channel has its own records,
+    // and the designs are caches on exact inputs, so every sample meets the same steps.
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        float* x = channels[channel];
+
+        for (int stage = 0; stage < settings.stages; ++stage)
+        {
+            float yA[kMaxPieceLength], a[kMaxPieceLength], yB[kMaxPieceLength];
+            std::copy_n (x, numSamples, yA);
+            dualFilterBlock (family, settings, channel, stage, 0, yA, numSamples, rate);
+
+            for (int i = 0; i < numSamples; ++i)
+                a[i] = dualFilterSeriesInput (settings, x[i], yA[i]);
+
+            std::copy_n (settings.parallel ? x : a, numSamples, yB);
+            dualFilterBlock (family, settings, channel, stage, 1, yB, numSamples, rate);
+
+            for (int i = 0; i < numSamples; ++i)
+                x[i] = dualFilterStageOutput (settings, x[i], yA[i], a[i], yB[i]);
+        }
+    }
 }
 
 void noteOnFilterFamily (const SlotContext& context) noexcept

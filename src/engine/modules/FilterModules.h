@@ -103,5 +103,9 @@ void processFilterKindBlock (const SlotContext& context, float* const* channels,
 // Per-channel module: returns the processed sample (the dispatch applies the wet mix and clamp).
 float processDualFilter (const SlotContext& context, int channel, float x) noexcept;
 
+// The same over a piece at one set of settings: both channels in place, each
+// sample as processDualFilter computes it.
+void processDualFilterBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+
 // Restarts this family's note-following state of the slot when its settings ask for it.
 void noteOnFilterFamily (const SlotContext& context) noexcept;

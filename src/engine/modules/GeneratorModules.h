@@ -55,8 +55,10 @@ struct GeneratorFamilyState
     void reset();
 };
 
-// The Sub Generator's kernel, one stereo sample: adds the sub sine to the input pair.
-void processSubGeneratorKernel (SubGeneratorState& state, bool gate, float& outL, float& outR, float inL, float inR,
+// The Sub Generator's kernel over a run of samples at one set of settings: adds the sub sine to
+// the input pairs in place. A run of n samples gives the output and leaves the state as n runs of
+// one.
+void processSubGeneratorKernel (SubGeneratorState& state, bool gate, float* left, float* right, int count,
                                 float noteHz, float tuneCents, float levelDb, float attackMs, float decayMs,
                                 float sustainPercent, float releaseMs, float movementPercent,
                                 double sampleRate) noexcept;
@@ -76,3 +78,8 @@ float processFundamentalBooster (const SlotContext& context, int channel, float 
 
 // Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
 void processSubGenerator (const SlotContext& context, float& left, float& right) noexcept;
+
+// The same over a run of samples of both channels in place, at the slot's settings (the slot is
+// not modulated during it).
+void processFundamentalBoosterBlock (const SlotContext& context, float* const* channels, int count) noexcept;
+void processSubGeneratorBlock (const SlotContext& context, float* const* channels, int count) noexcept;

@@ -4,7 +4,10 @@
 #include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -35,13 +38,14 @@ float channelPhaseOffset (int channel) noexcept
     return channel == 0 ? 0.0f : kRightChannelPhaseOffset;
 }
 
-// The LFO's sine at the channel's offset; then the phase moves on by one sample.
-float advanceLfo (float& phase, float phaseOffset, float rateHz, double sampleRate) noexcept
+// The LFO's sine at the channel's offset; then the phase moves on by one sample's step (the rate
+// over the sample rate).
+float advanceLfo (float& phase, float phaseOffset, float phaseStep) noexcept
 {
     const float p = phase + phaseOffset;
     const float s = std::sin (kTwoPi * (p - std::floor (p)));
 
-    phase += rateHz / (float) sampleRate;
+    phase += phaseStep;
     if (phase >= 1.0f)
         phase -= 1.0f;
     if (! (phase >= 0.0f && phase < 1.0f)) // a NaN or runaway rate must not stick
@@ -50,29 +54,139 @@ float advanceLfo (float& phase, float phaseOffset, float rateHz, double sampleRa
     return s;
 }
 
-using Dsp::finiteOrZero;
-
-// Rate of a module LFO that may follow the host: synced, one cycle per division with the phase
-// taken from the song position; otherwise the modulated rate and a free-running phase.
-struct LfoControl
+// advanceLfo's result for the phase it last started from. The step is a pure function of the
+// phase, the offset and the phase step, so where the phase stands still between samples (a synced
+// LFO while the host stands, a held one) the same sine and next phase come back without the sine.
+struct LfoStepMemo
 {
-    bool synced;
-    float rateHz;
+    uint32_t from = 0;
+    bool known = false;
+    float sine = 0.0f, next = 0.0f;
+
+    float advance (float& phase, float phaseOffset, float phaseStep) noexcept
+    {
+        const auto bits = std::bit_cast<uint32_t> (phase);
+        if (! known || bits != from)
+        {
+            from = bits;
+            known = true;
+            sine = advanceLfo (phase, phaseOffset, phaseStep);
+            next = phase;
+            return sine;
+        }
+
+        phase = next;
+        return sine;
+    }
 };
 
-LfoControl lfoControl (const SlotContext& context, int syncEntry, int divisionEntry, int rateEntry,
-                       int rateRow, float& phase) noexcept
-{
-    const auto& cache = context.parameters;
+using Dsp::finiteOrZero;
 
-    if (cache.isOn (syncEntry))
+// A module LFO that may follow the host, as one sample or piece reads its settings: synced, one
+// cycle per division with the phase taken from the song position; otherwise the modulated rate
+// and a free-running phase. Held, the phase stays at its start.
+struct ModuleLfo
+{
+    bool synced;
+    bool held;
+    int division;
+    float phaseStep;  // the rate over the sample rate
+
+    // Puts the phase where the sample at this song position starts it.
+    void place (float& phase, double songPosition) const noexcept
     {
-        const int division = cache.getInt (divisionEntry);
-        phase = hostLockedPhase (context.host.ppqPosition, division);
-        return { true, tempoSyncedRateHz (division, context.host.bpm) };
+        if (synced)
+            phase = hostLockedPhase (songPosition, division);
+        if (held)
+            phase = 0.0f;
     }
 
-    return { false, context.modulate (rateRow, cache.get (rateEntry)) };
+    // The same for every sample of a piece: while the host stands still the song position does
+    // too, and the synced phase is worked out once.
+    struct PiecePlacement
+    {
+        const ModuleLfo& lfo;
+        const EngineHostContext& host;
+        bool followsSong;
+        float standingPhase;
+
+        void place (float& phase, int sample) const noexcept
+        {
+            if (followsSong)
+                lfo.place (phase, host.songPositionAt (sample));
+            else if (lfo.synced || lfo.held)
+                phase = standingPhase;
+        }
+    };
+
+    PiecePlacement forPiece (const EngineHostContext& host) const noexcept
+    {
+        float standing = 0.0f;
+        place (standing, host.ppqPosition);
+        return { *this, host, synced && ! held && host.isPlaying, standing };
+    }
+};
+
+ModuleLfo moduleLfo (const SlotContext& context, int syncEntry, int divisionEntry, float rateHz) noexcept
+{
+    return { context.isOn (syncEntry), false, context.getInt (divisionEntry), rateHz / (float) context.host.sampleRate };
+}
+
+float lfoRateHz (const SlotContext& context, int syncEntry, int divisionEntry, int rateEntry, int rateRow) noexcept
+{
+    return context.isOn (syncEntry) ? tempoSyncedRateHz (context.getInt (divisionEntry), context.host.bpm)
+                                    : context.modulatedValue (rateEntry, rateRow);
+}
+
+ModuleLfo phaserLfo (const SlotContext& context) noexcept
+{
+    const bool synced = context.isOn (SlotValue::utilPhaserSync);
+    float rateHz = lfoRateHz (context, SlotValue::utilPhaserSync, SlotValue::utilPhaserDivision,
+                              SlotValue::utilPhaserRate, kPhaserRateRow);
+
+    // Frozen, or free at a standstill: the sweep stands at its start (the left channel at the
+    // centre, the right a quarter cycle on), its rate 0.
+    const bool held = context.isOn (SlotValue::utilPhaserFreeze) || (! synced && rateHz <= 0.0001f);
+    if (held)
+        rateHz = 0.0f;
+
+    auto lfo = moduleLfo (context, SlotValue::utilPhaserSync, SlotValue::utilPhaserDivision, rateHz);
+    lfo.held = held;
+    return lfo;
+}
+
+ModuleLfo flangerLfo (const SlotContext& context) noexcept
+{
+    return moduleLfo (context, SlotValue::utilFlangerSync, SlotValue::utilFlangerDivision,
+                      lfoRateHz (context, SlotValue::utilFlangerSync, SlotValue::utilFlangerDivision,
+                                 SlotValue::utilFlangerRate, kFlangerRateRow));
+}
+
+// The phaser's and flanger's settings other than the LFO, as fractions.
+struct SweepSettings
+{
+    float depth, feedback, mix;
+    float depthPercent;
+};
+
+SweepSettings sweepSettings (const SlotContext& context, int depthEntry, int depthRow, int feedbackEntry,
+                             int feedbackRow, int mixEntry, int mixRow) noexcept
+{
+    const float depthPercent = context.modulatedValue (depthEntry, depthRow);
+    return { unitPercent (depthPercent), unitPercent (context.modulatedValue (feedbackEntry, feedbackRow), 95.0f),
+             unitPercent (context.modulatedValue (mixEntry, mixRow)), depthPercent };
+}
+
+SweepSettings phaserSettings (const SlotContext& context) noexcept
+{
+    return sweepSettings (context, SlotValue::utilPhaserDepth, kPhaserDepthRow, SlotValue::utilPhaserFeedback,
+                          kPhaserFeedbackRow, SlotValue::utilPhaserMix, kPhaserMixRow);
+}
+
+SweepSettings flangerSettings (const SlotContext& context) noexcept
+{
+    return sweepSettings (context, SlotValue::utilFlangerDepth, kFlangerDepthRow, SlotValue::utilFlangerFeedback,
+                          kFlangerFeedbackRow, SlotValue::utilFlangerMix, kFlangerMixRow);
 }
 } // namespace
 
@@ -109,33 +223,110 @@ float phaserCentreHz (float s, float depthPercent) noexcept
     return juce::jlimit (100.0f, 8000.0f, 500.0f * std::exp2 (2.0f * sweep));
 }
 
-float processPhaser (PhaserState& state, float x, float rateHz, float depthPercent, float feedbackPercent,
-                     float mixPercent, float phaseOffset, double sampleRate) noexcept
+namespace
+{
+// The all-pass section of an LFO value s: second-order, Q 0.7, at the phaser's centre frequency;
+// the numerator is the denominator reversed.
+BiquadCoefficients phaserAllPass (float s, float depthPercent, double sampleRate) noexcept
 {
     const float rate = (float) sampleRate;
-    const float s = advanceLfo (state.phase, phaseOffset, rateHz, sampleRate);
     const float centre = phaserCentreHz (s, depthPercent);
-
-    // Second-order all-pass, Q 0.7: the numerator is the denominator reversed.
     const float w0 = kTwoPi * std::min (centre, 0.49f * rate) / rate;
     const float alpha = std::sin (w0) / 1.4f;
     const float norm = 1.0f / (1.0f + alpha);
     const float b0 = (1.0f - alpha) * norm;
     const float b1 = -2.0f * std::cos (w0) * norm;
-    const float b2 = 1.0f;
-    const float a1 = b1;
-    const float a2 = b0;
+    return { b0, b1, 1.0f, b1, b0 };
+}
 
-    float u = x + unitPercent (feedbackPercent, 95.0f) * state.lastOutput;
-
-    const BiquadCoefficients allPass { b0, b1, b2, a1, a2 };
+// The chain of four sections with feedback (a fraction, at most 0.95), mixed by m.
+float phaserChain (PhaserState& state, const BiquadCoefficients& allPass, float x, float feedback, float m) noexcept
+{
+    float u = x + feedback * state.lastOutput;
     for (auto& stage : state.stages)
         u = Dsp::biquadTickInOrder (allPass, stage, u);
 
     state.lastOutput = u;
-    const float m = unitPercent (mixPercent);
     return finiteOrZero (x * (1.0f - m) + m * state.lastOutput);
 }
+// phaserChain's steps without the guards, for a piece whose values all stay finite (see
+// processPhaserBlock).
+float unguardedPhaserChain (PhaserState& state, const BiquadCoefficients& c, float x, float feedback, float m) noexcept
+{
+    float u = x + feedback * state.lastOutput;
+    for (auto& h : state.stages)
+    {
+        const float y = c.b0 * u + c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
+        h.x2 = h.x1;
+        h.x1 = u;
+        h.y2 = h.y1;
+        h.y1 = y;
+        u = y;
+    }
+
+    state.lastOutput = u;
+    return x * (1.0f - m) + m * state.lastOutput;
+}
+
+bool isFiniteValue (float value) noexcept
+{
+    return std::abs (value) <= std::numeric_limits<float>::max();
+}
+
+bool phaserStateIsFinite (const PhaserState& state) noexcept
+{
+    bool finite = isFiniteValue (state.lastOutput);
+    for (const auto& h : state.stages)
+        finite &= isFiniteValue (h.x1) & isFiniteValue (h.x2) & isFiniteValue (h.y1) & isFiniteValue (h.y2);
+    return finite;
+}
+
+bool allFinite (const float* values, int count) noexcept
+{
+    bool finite = true;
+    for (int i = 0; i < count; ++i)
+        finite &= isFiniteValue (values[i]);
+    return finite;
+}
+} // namespace
+
+float processPhaser (PhaserState& state, float x, float rateHz, float depthPercent, float feedbackPercent,
+                     float mixPercent, float phaseOffset, double sampleRate) noexcept
+{
+    const float s = advanceLfo (state.phase, phaseOffset, rateHz / (float) sampleRate);
+    return phaserChain (state, phaserAllPass (s, depthPercent, sampleRate), x, unitPercent (feedbackPercent, 95.0f),
+                        unitPercent (mixPercent));
+}
+
+namespace
+{
+// The flanger's delay for an LFO value s: 1 ms to 10 ms; never closer than one sample, never
+// beyond the line.
+double flangerDelay (float s, float depth, int64_t length, double sampleRate) noexcept
+{
+    const double delay = (1.0 + 9.0 * (double) depth * (0.5 + 0.5 * (double) s)) * 0.001 * sampleRate;
+    return juce::jlimit (1.0, std::max (1.0, (double) (length - 2)), delay);
+}
+
+// One sample of the line at a delay: the read behind the write position, then the write with
+// feedback (a fraction, at most 0.95), mixed by m.
+float flangerStep (FlangerState& state, double delay, float x, float feedback, float m) noexcept
+{
+    const auto length = (int64_t) state.buffer.size();
+    double position = (double) state.writeIndex - delay;
+    while (position < 0.0)
+        position += (double) length;
+
+    const float y = Dsp::readRingWeighted (state.buffer, position);
+
+    const float stored = x + feedback * y;
+    state.buffer.write ((size_t) state.writeIndex, std::isfinite (stored) ? stored : 0.0f);
+    if (++state.writeIndex >= length)
+        state.writeIndex = 0;
+
+    return finiteOrZero (x * (1.0f - m) + m * y);
+}
+} // namespace
 
 float processFlanger (FlangerState& state, float x, float rateHz, float depthPercent, float feedbackPercent,
                       float mixPercent, float phaseOffset, double sampleRate) noexcept
@@ -144,48 +335,21 @@ float processFlanger (FlangerState& state, float x, float rateHz, float depthPer
     if (length == 0)
         return x;
 
-    const float s = advanceLfo (state.phase, phaseOffset, rateHz, sampleRate);
-
-    // 1 ms to 10 ms; never closer than one sample, never beyond the line.
-    double delay = (1.0 + 9.0 * (double) unitPercent (depthPercent) * (0.5 + 0.5 * (double) s)) * 0.001 * sampleRate;
-    delay = juce::jlimit (1.0, std::max (1.0, (double) (length - 2)), delay);
-
-    double position = (double) state.writeIndex - delay;
-    while (position < 0.0)
-        position += (double) length;
-
-    const float y = Dsp::readRingWeighted (state.buffer, position);
-
-    const float stored = x + unitPercent (feedbackPercent, 95.0f) * y;
-    state.buffer.write ((size_t) state.writeIndex, std::isfinite (stored) ? stored : 0.0f);
-    if (++state.writeIndex >= length)
-        state.writeIndex = 0;
-
-    const float m = unitPercent (mixPercent);
-    return finiteOrZero (x * (1.0f - m) + m * y);
+    const float s = advanceLfo (state.phase, phaseOffset, rateHz / (float) sampleRate);
+    return flangerStep (state, flangerDelay (s, unitPercent (depthPercent), length, sampleRate), x,
+                        unitPercent (feedbackPercent, 95.0f), unitPercent (mixPercent));
 }
 
 float processPhaser (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
     auto& state = context.dsp.modulationEffects.phaser[channel];
+    const auto lfo = phaserLfo (context);
+    const auto settings = phaserSettings (context);
 
-    auto lfo = lfoControl (context, SlotValue::utilPhaserSync, SlotValue::utilPhaserDivision,
-                           SlotValue::utilPhaserRate, kPhaserRateRow, state.phase);
-
-    // Frozen, or free at a standstill: the sweep stands at its start (the left channel at the
-    // centre, the right a quarter cycle on).
-    if (cache.isOn (SlotValue::utilPhaserFreeze) || (! lfo.synced && lfo.rateHz <= 0.0001f))
-    {
-        state.phase = 0.0f;
-        lfo.rateHz = 0.0f;
-    }
-
-    return processPhaser (state, x, lfo.rateHz,
-                          context.modulate (kPhaserDepthRow, cache.get (SlotValue::utilPhaserDepth)),
-                          context.modulate (kPhaserFeedbackRow, cache.get (SlotValue::utilPhaserFeedback)),
-                          context.modulate (kPhaserMixRow, cache.get (SlotValue::utilPhaserMix)),
-                          channelPhaseOffset (channel), context.host.sampleRate);
+    lfo.place (state.phase, context.host.ppqPosition);
+    const float s = advanceLfo (state.phase, channelPhaseOffset (channel), lfo.phaseStep);
+    return phaserChain (state, phaserAllPass (s, settings.depthPercent, context.host.sampleRate), x, settings.feedback,
+                        settings.mix);
 }
 
 float processChorus (const SlotContext& context, int channel, float x) noexcept
@@ -201,15 +365,173 @@ float processChorus (const SlotContext& context, int channel, float x) noexcept
 
 float processFlanger (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
     auto& state = context.dsp.modulationEffects.flanger[channel];
+    const auto lfo = flangerLfo (context);
+    const auto settings = flangerSettings (context);
 
-    const auto lfo = lfoControl (context, SlotValue::utilFlangerSync, SlotValue::utilFlangerDivision,
-                                 SlotValue::utilFlangerRate, kFlangerRateRow, state.phase);
+    lfo.place (state.phase, context.host.ppqPosition);
 
-    return processFlanger (state, x, lfo.rateHz,
-                           context.modulate (kFlangerDepthRow, cache.get (SlotValue::utilFlangerDepth)),
-                           context.modulate (kFlangerFeedbackRow, cache.get (SlotValue::utilFlangerFeedback)),
-                           context.modulate (kFlangerMixRow, cache.get (SlotValue::utilFlangerMix)),
-                           channelPhaseOffset (channel), context.host.sampleRate);
+    const auto length = (int64_t) state.buffer.size();
+    if (length == 0)
+        return x;
+
+    const float s = advanceLfo (state.phase, channelPhaseOffset (channel), lfo.phaseStep);
+    return flangerStep (state, flangerDelay (s, settings.depth, length, context.host.sampleRate), x, settings.feedback,
+                        settings.mix);
+}
+
+//==============================================================================
+void processPhaserBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& states = context.dsp.modulationEffects.phaser;
+    const auto lfo = phaserLfo (context);
+    const auto placement = lfo.forPiece (context.host);
+    const auto settings = phaserSettings (context);
+    const double rate = context.host.sampleRate;
+
+    // First the LFO and the sections' design for every sample of both channels; the design follows
+    // the LFO value, and where that stands still (synced while the host stands, frozen) the last
+    // one holds. Then the chains, both channels in one pass: each sample's chain is one long wait,
+    // and the two overlap.
+    BiquadCoefficients designs[2][kMaxPieceLength];
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto& phase = states[channel].phase;
+        const float phaseOffset = channelPhaseOffset (channel);
+        LfoStepMemo step;
+        uint32_t designedFor = 0;
+        bool designed = false;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            placement.place (phase, i);
+            const float s = step.advance (phase, phaseOffset, lfo.phaseStep);
+            if (! designed || std::bit_cast<uint32_t> (s) != designedFor)
+            {
+                designs[channel][i] = phaserAllPass (s, settings.depthPercent, rate);
+                designedFor = std::bit_cast<uint32_t> (s);
+                designed = true;
+            }
+            else
+            {
+                designs[channel][i] = designs[channel][i - 1];
+            }
+        }
+    }
+
+    // The chains first without their guards: a value that is not finite stays so through every
+    // later step and reaches the last output or the final state, so where those are all finite no
+    // guard would have changed anything, and the result stands.
+    PhaserState left = states[0], right = states[1];
+    float out[2][kMaxPieceLength];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        out[0][i] = unguardedPhaserChain (left, designs[0][i], channels[0][i], settings.feedback, settings.mix);
+        out[1][i] = unguardedPhaserChain (right, designs[1][i], channels[1][i], settings.feedback, settings.mix);
+    }
+
+    if (phaserStateIsFinite (left) && phaserStateIsFinite (right) && allFinite (out[0], numSamples)
+        && allFinite (out[1], numSamples))
+    {
+        std::copy_n (out[0], numSamples, channels[0]);
+        std::copy_n (out[1], numSamples, channels[1]);
+        states[0] = left;
+        states[1] = right;
+        return;
+    }
+
+    // Otherwise again with the guards.
+    left = states[0];
+    right = states[1];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        channels[0][i] = phaserChain (left, designs[0][i], channels[0][i], settings.feedback, settings.mix);
+        channels[1][i] = phaserChain (right, designs[1][i], channels[1][i], settings.feedback, settings.mix);
+    }
+
+    states[0] = left;
+    states[1] = right;
+}
+
+void processChorusBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& chorus = context.dsp.modulationEffects.chorus;
+    processChorusVoicePairBlock (chorus[0], chorus[1], channels[0], channels[1], numSamples,
+                                 context.modulatedValue (SlotValue::utilChorusRate, kChorusRateRow),
+                                 context.modulatedValue (SlotValue::utilChorusDepth, kChorusDepthRow),
+                                 context.modulatedValue (SlotValue::utilChorusMix, kChorusMixRow),
+                                 channelPhaseOffset (1), context.host.sampleRate);
+}
+
+void processFlangerBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    static_assert (kMaxPieceLength <= kChorusPieceLength);
+
+    auto& states = context.dsp.modulationEffects.flanger;
+    const auto lfo = flangerLfo (context);
+    const auto placement = lfo.forPiece (context.host);
+    const auto settings = flangerSettings (context);
+    const double rate = context.host.sampleRate;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto& state = states[channel];
+        const auto length = (int64_t) state.buffer.size();
+
+        // Without a line a channel passes its input, and its phase is only placed.
+        if (length == 0)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                placement.place (state.phase, i);
+            continue;
+        }
+
+        // The LFO sample by sample, then the line in runs: where no read of a run lands on a
+        // sample the run writes, its reads come first and its writes (input plus feedback) after,
+        // which leaves every sample and the line as flangerStep does.
+        LfoStepMemo step;
+        double delays[kMaxPieceLength];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            placement.place (state.phase, i);
+            const float s = step.advance (state.phase, channelPhaseOffset (channel), lfo.phaseStep);
+            delays[i] = flangerDelay (s, settings.depth, length, rate);
+        }
+
+        float* samples = channels[channel];
+        for (int first = 0; first < numSamples;)
+        {
+            const int count = independentRunLength (delays + first, numSamples - first);
+            float* x = samples + first;
+
+            float delayed[kMaxPieceLength], stored[kMaxPieceLength];
+            int64_t writeIndex = state.writeIndex;
+            for (int i = 0; i < count; ++i)
+            {
+                double position = (double) writeIndex - delays[first + i];
+                while (position < 0.0)
+                    position += (double) length;
+                delayed[i] = Dsp::readRingWeighted (state.buffer, position);
+                if (++writeIndex >= length)
+                    writeIndex = 0;
+            }
+
+            for (int i = 0; i < count; ++i)
+            {
+                const float value = x[i] + settings.feedback * delayed[i];
+                stored[i] = std::isfinite (value) ? value : 0.0f;
+            }
+
+            const auto start = (int64_t) state.writeIndex;
+            const auto firstPart = std::min ((int64_t) count, length - start);
+            state.buffer.writeBlock ((size_t) start, stored, (size_t) firstPart);
+            state.buffer.writeBlock (0, stored + firstPart, (size_t) (count - firstPart));
+            state.writeIndex = (int32_t) writeIndex;
+
+            for (int i = 0; i < count; ++i)
+                x[i] = finiteOrZero (x[i] * (1.0f - settings.mix) + settings.mix * delayed[i]);
+
+            first += count;
+        }
+    }
 }

@@ -60,3 +60,9 @@ float processFlanger (FlangerState& state, float x, float rateHz, float depthPer
 float processPhaser (const SlotContext& context, int channel, float x) noexcept;
 float processChorus (const SlotContext& context, int channel, float x) noexcept;
 float processFlanger (const SlotContext& context, int channel, float x) noexcept;
+
+// The same over a piece at one set of settings: left in channels[0], right in channels[1], in
+// place, each sample as the per-channel form computes it.
+void processPhaserBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+void processChorusBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+void processFlangerBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;

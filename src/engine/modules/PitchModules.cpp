@@ -218,18 +218,26 @@ void PitchFamilyState::reset()
 }
 
 //==============================================================================
-void processPitchShifter (PitchShifterState& s, float& outL, float& outR, float inL, float inR, float semitones,
-                          float windowMs, float mixPercent, float ratioSmoothing) noexcept
+namespace
 {
-    if (s.bufferL.empty())
-    {
-        outL = inL;
-        outR = inR;
-        return;
-    }
+// What a run of the shifter works out once: its geometry, glide and mix.
+struct ShifterRun
+{
+    ShifterGeometry geometry;
+    float smoothing;   // the ratio's glide coefficient, 0 .. 1
+    float mix;         // 0 .. 1
+};
 
-    inL = finiteOrZero (inL);
-    inR = finiteOrZero (inR);
+ShifterRun shifterRun (const PitchShifterState& s, float windowMs, float mixPercent, float ratioSmoothing) noexcept
+{
+    return { shifterGeometry (s.sampleRate, windowMs), clampFinite (ratioSmoothing, 0.0f, 1.0f), percent01 (mixPercent) };
+}
+
+// One stereo sample of the shifter (its buffers sized) at this sample's semitones.
+void shifterSample (PitchShifterState& s, const ShifterRun& run, float semitones, float& left, float& right) noexcept
+{
+    const float inL = finiteOrZero (left);
+    const float inR = finiteOrZero (right);
 
     const int n = (int) s.bufferL.size();
     ++s.sampleCount;
@@ -272,10 +280,10 @@ void processPitchShifter (PitchShifterState& s, float& outL, float& outR, float 
         s.targetSemitones = safeSemitones;
         s.targetRatio = safeSemitones < -48.0f ? 0.0625f : std::exp2 (std::min (safeSemitones, 48.0f) / 12.0f);
     }
-    s.smoothedRatio += clampFinite (ratioSmoothing, 0.0f, 1.0f) * (s.targetRatio - s.smoothedRatio);
+    s.smoothedRatio += run.smoothing * (s.targetRatio - s.smoothedRatio);
     const float ratio = s.smoothedRatio;
 
-    const auto g = shifterGeometry (s.sampleRate, windowMs);
+    const auto& g = run.geometry;
 
     if (! s.started)
     {
@@ -331,37 +339,31 @@ void processPitchShifter (PitchShifterState& s, float& outL, float& outR, float 
     if (++s.writeIndex >= n)
         s.writeIndex = 0;
 
-    const float m = percent01 (mixPercent);
-    outL = inL * (1.0f - m) + m * finiteOrZero (yL);
-    outR = inR * (1.0f - m) + m * finiteOrZero (yR);
+    left = inL * (1.0f - run.mix) + run.mix * finiteOrZero (yL);
+    right = inR * (1.0f - run.mix) + run.mix * finiteOrZero (yR);
+}
+} // namespace
+
+void processPitchShifter (PitchShifterState& s, float* left, float* right, int count, float semitones, float windowMs,
+                          float mixPercent, float ratioSmoothing) noexcept
+{
+    if (s.bufferL.empty())
+        return;
+
+    const auto run = shifterRun (s, windowMs, mixPercent, ratioSmoothing);
+    for (int i = 0; i < count; ++i)
+        shifterSample (s, run, semitones, left[i], right[i]);
 }
 
-void processPitchEnvelopeKernel (PitchEnvelopeState& state, const CurveTable* curve, bool triggered, float& outL,
-                                 float& outR, float inL, float inR, float rangeSemitones, float lengthMs,
-                                 float smoothPercent, float mixPercent, double sampleRate) noexcept
+void processPitchEnvelopeKernel (PitchEnvelopeState& state, const CurveTable* curve, bool triggered, float* left,
+                                 float* right, int count, float rangeSemitones, float lengthMs, float smoothPercent,
+                                 float mixPercent, double sampleRate) noexcept
 {
+    if (count <= 0)
+        return;
+
     const double seconds = ! (lengthMs >= 1.0f) ? 0.001 : std::min ((double) lengthMs, 60000.0) / 1000.0;
     const auto step = (float) (1.0 / std::max (1.0, seconds * sampleRate));
-
-    float position = state.position.load (std::memory_order_relaxed);
-    if (! triggered)
-    {
-        position += step;
-        if (position >= 1.0f)
-            position -= 1.0f;
-    }
-    else if (! state.finished)
-    {
-        position += step;
-        if (position >= 1.0f)
-        {
-            position = 1.0f;
-            state.finished = true;
-        }
-    }
-    state.position.store (position, std::memory_order_relaxed);
-
-    const float c = curve != nullptr ? curveValueAt (*curve, std::min (position, 1.0f) * 128.0f) : 0.0f;
 
     const float tauMs = percent01 (smoothPercent) * 40.0f;
     if (tauMs != state.smoothingTauMs || sampleRate != state.smoothingRate)
@@ -370,12 +372,37 @@ void processPitchEnvelopeKernel (PitchEnvelopeState& state, const CurveTable* cu
         state.smoothingRate = sampleRate;
         state.smoothingCoeff = tauMs > 0.0f ? 1.0f - std::exp (-1.0f / (tauMs * 0.001f * (float) sampleRate)) : 1.0f;
     }
-    state.smoothedSemitones += (clampFinite (rangeSemitones, 0.0f, 48.0f) * c - state.smoothedSemitones)
-                               * state.smoothingCoeff;
-    state.smoothedSemitones = finiteOrZero (state.smoothedSemitones);
+    const float range = clampFinite (rangeSemitones, 0.0f, 48.0f);
+    const auto run = shifterRun (state.shifter, kPitchEnvWindowMs, mixPercent, 1.0f);
+    const bool shifts = ! state.shifter.bufferL.empty();
 
-    processPitchShifter (state.shifter, outL, outR, inL, inR, state.smoothedSemitones, kPitchEnvWindowMs, mixPercent,
-                         1.0f);
+    float position = state.position.load (std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i)
+    {
+        if (! triggered)
+        {
+            position += step;
+            if (position >= 1.0f)
+                position -= 1.0f;
+        }
+        else if (! state.finished)
+        {
+            position += step;
+            if (position >= 1.0f)
+            {
+                position = 1.0f;
+                state.finished = true;
+            }
+        }
+
+        const float c = curve != nullptr ? curveValueAt (*curve, std::min (position, 1.0f) * 128.0f) : 0.0f;
+        state.smoothedSemitones += (range * c - state.smoothedSemitones) * state.smoothingCoeff;
+        state.smoothedSemitones = finiteOrZero (state.smoothedSemitones);
+
+        if (shifts)
+            shifterSample (state.shifter, run, state.smoothedSemitones, left[i], right[i]);
+    }
+    state.position.store (position, std::memory_order_relaxed);
 }
 
 float processDetunerVoice (DetunerVoiceState& state, float x, float semitones) noexcept
@@ -411,71 +438,106 @@ float processDetunerVoice (DetunerVoiceState& state, float x, float semitones) n
     return finiteOrZero (y);
 }
 
-void processDetunerKernel (DetunerVoiceState* voices, int voiceCount, float& outL, float& outR, float inL, float inR,
+void processDetunerKernel (DetunerVoiceState* voices, int voiceCount, float* left, float* right, int count,
                            float spreadCents, float widthPercent) noexcept
 {
     const int n = std::clamp (voiceCount, 1, PitchFamilyState::maxDetunerVoices);
     if (n < 2)
-    {
-        outL = inL;
-        outR = inR;
         return;
-    }
 
-    const float mid = (inL + inR) * 0.5f;
     const float centre = (float) (n - 1) * 0.5f;
     const float spread = clampFinite (spreadCents, 0.0f, 50.0f);
     const float width = percent01 (widthPercent);
 
-    float sumL = 0.0f, sumR = 0.0f;
-    for (int i = 0; i < n; ++i)
+    // Each voice's detune and its place in the stereo field.
+    float semitones[PitchFamilyState::maxDetunerVoices], leftGain[PitchFamilyState::maxDetunerVoices],
+        rightGain[PitchFamilyState::maxDetunerVoices];
+    for (int v = 0; v < n; ++v)
     {
-        const float offset = (float) i - centre;
-        const float y = processDetunerVoice (voices[i], mid, spread * offset / 100.0f);
-
+        const float offset = (float) v - centre;
+        semitones[v] = spread * offset / 100.0f;
         const float pan = offset / centre * width;
-        const float leftGain = pan < 0.0f ? 1.0f : 1.0f - std::min (pan, 1.0f);
-        const float rightGain = pan < 0.0f ? std::max (0.0f, 1.0f + pan) : 1.0f;
-        sumL += y * leftGain;
-        sumR += y * rightGain;
+        leftGain[v] = pan < 0.0f ? 1.0f : 1.0f - std::min (pan, 1.0f);
+        rightGain[v] = pan < 0.0f ? std::max (0.0f, 1.0f + pan) : 1.0f;
     }
-
     const float norm = 1.0f / std::sqrt ((float) n);
-    outL = finiteOrZero (sumL * norm);
-    outR = finiteOrZero (sumR * norm);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float mid = (left[i] + right[i]) * 0.5f;
+        float sumL = 0.0f, sumR = 0.0f;
+        for (int v = 0; v < n; ++v)
+        {
+            const float y = processDetunerVoice (voices[v], mid, semitones[v]);
+            sumL += y * leftGain[v];
+            sumR += y * rightGain[v];
+        }
+        left[i] = finiteOrZero (sumL * norm);
+        right[i] = finiteOrZero (sumR * norm);
+    }
 }
 
 //==============================================================================
+namespace
+{
+float modulated (const SlotContext& context, int entry, int row) noexcept
+{
+    return context.modulate (row, context.parameters.get (entry));
+}
+
+void runPitchEnvelope (const SlotContext& context, float* left, float* right, int count) noexcept
+{
+    processPitchEnvelopeKernel (context.dsp.pitch.pitchEnvelope, context.curve (context.snapshots.pitchEnvCurveSnapshot),
+                                context.isOn (SlotValue::utilPitchEnvTrigger), left, right, count,
+                                modulated (context, SlotValue::utilPitchEnvRange, kPitchEnvRangeRow),
+                                modulated (context, SlotValue::utilPitchEnvLength, kPitchEnvLengthRow),
+                                modulated (context, SlotValue::utilPitchEnvSmooth, kPitchEnvSmoothRow),
+                                modulated (context, SlotValue::utilPitchEnvMix, kPitchEnvMixRow), context.host.sampleRate);
+}
+
+void runDetuner (const SlotContext& context, float* left, float* right, int count) noexcept
+{
+    processDetunerKernel (context.dsp.pitch.detunerVoices, context.getInt (SlotValue::utilDetunerVoices), left, right,
+                          count, modulated (context, SlotValue::utilDetunerSpread, kDetunerSpreadRow),
+                          modulated (context, SlotValue::utilDetunerWidth, kDetunerWidthRow));
+}
+
+void runPitchShift (const SlotContext& context, float* left, float* right, int count) noexcept
+{
+    processPitchShifter (context.dsp.pitch.pitchShift, left, right, count,
+                         modulated (context, SlotValue::utilPitchShiftSemis, kPitchShiftSemisRow),
+                         context.get (SlotValue::utilPitchShiftWindow), 100.0f, kPitchShiftGlide);
+}
+} // namespace
+
 void processPitchEnvelope (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = context.parameters;
-    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
-
-    processPitchEnvelopeKernel (context.dsp.pitch.pitchEnvelope, context.curve (context.snapshots.pitchEnvCurveSnapshot),
-                                cache.isOn (SlotValue::utilPitchEnvTrigger), left, right, left, right,
-                                modulated (SlotValue::utilPitchEnvRange, kPitchEnvRangeRow),
-                                modulated (SlotValue::utilPitchEnvLength, kPitchEnvLengthRow),
-                                modulated (SlotValue::utilPitchEnvSmooth, kPitchEnvSmoothRow),
-                                modulated (SlotValue::utilPitchEnvMix, kPitchEnvMixRow), context.host.sampleRate);
+    runPitchEnvelope (context, &left, &right, 1);
 }
 
 void processDetuner (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = context.parameters;
-
-    processDetunerKernel (context.dsp.pitch.detunerVoices, cache.getInt (SlotValue::utilDetunerVoices), left,
-                          right, left, right,
-                          context.modulate (kDetunerSpreadRow, cache.get (SlotValue::utilDetunerSpread)),
-                          context.modulate (kDetunerWidthRow, cache.get (SlotValue::utilDetunerWidth)));
+    runDetuner (context, &left, &right, 1);
 }
 
 void processPitchShift (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = context.parameters;
+    runPitchShift (context, &left, &right, 1);
+}
 
-    processPitchShifter (context.dsp.pitch.pitchShift, left, right, left, right,
-                         context.modulate (kPitchShiftSemisRow, cache.get (SlotValue::utilPitchShiftSemis)),
-                         cache.get (SlotValue::utilPitchShiftWindow), 100.0f, kPitchShiftGlide);
+void processPitchEnvelopeBlock (const SlotContext& context, float* const* channels, int count) noexcept
+{
+    runPitchEnvelope (context, channels[0], channels[1], count);
+}
+
+void processDetunerBlock (const SlotContext& context, float* const* channels, int count) noexcept
+{
+    runDetuner (context, channels[0], channels[1], count);
+}
+
+void processPitchShiftBlock (const SlotContext& context, float* const* channels, int count) noexcept
+{
+    runPitchShift (context, channels[0], channels[1], count);
 }
 
 void noteOnPitchEnvelope (const SlotContext& context) noexcept

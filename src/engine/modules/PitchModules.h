@@ -88,31 +88,37 @@ struct PitchFamilyState
     void reset();
 };
 
-// The shifter, one stereo sample; mixPercent blends the dry input, ratioSmoothing (0 to 1) is the
-// per-sample glide coefficient of the pitch ratio.
-void processPitchShifter (PitchShifterState& state, float& outL, float& outR, float inL, float inR, float semitones,
+// The kernels below run a run of samples in place (left and right hold the input and receive the
+// output) at one set of settings; a run of one is one sample. A run of n samples leaves the output
+// and the state exactly as n runs of one at the same settings.
+
+// The shifter; mixPercent blends the dry input, ratioSmoothing (0 to 1) is the per-sample glide
+// coefficient of the pitch ratio.
+void processPitchShifter (PitchShifterState& state, float* left, float* right, int count, float semitones,
                           float windowMs, float mixPercent, float ratioSmoothing) noexcept;
 
-// The Pitch Envelope's kernel, one stereo sample. `curve` may be null (no curve drawn: no shift).
-void processPitchEnvelopeKernel (PitchEnvelopeState& state, const CurveTable* curve, bool triggered, float& outL,
-                                 float& outR, float inL, float inR, float rangeSemitones, float lengthMs,
-                                 float smoothPercent, float mixPercent, double sampleRate) noexcept;
+// The Pitch Envelope's kernel. `curve` may be null (no curve drawn: no shift).
+void processPitchEnvelopeKernel (PitchEnvelopeState& state, const CurveTable* curve, bool triggered, float* left,
+                                 float* right, int count, float rangeSemitones, float lengthMs, float smoothPercent,
+                                 float mixPercent, double sampleRate) noexcept;
 
 // One Detuner voice, one sample.
 float processDetunerVoice (DetunerVoiceState& state, float x, float semitones) noexcept;
 
-// The Detuner's kernel, one stereo sample.
-void processDetunerKernel (DetunerVoiceState* voices, int voiceCount, float& outL, float& outR, float inL, float inR,
+// The Detuner's kernel.
+void processDetunerKernel (DetunerVoiceState* voices, int voiceCount, float* left, float* right, int count,
                            float spreadCents, float widthPercent) noexcept;
 
-// Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
+// Stereo modules, one sample: process the pair in place (the dispatch applies the wet mix and
+// clamp).
 void processPitchEnvelope (const SlotContext& context, float& left, float& right) noexcept;
-
-// Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
 void processDetuner (const SlotContext& context, float& left, float& right) noexcept;
-
-// Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
 void processPitchShift (const SlotContext& context, float& left, float& right) noexcept;
+
+// The same over a run of samples at the slot's settings (the slot is not modulated during it).
+void processPitchEnvelopeBlock (const SlotContext& context, float* const* channels, int count) noexcept;
+void processDetunerBlock (const SlotContext& context, float* const* channels, int count) noexcept;
+void processPitchShiftBlock (const SlotContext& context, float* const* channels, int count) noexcept;
 
 // Restarts this family's note-following state of the slot when its settings ask for it.
 void noteOnPitchEnvelope (const SlotContext& context) noexcept;

@@ -1,5 +1,7 @@
 #include "ReverbModules.h"
 
+#include "ApproxMath.h"
+
 #include "engine/SlotContext.h"
 #include "engine/SlotDsp.h"
 #include "parameters/ModuleTypes.h"
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace Dsp;
 
@@ -25,17 +28,26 @@ constexpr int kAdvHighPassRow = modRow ("utilAdvReverbHighPass");
 constexpr int kAdvLowPassRow = modRow ("utilAdvReverbLowPass");
 constexpr int kAdvMixRow = modRow ("utilAdvReverbMix");
 
-// The parameters' defaults; prepare hands them to juce::Reverb so that a fresh slot starts on
-// its settled gains instead of gliding from juce::Reverb's own defaults.
+// The parameters' defaults; prepare settles the network's gains on them, so that a fresh slot
+// starts from there instead of gliding up from nothing.
 constexpr float kDefaultSize = 50.0f, kDefaultDamp = 50.0f, kDefaultMix = 35.0f;
 
 // The spring's loop (chain coupling plus line feedback) must stay below unity gain, or its tail
 // grows until it is clipped; the two gains are scaled together down to this sum.
 constexpr float kSpringMaxLoopGain = 0.98f;
 
-// juce::Reverb sizes its lines from the integer sample rate; below this its shortest line would be
+// The network sizes its lines from the integer sample rate; below this its shortest line would be
 // empty.
-constexpr double kJuceReverbMinRate = 8000.0;
+constexpr double kNetworkMinRate = 8000.0;
+
+// The network's tunings in samples at 44.1 kHz; the right channel's lines are longer by the spread.
+constexpr int16_t kCombTunings[CombAllpassNetwork::numCombs] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };
+constexpr int16_t kAllpassTunings[CombAllpassNetwork::numAllpasses] = { 556, 441, 341, 225 };
+constexpr int kStereoSpread = 23;
+constexpr float kNetworkInputGain = 0.015f;
+
+// The longest run the network and the reverbs take in one go; longer runs are cut into these.
+constexpr int kMaxRun = 64;
 
 struct AdvancedReverbMode
 {
@@ -87,28 +99,45 @@ float nextFadeGain (int32_t& fadeRemaining, int32_t fadeTotal) noexcept
     return t;
 }
 
-// Hall and Plate on juce::Reverb. juce::Reverb doubles the dry level it is given, so the dry part
-// is handed over halved: mix 0 then plays the input at unity, as the spring mode does.
-juce::Reverb::Parameters juceReverbParameters (int mode, float sizePercent, float dampPercent, float mixPercent) noexcept
+// Hall and Plate on the comb network, which doubles the dry level it is given: the dry part is
+// handed over halved, so mix 0 plays the input at unity, as the spring mode does.
+struct NetworkSettings
+{
+    float roomSize, damping, wetLevel, dryLevel;
+};
+
+NetworkSettings networkSettings (int mode, float sizePercent, float dampPercent, float mixPercent) noexcept
 {
     const float size = percent01 (sizePercent);
     const float wet = percent01 (mixPercent);
 
-    juce::Reverb::Parameters p;
+    NetworkSettings p;
     p.roomSize = mode == ReverbState::plate ? size * 0.45f + 0.25f : size;
     p.damping = mode == ReverbState::plate ? size * 0.5f : percent01 (dampPercent);
     p.wetLevel = wet;
     p.dryLevel = (1.0f - wet) * 0.5f;
-    p.width = 1.0f;
-    p.freezeMode = 0.0f;
     return p;
 }
 
-float readLine (const DspBuffer& line, int32_t writeIndex, double delaySamples) noexcept
+// The network's gains for its settings (a full stereo width, never frozen).
+struct NetworkGains
+{
+    float damping, feedback, dry, wet1, wet2;
+};
+
+NetworkGains networkGains (float roomSize, float dampingAmount, float wetLevel, float dryLevel) noexcept
+{
+    constexpr float width = 1.0f;
+    const float wet = wetLevel * 3.0f;
+    return { dampingAmount * 0.4f, roomSize * 0.28f + 0.7f, dryLevel * 2.0f, 0.5f * wet * (1.0f + width),
+             0.5f * wet * (1.0f - width) };
+}
+
+// The lines' read at a delay already limited to 1 .. length - 2 (see lineDelay).
+double lineDelay (const DspBuffer& line, double delaySamples) noexcept
 {
     const double limit = (double) line.size() - 2.0;
-    const double d = std::isfinite (delaySamples) ? std::clamp (delaySamples, 1.0, std::max (1.0, limit)) : 1.0;
-    return readDelayed (line, writeIndex, d);
+    return std::isfinite (delaySamples) ? std::clamp (delaySamples, 1.0, std::max (1.0, limit)) : 1.0;
 }
 
 void writeLine (DspBuffer& line, int32_t& writeIndex, float value) noexcept
@@ -117,34 +146,346 @@ void writeLine (DspBuffer& line, int32_t& writeIndex, float value) noexcept
     if (++writeIndex >= (int32_t) line.size())
         writeIndex = 0;
 }
+
+//==============================================================================
+// The comb network's lanes: four combs of one channel side by side.
+using Lanes = float __attribute__ ((vector_size (16)));
+
+Lanes loadLanes (const float* from) noexcept
+{
+    Lanes v;
+    std::memcpy (&v, from, sizeof (v));
+    return v;
+}
+
+void storeLanes (float* to, Lanes v) noexcept
+{
+    std::memcpy (to, &v, sizeof (v));
+}
+
+using LaneBits = uint32_t __attribute__ ((vector_size (16)));
+using LaneInts = int32_t __attribute__ ((vector_size (16)));
+
+// Lane by lane: `taken` where the mask (a lane comparison) holds, `otherwise` elsewhere.
+Lanes select (LaneInts mask, Lanes taken, Lanes otherwise) noexcept
+{
+    const auto m = (LaneBits) mask;
+    return (Lanes) (((LaneBits) taken & m) | ((LaneBits) otherwise & ~m));
+}
+
+// std::floor lane by lane, for values within +-2^31.
+Lanes laneFloor (Lanes x) noexcept
+{
+    const Lanes truncated = __builtin_convertvector (__builtin_convertvector (x, LaneInts), Lanes);
+    return truncated - select (truncated > x, Lanes { 1.0f, 1.0f, 1.0f, 1.0f }, Lanes {});
+}
+
+// Rows become columns: four combs' runs of four samples become four samples' sets of four combs,
+// and back.
+void transpose (Lanes& a, Lanes& b, Lanes& c, Lanes& d) noexcept
+{
+    const Lanes ab0 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+    const Lanes ab1 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+    const Lanes cd0 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
+    const Lanes cd1 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector (ab0, cd0, 0, 1, 4, 5);
+    b = __builtin_shufflevector (ab0, cd0, 2, 3, 6, 7);
+    c = __builtin_shufflevector (ab1, cd1, 0, 1, 4, 5);
+    d = __builtin_shufflevector (ab1, cd1, 2, 3, 6, 7);
+}
+
+// A value nudged through 0.1 and back: anything below about 7e-9 becomes 0, so a dying tail never
+// turns into denormals, and larger values keep the bits that survive the round trip.
+template <typename Value>
+Value flushTiny (Value x) noexcept
+{
+    x += 0.1f;
+    x -= 0.1f;
+    return x;
+}
+
+// One sample of four combs: `read` holds what each comb's line gives now and receives what each
+// writes back.
+void combStep (Lanes& read, Lanes& memory, float input, float damp, float feedback) noexcept
+{
+    memory = flushTiny (read * (1.0f - damp) + memory * damp);
+    read = flushTiny (input + memory * feedback);
+}
 } // namespace
+
+//==============================================================================
+void CombAllpassNetwork::Glide::settle (float value) noexcept
+{
+    current = target = value;
+    remaining = 0;
+}
+
+void CombAllpassNetwork::Glide::setTarget (float value, int32_t steps) noexcept
+{
+    if (value == target)
+        return;
+
+    if (steps <= 0)
+    {
+        settle (value);
+        return;
+    }
+
+    target = value;
+    remaining = steps;
+    step = (target - current) / (float) remaining;
+}
+
+float CombAllpassNetwork::Glide::next() noexcept
+{
+    if (remaining <= 0)
+        return target;
+
+    --remaining;
+    if (remaining > 0)
+        current += step;
+    else
+        current = target;
+    return current;
+}
+
+void CombAllpassNetwork::prepare (double sampleRate)
+{
+    const int rate = (int) sampleRate;
+    int32_t total = 0;
+    auto place = [&total, rate] (Line& line, int tuning)
+    {
+        line = { total, (rate * tuning) / 44100, 0 };
+        total += line.length;
+    };
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const int spread = channel == 0 ? 0 : kStereoSpread;
+        for (int j = 0; j < numCombs; ++j)
+            place (combs[channel][j], kCombTunings[j] + spread);
+        for (int j = 0; j < numAllpasses; ++j)
+            place (allpasses[channel][j], kAllpassTunings[j] + spread);
+    }
+
+    memory.allocate ((size_t) total);
+    glideSteps = (int32_t) std::floor (0.01 * sampleRate);
+    clear();
+}
+
+void CombAllpassNetwork::clear() noexcept
+{
+    memory.clear();
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (auto& line : combs[channel])
+            line.index = 0;
+        for (auto& line : allpasses[channel])
+            line.index = 0;
+        for (auto& m : combMemory[channel])
+            m = 0.0f;
+    }
+}
+
+void CombAllpassNetwork::setSettings (float roomSize, float dampingAmount, float wetLevel, float dryLevel) noexcept
+{
+    const auto gains = networkGains (roomSize, dampingAmount, wetLevel, dryLevel);
+    dryGain.setTarget (gains.dry, glideSteps);
+    wetGain1.setTarget (gains.wet1, glideSteps);
+    wetGain2.setTarget (gains.wet2, glideSteps);
+    damping.setTarget (gains.damping, glideSteps);
+    feedback.setTarget (gains.feedback, glideSteps);
+}
+
+void CombAllpassNetwork::settleSettings (float roomSize, float dampingAmount, float wetLevel, float dryLevel) noexcept
+{
+    const auto gains = networkGains (roomSize, dampingAmount, wetLevel, dryLevel);
+    dryGain.settle (gains.dry);
+    wetGain1.settle (gains.wet1);
+    wetGain2.settle (gains.wet2);
+    damping.settle (gains.damping);
+    feedback.settle (gains.feedback);
+}
+
+namespace
+{
+// One channel's eight combs over a run: out[i] receives the sum of their outputs (in comb order,
+// from 0), and every comb takes input[i] with the sample's damping and feedback.
+void runCombs (float* memory, CombAllpassNetwork::Line* lines, float* combMemory, const float* input,
+               const float* damp, const float* feedback, float* out, int count) noexcept
+{
+    constexpr int numCombs = CombAllpassNetwork::numCombs;
+    Lanes state[2] = { loadLanes (combMemory), loadLanes (combMemory + 4) };
+
+    for (int done = 0; done < count;)
+    {
+        // A stretch in which no line wraps.
+        int stretch = count - done;
+        float* at[numCombs];
+        for (int j = 0; j < numCombs; ++j)
+        {
+            stretch = std::min (stretch, lines[j].length - lines[j].index);
+            at[j] = memory + lines[j].start + lines[j].index;
+        }
+
+        int k = 0;
+        for (; k + 4 <= stretch; k += 4)
+        {
+            const int i = done + k;
+            Lanes v[numCombs];
+            for (int j = 0; j < numCombs; ++j)
+                v[j] = loadLanes (at[j] + k);
+
+            Lanes sum = Lanes {} + v[0];
+            for (int j = 1; j < numCombs; ++j)
+                sum = sum + v[j];
+            storeLanes (out + i, sum);
+
+            for (int g = 0; g < 2; ++g)
+            {
+                Lanes* w = v + 4 * g;
+                transpose (w[0], w[1], w[2], w[3]);
+                for (int t = 0; t < 4; ++t)
+                    combStep (w[t], state[g], input[i + t], damp[i + t], feedback[i + t]);
+                transpose (w[0], w[1], w[2], w[3]);
+            }
+
+            for (int j = 0; j < numCombs; ++j)
+                storeLanes (at[j] + k, v[j]);
+        }
+
+        for (; k < stretch; ++k)
+        {
+            const int i = done + k;
+            float sum = 0.0f;
+            for (int j = 0; j < numCombs; ++j)
+                sum += at[j][k];
+            out[i] = sum;
+
+            for (int g = 0; g < 2; ++g)
+            {
+                float* const* group = at + 4 * g;
+                Lanes w { group[0][k], group[1][k], group[2][k], group[3][k] };
+                combStep (w, state[g], input[i], damp[i], feedback[i]);
+                for (int q = 0; q < 4; ++q)
+                    group[q][k] = w[q];
+            }
+        }
+
+        for (int j = 0; j < numCombs; ++j)
+            if ((lines[j].index += stretch) == lines[j].length)
+                lines[j].index = 0;
+        done += stretch;
+    }
+
+    storeLanes (combMemory, state[0]);
+    storeLanes (combMemory + 4, state[1]);
+}
+
+// One all-pass over a run, in place.
+void runAllpass (float* memory, CombAllpassNetwork::Line& line, float* x, int count) noexcept
+{
+    for (int done = 0; done < count;)
+    {
+        const int stretch = std::min (count - done, line.length - line.index);
+        float* const at = memory + line.start + line.index;
+        float* const io = x + done;
+
+        int k = 0;
+        for (; k + 4 <= stretch; k += 4)
+        {
+            const Lanes in = loadLanes (io + k);
+            const Lanes held = loadLanes (at + k);
+            storeLanes (at + k, flushTiny (in + held * 0.5f));
+            storeLanes (io + k, held - in);
+        }
+        for (; k < stretch; ++k)
+        {
+            const float in = io[k];
+            const float held = at[k];
+            at[k] = flushTiny (in + held * 0.5f);
+            io[k] = held - in;
+        }
+
+        if ((line.index += stretch) == line.length)
+            line.index = 0;
+        done += stretch;
+    }
+}
+} // namespace
+
+void CombAllpassNetwork::process (float* left, float* right, int count) noexcept
+{
+    if (memory.empty())
+        return;
+
+    float* const lines = memory.allSamples();
+
+    for (int done = 0; done < count;)
+    {
+        const int n = std::min (kMaxRun, count - done);
+        float* const l = left + done;
+        float* const r = right + done;
+
+        float input[kMaxRun], damp[kMaxRun], loop[kMaxRun];
+        float dry[kMaxRun], wet1[kMaxRun], wet2[kMaxRun];
+        for (int i = 0; i < n; ++i)
+        {
+            input[i] = (l[i] + r[i]) * kNetworkInputGain;
+            damp[i] = damping.next();
+            loop[i] = feedback.next();
+            dry[i] = dryGain.next();
+            wet1[i] = wetGain1.next();
+            wet2[i] = wetGain2.next();
+        }
+
+        float wet[2][kMaxRun];
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            runCombs (lines, combs[channel], combMemory[channel], input, damp, loop, wet[channel], n);
+            for (auto& line : allpasses[channel])
+                runAllpass (lines, line, wet[channel], n);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float outL = wet[0][i], outR = wet[1][i];
+            l[i] = outL * wet1[i] + outR * wet2[i] + l[i] * dry[i];
+            r[i] = outR * wet1[i] + outL * wet2[i] + r[i] * dry[i];
+        }
+
+        done += n;
+    }
+}
 
 //==============================================================================
 void SpringReverbState::prepare (double sampleRate)
 {
     const auto length = (size_t) secondsToSamples (0.05, sampleRate) + 4;
-    leftLine.allocate (length);
-    rightLine.allocate (length);
+    for (auto& line : lines)
+        line.allocate (length);
     reset();
 }
 
 void SpringReverbState::reset() noexcept
 {
-    for (auto& h : leftChain)
-        h = {};
-    for (auto& h : rightChain)
-        h = {};
-    leftLine.clear();
-    rightLine.clear();
-    leftWriteIndex = rightWriteIndex = 0;
-    lastLeft = lastRight = 0.0f;
+    for (int c = 0; c < 2; ++c)
+    {
+        std::fill_n (inputs1[c], numSections, 0.0f);
+        std::fill_n (inputs2[c], numSections, 0.0f);
+        std::fill_n (outputs1[c], numSections, 0.0f);
+        std::fill_n (outputs2[c], numSections, 0.0f);
+        lines[c].clear();
+        writeIndex[c] = 0;
+        last[c] = 0.0f;
+    }
 }
 
 void ReverbState::prepare (double sampleRate)
 {
-    juceReverb.setParameters (juceReverbParameters (hall, kDefaultSize, kDefaultDamp, kDefaultMix));
-    juceReverb.setSampleRate (std::max (sampleRate, kJuceReverbMinRate));   // clears it and settles its gains
-    juceReverbDirty = false;
+    network.prepare (std::max (sampleRate, kNetworkMinRate));
+    const auto defaults = networkSettings (hall, kDefaultSize, kDefaultDamp, kDefaultMix);
+    network.settleSettings (defaults.roomSize, defaults.damping, defaults.wetLevel, defaults.dryLevel);
     lastMode = -1;
 
     springState.prepare (sampleRate);
@@ -154,9 +495,7 @@ void ReverbState::prepare (double sampleRate)
 
 void ReverbState::clearTail() noexcept
 {
-    if (juceReverbDirty)
-        juceReverb.reset();
-    juceReverbDirty = false;
+    network.clear();
     springState.reset();
 }
 
@@ -223,9 +562,29 @@ void ReverbFamilyState::reset()
 }
 
 //==============================================================================
-void processSpringReverb (SpringReverbState& state, float& outL, float& outR, float inL, float inR, float sizePercent,
+namespace
+{
+// A non-finite value (infinite or NaN) becomes 0, as finiteOrZero, but as a branch that is never
+// taken in practice rather than a select, so the value's own path through a chain of sections
+// waits for nothing but its arithmetic. (The empty statement keeps the compiler from turning the
+// branch back into a select through the integer registers.)
+float zeroIfNotFinite (float y) noexcept
+{
+    if (! std::isfinite (y)) [[unlikely]]
+    {
+#if defined(__GNUC__)
+        asm volatile ("");
+#endif
+        y = 0.0f;
+    }
+    return y;
+}
+} // namespace
+
+void processSpringReverb (SpringReverbState& state, float* left, float* right, int count, float sizePercent,
                           float dampPercent, float mixPercent, double sampleRate) noexcept
 {
+    constexpr int numSections = SpringReverbState::numSections;
     const float s = percent01 (sizePercent);
     const float h = percent01 (dampPercent);
 
@@ -245,135 +604,191 @@ void processSpringReverb (SpringReverbState& state, float& outL, float& outR, fl
     {
         state.designedHz = dispersionHz;
         state.designedRate = sampleRate;
-        state.leftCoeffs = designAllpassBiquad (dispersionHz, 1.2f, sampleRate);
-        state.rightCoeffs = designAllpassBiquad (1.03f * dispersionHz, 1.2f, sampleRate);
+        state.coeffs[0] = designAllpassBiquad (dispersionHz, 1.2f, sampleRate);
+        state.coeffs[1] = designAllpassBiquad (1.03f * dispersionHz, 1.2f, sampleRate);
     }
 
-    auto runChannel = [&] (BiquadState* chain, const BiquadCoefficients& coeffs, DspBuffer& line,
-                           int32_t& writeIndex, float& last, float in, double lineHz)
-    {
-        float x = finiteOrZero (in) + coupling * last;
-        for (int i = 0; i < SpringReverbState::numSections; ++i)
-            x = biquadTickPairedByDelay (coeffs, chain[i], x);
-
-        float y = x;
-        if (! line.empty())
-        {
-            const double delay = sampleRate / std::max (20.0, lineHz);
-            y = finiteOrZero (feedback * readLine (line, writeIndex, delay) + x);
-            writeLine (line, writeIndex, y);
-        }
-
-        last = y;
-        return y;
-    };
-
-    const float yL = runChannel (state.leftChain, state.leftCoeffs, state.leftLine, state.leftWriteIndex, state.lastLeft,
-                                 inL, 0.6 * dispersionHz);
-    const float yR = runChannel (state.rightChain, state.rightCoeffs, state.rightLine, state.rightWriteIndex,
-                                 state.lastRight, inR, 0.6 * 1.02 * dispersionHz);
-
+    // Each line rings at 0.6 of its chain's dispersion frequency.
+    const double delay[2] = { lineDelay (state.lines[0], sampleRate / std::max (20.0, 0.6 * dispersionHz)),
+                              lineDelay (state.lines[1], sampleRate / std::max (20.0, 0.6 * 1.02 * dispersionHz)) };
+    const BiquadCoefficients c[2] = { state.coeffs[0], state.coeffs[1] };
     const float m = percent01 (mixPercent);
-    outL = finiteOrZero (inL * (1.0f - m) + m * yL);
-    outR = finiteOrZero (inR * (1.0f - m) + m * yR);
+
+    for (int i = 0; i < count; ++i)
+    {
+        float* const io[2] = { left + i, right + i };
+        const float in[2] = { *io[0], *io[1] };
+
+        // Every section's history terms, (b1 x1 - a1 y1) and (b2 x2 - a2 y2), side by side; then
+        // the histories move on by one.
+        alignas (16) float first[2][numSections], second[2][numSections];
+        for (int ch = 0; ch < 2; ++ch)
+            for (int g = 0; g < numSections; g += 4)
+            {
+                const Lanes x1 = loadLanes (state.inputs1[ch] + g), y1 = loadLanes (state.outputs1[ch] + g);
+                const Lanes x2 = loadLanes (state.inputs2[ch] + g), y2 = loadLanes (state.outputs2[ch] + g);
+                storeLanes (first[ch] + g, c[ch].b1 * x1 - c[ch].a1 * y1);
+                storeLanes (second[ch] + g, c[ch].b2 * x2 - c[ch].a2 * y2);
+                storeLanes (state.inputs2[ch] + g, x1);
+                storeLanes (state.outputs2[ch] + g, y1);
+            }
+
+        // The input runs down both chains, each section as biquadTickPairedByDelay steps it.
+        float x[2] = { finiteOrZero (in[0]) + coupling * state.last[0], finiteOrZero (in[1]) + coupling * state.last[1] };
+        for (int k = 0; k < numSections; ++k)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                state.inputs1[ch][k] = x[ch];
+                x[ch] = zeroIfNotFinite (c[ch].b0 * x[ch] + first[ch][k] + second[ch][k]);
+                state.outputs1[ch][k] = x[ch];
+            }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float y = x[ch];
+            auto& line = state.lines[ch];
+            if (! line.empty())
+            {
+                y = zeroIfNotFinite (feedback * readDelayed (line, state.writeIndex[ch], delay[ch]) + x[ch]);
+                writeLine (line, state.writeIndex[ch], y);
+            }
+            state.last[ch] = y;
+            *io[ch] = finiteOrZero (in[ch] * (1.0f - m) + m * y);
+        }
+    }
 }
 
-void processReverbModule (ReverbState& state, int rawMode, float& outL, float& outR, float inL, float inR,
-                          float sizePercent, float dampPercent, float mixPercent, double sampleRate) noexcept
+void processReverbModule (ReverbState& state, int rawMode, float* left, float* right, int count, float sizePercent,
+                          float dampPercent, float mixPercent, double sampleRate) noexcept
 {
+    if (count <= 0)
+        return;
+
     const int mode = std::clamp (rawMode, (int) ReverbState::hall, (int) ReverbState::spring);
 
+    // The mode is the same for the whole run, so only its first sample can see a change.
     if (takeModeChange (state.mode, state.fadeRemaining, state.fadeTotal, mode, sampleRate))
         state.clearTail();
 
-    if (rawMode < ReverbState::spring)
+    if (rawMode < ReverbState::spring
+        && (sizePercent != state.lastSize || dampPercent != state.lastDamp || mixPercent != state.lastMix
+            || mode != state.lastMode))
     {
-        if (sizePercent != state.lastSize || dampPercent != state.lastDamp || mixPercent != state.lastMix
-            || mode != state.lastMode)
+        const auto p = networkSettings (mode, sizePercent, dampPercent, mixPercent);
+        state.network.setSettings (p.roomSize, p.damping, p.wetLevel, p.dryLevel);
+        state.lastSize = sizePercent;
+        state.lastDamp = dampPercent;
+        state.lastMix = mixPercent;
+        state.lastMode = mode;
+    }
+
+    for (int done = 0; done < count;)
+    {
+        const int n = std::min (kMaxRun, count - done);
+        float* const l = left + done;
+        float* const r = right + done;
+
+        float inL[kMaxRun], inR[kMaxRun];
+        std::copy_n (l, n, inL);
+        std::copy_n (r, n, inR);
+
+        if (rawMode < ReverbState::spring)
         {
-            state.juceReverb.setParameters (juceReverbParameters (mode, sizePercent, dampPercent, mixPercent));
-            state.lastSize = sizePercent;
-            state.lastDamp = dampPercent;
-            state.lastMix = mixPercent;
-            state.lastMode = mode;
+            // Its comb lines would keep a non-finite input for good.
+            for (int i = 0; i < n; ++i)
+            {
+                l[i] = finiteOrZero (l[i]);
+                r[i] = finiteOrZero (r[i]);
+            }
+            state.network.process (l, r, n);
+            for (int i = 0; i < n; ++i)
+            {
+                l[i] = finiteOrZero (l[i]);
+                r[i] = finiteOrZero (r[i]);
+            }
+        }
+        else
+        {
+            processSpringReverb (state.springState, l, r, n, sizePercent, dampPercent, mixPercent, sampleRate);
         }
 
-        // Its comb lines would keep a non-finite input for good.
-        float left = finiteOrZero (inL), right = finiteOrZero (inR);
-        state.juceReverb.processStereo (&left, &right, 1);
-        state.juceReverbDirty = true;
-        outL = finiteOrZero (left);
-        outR = finiteOrZero (right);
-    }
-    else
-    {
-        processSpringReverb (state.springState, outL, outR, inL, inR, sizePercent, dampPercent, mixPercent,
-                             sampleRate);
-    }
+        for (int i = 0; i < n && state.fadeRemaining > 0; ++i)
+        {
+            const float t = nextFadeGain (state.fadeRemaining, state.fadeTotal);
+            if (t < 1.0f)
+            {
+                l[i] = inL[i] + (l[i] - inL[i]) * t;
+                r[i] = inR[i] + (r[i] - inR[i]) * t;
+            }
+        }
 
-    const float t = nextFadeGain (state.fadeRemaining, state.fadeTotal);
-    if (t < 1.0f)
-    {
-        outL = inL + (outL - inL) * t;
-        outR = inR + (outR - inR) * t;
+        done += n;
     }
 }
 
-void processAdvancedReverbModule (AdvancedReverbState& state, int rawMode, float& outL, float& outR, float inL,
-                                  float inR, float sizePercent, float decayPercent, float depthPercent,
-                                  float preDelayMs, float widthPercent, float highPassHz, float lowPassHz,
-                                  float mixPercent, double sampleRate) noexcept
+//==============================================================================
+namespace
 {
-    const int mode = std::clamp (rawMode, 0, 3);
-    if (takeModeChange (state.mode, state.fadeRemaining, state.fadeTotal, mode, sampleRate))
-        state.clearNetwork();
+// The Advanced Reverb's settings worked out once for a run.
+struct AdvancedReverbRun
+{
+    float depthMs;
+    float decayGain;
+    float width;
+    float mix;
+    double samplesPerMs;
+    double preDelay;                                    // samples, limited to the line
+    Lanes lineMs;                                       // each line's length before its modulation
+    float phaseStep;
+    float damping, cHigh, cLow;
+};
 
-    const auto& table = kAdvancedReverbModes[mode];
-    const float sizeFactor = 0.5f + 1.5f * percent01 (sizePercent);
-    const float decayGain = 0.2f + 0.76f * percent01 (decayPercent);
-    const float depthMs = 6.0f * percent01 (depthPercent);
-    const double samplesPerMs = 0.001 * sampleRate;
+// One stereo sample of the network.
+void advancedReverbSample (AdvancedReverbState& state, const AdvancedReverbRun& run, float& left, float& right) noexcept
+{
+    const float inL = left, inR = right;
 
     // Pre-delay of the mono input.
     float p = 0.0f;
     if (! state.preDelay.empty())
     {
         const float mono = finiteOrZero ((inL + inR) * 0.5f);
-        p = readLine (state.preDelay, state.preDelayWriteIndex, (double) preDelayMs * samplesPerMs);
+        p = readDelayed (state.preDelay, state.preDelayWriteIndex, run.preDelay);
         writeLine (state.preDelay, state.preDelayWriteIndex, mono);
     }
 
     // Two diffusers share the 700 Hz stage and part at 1500 and 1530 Hz.
     const float feedA = biquadTickPairedByDelay (state.diffusionCoeffs[1], state.diffusionA[1],
-                                       biquadTickPairedByDelay (state.diffusionCoeffs[0], state.diffusionA[0], p));
+                                                 biquadTickPairedByDelay (state.diffusionCoeffs[0], state.diffusionA[0], p));
     const float feedB = biquadTickPairedByDelay (state.diffusionCoeffs[2], state.diffusionB[1],
-                                       biquadTickPairedByDelay (state.diffusionCoeffs[0], state.diffusionB[0], p));
+                                                 biquadTickPairedByDelay (state.diffusionCoeffs[0], state.diffusionB[0], p));
 
-    // Modulated taps of the four lines.
+    // Modulated taps of the four lines: each line's phase a quarter cycle after the one before.
+    Lanes phase = loadLanes (state.lfoPhase) + run.phaseStep;
+    phase = select (phase >= 1.0f, phase - 1.0f, phase);
+    storeLanes (state.lfoPhase, phase);
+
+    // The phases stay within 0 .. 1, so the offsets within 0 .. 2.
+    Lanes offset = phase + Lanes { 0.0f, 0.25f, 0.5f, 0.75f };
+    offset -= laneFloor (offset);
+    const Lanes sine = Dsp::approxSinLanes ((float) twoPi * offset);
+    const Lanes modulatedMs = sine * run.depthMs + run.lineMs;
+    const Lanes ms = select (modulatedMs > 1.0f, modulatedMs, Lanes { 1.0f, 1.0f, 1.0f, 1.0f });
+
     float taps[AdvancedReverbState::numLines];
-    const auto phaseStep = (float) (table.lfoRateHz / sampleRate);
     for (int k = 0; k < AdvancedReverbState::numLines; ++k)
-    {
-        float& phase = state.lfoPhase[k];
-        phase += phaseStep;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
-
-        float offset = phase + (float) k * 0.25f;
-        offset -= std::floor (offset);
-        const float ms = std::max (1.0f, std::sin ((float) twoPi * offset) * depthMs + table.lineMs[k] * sizeFactor);
-        taps[k] = state.lines[k].empty() ? 0.0f
-                                         : readLine (state.lines[k], state.lineWriteIndex[k], (double) ms * samplesPerMs);
-    }
+        taps[k] = state.lines[k].empty()
+                      ? 0.0f
+                      : readDelayed (state.lines[k], state.lineWriteIndex[k],
+                                     lineDelay (state.lines[k], (double) ms[k] * run.samplesPerMs));
 
     // Householder feedback through a one-pole damping low-pass per line.
     const float householder = -0.5f * (taps[0] + taps[1] + taps[2] + taps[3]);
-    const float damping = state.dampingCoeff.get (6500.0f, sampleRate);
     for (int k = 0; k < AdvancedReverbState::numLines; ++k)
     {
         const float feed = (k % 2 == 0) ? feedA : feedB;
-        const float v = finiteOrZero ((1.0f - damping) * (decayGain * (taps[k] + householder) + feed)
-                                      + damping * state.dampState[k]);
+        const float v = finiteOrZero ((1.0f - run.damping) * (run.decayGain * (taps[k] + householder) + feed)
+                                      + run.damping * state.dampState[k]);
         state.dampState[k] = v;
         if (! state.lines[k].empty())
             writeLine (state.lines[k], state.lineWriteIndex[k], v);
@@ -382,54 +797,107 @@ void processAdvancedReverbModule (AdvancedReverbState& state, int rawMode, float
     // Width.
     float wet[2] = { (taps[0] + taps[2]) * 0.5f, (taps[1] + taps[3]) * 0.5f };
     const float mid = (wet[0] + wet[1]) * 0.5f;
-    const float width = percent01 (widthPercent);
-    wet[0] = mid + width * (wet[0] - mid);
-    wet[1] = mid + width * (wet[1] - mid);
+    wet[0] = mid + run.width * (wet[0] - mid);
+    wet[1] = mid + run.width * (wet[1] - mid);
 
     // Output filters: high pass by subtracting a one-pole low-pass, then a one-pole low-pass.
-    const float cHigh = state.highPassCoeff.get (clampFinite (highPassHz, 20.0f, 19000.0f), sampleRate);
-    const float cLow = state.lowPassCoeff.get (clampFinite (lowPassHz, 40.0f, 20000.0f), sampleRate);
     float y[2];
     for (int c = 0; c < 2; ++c)
     {
-        const float low = finiteOrZero ((1.0f - cHigh) * wet[c] + cHigh * state.highPassState[c]);
+        const float low = finiteOrZero ((1.0f - run.cHigh) * wet[c] + run.cHigh * state.highPassState[c]);
         state.highPassState[c] = low;
-        y[c] = finiteOrZero ((1.0f - cLow) * (wet[c] - low) + cLow * state.lowPassState[c]);
+        y[c] = finiteOrZero ((1.0f - run.cLow) * (wet[c] - low) + run.cLow * state.lowPassState[c]);
         state.lowPassState[c] = y[c];
     }
 
     const float t = nextFadeGain (state.fadeRemaining, state.fadeTotal);
-    const float m = percent01 (mixPercent);
-    outL = finiteOrZero (inL * (1.0f - m) + y[0] * t * m);
-    outR = finiteOrZero (inR * (1.0f - m) + y[1] * t * m);
+    left = finiteOrZero (inL * (1.0f - run.mix) + y[0] * t * run.mix);
+    right = finiteOrZero (inR * (1.0f - run.mix) + y[1] * t * run.mix);
+}
+} // namespace
+
+void processAdvancedReverbModule (AdvancedReverbState& state, const AdvancedReverbSettings& settings, float* left,
+                                  float* right, int count, double sampleRate) noexcept
+{
+    if (count <= 0)
+        return;
+
+    const int mode = std::clamp (settings.mode, 0, 3);
+    if (takeModeChange (state.mode, state.fadeRemaining, state.fadeTotal, mode, sampleRate))
+        state.clearNetwork();
+
+    const auto& table = kAdvancedReverbModes[mode];
+    const float sizeFactor = 0.5f + 1.5f * percent01 (settings.sizePercent);
+
+    AdvancedReverbRun run;
+    run.depthMs = 6.0f * percent01 (settings.depthPercent);
+    run.decayGain = 0.2f + 0.76f * percent01 (settings.decayPercent);
+    run.width = percent01 (settings.widthPercent);
+    run.mix = percent01 (settings.mixPercent);
+    run.samplesPerMs = 0.001 * sampleRate;
+    run.preDelay = lineDelay (state.preDelay, (double) settings.preDelayMs * run.samplesPerMs);
+    for (int k = 0; k < AdvancedReverbState::numLines; ++k)
+        run.lineMs[k] = table.lineMs[k] * sizeFactor;
+    run.phaseStep = (float) (table.lfoRateHz / sampleRate);
+    run.damping = state.dampingCoeff.get (6500.0f, sampleRate);
+    run.cHigh = state.highPassCoeff.get (clampFinite (settings.highPassHz, 20.0f, 19000.0f), sampleRate);
+    run.cLow = state.lowPassCoeff.get (clampFinite (settings.lowPassHz, 40.0f, 20000.0f), sampleRate);
+
+    for (int i = 0; i < count; ++i)
+        advancedReverbSample (state, run, left[i], right[i]);
 }
 
 //==============================================================================
+namespace
+{
+float modulated (const SlotContext& context, int entry, int row) noexcept
+{
+    return context.modulate (row, context.parameters.get (entry));
+}
+
+void runReverb (const SlotContext& context, float* left, float* right, int count) noexcept
+{
+    processReverbModule (context.dsp.reverbs.reverb, context.getInt (SlotValue::utilReverbMode), left, right, count,
+                         modulated (context, SlotValue::utilReverbSize, kReverbSizeRow),
+                         modulated (context, SlotValue::utilReverbDamp, kReverbDampRow),
+                         modulated (context, SlotValue::utilReverbMix, kReverbMixRow), context.host.sampleRate);
+}
+
+void runAdvancedReverb (const SlotContext& context, float* left, float* right, int count) noexcept
+{
+    AdvancedReverbSettings settings;
+    settings.mode = context.getInt (SlotValue::utilAdvReverbMode);
+    settings.sizePercent = modulated (context, SlotValue::utilAdvReverbSize, kAdvSizeRow);
+    settings.decayPercent = modulated (context, SlotValue::utilAdvReverbDecay, kAdvDecayRow);
+    settings.depthPercent = modulated (context, SlotValue::utilAdvReverbDepth, kAdvDepthRow);
+    settings.preDelayMs = modulated (context, SlotValue::utilAdvReverbPreDelay, kAdvPreDelayRow);
+    settings.widthPercent = modulated (context, SlotValue::utilAdvReverbWidth, kAdvWidthRow);
+    settings.highPassHz = modulated (context, SlotValue::utilAdvReverbHighPass, kAdvHighPassRow);
+    settings.lowPassHz = modulated (context, SlotValue::utilAdvReverbLowPass, kAdvLowPassRow);
+    settings.mixPercent = modulated (context, SlotValue::utilAdvReverbMix, kAdvMixRow);
+    processAdvancedReverbModule (context.dsp.reverbs.advancedReverb, settings, left, right, count,
+                                 context.host.sampleRate);
+}
+} // namespace
+
 void processReverb (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = context.parameters;
-    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
-
-    processReverbModule (context.dsp.reverbs.reverb, cache.getInt (SlotValue::utilReverbMode), left, right,
-                         left, right, modulated (SlotValue::utilReverbSize, kReverbSizeRow),
-                         modulated (SlotValue::utilReverbDamp, kReverbDampRow),
-                         modulated (SlotValue::utilReverbMix, kReverbMixRow), context.host.sampleRate);
+    runReverb (context, &left, &right, 1);
 }
 
 void processAdvancedReverb (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = context.parameters;
-    auto modulated = [&] (int entry, int row) { return context.modulate (row, cache.get (entry)); };
+    runAdvancedReverb (context, &left, &right, 1);
+}
 
-    processAdvancedReverbModule (context.dsp.reverbs.advancedReverb, cache.getInt (SlotValue::utilAdvReverbMode),
-                                 left, right, left, right, modulated (SlotValue::utilAdvReverbSize, kAdvSizeRow),
-                                 modulated (SlotValue::utilAdvReverbDecay, kAdvDecayRow),
-                                 modulated (SlotValue::utilAdvReverbDepth, kAdvDepthRow),
-                                 modulated (SlotValue::utilAdvReverbPreDelay, kAdvPreDelayRow),
-                                 modulated (SlotValue::utilAdvReverbWidth, kAdvWidthRow),
-                                 modulated (SlotValue::utilAdvReverbHighPass, kAdvHighPassRow),
-                                 modulated (SlotValue::utilAdvReverbLowPass, kAdvLowPassRow),
-                                 modulated (SlotValue::utilAdvReverbMix, kAdvMixRow), context.host.sampleRate);
+void processReverbBlock (const SlotContext& context, float* const* channels, int count) noexcept
+{
+    runReverb (context, channels[0], channels[1], count);
+}
+
+void processAdvancedReverbBlock (const SlotContext& context, float* const* channels, int count) noexcept
+{
+    runAdvancedReverb (context, channels[0], channels[1], count);
 }
 
 void noteOnReverbs (const SlotContext& context) noexcept

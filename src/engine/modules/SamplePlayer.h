@@ -42,12 +42,18 @@ struct SamplePlayerSettings
     float pitchSemitones = 0.0f;
 };
 
-// The player's kernel, one stereo sample. `sample` may be null (silence); `sourceRate` is the
-// file's own rate (0 or less: the engine's rate); the curves may be null (not drawn).
+// The player's kernel over a run of samples at one set of settings: writes the run's output to
+// left and right (the player ignores its input). `sample` may be null (silence); `sourceRate` is
+// the file's own rate (0 or less: the engine's rate); the curves may be null (not drawn). A run of
+// n samples gives the output and leaves the play position as n runs of one.
 void processSamplePlayerKernel (SamplePlayerState& state, const juce::AudioBuffer<float>* sample, double sourceRate,
                                 const CurveTable* ampCurve, const CurveTable* pitchCurve,
-                                const SamplePlayerSettings& settings, float& outL, float& outR,
+                                const SamplePlayerSettings& settings, float* left, float* right, int count,
                                 double sampleRate) noexcept;
 
-// Stereo module: processes the pair in place (the dispatch applies the wet mix and clamp).
+// Stereo module, one sample: processes the pair in place (the dispatch applies the wet mix and
+// clamp).
 void processSamplePlayer (const SlotContext& context, float& left, float& right) noexcept;
+
+// The same over a run of samples at the slot's settings (the slot is not modulated during it).
+void processSamplePlayerBlock (const SlotContext& context, float* const* channels, int count) noexcept;

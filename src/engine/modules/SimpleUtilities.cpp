@@ -5,7 +5,9 @@
 #include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -109,8 +111,11 @@ void SimpleUtilityState::reset()
 }
 
 //==============================================================================
-void processBandSplit (BandSplitState& state, float& low, float& mid, float& high, float x, float lowMidHz,
-                       float midHighHz, float mixPercent, double sampleRate) noexcept
+namespace
+{
+// Designs the crossovers for the two split frequencies (limited as processBandSplit says), unless
+// the last design was made for the same ones.
+void designBandSplit (BandSplitState& state, float lowMidHz, float midHighHz, double sampleRate) noexcept
 {
     const float f1 = juce::jlimit (20.0f, 19000.0f, lowMidHz);
     const float f2 = juce::jlimit (40.0f, 20000.0f, std::max (midHighHz, 1.1f * f1));
@@ -123,16 +128,107 @@ void processBandSplit (BandSplitState& state, float& low, float& mid, float& hig
         state.designedHighHz = f2;
         state.designedRate = sampleRate;
     }
+}
 
+// The three bands of one sample before the mix with the input.
+struct Bands
+{
+    float low, mid, high;
+};
+
+Bands splitBands (BandSplitState& state, float x) noexcept
+{
     const float lowBand = lowPass (state.lowPassLow, state.lowSplit, x);
     const float aboveLow = highPass (state.highPassLow, state.lowSplit, x);
     const float midBand = lowPass (state.lowPassHigh, state.highSplit, aboveLow);
     const float highBand = highPass (state.highPassHigh, state.highSplit, x);
+    return { lowBand, midBand, highBand };
+}
 
-    const float m = Dsp::percentFraction (mixPercent);
-    low = finiteOrZero (lowBand * m + x * (1.0f - m));
-    mid = finiteOrZero (midBand * m + x * (1.0f - m));
-    high = finiteOrZero (highBand * m + x * (1.0f - m));
+// Each band blended with the input by the mix fraction m.
+Bands mixBands (const Bands& bands, float x, float m) noexcept
+{
+    return { finiteOrZero (bands.low * m + x * (1.0f - m)), finiteOrZero (bands.mid * m + x * (1.0f - m)),
+             finiteOrZero (bands.high * m + x * (1.0f - m)) };
+}
+
+// Both channels' four crossover sections in two sets of four lanes, for a piece. The first set
+// holds the low split's low-pass (left, right) and high-pass (left, right), fed by the input; the
+// second the high split's high-pass (left, right), fed by the input, and its low-pass (left,
+// right), fed by the low split's high-pass of the same sample. Each lane's step is
+// biquadTickInOrder's operations in the same order, so every section leaves each sample with
+// the same bits as it does sample by sample.
+using SplitLanes = float __attribute__ ((vector_size (16)));
+using SplitLaneBits = uint32_t __attribute__ ((vector_size (16)));
+
+struct SplitLaneSections
+{
+    SplitLanes b0, b1, b2, a1, a2;
+    SplitLanes x1, x2, y1, y2;
+};
+
+struct SplitLaneSection
+{
+    BiquadState* state;
+    float b0, b1, a1, a2;  // b2 = b0
+};
+
+SplitLaneSections loadSplitLanes (const SplitLaneSection (&lanes)[4]) noexcept
+{
+    SplitLaneSections s;
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const auto& l = lanes[lane];
+        s.b0[lane] = s.b2[lane] = l.b0;
+        s.b1[lane] = l.b1;
+        s.a1[lane] = l.a1;
+        s.a2[lane] = l.a2;
+        s.x1[lane] = l.state->x1;
+        s.x2[lane] = l.state->x2;
+        s.y1[lane] = l.state->y1;
+        s.y2[lane] = l.state->y2;
+    }
+    return s;
+}
+
+void storeSplitLanes (const SplitLaneSections& s, const SplitLaneSection (&lanes)[4]) noexcept
+{
+    for (int lane = 0; lane < 4; ++lane)
+        *lanes[lane].state = { s.x1[lane], s.x2[lane], s.y1[lane], s.y2[lane] };
+}
+
+SplitLanes tickSplitLanes (SplitLaneSections& s, SplitLanes x) noexcept
+{
+    const SplitLanes sum = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
+    const auto bits = (SplitLaneBits) sum;
+    const auto bad = (SplitLaneBits) ((bits & 0x7f800000u) == 0x7f800000u);
+    const auto y = (SplitLanes) (bits & ~bad);
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
+
+SplitLaneSection lowPassLane (BiquadState& state, const CrossoverCoefficients& c) noexcept
+{
+    return { &state, c.lowB0, c.lowB1, c.a1, c.a2 };
+}
+
+SplitLaneSection highPassLane (BiquadState& state, const CrossoverCoefficients& c) noexcept
+{
+    return { &state, c.highB0, c.highB1, c.a1, c.a2 };
+}
+} // namespace
+
+void processBandSplit (BandSplitState& state, float& low, float& mid, float& high, float x, float lowMidHz,
+                       float midHighHz, float mixPercent, double sampleRate) noexcept
+{
+    designBandSplit (state, lowMidHz, midHighHz, sampleRate);
+    const auto bands = mixBands (splitBands (state, x), x, Dsp::percentFraction (mixPercent));
+    low = bands.low;
+    mid = bands.mid;
+    high = bands.high;
 }
 
 int32_t volumeShaperPeriod (float periodMs, double sampleRate) noexcept
@@ -160,13 +256,9 @@ float volumeShaperSmoothing (float smoothPercent, double sampleRate) noexcept
 
 namespace
 {
-// One sample of the Volume Shaper with its smoothing coefficient already worked out.
-float shapeVolume (VolumeShaperState& state, const CurveTable* curve, float x, float periodMs, float smoothing,
-                   float mixPercent, double sampleRate) noexcept
+// The gain the drawn curve asks for at a position within a period (unity without a curve).
+float volumeTarget (const CurveTable* curve, int32_t position, int32_t period) noexcept
 {
-    const int32_t period = volumeShaperPeriod (periodMs, sampleRate);
-    int32_t position = state.position.load (std::memory_order_relaxed);
-
     float target = 1.0f;
     if (curve != nullptr)
     {
@@ -177,21 +269,47 @@ float shapeVolume (VolumeShaperState& state, const CurveTable* curve, float x, f
         if (! std::isfinite (target))
             target = 1.0f;
     }
+    return target;
+}
 
-    // A period shortened below the position wraps at once.
-    if (++position >= period)
-        position = 0;
-    state.position.store (position, std::memory_order_relaxed);
+// The position of the next sample; a period shortened below the position wraps at once.
+int32_t nextVolumePosition (int32_t position, int32_t period) noexcept
+{
+    return position + 1 >= period ? 0 : position + 1;
+}
 
-    state.smoothedGain += (juce::jlimit (0.0f, 1.0f, target) - state.smoothedGain) * smoothing;
-
-    const float gain = 1.0f + (state.smoothedGain - 1.0f) * Dsp::percentFraction (mixPercent);
+// The smoothed gain moved towards the target, applied by the mix fraction m.
+float applyVolume (float& smoothedGain, float target, float smoothing, float m, float x) noexcept
+{
+    smoothedGain += (juce::jlimit (0.0f, 1.0f, target) - smoothedGain) * smoothing;
+    const float gain = 1.0f + (smoothedGain - 1.0f) * m;
     return finiteOrZero (x * gain);
+}
+
+// One sample of the Volume Shaper with its smoothing coefficient already worked out.
+float shapeVolume (VolumeShaperState& state, const CurveTable* curve, float x, float periodMs, float smoothing,
+                   float mixPercent, double sampleRate) noexcept
+{
+    const int32_t period = volumeShaperPeriod (periodMs, sampleRate);
+    const int32_t position = state.position.load (std::memory_order_relaxed);
+    const float target = volumeTarget (curve, position, period);
+    state.position.store (nextVolumePosition (position, period), std::memory_order_relaxed);
+    return applyVolume (state.smoothedGain, target, smoothing, Dsp::percentFraction (mixPercent), x);
 }
 
 float dcFilterPole (float cutoffHz, double sampleRate) noexcept
 {
     return (float) std::exp (-kTwoPi * (double) cutoffHz / sampleRate);
+}
+
+// One sample of the DC blocker with pole r. The history keeps only finite values, so one bad
+// input sample costs one output sample instead of silencing the filter for good.
+float dcFilterStep (DcFilterState& state, float r, float x) noexcept
+{
+    const float y = finiteOrZero (x - state.lastInput + r * state.lastOutput);
+    state.lastInput = finiteOrZero (x);
+    state.lastOutput = y;
+    return y;
 }
 } // namespace
 
@@ -203,12 +321,93 @@ float processVolumeShaper (VolumeShaperState& state, const CurveTable* curve, fl
 }
 
 //==============================================================================
-float processGain (const SlotContext& context, int, float x) noexcept
+namespace
+{
+// Each module's settings as one sample reads them; a piece form reads them once for the piece.
+float gainFactorOf (const SlotContext& context) noexcept
+{
+    return context.dsp.simple.gainFactor.get (context.modulatedValue (SlotValue::utilGain, kGainRow), decibelsToGain);
+}
+
+int gainStagesOf (const SlotContext& context) noexcept
+{
+    return juce::jlimit (1, 16, context.getInt (SlotValue::stack));
+}
+
+float groupOutFactorOf (const SlotContext& context) noexcept
+{
+    return context.dsp.simple.groupOutFactor.get (context.modulatedValue (SlotValue::utilGroupOutGain, kGroupOutGainRow),
+                                                  decibelsToGain);
+}
+
+float dcFilterPoleOf (const SlotContext& context) noexcept
+{
+    const float cutoff = std::max (0.1f, context.modulatedValue (SlotValue::utilDcFilterCutoff, kDcFilterCutoffRow));
+    const double rate = context.host.sampleRate;
+    return context.dsp.simple.dcFilterPole.get (cutoff, [rate] (float hz) { return dcFilterPole (hz, rate); });
+}
+
+struct BandSplitSettings
+{
+    float lowMidHz, midHighHz, mixPercent;
+};
+
+BandSplitSettings bandSplitSettingsOf (const SlotContext& context) noexcept
+{
+    return { context.modulatedValue (SlotValue::utilMbLowMidFreq, kBandSplitLowMidRow),
+             context.modulatedValue (SlotValue::utilMbMidHighFreq, kBandSplitMidHighRow),
+             context.modulatedValue (SlotValue::utilMbMix, kBandSplitMixRow) };
+}
+
+struct VolumeShaperSettings
+{
+    bool synced;
+    int division;
+    float periodMs;
+    int32_t period;
+    float smoothing;
+    float mixPercent;
+    const CurveTable* curve;
+};
+
+VolumeShaperSettings volumeShaperSettingsOf (const SlotContext& context) noexcept
 {
     const auto& cache = context.parameters;
-    const float gain = context.dsp.simple.gainFactor.get (
-        context.modulate (kGainRow, cache.get (SlotValue::utilGain)), decibelsToGain);
-    const int stages = juce::jlimit (1, 16, cache.getInt (SlotValue::stack));
+    const double rate = context.host.sampleRate;
+
+    VolumeShaperSettings s;
+    s.synced = cache.isOn (SlotValue::utilVolShaperSync);
+    s.division = cache.getInt (SlotValue::utilVolShaperDivision);
+    s.periodMs = s.synced ? tempoDivisionMs (s.division, context.host.bpm)
+                          : context.modulatedValue (SlotValue::utilVolShaperRate, kVolShaperRateRow);
+    s.period = volumeShaperPeriod (s.periodMs, rate);
+    s.smoothing = context.dsp.simple.volShaperSmoothing.get (
+        context.modulatedValue (SlotValue::utilVolShaperSmooth, kVolShaperSmoothRow),
+        [rate] (float percent) { return volumeShaperSmoothing (percent, rate); });
+    s.mixPercent = context.modulatedValue (SlotValue::utilVolShaperMix, kVolShaperMixRow);
+    s.curve = context.curve (context.snapshots.volShaperCurveSnapshot);
+    return s;
+}
+
+// Synced, the position within the period follows the song position.
+int32_t syncedVolumePosition (int32_t period, double songPosition, int division) noexcept
+{
+    const auto position = (int32_t) ((double) period * (double) hostLockedPhase (songPosition, division));
+    return juce::jlimit (0, period - 1, position);
+}
+
+// The display rings hold one period indexed by position, input and output at the same entry.
+void writeVolumeDisplay (ScopeRing& ring, int32_t entry, float value) noexcept
+{
+    ring.write (entry, value);
+    ring.writeIndex.store (0, std::memory_order_relaxed);
+}
+} // namespace
+
+float processGain (const SlotContext& context, int, float x) noexcept
+{
+    const float gain = gainFactorOf (context);
+    const int stages = gainStagesOf (context);
 
     // Each stage of the stack applies the gain once, in series.
     for (int stage = 0; stage < stages; ++stage)
@@ -219,10 +418,7 @@ float processGain (const SlotContext& context, int, float x) noexcept
 
 float processGroupOut (const SlotContext& context, int, float x) noexcept
 {
-    const auto& cache = context.parameters;
-    const float gain = context.dsp.simple.groupOutFactor.get (
-        context.modulate (kGroupOutGainRow, cache.get (SlotValue::utilGroupOutGain)), decibelsToGain);
-    return x * gain;
+    return x * groupOutFactorOf (context);
 }
 
 float processScope (const SlotContext& context, int channel, float x) noexcept
@@ -233,78 +429,212 @@ float processScope (const SlotContext& context, int channel, float x) noexcept
 
 float processDcFilter (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
-    auto& simple = context.dsp.simple;
-    auto& state = simple.dcFilter[channel];
-
-    const float cutoff = std::max (0.1f, context.modulate (kDcFilterCutoffRow, cache.get (SlotValue::utilDcFilterCutoff)));
-    const double rate = context.host.sampleRate;
-    const float r = simple.dcFilterPole.get (cutoff, [rate] (float hz) { return dcFilterPole (hz, rate); });
-
-    // The history keeps only finite values, so one bad input sample costs one output sample
-    // instead of silencing the filter for good.
-    const float y = finiteOrZero (x - state.lastInput + r * state.lastOutput);
-    state.lastInput = finiteOrZero (x);
-    state.lastOutput = y;
-    return y;
+    const float r = dcFilterPoleOf (context);
+    return dcFilterStep (context.dsp.simple.dcFilter[channel], r, x);
 }
 
 float processBandSplit (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
     auto& dsp = context.dsp;
+    const auto s = bandSplitSettingsOf (context);
 
     processBandSplit (dsp.simple.bandSplit[channel], dsp.extraOut[0][channel], dsp.extraOut[1][channel],
-                      dsp.extraOut[2][channel], x,
-                      context.modulate (kBandSplitLowMidRow, cache.get (SlotValue::utilMbLowMidFreq)),
-                      context.modulate (kBandSplitMidHighRow, cache.get (SlotValue::utilMbMidHighFreq)),
-                      context.modulate (kBandSplitMixRow, cache.get (SlotValue::utilMbMix)),
-                      context.host.sampleRate);
+                      dsp.extraOut[2][channel], x, s.lowMidHz, s.midHighHz, s.mixPercent, context.host.sampleRate);
     return x;
 }
 
 float processVolumeShaper (const SlotContext& context, int channel, float x) noexcept
 {
-    const auto& cache = context.parameters;
     auto& simple = context.dsp.simple;
     auto& state = simple.volumeShaper[channel];
+    const auto s = volumeShaperSettingsOf (context);
 
-    float periodMs;
-    if (cache.isOn (SlotValue::utilVolShaperSync))
-    {
-        // Synced, the position within the period follows the song position.
-        const int division = cache.getInt (SlotValue::utilVolShaperDivision);
-        periodMs = tempoDivisionMs (division, context.host.bpm);
+    if (s.synced)
+        state.position.store (syncedVolumePosition (s.period, context.host.ppqPosition, s.division),
+                              std::memory_order_relaxed);
 
-        const int32_t period = volumeShaperPeriod (periodMs, context.host.sampleRate);
-        const auto position = (int32_t) ((double) period * (double) hostLockedPhase (context.host.ppqPosition, division));
-        state.position.store (juce::jlimit (0, period - 1, position), std::memory_order_relaxed);
-    }
-    else
-    {
-        periodMs = context.modulate (kVolShaperRateRow, cache.get (SlotValue::utilVolShaperRate));
-    }
+    const int32_t entry = volumeShaperDisplayIndex (state.position.load (std::memory_order_relaxed), s.period);
+    writeVolumeDisplay (simple.volShaperInputRings[channel], entry, x);
 
-    // The display rings hold one period indexed by position, input and output at the same entry.
-    const int32_t entry = volumeShaperDisplayIndex (state.position.load (std::memory_order_relaxed),
-                                                    volumeShaperPeriod (periodMs, context.host.sampleRate));
-    auto writeDisplay = [entry] (ScopeRing& ring, float value)
-    {
-        ring.write (entry, value);
-        ring.writeIndex.store (0, std::memory_order_relaxed);
-    };
+    const float y = shapeVolume (state, s.curve, x, s.periodMs, s.smoothing, s.mixPercent, context.host.sampleRate);
 
-    writeDisplay (simple.volShaperInputRings[channel], x);
-
-    const double rate = context.host.sampleRate;
-    const float smoothing = simple.volShaperSmoothing.get (
-        context.modulate (kVolShaperSmoothRow, cache.get (SlotValue::utilVolShaperSmooth)),
-        [rate] (float percent) { return volumeShaperSmoothing (percent, rate); });
-
-    const float y = shapeVolume (state, context.curve (context.snapshots.volShaperCurveSnapshot), x, periodMs, smoothing,
-                                 context.modulate (kVolShaperMixRow, cache.get (SlotValue::utilVolShaperMix)),
-                                 rate);
-
-    writeDisplay (simple.volShaperOutputRings[channel], y);
+    writeVolumeDisplay (simple.volShaperOutputRings[channel], entry, y);
     return y;
+}
+
+//==============================================================================
+void processGainBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const float gain = gainFactorOf (context);
+    const int stages = gainStagesOf (context);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int stage = 0; stage < stages; ++stage)
+            for (int i = 0; i < numSamples; ++i)
+                channels[channel][i] *= gain;
+}
+
+void processGroupOutBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const float gain = groupOutFactorOf (context);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            channels[channel][i] *= gain;
+}
+
+void processScopeBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    for (int channel = 0; channel < 2; ++channel)
+        context.dsp.simple.scopeRings[channel].pushBlock (channels[channel], numSamples);
+}
+
+namespace
+{
+// Whether every value of a run is finite (no infinity, no NaN).
+bool allFinite (const float* values, int count) noexcept
+{
+    bool finite = true;
+    for (int i = 0; i < count; ++i)
+        finite &= std::abs (values[i]) <= std::numeric_limits<float>::max();
+    return finite;
+}
+} // namespace
+
+void processDcFilterBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const float r = dcFilterPoleOf (context);
+    auto& filters = context.dsp.simple.dcFilter;
+    DcFilterState left = filters[0], right = filters[1];
+
+    // First the recursion alone: the history holds only finite values, so where every input and
+    // output of the piece is finite the guards would change nothing, and the result stands.
+    float outLeft[kMaxPieceLength], outRight[kMaxPieceLength];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        outLeft[i] = channels[0][i] - left.lastInput + r * left.lastOutput;
+        left = { channels[0][i], outLeft[i] };
+        outRight[i] = channels[1][i] - right.lastInput + r * right.lastOutput;
+        right = { channels[1][i], outRight[i] };
+    }
+
+    if (allFinite (channels[0], numSamples) && allFinite (channels[1], numSamples) && allFinite (outLeft, numSamples)
+        && allFinite (outRight, numSamples))
+    {
+        std::copy_n (outLeft, numSamples, channels[0]);
+        std::copy_n (outRight, numSamples, channels[1]);
+        filters[0] = left;
+        filters[1] = right;
+        return;
+    }
+
+    // Otherwise again with the guards, both channels in one pass.
+    left = filters[0];
+    right = filters[1];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        channels[0][i] = dcFilterStep (left, r, channels[0][i]);
+        channels[1][i] = dcFilterStep (right, r, channels[1][i]);
+    }
+
+    filters[0] = left;
+    filters[1] = right;
+}
+
+void processBandSplitBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& dsp = context.dsp;
+    auto& split = dsp.simple.bandSplit;
+    const auto s = bandSplitSettingsOf (context);
+    const float m = Dsp::percentFraction (s.mixPercent);
+    float* const* ports = dsp.extraOutPiece;
+
+    for (auto& state : split)
+        designBandSplit (state, s.lowMidHz, s.midHighHz, context.host.sampleRate);
+
+    const SplitLaneSection inputLanes[4] = { lowPassLane (split[0].lowPassLow, split[0].lowSplit),
+                                             lowPassLane (split[1].lowPassLow, split[1].lowSplit),
+                                             highPassLane (split[0].highPassLow, split[0].lowSplit),
+                                             highPassLane (split[1].highPassLow, split[1].lowSplit) };
+    const SplitLaneSection highLanes[4] = { highPassLane (split[0].highPassHigh, split[0].highSplit),
+                                            highPassLane (split[1].highPassHigh, split[1].highSplit),
+                                            lowPassLane (split[0].lowPassHigh, split[0].highSplit),
+                                            lowPassLane (split[1].lowPassHigh, split[1].highSplit) };
+    auto first = loadSplitLanes (inputLanes);
+    auto second = loadSplitLanes (highLanes);
+
+    const float* left = channels[0];
+    const float* right = channels[1];
+    SplitLanes lowAndAbove {}, highAndMid {};
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lowAndAbove = tickSplitLanes (first, SplitLanes { left[i], right[i], left[i], right[i] });
+        highAndMid = tickSplitLanes (second, SplitLanes { left[i], right[i], lowAndAbove[2], lowAndAbove[3] });
+
+        // The ports' samples are written where a cable reads them; otherwise only the last
+        // sample's bands, which stay in the registers, are mixed.
+        if (ports[0] != nullptr)
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const float x = channels[channel][i];
+                const auto mixed = mixBands ({ lowAndAbove[channel], highAndMid[2 + channel], highAndMid[channel] }, x, m);
+                ports[0][2 * i + channel] = mixed.low;
+                ports[1][2 * i + channel] = mixed.mid;
+                ports[2][2 * i + channel] = mixed.high;
+            }
+    }
+
+    storeSplitLanes (first, inputLanes);
+    storeSplitLanes (second, highLanes);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const float x = channels[channel][numSamples - 1];
+        const auto last = mixBands ({ lowAndAbove[channel], highAndMid[2 + channel], highAndMid[channel] }, x, m);
+        dsp.extraOut[0][channel] = last.low;
+        dsp.extraOut[1][channel] = last.mid;
+        dsp.extraOut[2][channel] = last.high;
+    }
+}
+
+void processVolumeShaperBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    auto& simple = context.dsp.simple;
+    const auto s = volumeShaperSettingsOf (context);
+    const float m = Dsp::percentFraction (s.mixPercent);
+
+    // Synced while the host stands still, the song position and with it the position stay put.
+    const bool followsSong = s.synced && context.host.isPlaying;
+    const int32_t standingPosition = s.synced ? syncedVolumePosition (s.period, context.host.ppqPosition, s.division) : 0;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto& state = simple.volumeShaper[channel];
+        auto& inputRing = simple.volShaperInputRings[channel];
+        auto& outputRing = simple.volShaperOutputRings[channel];
+        float* x = channels[channel];
+        int32_t position = state.position.load (std::memory_order_relaxed);
+        float smoothedGain = state.smoothedGain;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (followsSong)
+                position = syncedVolumePosition (s.period, context.host.songPositionAt (i), s.division);
+            else if (s.synced)
+                position = standingPosition;
+
+            const int32_t entry = volumeShaperDisplayIndex (position, s.period);
+            writeVolumeDisplay (inputRing, entry, x[i]);
+
+            const float target = volumeTarget (s.curve, position, s.period);
+            position = nextVolumePosition (position, s.period);
+            x[i] = applyVolume (smoothedGain, target, s.smoothing, m, x[i]);
+
+            writeVolumeDisplay (outputRing, entry, x[i]);
+        }
+
+        state.position.store (position, std::memory_order_relaxed);
+        state.smoothedGain = smoothedGain;
+    }
 }

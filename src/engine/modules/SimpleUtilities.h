@@ -107,3 +107,14 @@ float processBandSplit (const SlotContext& context, int channel, float x) noexce
 float processDcFilter (const SlotContext& context, int channel, float x) noexcept;
 float processVolumeShaper (const SlotContext& context, int channel, float x) noexcept;
 float processGroupOut (const SlotContext& context, int channel, float x) noexcept;
+
+// The same over a piece at one set of settings: left in channels[0], right in channels[1], in
+// place, each sample as the per-channel form computes it. Band Split also writes its ports'
+// samples where the walk asks for them (SlotDsp::extraOutPiece) and leaves the last sample's
+// bands in the registers.
+void processGainBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+void processScopeBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+void processBandSplitBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+void processDcFilterBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+void processVolumeShaperBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+void processGroupOutBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;

@@ -31,25 +31,53 @@ void StereoUtilityState::reset()
     monoBassWarp.invalidate();
 }
 
-void panPair (float panPercent, float& left, float& right) noexcept
+namespace
+{
+// The equal-power pan's two gains at one setting: the cosine and sine of the pan angle.
+struct PanGains
+{
+    float left, right;
+};
+
+PanGains panGains (float panPercent) noexcept
 {
     const float p = juce::jlimit (-100.0f, 100.0f, panPercent);
-    const float mono = (left + right) * 0.5f;
 
     // -100 puts the angle at 0, the centre at pi/4 and 100 at pi/2; the sqrt(2) makes the centre
     // pass the mono sum at unity on both sides.
     const float angle = (p / 100.0f * 0.5f + 0.5f) * kPi * 0.5f;
-    left = std::cos (angle) * mono * kSqrt2;
-    right = std::sin (angle) * mono * kSqrt2;
+    return { std::cos (angle), std::sin (angle) };
 }
 
-void widenPair (float widthPercent, float& left, float& right) noexcept
+void panWithGains (const PanGains& gains, float& left, float& right) noexcept
 {
-    const float width = juce::jlimit (0.0f, 200.0f, widthPercent) / 100.0f;
+    const float mono = (left + right) * 0.5f;
+    left = gains.left * mono * kSqrt2;
+    right = gains.right * mono * kSqrt2;
+}
+
+float widthFactor (float widthPercent) noexcept
+{
+    return juce::jlimit (0.0f, 200.0f, widthPercent) / 100.0f;
+}
+
+void widenWithFactor (float width, float& left, float& right) noexcept
+{
     const float mid = (left + right) * 0.5f;
     const float side = (left - right) * 0.5f * width;
     left = mid + side;
     right = mid - side;
+}
+} // namespace
+
+void panPair (float panPercent, float& left, float& right) noexcept
+{
+    panWithGains (panGains (panPercent), left, right);
+}
+
+void widenPair (float widthPercent, float& left, float& right) noexcept
+{
+    widenWithFactor (widthFactor (widthPercent), left, right);
 }
 
 namespace
@@ -62,43 +90,65 @@ float monoBassWarp (float frequencyHz, double sampleRate) noexcept
     return std::tan (kPi * f / rate);
 }
 
-void makeLowBandMono (MonoBassState (&state)[2], float g, float amountPercent, float& left, float& right) noexcept
+// Two-pole state-variable low-pass with damping 2 (Q 0.5): no overshoot, so the mono low band
+// never rings against the sides it replaces. Its coefficients for a warp g, with the amount.
+struct MonoBassCoefficients
 {
-    // Two-pole state-variable low-pass with damping 2 (Q 0.5): no overshoot, so the mono low band
-    // never rings against the sides it replaces.
+    float a1, a2, a3, amount;
+};
+
+MonoBassCoefficients monoBassCoefficients (float g, float amountPercent) noexcept
+{
     const float a1 = 1.0f / (1.0f + g * (g + 2.0f));
     const float a2 = g * a1;
     const float a3 = g * a2;
+    return { a1, a2, a3, Dsp::percentFraction (amountPercent) };
+}
 
-    auto lowBand = [a1, a2, a3] (MonoBassState& s, float x) noexcept
-    {
-        const float d = x - s.ic2eq;
-        const float p = a1 * s.ic1eq + a2 * d;
-        const float q = s.ic2eq + a2 * s.ic1eq + a3 * d;
-        s.ic1eq = 2.0f * p - s.ic1eq;
-        s.ic2eq = 2.0f * q - s.ic2eq;
+float monoBassLowBand (const MonoBassCoefficients& c, MonoBassState& s, float x) noexcept
+{
+    const float d = x - s.ic2eq;
+    const float p = c.a1 * s.ic1eq + c.a2 * d;
+    const float q = s.ic2eq + c.a2 * s.ic1eq + c.a3 * d;
+    s.ic1eq = 2.0f * p - s.ic1eq;
+    s.ic2eq = 2.0f * q - s.ic2eq;
 
-        // A non-finite input must not stay in the integrators: the stereo path silences this
-        // sample, and the filter starts again from rest.
-        if (! std::isfinite (s.ic1eq) || ! std::isfinite (s.ic2eq))
-            s = {};
-        return q;
-    };
+    // A non-finite input must not stay in the integrators: the stereo path silences this
+    // sample, and the filter starts again from rest.
+    if (! std::isfinite (s.ic1eq) || ! std::isfinite (s.ic2eq))
+        s = {};
+    return q;
+}
 
-    const float lowLeft = lowBand (state[0], left);
-    const float lowRight = lowBand (state[1], right);
+void makeLowBandMono (const MonoBassCoefficients& c, MonoBassState& leftState, MonoBassState& rightState, float& left,
+                      float& right) noexcept
+{
+    const float lowLeft = monoBassLowBand (c, leftState, left);
+    const float lowRight = monoBassLowBand (c, rightState, right);
     const float lowMono = (lowLeft + lowRight) * 0.5f;
-    const float amount = Dsp::percentFraction (amountPercent);
 
-    left = left + amount * (lowMono - lowLeft);
-    right = right + amount * (lowMono - lowRight);
+    left = left + c.amount * (lowMono - lowLeft);
+    right = right + c.amount * (lowMono - lowRight);
+}
+
+// The Mono Bass settings of this sample (or piece): the coefficients at the slot's frequency and
+// amount, the warp kept until the frequency changes.
+MonoBassCoefficients readMonoBass (const SlotContext& context) noexcept
+{
+    const auto& cache = context.parameters;
+    const float frequency = context.modulate (kMonoBassFreqRow, cache.get (SlotValue::utilMonoBassFreq));
+    const float amount = context.modulate (kMonoBassAmountRow, cache.get (SlotValue::utilMonoBassAmount));
+    const double rate = context.host.sampleRate;
+    const float g = context.dsp.stereo.monoBassWarp.get (frequency, [rate] (float hz) { return monoBassWarp (hz, rate); });
+    return monoBassCoefficients (g, amount);
 }
 } // namespace
 
 void monoBassPair (MonoBassState (&state)[2], float frequencyHz, float amountPercent, double sampleRate,
                    float& left, float& right) noexcept
 {
-    makeLowBandMono (state, monoBassWarp (frequencyHz, sampleRate), amountPercent, left, right);
+    makeLowBandMono (monoBassCoefficients (monoBassWarp (frequencyHz, sampleRate), amountPercent), state[0], state[1],
+                     left, right);
 }
 
 void processPan (const SlotContext& context, float& left, float& right) noexcept
@@ -115,11 +165,43 @@ void processStereoWidth (const SlotContext& context, float& left, float& right) 
 
 void processMonoBass (const SlotContext& context, float& left, float& right) noexcept
 {
-    const auto& cache = context.parameters;
-    const float frequency = context.modulate (kMonoBassFreqRow, cache.get (SlotValue::utilMonoBassFreq));
-    const float amount = context.modulate (kMonoBassAmountRow, cache.get (SlotValue::utilMonoBassAmount));
     auto& stereo = context.dsp.stereo;
-    const double rate = context.host.sampleRate;
-    const float g = stereo.monoBassWarp.get (frequency, [rate] (float hz) { return monoBassWarp (hz, rate); });
-    makeLowBandMono (stereo.monoBass, g, amount, left, right);
+    makeLowBandMono (readMonoBass (context), stereo.monoBass[0], stereo.monoBass[1], left, right);
+}
+
+void processPanBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const auto& cache = context.parameters;
+    const auto gains = panGains (context.modulate (kPanRow, cache.get (SlotValue::utilPan)));
+    float* left = channels[0];
+    float* right = channels[1];
+
+    for (int i = 0; i < numSamples; ++i)
+        panWithGains (gains, left[i], right[i]);
+}
+
+void processStereoWidthBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const auto& cache = context.parameters;
+    const float width = widthFactor (context.modulate (kWidthRow, cache.get (SlotValue::utilWidth)));
+    float* left = channels[0];
+    float* right = channels[1];
+
+    for (int i = 0; i < numSamples; ++i)
+        widenWithFactor (width, left[i], right[i]);
+}
+
+void processMonoBassBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
+{
+    const auto coefficients = readMonoBass (context);
+    auto& stereo = context.dsp.stereo;
+    MonoBassState leftState = stereo.monoBass[0], rightState = stereo.monoBass[1];
+    float* left = channels[0];
+    float* right = channels[1];
+
+    for (int i = 0; i < numSamples; ++i)
+        makeLowBandMono (coefficients, leftState, rightState, left[i], right[i]);
+
+    stereo.monoBass[0] = leftState;
+    stereo.monoBass[1] = rightState;
 }

@@ -42,3 +42,9 @@ void monoBassPair (MonoBassState (&state)[2], float frequencyHz, float amountPer
 void processPan (const SlotContext& context, float& left, float& right) noexcept;
 void processStereoWidth (const SlotContext& context, float& left, float& right) noexcept;
 void processMonoBass (const SlotContext& context, float& left, float& right) noexcept;
+
+// The same over a piece at one set of settings: left in channels[0], right in channels[1], in
+// place, each sample as the stereo form computes it.
+void processPanBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+void processStereoWidthBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;
+void processMonoBassBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept;

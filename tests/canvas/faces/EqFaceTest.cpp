@@ -164,16 +164,21 @@ TEST (EqFace, TheCurveKeyFollowsOnlyWhatTheCurveDraws)
     EXPECT_EQ (eqCurveKey (beyondCount, faceCard), key);
 }
 
-TEST (EqFace, TheLowerBandWinsAndBypassedDotsStillCount)
+TEST (EqFace, TheNearerBandWinsTiesGoLowAndBypassedDotsStillCount)
 {
-    // Bands 0 and 1 both lie within 7 px of the point; band 2 is bypassed.
+    // Bands 0 and 1 both lie within 10 px of the point, as far from it; band 2 is bypassed.
     const auto v = advancedEq ({ eqBand (Type::bell, 2000.0f, 3.0f), eqBand (Type::bell, 2000.0f, 6.0f),
                                eqBand (Type::bell, 20.0f, 0.0f, 1, true) });
     const juce::Point<int> between { (int) (faceX0 + faceWidth * 2.0f / 3.0f), (int) faceCentreY - 6 };
 
     EXPECT_EQ (eqBandAt (v, faceCard, between), 0);
     EXPECT_EQ (eqBandAt (v, faceCard, { (int) faceX0 + 7, (int) faceCentreY }), 2);
-    EXPECT_EQ (eqBandAt (v, faceCard, { (int) faceX0 + 5, (int) faceCentreY + 5 }), -1) << "7.07 px away";
+    EXPECT_EQ (eqBandAt (v, faceCard, { (int) faceX0 + 5, (int) faceCentreY + 5 }), 2) << "7.07 px away";
+    EXPECT_EQ (eqBandAt (v, faceCard, { (int) faceX0 + 7, (int) faceCentreY + 8 }), -1) << "10.6 px away";
+
+    // A dot drawn 7 px across takes presses 20 px across; of two, the nearer one.
+    EXPECT_EQ (eqBandAt (v, faceCard, between.translated (0, -3)), 1);
+    EXPECT_EQ (eqBandAt (v, faceCard, between.translated (0, 3)), 0);
     EXPECT_EQ (eqBandAt (advancedEq ({}), faceCard, between), -1);
 
     EXPECT_TRUE (eqGraphContains (faceCard, { 304, 430 }));

@@ -56,7 +56,11 @@ TEST (DistortionCurves, StatefulAndUnknownCurvesDrawAsTanh)
 {
     for (int type : { 0, 3, 9, 12, 16, 18, 19, 20, 21, -1, 1000 })
         for (float x : { -3.0f, -0.4f, 0.0f, 0.7f, 2.5f })
-            EXPECT_EQ (shapeDistortion (type, x), std::tanh (x)) << "type " << type;
+        {
+            // The soft clip's own curve, within a part per million of the library's tanh.
+            EXPECT_EQ (shapeDistortion (type, x), shapeDistortion (0, x)) << "type " << type;
+            EXPECT_NEAR (shapeDistortion (type, x), std::tanh (x), 1.0e-6f * std::abs (std::tanh (x))) << "type " << type;
+        }
 }
 
 TEST (DistortionCurves, BitcrushLevelsFollowTheDrive)

@@ -1,6 +1,7 @@
 #include "UtilityModuleFixture.h"
 
 #include "engine/modules/DynamicsModules.h"
+#include "engine/modules/ApproxMath.h"
 #include "engine/modules/DspPrimitives.h"
 
 #include <string>
@@ -416,7 +417,7 @@ struct PlainOtt
             const float k = v < target ? followers.attack : followers.release;
             return k * v + (1.0f - k) * target;
         };
-        const auto dB = [] (float v) { return 20.0f * std::log10 (std::max (v, 1.0e-6f)); };
+        const auto dB = [] (float v) { return 20.0f * Dsp::approxLog10 (std::max (v, 1.0e-6f)); };
 
         float bands[3];
         processBandSplit (split, bands[0], bands[1], bands[2], x, 300.0f, 3000.0f, 100.0f, sampleRate);
@@ -427,12 +428,12 @@ struct PlainOtt
             down[b] = follow (down[b], std::abs (bands[b]));
             const float levelDown = dB (down[b]);
             const float gD = levelDown > -18.0f ? (-18.0f + (levelDown + 18.0f) / 6.0f) - levelDown : 0.0f;
-            const float y1 = Dsp::finiteOrZero (bands[b] * Dsp::decibelsToGain (gD));
+            const float y1 = Dsp::finiteOrZero (bands[b] * Dsp::approxDecibelsToGain (gD));
 
             up[b] = follow (up[b], std::abs (y1));
             const float levelUp = dB (up[b]);
             const float gU = levelUp < -18.0f ? (-18.0f + (levelUp + 18.0f) / 6.0f) - levelUp : 0.0f;
-            const float y2 = Dsp::finiteOrZero (y1 * Dsp::decibelsToGain (gU));
+            const float y2 = Dsp::finiteOrZero (y1 * Dsp::approxDecibelsToGain (gU));
 
             y += bands[b] * (1.0f - depth) + y2 * depth;
         }

@@ -65,8 +65,8 @@ TEST (PitchShift, StartsSplicingAtSixteenSamplesWhileHistoryIsShort)
     int firstSplice = -1;
     for (int i = 0; i < 200 && firstSplice < 0; ++i)
     {
-        float l, r;
-        processPitchShifter (s, l, r, 0.0f, 0.0f, 12.0f, 60.0f, 100.0f, 1.0f);
+        float l = 0.0f, r = 0.0f;
+        processPitchShifter (s, &l, &r, 1, 12.0f, 60.0f, 100.0f, 1.0f);
         if (i > 0 && s.delay > lastDelay)
             firstSplice = i;
         lastDelay = s.delay;
@@ -109,8 +109,8 @@ TEST (PitchShift, SpliceWaitsForAnOnsetBetweenHeadAndTarget)
         s.onsetFlags.write ((size_t) (((s.envelopeWriteIndex - lag) % m + m) % m), 1.0f);
 
         const double before = s.delay;
-        float l, r;
-        processPitchShifter (s, l, r, 0.0f, 0.0f, c.semitones, 60.0f, 100.0f, 1.0f);
+        float l = 0.0f, r = 0.0f;
+        processPitchShifter (s, &l, &r, 1, c.semitones, 60.0f, 100.0f, 1.0f);
         EXPECT_EQ (std::abs (s.delay - before) > 100.0, c.expectSplice);
     }
 }
@@ -128,8 +128,8 @@ TEST (PitchShift, ExtremeSettingsKeepTheHeadInsideTheBuffer)
         {
             // Drum-like bursts every quarter second over quiet noise.
             const float x = noise.next() * ((i % 11025) < 400 ? 3.0f : 0.05f);
-            float l, r;
-            processPitchShifter (s, l, r, x, -x, semitones, 120.0f, 100.0f, 0.002f);
+            float l = x, r = -x;
+            processPitchShifter (s, &l, &r, 1, semitones, 120.0f, 100.0f, 0.002f);
             ASSERT_TRUE (std::isfinite (l) && std::isfinite (r));
             ASSERT_GE (s.delay, -1.0);
             ASSERT_LT (s.delay, (double) s.bufferL.size());

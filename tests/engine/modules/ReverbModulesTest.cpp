@@ -4,9 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <limits>
+
 namespace
 {
 using Thudvane::UtilKind;
+
+// The index of the first sample whose bits differ, or -1.
+int firstBitDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        if (std::bit_cast<uint32_t> (a[i]) != std::bit_cast<uint32_t> (b[i]))
+            return (int) i;
+    return a.size() == b.size() ? -1 : (int) std::min (a.size(), b.size());
+}
 
 double energy (const std::vector<float>& x, size_t from, size_t to)
 {
@@ -26,11 +39,150 @@ struct ReverbRun
 
     float step (int mode, float in, float size = 50.0f, float damp = 50.0f, float mix = 100.0f)
     {
-        float l = 0.0f, r = 0.0f;
-        processReverbModule (*state, mode, l, r, in, in, size, damp, mix, rate);
+        float l = in, r = in;
+        processReverbModule (*state, mode, &l, &r, 1, size, damp, mix, rate);
         return l;
     }
 };
+
+// The Hall and Plate network is the comb and all-pass reverb of JUCE's juce::Reverb, computed in
+// lanes and runs: at every rate, over runs of any length, through setting changes (with their
+// glides), clears and silence (where the tails flush to zero), its output keeps juce::Reverb's bits.
+TEST (ReverbModule, CombNetworkMatchesJuceReverbBitForBit)
+{
+    for (const double rate : { 8000.0, 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        struct Settings
+        {
+            float roomSize, damping, wet, dry;
+        };
+        const Settings settings[] = { { 0.5f, 0.5f, 0.35f, 0.325f }, { 0.9f, 0.1f, 1.0f, 0.0f },
+                                      { 0.25f, 0.125f, 0.6f, 0.2f }, { 1.0f, 0.0f, 0.5f, 0.25f } };
+
+        juce::Reverb reference;
+        auto parametersOf = [] (const Settings& s)
+        {
+            juce::Reverb::Parameters p;
+            p.roomSize = s.roomSize;
+            p.damping = s.damping;
+            p.wetLevel = s.wet;
+            p.dryLevel = s.dry;
+            p.width = 1.0f;
+            p.freezeMode = 0.0f;
+            return p;
+        };
+        reference.setParameters (parametersOf (settings[0]));
+        reference.setSampleRate (rate);
+
+        auto network = std::make_unique<CombAllpassNetwork>();
+        network->prepare (rate);
+        network->settleSettings (settings[0].roomSize, settings[0].damping, settings[0].wet, settings[0].dry);
+
+        Noise noise;
+        uint32_t lengths = 7u;
+        int total = 0;
+        for (int run = 0; total < (int) rate * 3; ++run)
+        {
+            lengths = lengths * 1103515245u + 12345u;
+            const int length = 1 + (int) ((lengths >> 16) % 150u);
+
+            if (run % 40 == 13)
+            {
+                const auto& s = settings[(size_t) (run / 40 + 1) % std::size (settings)];
+                reference.setParameters (parametersOf (s));
+                network->setSettings (s.roomSize, s.damping, s.wet, s.dry);
+            }
+            if (run == 200)
+            {
+                reference.reset();
+                network->clear();
+            }
+
+            // Sound, then a stretch of silence in which the tail dies away.
+            const bool silent = (total / (int) (rate * 0.5)) % 2 == 1;
+            std::vector<float> left ((size_t) length), right ((size_t) length);
+            for (int i = 0; i < length; ++i)
+            {
+                left[(size_t) i] = silent ? 0.0f : noise.next();
+                right[(size_t) i] = silent ? 0.0f : noise.next();
+            }
+            auto expectedLeft = left, expectedRight = right;
+            reference.processStereo (expectedLeft.data(), expectedRight.data(), length);
+            network->process (left.data(), right.data(), length);
+
+            ASSERT_EQ (firstBitDifference (left, expectedLeft), -1) << "left, after sample " << total;
+            ASSERT_EQ (firstBitDifference (right, expectedRight), -1) << "right, after sample " << total;
+            total += length;
+        }
+    }
+}
+
+// Every reverb and mode over runs of any length gives the bits of the same samples run one by one,
+// through a mode change (its clear and fade) and a change of settings.
+TEST (ReverbModules, RunsGiveTheBitsOfSingleSamples)
+{
+    struct Case
+    {
+        UtilKind kind;
+        int mode, nextMode;
+    };
+    const Case cases[] = { { UtilKind::reverb, ReverbState::hall, ReverbState::plate },
+                           { UtilKind::reverb, ReverbState::spring, ReverbState::hall },
+                           { UtilKind::advancedReverb, 0, 3 },
+                           { UtilKind::advancedReverb, 2, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (int) c.kind << " mode " << c.mode);
+        auto runs = std::make_unique<ReverbFamilyState>();
+        auto single = std::make_unique<ReverbFamilyState>();
+        runs->prepare (48000.0);
+        single->prepare (48000.0);
+
+        auto process = [&c] (ReverbFamilyState& state, int mode, float size, float* l, float* r, int count)
+        {
+            if (c.kind == UtilKind::reverb)
+            {
+                processReverbModule (state.reverb, mode, l, r, count, size, 40.0f, 80.0f, 48000.0);
+                return;
+            }
+            AdvancedReverbSettings settings;
+            settings.mode = mode;
+            settings.sizePercent = size;
+            settings.decayPercent = 90.0f;
+            settings.depthPercent = 100.0f;
+            settings.preDelayMs = 3.3f;
+            settings.widthPercent = 70.0f;
+            settings.highPassHz = 80.0f;
+            settings.lowPassHz = 9000.0f;
+            settings.mixPercent = 75.0f;
+            processAdvancedReverbModule (state.advancedReverb, settings, l, r, count, 48000.0);
+        };
+
+        Noise noise;
+        int total = 0;
+        for (const int length : { 64, 1, 37, 200, 3, 64, 64, 511, 16, 5000, 64, 250 })
+        {
+            const int mode = total > 3000 ? c.nextMode : c.mode;
+            const float size = total > 6000 ? 85.0f : 30.0f;
+            std::vector<float> left ((size_t) length), right ((size_t) length);
+            for (int i = 0; i < length; ++i)
+            {
+                left[(size_t) i] = noise.next();
+                right[(size_t) i] = i == 7 ? std::numeric_limits<float>::infinity() : noise.next();
+            }
+            auto singleLeft = left, singleRight = right;
+            process (*runs, mode, size, left.data(), right.data(), length);
+            for (int i = 0; i < length; ++i)
+                process (*single, mode, size, &singleLeft[(size_t) i], &singleRight[(size_t) i], 1);
+
+            ASSERT_EQ (firstBitDifference (left, singleLeft), -1) << "left, after sample " << total;
+            ASSERT_EQ (firstBitDifference (right, singleRight), -1) << "right, after sample " << total;
+            total += length;
+        }
+    }
+}
 
 TEST (ReverbModule, SpringTailDecaysInsteadOfGrowing)
 {

@@ -48,8 +48,8 @@ struct Player
     std::pair<float, float> step()
     {
         float l = 0.0f, r = 0.0f;
-        processSamplePlayerKernel (state, sample.get(), sourceRate, ampCurve.get(), pitchCurve.get(), settings, l, r,
-                                  engineRate);
+        processSamplePlayerKernel (state, sample.get(), sourceRate, ampCurve.get(), pitchCurve.get(), settings, &l, &r,
+                                   1, engineRate);
         return { l, r };
     }
 
