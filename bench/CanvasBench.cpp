@@ -44,8 +44,8 @@ void fillCanvasPatch (ThudvaneAudioProcessor& processor)
         static const char* const subKinds[] = { nullptr, "filterType", "distCurve", "dynKind", "utilKind", "eqMode" };
         setParameter (processor, slotParamId (slot, "kind"), (float) entry.kind);
         setParameter (processor, slotParamId (slot, subKinds[entry.kind]), (float) entry.sub);
-        processor.setLayoutProperty (juce::Identifier ("x" + juce::String (slot)), 20 + (slot % 9) * 262, false);
-        processor.setLayoutProperty (juce::Identifier ("y" + juce::String (slot)), 270 + (slot / 9) * 232, false);
+        processor.layout().set (juce::Identifier ("x" + juce::String (slot)), 20 + (slot % 9) * 262, false);
+        processor.layout().set (juce::Identifier ("y" + juce::String (slot)), 270 + (slot / 9) * 232, false);
 
         if (entry.kind == 5)
         {
@@ -98,7 +98,7 @@ const Bench::Registration canvasFrame ("ui patch canvas", []
     auto processor = std::make_unique<ThudvaneAudioProcessor>();
     processor->isMouseButtonDown = [] { return false; };
     fillCanvasPatch (*processor);
-    processor->replaceCables (canvasCables());
+    processor->cables().replaceCables (canvasCables());
 
     Bench::SilentUiHost host;
     PatchCanvasComponent canvas (*processor, host);
@@ -113,7 +113,7 @@ const Bench::Registration canvasFrame ("ui patch canvas", []
     if (shownCards != kNumSlotNodes + 2)
         std::printf ("only %d cards shown: the case below measures the wrong thing\n", shownCards);
 
-    const int cableCount = (int) processor->getConnections().size();
+    const int cableCount = (int) processor->cables().getConnections().size();
     int loops = 0;
     for (const auto feedback : canvas.getCableFrame().feedback)
         loops += feedback != 0 ? 1 : 0;
@@ -131,10 +131,10 @@ const Bench::Registration canvasFrame ("ui patch canvas", []
 
     // The cable layer's share of the frame: the same canvas without cables.
     {
-        processor->replaceCables ({});
+        processor->cables().replaceCables ({});
         paintWhole (canvas);
         const double withoutCables = Bench::paintSeconds (canvas, 5);
-        processor->replaceCables (canvasCables());
+        processor->cables().replaceCables (canvasCables());
         paintWhole (canvas);
         std::printf ("%-58s %10.3f ms  (%.0f %% of the frame)\n", "  of which cables, ports and handles",
                      (frame - withoutCables) * 1000.0, 100.0 * (frame - withoutCables) / frame);

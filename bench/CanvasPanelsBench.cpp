@@ -28,10 +28,10 @@ void makeBenchGroups (ThudvaneAudioProcessor& processor)
             setPanelBenchParameter (processor, slotParamId (slot, "kind"), 4.0f);
             setPanelBenchParameter (processor, slotParamId (slot, "utilKind"), (float) sub);
         }
-        processor.setLayoutProperty (juce::Identifier ("groupOutSlot" + juce::String (in)), out, false);
-        processor.setLayoutProperty (juce::Identifier ("groupId" + juce::String (out)), in, false);
+        processor.layout().set (juce::Identifier ("groupOutSlot" + juce::String (in)), out, false);
+        processor.layout().set (juce::Identifier ("groupId" + juce::String (out)), in, false);
         if (group % 2 == 0)
-            processor.setLayoutProperty (juce::Identifier ("groupName" + juce::String (in)), "Bus " + juce::String (group), false);
+            processor.layout().set (juce::Identifier ("groupName" + juce::String (in)), "Bus " + juce::String (group), false);
     }
 }
 
@@ -78,8 +78,8 @@ const Bench::Registration quickAddFrame ("ui quick-add panel", []
 
     auto processor = std::make_unique<ThudvaneAudioProcessor>();
     processor->isMouseButtonDown = [] { return false; };
-    processor->setLayoutProperty (juce::Identifier ("recentModules"), "3:0,4:4,1:1,5:0,2:0", false);
-    processor->setLayoutProperty (juce::Identifier ("favoriteModules"), "4:19,4:20,4:27,3:5", false);
+    processor->layout().set (juce::Identifier ("recentModules"), "3:0,4:4,1:1,5:0,2:0", false);
+    processor->layout().set (juce::Identifier ("favoriteModules"), "4:19,4:20,4:27,3:5", false);
 
     Bench::SilentUiHost host;
     PatchCanvasComponent canvas (*processor, host);

@@ -240,7 +240,7 @@ void freehandEvents (ThudvaneAudioProcessor& processor, UiHost& host)
     const double install = Bench::bestOf (200, [&]
     {
         values[64] = (++flip % 2) != 0 ? 0.5f : -0.5f;
-        processor.setCurve (CurveFamily::distortion, slot + 1, values);
+        processor.curves().setCurve (CurveFamily::distortion, slot + 1, values);
     });
     processor.closePendingTransaction();
 

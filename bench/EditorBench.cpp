@@ -72,9 +72,9 @@ const Bench::Registration editorFrame ("ui editor window", []
     auto processor = std::make_unique<ThudvaneAudioProcessor>();
     processor->isMouseButtonDown = [] { return false; };
     fillEditorBenchPatch (*processor);
-    processor->setLayoutProperty (Thudvane::LayoutKeys::editorWidth, 1280, false);
-    processor->setLayoutProperty (Thudvane::LayoutKeys::editorHeight, 925, false);
-    processor->setLayoutProperty (Thudvane::LayoutKeys::uiScale, 1.0, false);
+    processor->layout().set (Thudvane::LayoutKeys::editorWidth, 1280, false);
+    processor->layout().set (Thudvane::LayoutKeys::editorHeight, 925, false);
+    processor->layout().set (Thudvane::LayoutKeys::uiScale, 1.0, false);
 
     Bench::SilentUiHost host;
     const double before = residentBytes();

@@ -66,7 +66,7 @@ const Bench::Registration engineMemory ("engine memory", []
 {
     const double before = residentBytes();
     auto processor = makePreparedProcessor();
-    processor->engine.takeCableSnapshot (ThudvaneAudioProcessor::defaultCables());
+    processor->engine.takeCableSnapshot (Thudvane::CableList::defaultCables());
     engineSecondsPerSample (processor->engine, 48000);
     const double after = residentBytes();
 
@@ -111,7 +111,7 @@ const Bench::Registration engineEmpty ("engine empty patch", []
 const Bench::Registration engineDefault ("engine default patch", []
 {
     auto processor = makePreparedProcessor();
-    processor->engine.takeCableSnapshot (ThudvaneAudioProcessor::defaultCables());
+    processor->engine.takeCableSnapshot (Thudvane::CableList::defaultCables());
     Bench::printCost ("engine, default patch (input -> Filter -> Distortion -> output)", engineSecondsPerSample (processor->engine),
                       biquadUnit(), 300.0);
 });
@@ -128,7 +128,7 @@ void installEmptyPatch (ThudvaneAudioProcessor& processor)
 {
     for (int s = 0; s < ModuleEngine::numSlots; ++s)
         setParameter (processor, slotParamId (s, "kind"), 0.0f);
-    processor.replaceCables ({});
+    processor.cables().replaceCables ({});
     processor.engine.takeCableSnapshot ({});
 }
 

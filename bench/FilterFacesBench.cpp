@@ -51,8 +51,8 @@ const Bench::Registration filterFacesFrame ("ui filter card faces", []
     setFaceParameter (p, autoFilter, "utilAutoFilterType", 1.0f);
     for (int slot = 0; slot < 4; ++slot)
     {
-        p.setLayoutProperty (juce::Identifier ("x" + juce::String (slot)), 20 + slot * 262, false);
-        p.setLayoutProperty (juce::Identifier ("y" + juce::String (slot)), 270, false);
+        p.layout().set (juce::Identifier ("x" + juce::String (slot)), 20 + slot * 262, false);
+        p.layout().set (juce::Identifier ("y" + juce::String (slot)), 270, false);
     }
 
     Bench::SilentUiHost host;

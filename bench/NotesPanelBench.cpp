@@ -23,8 +23,8 @@ const Bench::Registration notesPanel ("ui notes panel", []
         processor->setModuleName (i, "Module " + juce::String (i + 1));
     }
     processor->closePendingTransaction();
-    processor->addPin ("Verse");
-    processor->addPin ("Chorus");
+    processor->history().addPin ("Verse");
+    processor->history().addPin ("Chorus");
     setProjectNotes (*processor, "Kick bus at -6 dB\nbass mono below 120 Hz\ncheck the reverb tail");
 
     Bench::SilentUiHost host;

@@ -20,13 +20,13 @@ void fillPatch (ThudvaneAudioProcessor& p)
 
     for (int slot = 0; slot < 16; ++slot)
     {
-        p.addCable (slot - 1, slot, 0, 80.0f);
+        p.cables().addCable (slot - 1, slot, 0, 80.0f);
         p.setModuleName (slot, "Module " + juce::String (slot));
-        p.setDistCurvePoint (slot, slot, 0.5f);
-        p.setVolShaperCurvePoint (slot, 100 - slot, 0.25f);
+        p.curves().setCurvePoint (CurveFamily::distortion, slot, slot, 0.5f);
+        p.curves().setCurvePoint (CurveFamily::volumeShaper, slot, 100 - slot, 0.25f);
     }
 
-    p.setLfoCurvePoint (0, 10, -0.5f);
+    p.curves().setCurvePoint (CurveFamily::lfo, 0, 10, -0.5f);
 }
 
 const Bench::Registration hostState ("state", []
@@ -72,13 +72,13 @@ const Bench::Registration pinRestore ("pins", []
 
     // The pin holds one full patch, the processor another: every restore changes every value.
     fillPatch (*processor);
-    processor->addPin ("Full");
+    processor->history().addPin ("Full");
 
     const auto& parameters = processor->getParameters();
     for (int i = 0; i < parameters.size(); i += 3)
         parameters[i]->setValueNotifyingHost (0.61f);
     processor->setModuleName (40, "Later");
-    processor->addCable (20, 64, 0, 30.0f);
+    processor->cables().addCable (20, 64, 0, 30.0f);
     processor->closePendingTransaction();
 
     // The host's blob of the same patch, without the pin, so both sides read one patch.
@@ -92,7 +92,7 @@ const Bench::Registration pinRestore ("pins", []
 
     // The least any restore of every value must do: one pass writing each entry of the parameter
     // tree in place, alternating between the two patches so that every write changes the value.
-    const auto pinParameters = processor->pinsTree.getChild (0).getChildWithName (Thudvane::StateKeys::stateType)
+    const auto pinParameters = processor->history().tree().getChild (0).getChildWithName (Thudvane::StateKeys::stateType)
                                    .getChildWithName (Thudvane::StateKeys::parametersType);
     const auto currentParameters = processor->apvts.state.createCopy();
 
@@ -109,7 +109,7 @@ const Bench::Registration pinRestore ("pins", []
 
     for (int i = 0; i < runs; ++i)
     {
-        restore = std::min (restore, Bench::bestOf (1, [&] { processor->restorePin (0); }));
+        restore = std::min (restore, Bench::bestOf (1, [&] { processor->history().restorePin (0); }));
         undo = std::min (undo, Bench::bestOf (1, [&] { processor->undo(); }));
 
         // Also clears the history, so the pin restores do not pile up in it.

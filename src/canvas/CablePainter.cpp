@@ -100,7 +100,7 @@ const CableFrame& PatchCanvasComponent::getCableFrame()
 
     if (! cableFrame.has_value() || revision != cableFrameRevision || view != cableFrameView)
     {
-        cableFrame = makeCableFrame (model, geometry(), view, processor.getConnections());
+        cableFrame = makeCableFrame (model, geometry(), view, processor.cables().getConnections());
         cableFrameRevision = revision;
         cableFrameView = view;
     }

@@ -44,7 +44,7 @@ juce::String slotPrefix (int slot)
 bool hasLayoutKey (ThudvaneAudioProcessor& processor, const juce::Identifier& key)
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return processor.layoutTree.hasProperty (key);
+    return processor.layout().has (key);
 }
 
 juce::String formatModuleList (const std::vector<std::pair<int, int>>& pairs)
@@ -83,8 +83,8 @@ juce::Point<int> PatchCanvasComponent::defaultAddPoint() const
 
 void PatchCanvasComponent::writeCardPosition (int slot, juce::Point<int> position)
 {
-    processor.setLayoutProperty (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::cardX, slot), (float) position.x, true);
-    processor.setLayoutProperty (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::cardY, slot), (float) position.y, true);
+    processor.layout().set (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::cardX, slot), (float) position.x, true);
+    processor.layout().set (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::cardY, slot), (float) position.y, true);
 }
 
 void PatchCanvasComponent::setUpModule (int slot, int kind, int sub)
@@ -95,7 +95,7 @@ void PatchCanvasComponent::setUpModule (int slot, int kind, int sub)
     // module starts without them (a stale group tie would hide it in another view).
     for (auto* stem : kEditCardKeyStems)
         if (const auto key = Thudvane::LayoutKeys::indexedKey (stem, slot); hasLayoutKey (processor, key))
-            processor.removeLayoutProperty (key.toString());
+            processor.layout().remove (key.toString());
 
     processor.setParameterById (prefix, "kind", (float) kind);
 
@@ -162,11 +162,11 @@ void PatchCanvasComponent::clearSlot (int slot)
 
     for (auto* stem : kEditCardKeyStems)
         if (const auto key = Thudvane::LayoutKeys::indexedKey (stem, slot); hasLayoutKey (processor, key))
-            processor.removeLayoutProperty (key.toString());
+            processor.layout().remove (key.toString());
 
-    const auto cables = processor.getConnections();
+    const auto cables = processor.cables().getConnections();
     if (std::any_of (cables.begin(), cables.end(), [slot] (const PatchCable& c) { return c.src == slot || c.dest == slot; }))
-        processor.removeModuleCables (slot);
+        processor.cables().removeModuleCables (slot);
 
     // Modulation rows aimed at the slot keep their source and amount and aim at nothing.
     for (int row = 0; row < Thudvane::kNumModRows; ++row)
@@ -195,16 +195,16 @@ void PatchCanvasComponent::clearSlot (int slot)
     }
 
     for (auto family : kEditSlotCurveFamilies)
-        if (processor.getCurve (family, slot) != nullptr || hasLayoutKey (processor, ThudvaneAudioProcessor::curveKey (family, slot)))
-            processor.clearCurve (family, slot);
+        if (processor.curves().getCurve (family, slot) != nullptr || hasLayoutKey (processor, Thudvane::CurveStore::curveKey (family, slot)))
+            processor.curves().clearCurve (family, slot);
 
     for (auto* stem : kEditCurveNodeStems)
         if (const auto key = Thudvane::LayoutKeys::indexedKey (stem, slot); hasLayoutKey (processor, key))
-            processor.removeLayoutProperty (key.toString());
+            processor.layout().remove (key.toString());
 
     for (int band = 0; band < Thudvane::kNumEqBands; ++band)
         if (const auto key = Thudvane::LayoutKeys::eqBandCollapsedKey (slot, band); hasLayoutKey (processor, key))
-            processor.removeLayoutProperty (key.toString());
+            processor.layout().remove (key.toString());
 
     processor.clearSlotSample (slot);
 
@@ -241,7 +241,7 @@ void PatchCanvasComponent::duplicateModule (int source)
 
     for (auto* stem : kEditCardKeyStems)
         if (const auto key = Thudvane::LayoutKeys::indexedKey (stem, copy); hasLayoutKey (processor, key))
-            processor.removeLayoutProperty (key.toString());
+            processor.layout().remove (key.toString());
 
     // Parameter by parameter, through the same place in the copy's block (every slot's block has
     // the same order).
@@ -281,14 +281,14 @@ void PatchCanvasComponent::duplicateModule (int source)
     }
 
     for (auto family : kEditSlotCurveFamilies)
-        if (const auto table = processor.getCurve (family, source))
-            processor.setCurve (family, copy, table->values);
+        if (const auto table = processor.curves().getCurve (family, source))
+            processor.curves().setCurve (family, copy, table->values);
 
     for (auto* stem : kEditCurveNodeStems)
     {
-        const auto value = processor.layoutTree.getProperty (Thudvane::LayoutKeys::indexedKey (stem, source));
+        const auto value = processor.layout().get (Thudvane::LayoutKeys::indexedKey (stem, source));
         if (! value.isVoid())
-            processor.setLayoutProperty (Thudvane::LayoutKeys::indexedKey (stem, copy), value, true);
+            processor.layout().set (Thudvane::LayoutKeys::indexedKey (stem, copy), value, true);
     }
 
     if (model.getKind (source) == (int) Thudvane::ModuleKind::utility && model.getSub (source) == (int) Thudvane::UtilKind::sample)
@@ -310,7 +310,7 @@ void PatchCanvasComponent::addRecentModule (int kind, int sub)
         recent.resize (kMaxRecentModules);
 
     // Not part of the history: the list belongs to the user, not the patch.
-    processor.setLayoutProperty (Thudvane::LayoutKeys::recentModules, formatModuleList (recent), false);
+    processor.layout().set (Thudvane::LayoutKeys::recentModules, formatModuleList (recent), false);
 }
 
 std::vector<PatchCanvasComponent::QuickAddEntry> PatchCanvasComponent::getRecentModuleEntries (int maxCount) const
@@ -335,7 +335,7 @@ std::vector<PatchCanvasComponent::QuickAddEntry>
     juce::String text;
     {
         const juce::ScopedLock patch (processor.patchLock);
-        text = processor.layoutTree.getProperty (Thudvane::LayoutKeys::favoriteModules).toString();
+        text = processor.layout().get (Thudvane::LayoutKeys::favoriteModules).toString();
     }
 
     std::vector<QuickAddEntry> entries;

@@ -165,7 +165,7 @@ void PatchCanvasComponent::mouseDrag (const juce::MouseEvent& event)
         {
             const float pixels = event.mods.isShiftDown() ? kFineCableDragPixels : kCableDragPixels;
             const float amount = gesture.startAmount + (float) (gesture.pressY - p.y) / pixels * 100.0f;
-            processor.setCableAmount (gesture.dragCable, juce::jlimit (0.0f, 100.0f, amount));
+            processor.cables().setCableAmount (gesture.dragCable, juce::jlimit (0.0f, 100.0f, amount));
             repaint();
             break;
         }
@@ -299,7 +299,7 @@ void PatchCanvasComponent::rightPress (juce::Point<int> p)
     if (const int cable = getCableFrame().findShownHandleNear (p); cable >= 0)
     {
         processor.beginTransaction ("Remove cable");
-        processor.removeCable (cable);
+        processor.cables().removeCable (cable);
         repaint();
         return;
     }
@@ -542,7 +542,7 @@ bool PatchCanvasComponent::pressOnCard (juce::Point<int> p)
 
         if (node == kOutputNode && pressAreaOf (getCollapseButtonBounds (bounds)).contains (p))
         {
-            processor.setLayoutProperty (LayoutKeys::outputCollapsed, ! isOutputCollapsed(), false);
+            processor.layout().set (LayoutKeys::outputCollapsed, ! isOutputCollapsed(), false);
             bringToFront (kOutputNode);
             repaint();
             return true;
@@ -590,7 +590,7 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
     {
         const bool locked = isLocked (slot);
         processor.beginTransaction (locked ? "Unlock module" : "Lock module");
-        processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::locked, slot), ! locked, true);
+        processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), ! locked, true);
         bringToFront (slot);
         repaint();
         return true;
@@ -602,7 +602,7 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
         if (isGroupIn (slot) && getCurrentView() == slot)
             return true;
 
-        processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::collapsed, slot), ! collapsed, false);
+        processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::collapsed, slot), ! collapsed, false);
         bringToFront (slot);
         repaint();
         return true;
@@ -672,8 +672,8 @@ void PatchCanvasComponent::startMove (int node, juce::Point<int> p)
 
     {
         const juce::ScopedLock patch (processor.patchLock);
-        gesture.startX = storedCoordinate (processor.layoutTree.getProperty (xName), bounds.getX());
-        gesture.startY = storedCoordinate (processor.layoutTree.getProperty (yName), bounds.getY());
+        gesture.startX = storedCoordinate (processor.layout().get (xName), bounds.getX());
+        gesture.startY = storedCoordinate (processor.layout().get (yName), bounds.getY());
     }
 
     bringToFront (node);
@@ -706,8 +706,8 @@ void PatchCanvasComponent::dragNodeTo (juce::Point<int> p)
 
     juce::Identifier xName, yName;
     getPositionPropertyNames (node, xName, yName);
-    processor.setLayoutProperty (xName, x, false);
-    processor.setLayoutProperty (yName, y, false);
+    processor.layout().set (xName, x, false);
+    processor.layout().set (yName, y, false);
 
     insertTargetCable = -1;
 
@@ -740,18 +740,18 @@ void PatchCanvasComponent::finishMove()
     float finalX = 0.0f, finalY = 0.0f;
     {
         const juce::ScopedLock patch (processor.patchLock);
-        finalX = storedCoordinate (processor.layoutTree.getProperty (xName), 0);
-        finalY = storedCoordinate (processor.layoutTree.getProperty (yName), 0);
+        finalX = storedCoordinate (processor.layout().get (xName), 0);
+        finalY = storedCoordinate (processor.layout().get (yName), 0);
     }
 
     if (finalX != gesture.startX || finalY != gesture.startY)
     {
         // The drag wrote its positions past the history: the step holds the whole move.
         processor.beginTransaction (moveStepName (processor, node));
-        processor.setLayoutProperty (xName, gesture.startX, false);
-        processor.setLayoutProperty (yName, gesture.startY, false);
-        processor.setLayoutProperty (xName, finalX, true);
-        processor.setLayoutProperty (yName, finalY, true);
+        processor.layout().set (xName, gesture.startX, false);
+        processor.layout().set (yName, gesture.startY, false);
+        processor.layout().set (xName, finalX, true);
+        processor.layout().set (yName, finalY, true);
     }
 
     if (insertTargetCable >= 0 && isSlotNode (node))
@@ -770,7 +770,7 @@ void PatchCanvasComponent::finishNewCable (juce::Point<int> p)
         return;
 
     processor.beginTransaction ("Add cable");
-    processor.addCable (gesture.cableSourceNode, target, gesture.cableSourcePort, 0.0f);
+    processor.cables().addCable (gesture.cableSourceNode, target, gesture.cableSourcePort, 0.0f);
 }
 
 //==============================================================================

@@ -34,7 +34,7 @@ void groupEditCreateCards (PatchCanvasComponent& canvas, ThudvaneAudioProcessor&
     canvas.setGroupId (b, a);
     canvas.writeCardPosition (a, inPosition);
     canvas.writeCardPosition (b, outPosition);
-    processor.setLayoutProperty (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::groupOutSlot, a), b, true);
+    processor.layout().set (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::groupOutSlot, a), b, true);
     processor.setGroupName (a, name);
 }
 } // namespace
@@ -121,7 +121,7 @@ void PatchCanvasComponent::deleteGroup (int group)
     processor.beginTransaction ("Delete group");
 
     // Every cable of the group's cards goes in one cable edit; clearing the slots then finds none.
-    auto cables = processor.getConnections();
+    auto cables = processor.cables().getConnections();
     const auto touchesGroup = [&] (const PatchCable& c)
     {
         const auto inGroup = [&] (int node) { return node == group || std::find (members.begin(), members.end(), node) != members.end(); };
@@ -131,7 +131,7 @@ void PatchCanvasComponent::deleteGroup (int group)
     if (std::any_of (cables.begin(), cables.end(), touchesGroup))
     {
         std::erase_if (cables, touchesGroup);
-        processor.replaceConnections (std::move (cables), "Delete group");
+        processor.cables().replaceConnections (std::move (cables), "Delete group");
     }
 
     for (const int member : members)
@@ -139,7 +139,7 @@ void PatchCanvasComponent::deleteGroup (int group)
 
     clearSlot (group);
 
-    processor.removeLayoutProperty (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::groupOutSlot, group).toString());
+    processor.layout().remove (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::groupOutSlot, group).toString());
     processor.setGroupName (group, {});
     processor.setTransactionName ("Delete group");
 
@@ -229,7 +229,7 @@ void PatchCanvasComponent::moveMainToNewGroup (const juce::String& name)
     // Cables between the members and what stays outside (the audio input, the output, other
     // groups' cards) would show in no view: they now run through the new group's in and out
     // cards, each outside node joined to them once at full amount.
-    const auto before = processor.getConnections();
+    const auto before = processor.cables().getConnections();
     std::vector<PatchCable> kept, added;
     std::vector<int> joinedSources, joinedDestinations;
     const auto once = [] (std::vector<int>& seen, int node)
@@ -266,7 +266,7 @@ void PatchCanvasComponent::moveMainToNewGroup (const juce::String& name)
     if (! added.empty())
     {
         kept.insert (kept.end(), added.begin(), added.end());
-        processor.replaceConnections (std::move (kept), "Move to new group");
+        processor.cables().replaceConnections (std::move (kept), "Move to new group");
     }
 
     processor.setTransactionName ("Move to new group");

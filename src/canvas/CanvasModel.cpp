@@ -163,7 +163,7 @@ bool CanvasModel::isGroupOut (int slot) const noexcept
 juce::var CanvasModel::readLayout (const juce::Identifier& key) const
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return processor.layoutTree.getProperty (key);
+    return processor.layout().get (key);
 }
 
 bool CanvasModel::isCollapsed (int slot) const
@@ -208,15 +208,15 @@ void CanvasModel::setGroupId (int slot, int groupSlot)
     const auto& key = slotKeys[(size_t) slot].groupId;
 
     if (groupSlot < 0)
-        processor.removeLayoutProperty (key.toString());
+        processor.layout().remove (key.toString());
     else
-        processor.setLayoutProperty (key, groupSlot, true);
+        processor.layout().set (key, groupSlot, true);
 }
 
 std::optional<juce::Point<int>> CanvasModel::getStoredPosition (int node) const
 {
     const juce::ScopedLock patch (processor.patchLock);
-    const auto& layout = processor.layoutTree;
+    const auto& layout = processor.layout().tree();
 
     if (isSlotNode (node))
     {
@@ -324,7 +324,7 @@ void CanvasModel::insertModuleIntoCable (int slot, int cableIndex)
     // Held throughout, so that a host restore on another thread never sees half a splice.
     const juce::ScopedLock patch (processor.patchLock);
 
-    const auto cables = processor.getConnections();
+    const auto cables = processor.cables().getConnections();
     if (cableIndex < 0 || (size_t) cableIndex >= cables.size())
         return;
 
@@ -339,9 +339,9 @@ void CanvasModel::insertModuleIntoCable (int slot, int cableIndex)
     const auto stepName = undo.getNumActionsInCurrentTransaction() > 0 ? undo.getCurrentTransactionName()
                                                                        : juce::String (insertModuleStepName);
 
-    processor.removeCable (cableIndex);
-    processor.addCable (cable.src, slot, cable.port, 0.0f);
-    processor.addCable (slot, cable.dest, 0, cable.amount);
+    processor.cables().removeCable (cableIndex);
+    processor.cables().addCable (cable.src, slot, cable.port, 0.0f);
+    processor.cables().addCable (slot, cable.dest, 0, cable.amount);
     processor.setTransactionName (stepName);
 }
 
@@ -352,5 +352,5 @@ juce::String getGroupName (ThudvaneAudioProcessor& processor, int groupSlot)
         return {};
 
     const juce::ScopedLock patch (processor.patchLock);
-    return processor.layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::groupName, groupSlot)).toString();
+    return processor.layout().get (LayoutKeys::indexedKey (LayoutKeys::groupName, groupSlot)).toString();
 }

@@ -232,7 +232,7 @@ std::vector<std::pair<int, int>> PatchCanvasComponent::getRecentModules() const
     juce::String text;
     {
         const juce::ScopedLock patch (processor.patchLock);
-        text = processor.layoutTree.getProperty (Thudvane::LayoutKeys::recentModules).toString();
+        text = processor.layout().get (Thudvane::LayoutKeys::recentModules).toString();
     }
     return parseModuleList (text);
 }

@@ -36,9 +36,9 @@ HistoryPanel::Model HistoryPanel::readModel()
     const juce::ScopedLock patch (processor.patchLock);
 
     Model model;
-    model.entries = processor.getHistoryEntries();
+    model.entries = processor.history().getHistoryEntries();
     model.undoCount = processor.undoManager.getUndoDescriptions().size();
-    for (const auto& pin : processor.pinsTree)
+    for (const auto& pin : processor.history().tree())
         model.pinNames.add (pin.getProperty (Thudvane::StateKeys::pinName).toString());
     return model;
 }
@@ -49,19 +49,19 @@ int HistoryPanel::getHistoryPanelHeight()
         return HistoryRows::headerHeight;
 
     const juce::ScopedLock patch (processor.patchLock);
-    return HistoryRows::panelHeight (processor.pinsTree.getNumChildren(), processor.getHistoryEntries().size(), false);
+    return HistoryRows::panelHeight (processor.history().tree().getNumChildren(), processor.history().getHistoryEntries().size(), false);
 }
 
 int HistoryPanel::getVisibleHistoryCount()
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return HistoryRows::visibleEntryCount (processor.getHistoryEntries().size());
+    return HistoryRows::visibleEntryCount (processor.history().getHistoryEntries().size());
 }
 
 juce::String HistoryPanel::getPinName (int index)
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return processor.pinsTree.getChild (index).getProperty (Thudvane::StateKeys::pinName).toString();
+    return processor.history().tree().getChild (index).getProperty (Thudvane::StateKeys::pinName).toString();
 }
 
 std::vector<HistoryRow> HistoryPanel::buildHistoryRows()
@@ -70,7 +70,7 @@ std::vector<HistoryRow> HistoryPanel::buildHistoryRows()
         return {};
 
     const juce::ScopedLock patch (processor.patchLock);
-    return HistoryRows::buildRows (processor.pinsTree.getNumChildren(), processor.getHistoryEntries().size(), false);
+    return HistoryRows::buildRows (processor.history().tree().getNumChildren(), processor.history().getHistoryEntries().size(), false);
 }
 
 void HistoryPanel::contentChanged()
@@ -129,9 +129,9 @@ void HistoryPanel::showPinNameDialog (int index)
 
         const auto name = answer.text (nameField).trim();
         if (newPin)
-            safeThis->processor.addPin (name);
+            safeThis->processor.history().addPin (name);
         else
-            safeThis->processor.renamePin (index, name);
+            safeThis->processor.history().renamePin (index, name);
 
         safeThis->contentChanged();
     });
@@ -158,9 +158,9 @@ void HistoryPanel::showPinMenu (int index)
 
         switch (result)
         {
-            case restoreItem: safeThis->processor.restorePin (index); break;
+            case restoreItem: safeThis->processor.history().restorePin (index); break;
             case renameItem: safeThis->showPinNameDialog (index); break;
-            case removeItem: safeThis->processor.removePin (index); break;
+            case removeItem: safeThis->processor.history().removePin (index); break;
             default: break;
         }
 
@@ -208,14 +208,14 @@ void HistoryPanel::mouseDown (const juce::MouseEvent& e)
         return;
 
     if (row->type == HistoryRow::entry)
-        processor.goToHistoryStep (row->index + 1);
+        processor.history().goToHistoryStep (row->index + 1);
     else if (row->type == HistoryRow::pin)
     {
         // Ctrl-click opens the menu on every platform, not only where it is the popup gesture.
         if (e.mods.isPopupMenu() || e.mods.isCtrlDown())
             showPinMenu (row->index);
         else
-            processor.restorePin (row->index);
+            processor.history().restorePin (row->index);
     }
 
     requestRepaint();

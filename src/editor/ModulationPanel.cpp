@@ -36,7 +36,7 @@ juce::String trimmedValue (double value)
 
 juce::String readLayoutName (ThudvaneAudioProcessor& processor, const char* stem, int index)
 {
-    return processor.layoutTree.getProperty (Thudvane::LayoutKeys::indexedKey (stem, index), "").toString();
+    return processor.layout().get (Thudvane::LayoutKeys::indexedKey (stem, index), "").toString();
 }
 
 constexpr int kMasterModule = ModuleEngine::masterDestination;

@@ -162,8 +162,8 @@ void ThudvaneAudioProcessorEditor::restorePaletteLists()
 {
     {
         const juce::ScopedLock lock (processor.patchLock);
-        appliedFavouriteModules = processor.layoutTree.getProperty (EditorKeys::favoriteModules, {}).toString();
-        appliedCollapsedCategories = processor.layoutTree.getProperty (EditorKeys::collapsedPaletteCategories, {}).toString();
+        appliedFavouriteModules = processor.layout().get (EditorKeys::favoriteModules, {}).toString();
+        appliedCollapsedCategories = processor.layout().get (EditorKeys::collapsedPaletteCategories, {}).toString();
         paletteListsRevision = processor.patchRevision.load (std::memory_order_relaxed);
     }
 
@@ -781,8 +781,8 @@ void ThudvaneAudioProcessorEditor::followPaletteLists()
         if (! lock.isLocked())
             return;
 
-        favourites = processor.layoutTree.getProperty (EditorKeys::favoriteModules, {}).toString();
-        collapsed = processor.layoutTree.getProperty (EditorKeys::collapsedPaletteCategories, {}).toString();
+        favourites = processor.layout().get (EditorKeys::favoriteModules, {}).toString();
+        collapsed = processor.layout().get (EditorKeys::collapsedPaletteCategories, {}).toString();
     }
     paletteListsRevision = revision;
 
@@ -804,11 +804,11 @@ void ThudvaneAudioProcessorEditor::followPaletteLists()
 //==============================================================================
 void ThudvaneAudioProcessorEditor::writeLayout (const juce::Identifier& key, const juce::var& value)
 {
-    processor.setLayoutProperty (key, value, false);
+    processor.layout().set (key, value, false);
 }
 
 juce::var ThudvaneAudioProcessorEditor::readLayout (const juce::Identifier& key, const juce::var& fallback)
 {
     const juce::ScopedLock lock (processor.patchLock);
-    return processor.layoutTree.getProperty (key, fallback);
+    return processor.layout().get (key, fallback);
 }

@@ -92,7 +92,7 @@ CurveValues CurveDrawOverlay::currentTable() const
     if (curveKind < 0)
         return {};
 
-    const auto table = processor.getCurve (info().family, targetIndex);
+    const auto table = processor.curves().getCurve (info().family, targetIndex);
     return table != nullptr ? table->values : startingCurve (info().family);
 }
 
@@ -174,7 +174,7 @@ void CurveDrawOverlay::closeOverlay()
 juce::String CurveDrawOverlay::readStoredNodes() const
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return processor.layoutTree.getProperty (nodesKey()).toString();
+    return processor.layout().get (nodesKey()).toString();
 }
 
 void CurveDrawOverlay::adoptStoredNodes (const juce::String& text)
@@ -215,8 +215,8 @@ void CurveDrawOverlay::commitNodes()
     if (! chain.isUsable())
         return;
 
-    processor.setCurve (info().family, targetIndex, curveValuesFromNodes (chain));
-    processor.writeCurveNodes (nodesKey().toString(), chain.nodes, chain.bends);
+    processor.curves().setCurve (info().family, targetIndex, curveValuesFromNodes (chain));
+    processor.curves().writeCurveNodes (nodesKey().toString(), chain.nodes, chain.bends);
     knownNodeText = readStoredNodes();
     repaintGraph();
 }
@@ -230,8 +230,8 @@ void CurveDrawOverlay::beginStep (const char* name)
 void CurveDrawOverlay::resetCurve()
 {
     beginStep ("Reset curve");
-    processor.clearCurve (info().family, targetIndex);
-    processor.removeLayoutProperty (nodesKey().toString());
+    processor.curves().clearCurve (info().family, targetIndex);
+    processor.layout().remove (nodesKey().toString());
     knownNodeText = {};
     chain = {};
     setMode (EditMode::draw);
@@ -264,7 +264,7 @@ void CurveDrawOverlay::strokeTo (juce::Point<int> from, juce::Point<int> to, juc
     // One table per event: the stroke's entries are written into a copy and installed at once.
     auto values = currentTable();
     drawFreehandStroke (values, graph, from, to);
-    processor.setCurve (info().family, targetIndex, values);
+    processor.curves().setCurve (info().family, targetIndex, values);
     repaintGraph();
 }
 
@@ -475,7 +475,7 @@ void CurveDrawOverlay::timerCallback()
         }
     }
 
-    if (processor.getCurve (info().family, targetIndex) != paintedTable)
+    if (processor.curves().getCurve (info().family, targetIndex) != paintedTable)
         tickRepaints.request (*this, l.graph.expanded (kNodeReach));
 
     if (showsLiveSignal() && ! l.graph.isEmpty() && updateLiveSignal (l.graph))
@@ -769,7 +769,7 @@ void CurveDrawOverlay::paintLiveLegend (juce::Graphics& g, juce::Rectangle<int> 
 
 bool CurveDrawOverlay::updateCurvePath (juce::Rectangle<int> graph)
 {
-    auto table = processor.getCurve (info().family, targetIndex);
+    auto table = processor.curves().getCurve (info().family, targetIndex);
     if (curvePathValid && table == paintedTable && graph.getWidth() == curvePathGraph.getWidth()
         && graph.getHeight() == curvePathGraph.getHeight())
     {

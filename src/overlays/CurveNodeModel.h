@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/CurveStore.h"
+#include "processor/CurveText.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -155,7 +155,7 @@ bool EqEditorOverlay::isBandCollapsed (int band) const
         return false;
 
     const juce::ScopedLock patch (processor.patchLock);
-    return (bool) processor.layoutTree.getProperty (collapsedKeys[(size_t) band], false);
+    return (bool) processor.layout().get (collapsedKeys[(size_t) band], false);
 }
 
 bool EqEditorOverlay::isBandBypassed (int band) const
@@ -308,7 +308,7 @@ bool EqEditorOverlay::readSnapshot (Snapshot& snapshot, bool mayWait) const
     const auto readCollapsed = [&]
     {
         for (int b = 0; b < snapshot.count; ++b)
-            snapshot.collapsed[(size_t) b] = (bool) processor.layoutTree.getProperty (collapsedKeys[(size_t) b], false);
+            snapshot.collapsed[(size_t) b] = (bool) processor.layout().get (collapsedKeys[(size_t) b], false);
     };
 
     if (mayWait)
@@ -438,7 +438,7 @@ void EqEditorOverlay::setBandCollapsed (int band, bool collapsed)
     if (! isAttached() || isEasyMode() || ! juce::isPositiveAndBelow (band, activeBandCount()))
         return;
 
-    processor.setLayoutProperty (collapsedKeys[(size_t) band], collapsed, false);
+    processor.layout().set (collapsedKeys[(size_t) band], collapsed, false);
     rebuildBandRows();
     resized();
     repaint();

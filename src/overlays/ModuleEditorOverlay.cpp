@@ -727,7 +727,7 @@ void ModuleEditorOverlay::itemDropped (const SourceDetails& details)
 bool ModuleEditorOverlay::slotIsLocked() const
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return (bool) processor.layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::locked, slot), false);
+    return (bool) processor.layout().get (LayoutKeys::indexedKey (LayoutKeys::locked, slot), false);
 }
 
 //==============================================================================

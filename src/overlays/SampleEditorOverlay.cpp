@@ -181,8 +181,8 @@ bool SampleEditorOverlay::isToolLit (int tool) const
         case 1: return param (reverse) > 0.5f;
         case 4: return gridMs > 0;
         case 5: return snapEnabled;
-        case 7: return slot >= 0 && processor.getSampleAmpEnvCurve (slot) != nullptr;
-        case 8: return slot >= 0 && processor.getSamplePitchEnvCurve (slot) != nullptr;
+        case 7: return slot >= 0 && processor.curves().getCurve (CurveFamily::sampleAmpEnvelope, slot) != nullptr;
+        case 8: return slot >= 0 && processor.curves().getCurve (CurveFamily::samplePitchEnvelope, slot) != nullptr;
         default: return false;
     }
 }

@@ -79,10 +79,7 @@ void ThudvaneAudioProcessor::readPlayHead() noexcept
 void ThudvaneAudioProcessor::takeBlockSnapshots() noexcept
 {
     // One lock at a time, never two together; the message thread holds each only for a swap.
-    {
-        const juce::ScopedLock sl (cablesLock);
-        engine.takeCableSnapshot (cables);
-    }
+    cableList.copyToEngine (engine);
 
     {
         const juce::ScopedLock sl (samplesLock);
@@ -92,11 +89,7 @@ void ThudvaneAudioProcessor::takeBlockSnapshots() noexcept
         engine.sampleSnapshotRates = sampleRates;
     }
 
-    {
-        const juce::ScopedLock sl (curvesLock);
-        engine.takeCurveSnapshot (distCurves, lfoCurves, volShaperCurves, waveshaperCurves, sampleAmpEnvCurves,
-                                  samplePitchEnvCurves, pitchEnvCurves);
-    }
+    curveStore.copyToEngine (engine);
 }
 
 void ThudvaneAudioProcessor::applyNoteOn (int noteNumber) noexcept

@@ -1,8 +1,7 @@
-#include "PluginProcessor.h"
+#include "CableList.h"
 
-// The cable list: an ordered vector under cablesLock, changed only by whole-list undoable actions.
-// New lists are built outside the lock; the lock is held only to copy or swap a whole list.
-
+namespace Thudvane
+{
 namespace
 {
 // One cable edit: the whole list before and after. Amount steps of one cable merge, so dragging a
@@ -10,21 +9,21 @@ namespace
 class ConnectionsStateAction : public juce::UndoableAction
 {
 public:
-    ConnectionsStateAction (ThudvaneAudioProcessor* processorToUse, std::vector<PatchCable> listBefore,
+    ConnectionsStateAction (CableList* listToUse, std::vector<PatchCable> listBefore,
                             std::vector<PatchCable> listAfter, int key)
-        : processor (processorToUse), before (std::move (listBefore)), after (std::move (listAfter)), coalesceKey (key)
+        : cableList (listToUse), before (std::move (listBefore)), after (std::move (listAfter)), coalesceKey (key)
     {
     }
 
     bool perform() override
     {
-        processor->replaceCables (after);
+        cableList->replaceCables (after);
         return true;
     }
 
     bool undo() override
     {
-        processor->replaceCables (before);
+        cableList->replaceCables (before);
         return true;
     }
 
@@ -32,13 +31,13 @@ public:
     {
         auto* next = dynamic_cast<ConnectionsStateAction*> (nextAction);
 
-        if (next == nullptr || coalesceKey < 0 || next->processor != processor || next->coalesceKey != coalesceKey)
+        if (next == nullptr || coalesceKey < 0 || next->cableList != cableList || next->coalesceKey != coalesceKey)
             return nullptr;
 
-        return new ConnectionsStateAction (processor, before, next->after, coalesceKey);
+        return new ConnectionsStateAction (cableList, before, next->after, coalesceKey);
     }
 
-    ThudvaneAudioProcessor* processor;
+    CableList* cableList;
     std::vector<PatchCable> before;
     std::vector<PatchCable> after;
     int coalesceKey;
@@ -50,24 +49,35 @@ bool isValidIndex (const std::vector<PatchCable>& list, int index)
 }
 } // namespace
 
-std::vector<PatchCable> ThudvaneAudioProcessor::getConnections()
+CableList::CableList (juce::CriticalSection& patchLockToUse, juce::UndoManager& undoManagerToUse,
+                      std::atomic<uint32_t>& revision)
+    : patchLock (patchLockToUse), undoManager (undoManagerToUse), patchRevision (revision)
+{
+}
+
+std::vector<PatchCable> CableList::defaultCables()
+{
+    return { { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } };
+}
+
+std::vector<PatchCable> CableList::getConnections()
 {
     const juce::ScopedLock sl (cablesLock);
     return cables;
 }
 
-void ThudvaneAudioProcessor::replaceCables (std::vector<PatchCable> newList)
+void CableList::replaceCables (std::vector<PatchCable> newList)
 {
     {
         const juce::ScopedLock sl (cablesLock);
         std::swap (cables, newList);
     }
-    notePatchChange();
+    patchRevision.fetch_add (1, std::memory_order_relaxed);
     // The old list is freed here, outside the lock.
 }
 
-void ThudvaneAudioProcessor::performCableEdit (const juce::String& name, int coalesceKey,
-                                               const std::function<void (std::vector<PatchCable>&)>& edit)
+void CableList::performCableEdit (const juce::String& name, int coalesceKey,
+                                  const std::function<void (std::vector<PatchCable>&)>& edit)
 {
     const juce::ScopedLock patch (patchLock);
 
@@ -78,12 +88,12 @@ void ThudvaneAudioProcessor::performCableEdit (const juce::String& name, int coa
     undoManager.perform (new ConnectionsStateAction (this, std::move (before), std::move (after), coalesceKey), name);
 }
 
-void ThudvaneAudioProcessor::addCable (int src, int dest, int port, float amount)
+void CableList::addCable (int src, int dest, int port, float amount)
 {
     performCableEdit ("Add cable", -1, [&] (auto& list) { list.push_back ({ src, dest, amount, port }); });
 }
 
-void ThudvaneAudioProcessor::removeCable (int index)
+void CableList::removeCable (int index)
 {
     performCableEdit ("Remove cable", -1, [index] (auto& list) {
         if (isValidIndex (list, index))
@@ -91,7 +101,7 @@ void ThudvaneAudioProcessor::removeCable (int index)
     });
 }
 
-void ThudvaneAudioProcessor::setCableAmount (int index, float amount)
+void CableList::setCableAmount (int index, float amount)
 {
     performCableEdit ("Set cable amount", index, [index, amount] (auto& list) {
         if (isValidIndex (list, index))
@@ -99,14 +109,21 @@ void ThudvaneAudioProcessor::setCableAmount (int index, float amount)
     });
 }
 
-void ThudvaneAudioProcessor::removeModuleCables (int slot)
+void CableList::removeModuleCables (int slot)
 {
     performCableEdit ("Remove module cables", -1, [slot] (auto& list) {
         std::erase_if (list, [slot] (const PatchCable& c) { return c.src == slot || c.dest == slot; });
     });
 }
 
-void ThudvaneAudioProcessor::replaceConnections (std::vector<PatchCable> newList, const juce::String& name)
+void CableList::replaceConnections (std::vector<PatchCable> newList, const juce::String& name)
 {
     performCableEdit (name, -1, [&newList] (auto& list) { list = std::move (newList); });
 }
+
+void CableList::copyToEngine (ModuleEngine& engine) noexcept
+{
+    const juce::ScopedLock sl (cablesLock);
+    engine.takeCableSnapshot (cables);
+}
+} // namespace Thudvane

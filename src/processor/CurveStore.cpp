@@ -1,195 +1,14 @@
 #include "CurveStore.h"
 
-#include "PluginProcessor.h"
-#include "StateKeys.h"
-
-#include <charconv>
-#include <cmath>
-
 namespace Thudvane
 {
-namespace
+CurveStore::CurveStore (juce::CriticalSection& patchLockToUse, LayoutStore& layoutToUse, ReleasePool& retired,
+                        std::atomic<uint32_t>& revision)
+    : patchLock (patchLockToUse), layout (layoutToUse), retiredObjects (retired), patchRevision (revision)
 {
-constexpr CurveFamilyKeys kFamilyKeys[kNumCurveFamilies] = {
-    { LayoutKeys::distCurve, LayoutKeys::distCurveNodes },
-    { LayoutKeys::lfoCurve, LayoutKeys::lfoCurveNodes },
-    { LayoutKeys::volShaperCurve, LayoutKeys::volShaperCurveNodes },
-    { LayoutKeys::waveshaperCurve, LayoutKeys::waveshaperCurveNodes },
-    { LayoutKeys::sampleAmpEnvCurve, LayoutKeys::sampleAmpEnvCurveNodes },
-    { LayoutKeys::samplePitchEnvCurve, LayoutKeys::samplePitchEnvCurveNodes },
-    { LayoutKeys::pitchEnvCurve, LayoutKeys::pitchEnvModuleCurveNodes },
-};
-
-CurveValues makeCurve (float (*shape) (int))
-{
-    CurveValues values {};
-    for (int i = 0; i < CurveTable::size; ++i)
-        values[(size_t) i] = shape (i);
-    return values;
 }
 
-// Items are numbers in the C form (a "." for the decimal point) whatever the host's locale is.
-void appendFixed (juce::String& text, double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed, 5);
-    text.appendCharPointer (juce::CharPointer_UTF8 (buffer), juce::CharPointer_UTF8 (result.ptr));
-}
-
-double readNumber (const juce::String& item)
-{
-    auto text = item.getCharPointer();
-    return juce::CharacterFunctions::readDoubleValue (text);
-}
-
-// A drawn value from outside: finite and on -1..1.
-float boundedCurveValue (double value)
-{
-    return std::isfinite (value) ? (float) juce::jlimit (-1.0, 1.0, value) : 0.0f;
-}
-
-float finiteOrZero (double value)
-{
-    const auto asFloat = (float) value;
-    return std::isfinite (asFloat) ? asFloat : 0.0f;
-}
-
-// The leading integer of an item (white space, an optional sign, digits), saturating instead of
-// wrapping, so no count written in text can overflow what is computed from it.
-long long readCount (const juce::String& item)
-{
-    auto text = item.getCharPointer().findEndOfWhitespace();
-    bool negative = false;
-
-    if (*text == '-' || *text == '+')
-        negative = (text.getAndAdvance() == '-');
-
-    long long value = 0;
-    constexpr long long cap = 1LL << 40;
-
-    while (text.isDigit())
-    {
-        value = std::min (cap, value * 10 + (text.getAndAdvance() - '0'));
-    }
-
-    return negative ? -value : value;
-}
-} // namespace
-
-const CurveFamilyKeys& curveFamilyKeys (CurveFamily family) noexcept
-{
-    return kFamilyKeys[(size_t) family];
-}
-
-const CurveValues& startingCurve (CurveFamily family) noexcept
-{
-    static const CurveValues line = makeCurve ([] (int i) { return (float) (i - 64) / 64.0f; });
-    static const CurveValues sine = makeCurve ([] (int i) {
-        return std::sin (2.0f * juce::MathConstants<float>::pi * (float) i / 128.0f);
-    });
-    static const CurveValues ones = makeCurve ([] (int) { return 1.0f; });
-    static const CurveValues zeros {};
-
-    switch (family)
-    {
-        case CurveFamily::distortion:
-        case CurveFamily::waveshaper:          return line;
-        case CurveFamily::lfo:                 return sine;
-        case CurveFamily::volumeShaper:
-        case CurveFamily::sampleAmpEnvelope:   return ones;
-        case CurveFamily::samplePitchEnvelope:
-        case CurveFamily::pitchEnvelope:       break;
-    }
-
-    return zeros;
-}
-
-juce::String curveToText (const CurveValues& values)
-{
-    juce::String text;
-    text.preallocateBytes (CurveTable::size * 10);
-
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        if (i > 0)
-            text << ",";
-        appendFixed (text, (double) values[i]);
-    }
-
-    return text;
-}
-
-bool parseCurveText (const juce::String& text, CurveValues& values)
-{
-    juce::StringArray items;
-    items.addTokens (text, ",", {});
-
-    if (items.size() != CurveTable::size)
-        return false;
-
-    for (int i = 0; i < CurveTable::size; ++i)
-        values[(size_t) i] = boundedCurveValue (readNumber (items[i]));
-
-    return true;
-}
-
-juce::String curveNodesToText (const std::vector<juce::Point<float>>& nodes, const std::vector<float>& bends)
-{
-    juce::String text (juce::String ((int) nodes.size()));
-
-    for (const auto& node : nodes)
-    {
-        text << ",";
-        appendFixed (text, (double) node.x);
-        text << ",";
-        appendFixed (text, (double) node.y);
-    }
-
-    for (auto bend : bends)
-    {
-        text << ",";
-        appendFixed (text, (double) bend);
-    }
-
-    return text;
-}
-
-bool parseCurveNodes (const juce::String& text, std::vector<juce::Point<float>>& nodes, std::vector<float>& bends)
-{
-    if (text.isEmpty())
-        return false;
-
-    juce::StringArray items;
-    items.addTokens (text, ",", {});
-
-    // N comes from text: check it against the items present before anything is computed from it.
-    const auto count = readCount (items[0]);
-    if (count < 2 || count > items.size() || 3 * count != (long long) items.size())
-        return false;
-
-    const auto n = (int) count;
-    std::vector<juce::Point<float>> newNodes;
-    std::vector<float> newBends;
-    newNodes.reserve ((size_t) n);
-    newBends.reserve ((size_t) n - 1);
-
-    for (int j = 0; j < n; ++j)
-        newNodes.push_back ({ finiteOrZero (readNumber (items[1 + 2 * j])), finiteOrZero (readNumber (items[2 + 2 * j])) });
-
-    for (int j = 0; j < n - 1; ++j)
-        newBends.push_back (finiteOrZero (readNumber (items[1 + 2 * n + j])));
-
-    nodes = std::move (newNodes);
-    bends = std::move (newBends);
-    return true;
-}
-} // namespace Thudvane
-
-//==============================================================================
-// The processor's curve store: seven arrays of shared tables under curvesLock, mirrored as text
-// in LAYOUT. A table never changes once installed; every edit installs a new one.
-
-std::shared_ptr<const CurveTable>& ThudvaneAudioProcessor::curveEntry (CurveFamily family, int index)
+std::shared_ptr<const CurveTable>& CurveStore::entry (CurveFamily family, int index)
 {
     jassert (index >= 0 && index < curveFamilySize (family));
 
@@ -207,40 +26,39 @@ std::shared_ptr<const CurveTable>& ThudvaneAudioProcessor::curveEntry (CurveFami
     return pitchEnvCurves[(size_t) index];
 }
 
-juce::Identifier ThudvaneAudioProcessor::curveKey (CurveFamily family, int index)
+juce::Identifier CurveStore::curveKey (CurveFamily family, int index)
 {
-    return Thudvane::LayoutKeys::indexedKey (Thudvane::curveFamilyKeys (family).tableStem, index);
+    return LayoutKeys::indexedKey (curveFamilyKeys (family).tableStem, index);
 }
 
-std::shared_ptr<const CurveTable> ThudvaneAudioProcessor::swapCurve (CurveFamily family, int index,
-                                                                  std::shared_ptr<const CurveTable> table)
+std::shared_ptr<const CurveTable> CurveStore::swap (CurveFamily family, int index, std::shared_ptr<const CurveTable> table)
 {
     {
         const juce::ScopedLock sl (curvesLock);
-        std::swap (curveEntry (family, index), table);
+        std::swap (entry (family, index), table);
     }
-    notePatchChange();
+    patchRevision.fetch_add (1, std::memory_order_relaxed);
     return table;
 }
 
-void ThudvaneAudioProcessor::installCurve (CurveFamily family, int index, std::shared_ptr<const CurveTable> table)
+void CurveStore::install (CurveFamily family, int index, std::shared_ptr<const CurveTable> table)
 {
     // The audio thread may hold the last copy of the old table; it must not be the one to free it.
-    retiredObjects.retire (swapCurve (family, index, std::move (table)));
+    retiredObjects.retire (swap (family, index, std::move (table)));
 }
 
-void ThudvaneAudioProcessor::setCurve (CurveFamily family, int index, const Thudvane::CurveValues& values)
+void CurveStore::setCurve (CurveFamily family, int index, const CurveValues& values)
 {
     const juce::ScopedLock patch (patchLock);
 
     auto table = std::make_shared<CurveTable>();
     table->values = values;
-    installCurve (family, index, std::move (table));
+    install (family, index, std::move (table));
 
-    layoutTree.setProperty (curveKey (family, index), Thudvane::curveToText (values), layoutUndoManager());
+    layout.tree().setProperty (curveKey (family, index), curveToText (values), layout.undoManagerForWrites());
 }
 
-void ThudvaneAudioProcessor::clearCurve (CurveFamily family, int index)
+void CurveStore::clearCurve (CurveFamily family, int index)
 {
     const juce::ScopedLock patch (patchLock);
     std::shared_ptr<const CurveTable> old;
@@ -249,52 +67,98 @@ void ThudvaneAudioProcessor::clearCurve (CurveFamily family, int index)
         // The key is removed while the curves lock is held; the LAYOUT reaction to the removal
         // takes the same (re-entrant) lock again on this thread.
         const juce::ScopedLock sl (curvesLock);
-        old = swapCurve (family, index, nullptr);
-        layoutTree.removeProperty (curveKey (family, index), layoutUndoManager());
+        old = swap (family, index, nullptr);
+        layout.tree().removeProperty (curveKey (family, index), layout.undoManagerForWrites());
     }
 
     retiredObjects.retire (std::move (old));
 }
 
-void ThudvaneAudioProcessor::setCurvePoint (CurveFamily family, int index, int point, float value)
+void CurveStore::setCurvePoint (CurveFamily family, int index, int point, float value)
 {
     const juce::ScopedLock patch (patchLock);
 
     auto table = std::make_shared<CurveTable>();
     {
         const juce::ScopedLock sl (curvesLock);
-        const auto& current = curveEntry (family, index);
-        table->values = current != nullptr ? current->values : Thudvane::startingCurve (family);
+        const auto& current = entry (family, index);
+        table->values = current != nullptr ? current->values : startingCurve (family);
         table->values[(size_t) juce::jlimit (0, CurveTable::size - 1, point)] = juce::jlimit (-1.0f, 1.0f, value);
     }
 
-    const auto text = Thudvane::curveToText (table->values);
-    installCurve (family, index, std::move (table));
-    layoutTree.setProperty (curveKey (family, index), text, layoutUndoManager());
+    const auto text = curveToText (table->values);
+    install (family, index, std::move (table));
+    layout.tree().setProperty (curveKey (family, index), text, layout.undoManagerForWrites());
 }
 
-std::shared_ptr<const CurveTable> ThudvaneAudioProcessor::getCurve (CurveFamily family, int index)
+std::shared_ptr<const CurveTable> CurveStore::getCurve (CurveFamily family, int index)
 {
     const juce::ScopedLock sl (curvesLock);
-    return curveEntry (family, index);
+    return entry (family, index);
 }
 
-void ThudvaneAudioProcessor::writeCurveNodes (const juce::String& key, const std::vector<juce::Point<float>>& nodes,
-                                              const std::vector<float>& bends)
+void CurveStore::writeCurveNodes (const juce::String& key, const std::vector<juce::Point<float>>& nodes,
+                                  const std::vector<float>& bends)
 {
     const juce::ScopedLock patch (patchLock);
-    layoutTree.setProperty (key, Thudvane::curveNodesToText (nodes, bends), layoutUndoManager());
+    layout.tree().setProperty (key, curveNodesToText (nodes, bends), layout.undoManagerForWrites());
 }
 
-bool ThudvaneAudioProcessor::readCurveNodes (const juce::String& key, std::vector<juce::Point<float>>& nodes,
-                                             std::vector<float>& bends)
+bool CurveStore::readCurveNodes (const juce::String& key, std::vector<juce::Point<float>>& nodes,
+                                 std::vector<float>& bends)
 {
     const juce::ScopedLock patch (patchLock);
-    return Thudvane::parseCurveNodes (layoutTree.getProperty (key).toString(), nodes, bends);
+    return parseCurveNodes (layout.get (key).toString(), nodes, bends);
 }
 
-void ThudvaneAudioProcessor::removeLayoutProperty (const juce::String& key)
+void CurveStore::restoreFromLayout (CurveFamily family, int index)
 {
-    const juce::ScopedLock patch (patchLock);
-    layoutTree.removeProperty (key, layoutUndoManager());
+    const auto text = layout.get (curveKey (family, index)).toString();
+    CurveValues values {};
+
+    if (text.isNotEmpty() && parseCurveText (text, values))
+        setCurve (family, index, values);
+    else
+        clearCurve (family, index);
 }
+
+bool CurveStore::followLayoutKey (const juce::Identifier& key)
+{
+    for (auto family : kCurveFamiliesInKeyOrder)
+    {
+        const int index = parseIndexedKey (key, curveFamilyKeys (family).tableStem, curveFamilySize (family));
+        if (index < 0)
+            continue;
+
+        const auto text = layout.get (key).toString();
+        CurveValues values {};
+        std::shared_ptr<const CurveTable> table;
+
+        if (text.isNotEmpty() && parseCurveText (text, values))
+        {
+            auto parsed = std::make_shared<CurveTable>();
+            parsed->values = values;
+            table = std::move (parsed);
+        }
+
+        install (family, index, std::move (table));
+        return true;
+    }
+
+    return false;
+}
+
+void CurveStore::swapSlots (int slotA, int slotB)
+{
+    const juce::ScopedLock sl (curvesLock);
+    for (auto family : kSlotCurveFamilies)
+        std::swap (entry (family, slotA), entry (family, slotB));
+}
+
+void CurveStore::copyToEngine (ModuleEngine& engine) noexcept
+{
+    const juce::ScopedLock sl (curvesLock);
+    engine.takeCurveSnapshot (distCurves, lfoCurves, volShaperCurves, waveshaperCurves, sampleAmpEnvCurves,
+                              samplePitchEnvCurves, pitchEnvCurves);
+}
+} // namespace Thudvane

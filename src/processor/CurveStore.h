@@ -1,46 +1,67 @@
 #pragma once
 
-#include "engine/PatchModel.h"
+#include "engine/ModuleEngine.h"
+#include "processor/CurveText.h"
+#include "processor/LayoutStore.h"
+#include "processor/ReleasePool.h"
 
-#include <juce_graphics/juce_graphics.h>
-
-#include <array>
+#include <atomic>
+#include <memory>
 #include <vector>
-
-// Text forms of the drawn curves, as they live in the "LAYOUT" tree.
 
 namespace Thudvane
 {
-using CurveValues = std::array<float, CurveTable::size>;
-
-// The LAYOUT stems of one curve family: the table key and the curve editor's node key.
-struct CurveFamilyKeys
+// Drawn curves: one table per slot for six families and one per LFO, shared by pointer with the
+// audio thread and stored as text in LAYOUT. The index is the slot, or the LFO (0, 1). A table
+// never changes once installed; every edit installs a new one, and the replaced one is freed on
+// the message thread. Edits hold the patch lock; the tables themselves sit under the store's own
+// lock, which the audio thread takes only to copy the pointers.
+class CurveStore
 {
-    const char* tableStem;
-    const char* nodeStem;
+public:
+    CurveStore (juce::CriticalSection& patchLock, LayoutStore& layout, ReleasePool& retiredObjects,
+                std::atomic<uint32_t>& patchRevision);
+
+    void setCurve (CurveFamily family, int index, const CurveValues& values);
+    void clearCurve (CurveFamily family, int index);
+    void setCurvePoint (CurveFamily family, int index, int point, float value);
+    std::shared_ptr<const CurveTable> getCurve (CurveFamily family, int index);
+
+    static juce::Identifier curveKey (CurveFamily family, int index);
+
+    // The curve editor's node strings, through the undo manager unless a restore is running.
+    void writeCurveNodes (const juce::String& key, const std::vector<juce::Point<float>>& nodes,
+                          const std::vector<float>& bends);
+    bool readCurveNodes (const juce::String& key, std::vector<juce::Point<float>>& nodes, std::vector<float>& bends);
+
+    // A restore: the table takes its key's text, and the key is written again as the store writes it.
+    void restoreFromLayout (CurveFamily family, int index);
+
+    // The LAYOUT reaction: when key is a curve key, its table follows the key's text (no LAYOUT
+    // write) and true is returned.
+    bool followLayoutKey (const juce::Identifier& key);
+
+    // Two slots trade their tables (a module swap).
+    void swapSlots (int slotA, int slotB);
+
+    // The block loop's copy of every table pointer, under the curves lock. Never allocates or frees.
+    void copyToEngine (ModuleEngine& engine) noexcept;
+
+private:
+    std::shared_ptr<const CurveTable>& entry (CurveFamily family, int index);
+    std::shared_ptr<const CurveTable> swap (CurveFamily family, int index, std::shared_ptr<const CurveTable> table);
+    void install (CurveFamily family, int index, std::shared_ptr<const CurveTable> table);
+
+    juce::CriticalSection& patchLock;
+    LayoutStore& layout;
+    ReleasePool& retiredObjects;
+    std::atomic<uint32_t>& patchRevision;
+
+    juce::CriticalSection curvesLock;
+    ModuleEngine::SlotCurves distCurves;
+    ModuleEngine::LfoCurves lfoCurves;
+    ModuleEngine::SlotCurves volShaperCurves, waveshaperCurves, sampleAmpEnvCurves, samplePitchEnvCurves, pitchEnvCurves;
+
+    JUCE_DECLARE_NON_COPYABLE (CurveStore)
 };
-
-const CurveFamilyKeys& curveFamilyKeys (CurveFamily family) noexcept;
-
-// The curves in the order the LAYOUT reaction tries their stems (the six slot families, then LFO).
-inline constexpr CurveFamily kCurveFamiliesInKeyOrder[] = {
-    CurveFamily::distortion,         CurveFamily::volumeShaper,        CurveFamily::waveshaper,
-    CurveFamily::sampleAmpEnvelope,  CurveFamily::samplePitchEnvelope, CurveFamily::pitchEnvelope,
-    CurveFamily::lfo
-};
-
-// What a point edit starts from when the entry has no drawn curve yet.
-const CurveValues& startingCurve (CurveFamily family) noexcept;
-
-// The 129 values with five decimals each, joined by "," without spaces.
-juce::String curveToText (const CurveValues& values);
-
-// Reads a table text: exactly 129 comma-separated items, each read as a number as far as it reads
-// as one. Drawn curves live on -1..1, so values from outside (presets, saved states) are limited
-// to that range and a non-finite item reads as 0. Returns false and leaves values alone otherwise.
-bool parseCurveText (const juce::String& text, CurveValues& values);
-
-// Node strings of the curve editor: N, then x and y of every node, then the bends between them.
-juce::String curveNodesToText (const std::vector<juce::Point<float>>& nodes, const std::vector<float>& bends);
-bool parseCurveNodes (const juce::String& text, std::vector<juce::Point<float>>& nodes, std::vector<float>& bends);
 } // namespace Thudvane

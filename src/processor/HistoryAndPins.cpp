@@ -1,10 +1,6 @@
-#include "PluginProcessor.h"
-#include "StateKeys.h"
+#include "HistoryAndPins.h"
 
-// What the history panel shows and does: the list of history entries, a jump to any point of the
-// history, and pins. A pin is a named snapshot of the whole patch in "PINS"; pins are kept outside
-// the history, but restoring one is a single undoable step. Every operation holds the patch lock,
-// as edits and host saves and restores do.
+#include "PluginProcessor.h"
 
 namespace HistoryKeys = Thudvane::StateKeys;
 
@@ -47,17 +43,21 @@ private:
 };
 } // namespace
 
-juce::StringArray ThudvaneAudioProcessor::getHistoryEntries()
+namespace Thudvane
 {
-    const juce::ScopedLock patch (patchLock);
+HistoryAndPins::HistoryAndPins (ThudvaneAudioProcessor& processorToUse) : processor (processorToUse) {}
+
+juce::StringArray HistoryAndPins::getHistoryEntries()
+{
+    const juce::ScopedLock patch (processor.patchLock);
 
     // The manager lists what can be undone newest first; the panel shows time order.
-    const auto undoable = undoManager.getUndoDescriptions();
+    const auto undoable = processor.undoManager.getUndoDescriptions();
     juce::StringArray entries;
     for (int i = undoable.size(); --i >= 0;)
         entries.add (undoable[i]);
 
-    entries.addArray (undoManager.getRedoDescriptions());
+    entries.addArray (processor.undoManager.getRedoDescriptions());
 
     for (auto& entry : entries)
         if (entry.isEmpty())
@@ -66,68 +66,68 @@ juce::StringArray ThudvaneAudioProcessor::getHistoryEntries()
     return entries;
 }
 
-void ThudvaneAudioProcessor::goToHistoryStep (int step)
+void HistoryAndPins::goToHistoryStep (int step)
 {
-    const juce::ScopedLock patch (patchLock);
-    closePendingTransaction();
+    const juce::ScopedLock patch (processor.patchLock);
+    processor.closePendingTransaction();
 
     const int target = juce::jlimit (0, getHistoryEntries().size(), step);
 
     // Counted once and kept in step with each undo or redo, rather than listed again every time.
-    int applied = undoManager.getUndoDescriptions().size();
+    int applied = processor.undoManager.getUndoDescriptions().size();
 
     for (; applied > target; --applied)
-        if (! undoManager.canUndo() || ! undoManager.undo())
+        if (! processor.undoManager.canUndo() || ! processor.undoManager.undo())
             return;
 
     for (; applied < target; ++applied)
-        if (! undoManager.canRedo() || ! undoManager.redo())
+        if (! processor.undoManager.canRedo() || ! processor.undoManager.redo())
             return;
 }
 
-void ThudvaneAudioProcessor::addPin (const juce::String& name)
+void HistoryAndPins::addPin (const juce::String& name)
 {
-    const juce::ScopedLock patch (patchLock);
-    closePendingTransaction();
+    const juce::ScopedLock patch (processor.patchLock);
+    processor.closePendingTransaction();
 
     juce::ValueTree pin (HistoryKeys::pinType);
     pin.setProperty (HistoryKeys::pinName, name.isNotEmpty() ? name : unnamedPinPrefix + juce::String (pinsTree.getNumChildren() + 1),
                      nullptr);
     pin.setProperty (HistoryKeys::pinTime, juce::Time::currentTimeMillis(), nullptr);
-    pin.appendChild (buildStateTreeWithoutPins(), nullptr);
+    pin.appendChild (processor.buildStateTreeWithoutPins(), nullptr);
 
     pinsTree.appendChild (pin, nullptr);
 }
 
-void ThudvaneAudioProcessor::renamePin (int index, const juce::String& name)
+void HistoryAndPins::renamePin (int index, const juce::String& name)
 {
-    const juce::ScopedLock patch (patchLock);
+    const juce::ScopedLock patch (processor.patchLock);
 
     if (auto pin = pinsTree.getChild (index); pin.isValid() && name.isNotEmpty())
         pin.setProperty (HistoryKeys::pinName, name, nullptr);
 }
 
-void ThudvaneAudioProcessor::removePin (int index)
+void HistoryAndPins::removePin (int index)
 {
-    const juce::ScopedLock patch (patchLock);
+    const juce::ScopedLock patch (processor.patchLock);
     pinsTree.removeChild (index, nullptr);
 }
 
-void ThudvaneAudioProcessor::restorePin (int index)
+void HistoryAndPins::restorePin (int index)
 {
-    const juce::ScopedLock patch (patchLock);
+    const juce::ScopedLock patch (processor.patchLock);
 
     const auto pin = pinsTree.getChild (index);
     const auto pinState = pin.getChildWithName (HistoryKeys::stateType);
     if (! pinState.isValid())
         return;
 
-    closePendingTransaction();
-    auto stateBefore = buildStateTreeWithoutPins();
+    processor.closePendingTransaction();
+    auto stateBefore = processor.buildStateTreeWithoutPins();
 
     // Building wrote parameter values the parameter state had not yet recorded into a transaction
     // of their own; it is closed and named like any other before the restore begins its own.
-    closePendingTransaction();
+    processor.closePendingTransaction();
 
     // The pin's own copy: renaming or removing the pin later changes nothing that redo brings
     // back. A pin never holds pins; one that does (a damaged saved state) must still not replace
@@ -137,9 +137,10 @@ void ThudvaneAudioProcessor::restorePin (int index)
          nested = restoredState.getChildWithName (HistoryKeys::pinsType))
         restoredState.removeChild (nested, nullptr);
 
-    undoManager.beginNewTransaction (restorePinPrefix + pin.getProperty (HistoryKeys::pinName).toString());
-    undoManager.perform (new RestorePinAction (*this, std::move (stateBefore), std::move (restoredState)));
+    processor.undoManager.beginNewTransaction (restorePinPrefix + pin.getProperty (HistoryKeys::pinName).toString());
+    processor.undoManager.perform (new RestorePinAction (processor, std::move (stateBefore), std::move (restoredState)));
 
     // The next edit starts a transaction of its own.
-    undoManager.beginNewTransaction();
+    processor.undoManager.beginNewTransaction();
 }
+} // namespace Thudvane

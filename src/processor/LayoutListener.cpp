@@ -16,16 +16,16 @@ void ThudvaneAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, co
         return;
     }
 
-    if (tree != layoutTree)
+    if (tree != layoutStore.tree())
         return;
 
     notePatchChange();
 
-    if (restoringState || layoutReactionHeld)
+    if (layoutStore.restoring || layoutStore.reactionHeld)
         return;
 
     // The writes the reaction makes go past the undo manager and do not call it again.
-    const juce::ScopedValueSetter<bool> reacting (restoringState, true);
+    const juce::ScopedValueSetter<bool> reacting (layoutStore.restoring, true);
     handleLayoutChange (key);
 }
 
@@ -33,26 +33,8 @@ void ThudvaneAudioProcessor::handleLayoutChange (const juce::Identifier& key)
 {
     const juce::ScopedLock patch (patchLock);
 
-    for (auto family : kCurveFamiliesInKeyOrder)
-    {
-        const int index = parseIndexedKey (key, curveFamilyKeys (family).tableStem, curveFamilySize (family));
-        if (index < 0)
-            continue;
-
-        const auto text = layoutTree.getProperty (key).toString();
-        CurveValues values {};
-        std::shared_ptr<const CurveTable> table;
-
-        if (text.isNotEmpty() && parseCurveText (text, values))
-        {
-            auto parsed = std::make_shared<CurveTable>();
-            parsed->values = values;
-            table = std::move (parsed);
-        }
-
-        installCurve (family, index, std::move (table));
+    if (curveStore.followLayoutKey (key))
         return;
-    }
 
     if (const int slot = parseIndexedKey (key, LayoutKeys::samplePath, numSlots); slot >= 0)
     {
@@ -65,7 +47,7 @@ void ThudvaneAudioProcessor::handleLayoutChange (const juce::Identifier& key)
         // The key already holds the text: only the working copy follows it.
         {
             const juce::ScopedLock sl (samplesLock);
-            sampleNames[(size_t) slot] = layoutTree.getProperty (key).toString();
+            sampleNames[(size_t) slot] = layoutStore.tree().getProperty (key).toString();
         }
         notePatchChange();
     }
@@ -73,7 +55,7 @@ void ThudvaneAudioProcessor::handleLayoutChange (const juce::Identifier& key)
 
 void ThudvaneAudioProcessor::reloadSlotFromLayout (int slot)
 {
-    const auto reference = layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
+    const auto reference = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
     setMissingSamplePath (slot, {});
 
     if (reference.isEmpty())
@@ -84,7 +66,7 @@ void ThudvaneAudioProcessor::reloadSlotFromLayout (int slot)
 
     // A name stored beside the path (a custom name, or the one the history is restoring) wins
     // over the file's own name; the LAYOUT keys are left as the history wrote them.
-    const auto storedName = layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
+    const auto storedName = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
 
     if (! decodeIntoSlot (slot, resolveSamplePath (reference)))
     {

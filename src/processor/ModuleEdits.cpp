@@ -30,11 +30,6 @@ constexpr const char* kSwappedLayoutStems[] = {
     LayoutKeys::pitchEnvModuleCurveNodes,
 };
 
-constexpr CurveFamily kSlotCurveFamilies[] = {
-    CurveFamily::distortion,        CurveFamily::volumeShaper,        CurveFamily::waveshaper,
-    CurveFamily::sampleAmpEnvelope, CurveFamily::samplePitchEnvelope, CurveFamily::pitchEnvelope,
-};
-
 // The band fields that move with a band when bands are removed, in the order they are written.
 constexpr const char* kMovedBandFields[] = { "eqType", "eqFreq", "eqGain", "eqQ", "eqSlope", "eqLowGain", "eqHighGain", "eqBypass" };
 
@@ -122,17 +117,17 @@ void ThudvaneAudioProcessor::swapModules (int slotA, int slotB)
     // LAYOUT keys, through the history. The in-memory samples and curves are exchanged directly
     // below, so the LAYOUT reaction is held off meanwhile: nothing is decoded or parsed again.
     {
-        const juce::ScopedValueSetter<bool> hold (layoutReactionHeld, true);
+        const juce::ScopedValueSetter<bool> hold (layoutStore.reactionHeld, true);
 
         for (auto* stem : kSwappedLayoutStems)
         {
             const auto keyA = LayoutKeys::indexedKey (stem, slotA);
             const auto keyB = LayoutKeys::indexedKey (stem, slotB);
-            const auto valueA = layoutTree.getProperty (keyA);
-            const auto valueB = layoutTree.getProperty (keyB);
+            const auto valueA = layoutStore.tree().getProperty (keyA);
+            const auto valueB = layoutStore.tree().getProperty (keyB);
 
             for (const auto& [key, value] : { std::pair (keyA, valueB), std::pair (keyB, valueA) })
-                setOrRemoveLayoutKey (key, value);
+                layoutStore.setOrRemove (key, value);
         }
 
         // The EQ editor's collapsed rows go with their module.
@@ -140,10 +135,10 @@ void ThudvaneAudioProcessor::swapModules (int slotA, int slotB)
         {
             const auto keyA = LayoutKeys::eqBandCollapsedKey (slotA, band);
             const auto keyB = LayoutKeys::eqBandCollapsedKey (slotB, band);
-            const auto valueA = layoutTree.getProperty (keyA);
-            const auto valueB = layoutTree.getProperty (keyB);
-            setOrRemoveLayoutKey (keyA, valueB);
-            setOrRemoveLayoutKey (keyB, valueA);
+            const auto valueA = layoutStore.tree().getProperty (keyA);
+            const auto valueB = layoutStore.tree().getProperty (keyB);
+            layoutStore.setOrRemove (keyA, valueB);
+            layoutStore.setOrRemove (keyB, valueA);
         }
     }
 
@@ -155,11 +150,7 @@ void ThudvaneAudioProcessor::swapModules (int slotA, int slotB)
         std::swap (missingSamplePaths[(size_t) slotA], missingSamplePaths[(size_t) slotB]);
     }
 
-    {
-        const juce::ScopedLock sl (curvesLock);
-        for (auto family : kSlotCurveFamilies)
-            std::swap (curveEntry (family, slotA), curveEntry (family, slotB));
-    }
+    curveStore.swapSlots (slotA, slotB);
     notePatchChange();
 
     engine.resetRequested.store (true);
@@ -171,9 +162,9 @@ void ThudvaneAudioProcessor::setLayoutName (const char* stem, int index, const j
     const auto key = LayoutKeys::indexedKey (stem, index);
 
     if (name.isNotEmpty())
-        layoutTree.setProperty (key, name, &undoManager);
+        layoutStore.tree().setProperty (key, name, &undoManager);
     else
-        layoutTree.removeProperty (key, &undoManager);
+        layoutStore.tree().removeProperty (key, &undoManager);
 }
 
 void ThudvaneAudioProcessor::setModuleName (int slot, const juce::String& name)   { setLayoutName (LayoutKeys::moduleName, slot, name); }
@@ -235,17 +226,9 @@ void ThudvaneAudioProcessor::removeEqBand (int slot, int bandIndex)
     // A collapsed row stays with its band: the flags of the later bands move down with them, in the
     // same step, and the former last place is left without one.
     for (int band = bandIndex; band < count - 1; ++band)
-        setOrRemoveLayoutKey (LayoutKeys::eqBandCollapsedKey (slot, band),
-                              layoutTree.getProperty (LayoutKeys::eqBandCollapsedKey (slot, band + 1)));
-    setOrRemoveLayoutKey (LayoutKeys::eqBandCollapsedKey (slot, count - 1), {});
+        layoutStore.setOrRemove (LayoutKeys::eqBandCollapsedKey (slot, band),
+                              layoutStore.tree().getProperty (LayoutKeys::eqBandCollapsedKey (slot, band + 1)));
+    layoutStore.setOrRemove (LayoutKeys::eqBandCollapsedKey (slot, count - 1), {});
 
     writeParameter (apvts.getParameter (slotParamId (slot, "eqBandCount")), (float) (count - 1));
-}
-
-void ThudvaneAudioProcessor::setOrRemoveLayoutKey (const juce::Identifier& key, const juce::var& value)
-{
-    if (value.isVoid())
-        layoutTree.removeProperty (key, layoutUndoManager());
-    else
-        layoutTree.setProperty (key, value, layoutUndoManager());
 }

@@ -17,7 +17,7 @@ juce::String slotPrefix (int slot)
 juce::String ThudvaneAudioProcessor::getModuleName (int slot)
 {
     const juce::ScopedLock patch (patchLock);
-    return layoutTree.getProperty (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::moduleName, slot), "").toString();
+    return layoutStore.tree().getProperty (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::moduleName, slot), "").toString();
 }
 
 juce::String ThudvaneAudioProcessor::getModuleTitle (int slot)

@@ -13,9 +13,8 @@ ThudvaneAudioProcessor::ThudvaneAudioProcessor()
 {
     Thudvane::registerSampleFormats (formatManager);
     bindEngineParameters (engine, apvts);
-    layoutTree.addListener (this);
+    layoutStore.tree().addListener (this);
     apvts.state.addListener (this);
-    cables = defaultCables();
     updateChecker.checkAsync (versionString, updateInfo);
 
     isMouseButtonDown = [] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); };
@@ -35,17 +34,12 @@ ThudvaneAudioProcessor::~ThudvaneAudioProcessor()
         parameter->removeListener (this);
 
     apvts.state.removeListener (this);
-    layoutTree.removeListener (this);
+    layoutStore.tree().removeListener (this);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout ThudvaneAudioProcessor::createParameterLayout()
 {
     return Thudvane::buildParameterLayout();
-}
-
-std::vector<PatchCable> ThudvaneAudioProcessor::defaultCables()
-{
-    return { { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } };
 }
 
 //==============================================================================

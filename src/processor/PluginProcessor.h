@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/ModuleEngine.h"
+#include "processor/CableList.h"
 #include "processor/CurveStore.h"
+#include "processor/HistoryAndPins.h"
 #include "processor/HousekeepingTimer.h"
+#include "processor/LayoutStore.h"
 #include "processor/ReleasePool.h"
 #include "processor/StateKeys.h"
 #include "processor/StateMigrations.h"
@@ -71,10 +74,6 @@ public:
     ModuleEngine engine;
     Thudvane::UpdateChecker updateChecker;
     std::shared_ptr<Thudvane::UpdateChecker::Info> updateInfo;
-    juce::ValueTree layoutTree { Thudvane::StateKeys::layoutType };
-    bool restoringState = false;
-    std::vector<PatchCable> cables;
-    juce::CriticalSection cablesLock;
     std::atomic<int> lastChangedParameterIndex { -1 };
     std::atomic<bool> parameterChangedFlag { false };
     // Parameter changes counted per slot (entry numSlots: the global parameters), from any thread.
@@ -85,17 +84,12 @@ public:
     // same number last time can skip reading the patch again.
     std::atomic<uint32_t> patchRevision { 0 };
     void notePatchChange() noexcept { patchRevision.fetch_add (1, std::memory_order_relaxed); }
-    juce::ValueTree pinsTree { Thudvane::StateKeys::pinsType };
     juce::AudioFormatManager formatManager;
     juce::CriticalSection samplesLock;
     std::array<std::shared_ptr<juce::AudioBuffer<float>>, numSlots> sampleBuffers;
     std::array<double, numSlots> sampleRates {};
     std::array<juce::String, numSlots> sampleNames;
     std::array<juce::String, numSlots> missingSamplePaths;
-    juce::CriticalSection curvesLock;
-    ModuleEngine::SlotCurves distCurves;
-    ModuleEngine::LfoCurves lfoCurves;
-    ModuleEngine::SlotCurves volShaperCurves, waveshaperCurves, sampleAmpEnvCurves, samplePitchEnvCurves, pitchEnvCurves;
 
     //==============================================================================
     // Parameter gestures and undo. Host automation and knobs change values at once; the parameter
@@ -117,7 +111,6 @@ public:
     // Renames the open transaction (an edit whose steps named it after themselves takes its own
     // name back).
     void setTransactionName (const juce::String& name);
-    void setLayoutProperty (const juce::Identifier& key, const juce::var& value, bool undoable);
 
     // Answers whether a mouse button is held; the commit step keeps a drag's transaction open.
     // Tests replace it.
@@ -128,66 +121,6 @@ public:
     juce::String getModuleName (int slot);
     juce::String getModuleTitle (int slot);
     juce::String getModuleLabel (int slot);
-
-    //==============================================================================
-    // Cable list edits, each one undoable action holding the whole list before and after.
-    void addCable (int src, int dest, int port, float amount);
-    void removeCable (int index);
-    void setCableAmount (int index, float amount);
-    void removeModuleCables (int slot);
-    std::vector<PatchCable> getConnections();
-
-    // Installs a whole new list (built by the caller, outside the lock); no undo.
-    void replaceCables (std::vector<PatchCable> newList);
-
-    // Installs a whole new list as one undoable cable edit named name (the list before and after).
-    void replaceConnections (std::vector<PatchCable> newList, const juce::String& name);
-
-    //==============================================================================
-    // Drawn curves: one table per slot for six families and one per LFO, shared by pointer with
-    // the audio thread and stored as text in LAYOUT. The index is the slot, or the LFO (0, 1).
-    void setCurve (CurveFamily family, int index, const Thudvane::CurveValues& values);
-    void clearCurve (CurveFamily family, int index);
-    void setCurvePoint (CurveFamily family, int index, int point, float value);
-    std::shared_ptr<const CurveTable> getCurve (CurveFamily family, int index);
-
-    void setDistCurve (int slot, const Thudvane::CurveValues& v)           { setCurve (CurveFamily::distortion, slot, v); }
-    void clearDistCurve (int slot)                                         { clearCurve (CurveFamily::distortion, slot); }
-    void setDistCurvePoint (int slot, int point, float value)              { setCurvePoint (CurveFamily::distortion, slot, point, value); }
-    std::shared_ptr<const CurveTable> getDistCurve (int slot)              { return getCurve (CurveFamily::distortion, slot); }
-    void setLfoCurve (int lfo, const Thudvane::CurveValues& v)             { setCurve (CurveFamily::lfo, lfo, v); }
-    void clearLfoCurve (int lfo)                                           { clearCurve (CurveFamily::lfo, lfo); }
-    void setLfoCurvePoint (int lfo, int point, float value)                { setCurvePoint (CurveFamily::lfo, lfo, point, value); }
-    std::shared_ptr<const CurveTable> getLfoCurve (int lfo)                { return getCurve (CurveFamily::lfo, lfo); }
-    void setVolShaperCurve (int slot, const Thudvane::CurveValues& v)      { setCurve (CurveFamily::volumeShaper, slot, v); }
-    void clearVolShaperCurve (int slot)                                    { clearCurve (CurveFamily::volumeShaper, slot); }
-    void setVolShaperCurvePoint (int slot, int point, float value)         { setCurvePoint (CurveFamily::volumeShaper, slot, point, value); }
-    std::shared_ptr<const CurveTable> getVolShaperCurve (int slot)         { return getCurve (CurveFamily::volumeShaper, slot); }
-    void setWaveshaperCurve (int slot, const Thudvane::CurveValues& v)     { setCurve (CurveFamily::waveshaper, slot, v); }
-    void clearWaveshaperCurve (int slot)                                   { clearCurve (CurveFamily::waveshaper, slot); }
-    void setWaveshaperCurvePoint (int slot, int point, float value)        { setCurvePoint (CurveFamily::waveshaper, slot, point, value); }
-    std::shared_ptr<const CurveTable> getWaveshaperCurve (int slot)        { return getCurve (CurveFamily::waveshaper, slot); }
-    void setSampleAmpEnvCurve (int slot, const Thudvane::CurveValues& v)   { setCurve (CurveFamily::sampleAmpEnvelope, slot, v); }
-    void clearSampleAmpEnvCurve (int slot)                                 { clearCurve (CurveFamily::sampleAmpEnvelope, slot); }
-    void setSampleAmpEnvCurvePoint (int slot, int point, float value)      { setCurvePoint (CurveFamily::sampleAmpEnvelope, slot, point, value); }
-    std::shared_ptr<const CurveTable> getSampleAmpEnvCurve (int slot)      { return getCurve (CurveFamily::sampleAmpEnvelope, slot); }
-    void setSamplePitchEnvCurve (int slot, const Thudvane::CurveValues& v) { setCurve (CurveFamily::samplePitchEnvelope, slot, v); }
-    void clearSamplePitchEnvCurve (int slot)                               { clearCurve (CurveFamily::samplePitchEnvelope, slot); }
-    void setSamplePitchEnvCurvePoint (int slot, int point, float value)    { setCurvePoint (CurveFamily::samplePitchEnvelope, slot, point, value); }
-    std::shared_ptr<const CurveTable> getSamplePitchEnvCurve (int slot)    { return getCurve (CurveFamily::samplePitchEnvelope, slot); }
-    void setPitchEnvCurve (int slot, const Thudvane::CurveValues& v)       { setCurve (CurveFamily::pitchEnvelope, slot, v); }
-    void clearPitchEnvCurve (int slot)                                     { clearCurve (CurveFamily::pitchEnvelope, slot); }
-    void setPitchEnvCurvePoint (int slot, int point, float value)          { setCurvePoint (CurveFamily::pitchEnvelope, slot, point, value); }
-    std::shared_ptr<const CurveTable> getPitchEnvCurve (int slot)          { return getCurve (CurveFamily::pitchEnvelope, slot); }
-
-    // The curve editor's node strings, and removal of any LAYOUT key, through the undo manager
-    // unless a restore is running.
-    void writeCurveNodes (const juce::String& key, const std::vector<juce::Point<float>>& nodes,
-                          const std::vector<float>& bends);
-    bool readCurveNodes (const juce::String& key, std::vector<juce::Point<float>>& nodes, std::vector<float>& bends);
-    void removeLayoutProperty (const juce::String& key);
-
-    static juce::Identifier curveKey (CurveFamily family, int index);
 
     //==============================================================================
     // Sample store. Files loaded from elsewhere are copied into the "Samples" library; LAYOUT
@@ -231,22 +164,6 @@ public:
     bool restoreStateTree (const juce::ValueTree& state, bool allowLegacy, bool keepMidiMode);
 
     //==============================================================================
-    // The history panel: the history in time order (applied transactions first, unnamed ones
-    // read "Edit"), a jump to any point of it, and pins, named snapshots of the whole patch kept
-    // in "PINS". Adding, renaming and removing pins and the jump add nothing to the history;
-    // restoring a pin is one undoable transaction "Restore pin: <name>" that leaves the pins and
-    // "midiMode" alone. Pin indices are positions in "PINS", 0 first.
-    juce::StringArray getHistoryEntries();
-    void goToHistoryStep (int step);
-    void addPin (const juce::String& name);
-    void renamePin (int index, const juce::String& name);
-    void removePin (int index);
-    void restorePin (int index);
-
-    // The cable list a new instance starts with: input -> slot 0 -> slot 1 -> output.
-    static std::vector<PatchCable> defaultCables();
-
-    //==============================================================================
     // Writes the engine's capture (the running one, else the last finished one) as a stereo
     // 24-bit WAV in the temporary folder; an empty File when nothing was written.
     juce::File exportDragCapture();
@@ -258,6 +175,16 @@ public:
     // audio thread.
     juce::CriticalSection patchLock;
 
+    // LAYOUT, the patch's keys outside the parameters. What views use instead of writing the tree
+    // directly (see the store).
+    Thudvane::LayoutStore& layout() noexcept { return layoutStore; }
+    // The cables between the slots, the input and the output.
+    Thudvane::CableList& cables() noexcept { return cableList; }
+    // The drawn curves of the slots and LFOs.
+    Thudvane::CurveStore& curves() noexcept { return curveStore; }
+    // The history panel's history and pins.
+    Thudvane::HistoryAndPins& history() noexcept { return historyAndPins; }
+
     // Replaced sample buffers and curve tables wait here to be freed on the message thread.
     Thudvane::ReleasePool retiredObjects;
 
@@ -266,8 +193,8 @@ public:
     void runHousekeeping();
 
 private:
-    void performCableEdit (const juce::String& name, int coalesceKey,
-                           const std::function<void (std::vector<PatchCable>&)>& edit);
+    // Pins hold the state without its pins.
+    friend class Thudvane::HistoryAndPins;
 
     // Pieces of the block loop.
     void readPlayHead() noexcept;
@@ -286,7 +213,6 @@ private:
     void restoreParameters (const juce::ValueTree& parameters, bool replaceWholeState,
                             Thudvane::ParameterRestoreOptions options, bool treeIsOwned);
     void restoreSlotSample (int slot);
-    void restoreCurve (CurveFamily family, int index);
     std::vector<PatchCable> readCables (const juce::ValueTree& connections);
 
     // Sample entries: swapped under samplesLock, the replaced buffer retired.
@@ -302,18 +228,12 @@ private:
     void copyParameterIntoTree (juce::RangedAudioParameter& parameter);
     int readInt (const juce::String& id);
     void setLayoutName (const char* stem, int index, const juce::String& name);
-    // Writes a LAYOUT key through the history (past it while a restore runs); a void value removes it.
-    void setOrRemoveLayoutKey (const juce::Identifier& key, const juce::var& value);
 
-    // True while an edit writes LAYOUT keys whose working copies it has already brought in line.
-    bool layoutReactionHeld = false;
 
-    // LAYOUT writes of the stores go past the undo manager while a restore runs.
-    juce::UndoManager* layoutUndoManager() noexcept { return restoringState ? nullptr : &undoManager; }
-
-    std::shared_ptr<const CurveTable>& curveEntry (CurveFamily family, int index);
-    std::shared_ptr<const CurveTable> swapCurve (CurveFamily family, int index, std::shared_ptr<const CurveTable> table);
-    void installCurve (CurveFamily family, int index, std::shared_ptr<const CurveTable> table);
+    Thudvane::LayoutStore layoutStore { patchLock, undoManager };
+    Thudvane::CableList cableList { patchLock, undoManager, patchRevision };
+    Thudvane::CurveStore curveStore { patchLock, layoutStore, retiredObjects, patchRevision };
+    Thudvane::HistoryAndPins historyAndPins { *this };
 
     // Declared last: stopped and destroyed before anything it touches.
     Thudvane::HousekeepingTimer housekeeping { [this] { runHousekeeping(); } };

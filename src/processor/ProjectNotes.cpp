@@ -6,10 +6,10 @@
 juce::String getProjectNotes (ThudvaneAudioProcessor& processor)
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return processor.layoutTree.getProperty (Thudvane::LayoutKeys::projectNotes).toString();
+    return processor.layout().get (Thudvane::LayoutKeys::projectNotes).toString();
 }
 
 void setProjectNotes (ThudvaneAudioProcessor& processor, const juce::String& text)
 {
-    processor.setLayoutProperty (Thudvane::LayoutKeys::projectNotes, text, false);
+    processor.layout().set (Thudvane::LayoutKeys::projectNotes, text, false);
 }

@@ -185,23 +185,23 @@ bool ThudvaneAudioProcessor::loadSlotSample (int slot, const juce::File& file)
         stored = file.getFullPathName();
 
     const auto pathKey = LayoutKeys::indexedKey (LayoutKeys::samplePath, slot);
-    const bool referenceChanges = layoutTree.getProperty (pathKey) != juce::var (stored);
+    const bool referenceChanges = layoutStore.tree().getProperty (pathKey) != juce::var (stored);
 
     {
         // The slot already holds the decoded audio: the LAYOUT reaction must not decode it again.
-        const juce::ScopedValueSetter<bool> hold (layoutReactionHeld, true);
-        layoutTree.setProperty (pathKey, stored, layoutUndoManager());
+        const juce::ScopedValueSetter<bool> hold (layoutStore.reactionHeld, true);
+        layoutStore.tree().setProperty (pathKey, stored, layoutStore.undoManagerForWrites());
     }
 
     // A new reference names the slot after the file it refers to (the library copy); the same
     // reference again, or any load during a restore, keeps the source file's name.
-    if (referenceChanges && ! restoringState)
+    if (referenceChanges && ! layoutStore.restoring)
     {
         const juce::ScopedLock sl (samplesLock);
         sampleNames[(size_t) slot] = resolveSamplePath (stored).getFileNameWithoutExtension();
     }
 
-    layoutTree.setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), getSampleName (slot), layoutUndoManager());
+    layoutStore.tree().setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), getSampleName (slot), layoutStore.undoManagerForWrites());
     return true;
 }
 
@@ -215,7 +215,7 @@ void ThudvaneAudioProcessor::setSampleName (int slot, const juce::String& name)
     }
     notePatchChange();
 
-    layoutTree.setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), name, layoutUndoManager());
+    layoutStore.tree().setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), name, layoutStore.undoManagerForWrites());
 }
 
 void ThudvaneAudioProcessor::clearSlotSample (int slot)
@@ -224,9 +224,9 @@ void ThudvaneAudioProcessor::clearSlotSample (int slot)
 
     setSampleEntry (slot, nullptr, std::nullopt, {});
 
-    const juce::ScopedValueSetter<bool> hold (layoutReactionHeld, true);
-    layoutTree.removeProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot), layoutUndoManager());
-    layoutTree.removeProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), layoutUndoManager());
+    const juce::ScopedValueSetter<bool> hold (layoutStore.reactionHeld, true);
+    layoutStore.tree().removeProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot), layoutStore.undoManagerForWrites());
+    layoutStore.tree().removeProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), layoutStore.undoManagerForWrites());
 }
 
 void ThudvaneAudioProcessor::copySlotSample (int sourceSlot, int targetSlot)
@@ -252,16 +252,16 @@ void ThudvaneAudioProcessor::copySlotSample (int sourceSlot, int targetSlot)
     retiredObjects.retire (std::move (replaced));
 
     // The target shares the source's audio already: its LAYOUT keys follow without a reload.
-    const juce::ScopedValueSetter<bool> hold (layoutReactionHeld, true);
-    const auto path = layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, sourceSlot));
+    const juce::ScopedValueSetter<bool> hold (layoutStore.reactionHeld, true);
+    const auto path = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, sourceSlot));
     const auto targetPathKey = LayoutKeys::indexedKey (LayoutKeys::samplePath, targetSlot);
 
     if (path.isVoid())
-        layoutTree.removeProperty (targetPathKey, layoutUndoManager());
+        layoutStore.tree().removeProperty (targetPathKey, layoutStore.undoManagerForWrites());
     else
-        layoutTree.setProperty (targetPathKey, path, layoutUndoManager());
+        layoutStore.tree().setProperty (targetPathKey, path, layoutStore.undoManagerForWrites());
 
-    layoutTree.setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, targetSlot), name, layoutUndoManager());
+    layoutStore.tree().setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, targetSlot), name, layoutStore.undoManagerForWrites());
 }
 
 void ThudvaneAudioProcessor::normalizeSample (int slot)

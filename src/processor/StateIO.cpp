@@ -41,7 +41,7 @@ juce::ValueTree ThudvaneAudioProcessor::buildStateTree()
     const juce::ScopedLock patch (patchLock);
 
     auto state = buildStateTreeWithoutPins();
-    state.appendChild (pinsTree.createCopy(), nullptr);
+    state.appendChild (historyAndPins.tree().createCopy(), nullptr);
     return state;
 }
 
@@ -51,10 +51,10 @@ juce::ValueTree ThudvaneAudioProcessor::buildStateTreeWithoutPins()
 
     juce::ValueTree state (StateTreeKeys::stateType);
     state.appendChild (apvts.copyState(), nullptr);
-    state.appendChild (layoutTree.createCopy(), nullptr);
+    state.appendChild (layoutStore.tree().createCopy(), nullptr);
 
     juce::ValueTree connections (StateTreeKeys::connectionsType);
-    for (const auto& cable : getConnections())
+    for (const auto& cable : cableList.getConnections())
     {
         juce::ValueTree entry (StateTreeKeys::cableType);
         entry.setProperty (StateTreeKeys::cableSource, cable.src, nullptr);
@@ -114,7 +114,7 @@ bool ThudvaneAudioProcessor::restoreState (const juce::ValueTree& state, bool al
     if (! state.isValid() || ! (isState || isLegacyParameters))
         return false;
 
-    const juce::ScopedValueSetter<bool> restoring (restoringState, true);
+    const juce::ScopedValueSetter<bool> restoring (layoutStore.restoring, true);
 
     if (isLegacyParameters)
     {
@@ -135,33 +135,32 @@ bool ThudvaneAudioProcessor::restoreState (const juce::ValueTree& state, bool al
     // LAYOUT and PINS keep their identity: undo steps recorded earlier still reach them.
     if (const auto layout = state.getChildWithName (StateTreeKeys::layoutType); layout.isValid())
     {
-        layoutTree.removeAllProperties (nullptr);
-        layoutTree.copyPropertiesFrom (layout, nullptr);
+        layoutStore.tree().removeAllProperties (nullptr);
+        layoutStore.tree().copyPropertiesFrom (layout, nullptr);
     }
 
     if (const auto pins = state.getChildWithName (StateTreeKeys::pinsType); pins.isValid())
     {
-        pinsTree.removeAllChildren (nullptr);
-        pinsTree.removeAllProperties (nullptr);
-        pinsTree.copyPropertiesFrom (pins, nullptr);
+        historyAndPins.tree().removeAllChildren (nullptr);
+        historyAndPins.tree().removeAllProperties (nullptr);
+        historyAndPins.tree().copyPropertiesFrom (pins, nullptr);
         for (const auto& pin : pins)
-            pinsTree.appendChild (pin.createCopy(), nullptr);
+            historyAndPins.tree().appendChild (pin.createCopy(), nullptr);
     }
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
         restoreSlotSample (slot);
 
-        for (auto family : { CurveFamily::distortion, CurveFamily::volumeShaper, CurveFamily::waveshaper,
-                             CurveFamily::sampleAmpEnvelope, CurveFamily::samplePitchEnvelope, CurveFamily::pitchEnvelope })
-            restoreCurve (family, slot);
+        for (auto family : kSlotCurveFamilies)
+            curveStore.restoreFromLayout (family, slot);
     }
 
     for (int lfo = 0; lfo < curveFamilySize (CurveFamily::lfo); ++lfo)
-        restoreCurve (CurveFamily::lfo, lfo);
+        curveStore.restoreFromLayout (CurveFamily::lfo, lfo);
 
     if (const auto connections = state.getChildWithName (StateTreeKeys::connectionsType); connections.isValid())
-        replaceCables (readCables (connections));
+        cableList.replaceCables (readCables (connections));
 
     engine.resetRequested.store (true);
     return true;
@@ -197,10 +196,10 @@ void ThudvaneAudioProcessor::restoreParameters (const juce::ValueTree& parameter
 
 void ThudvaneAudioProcessor::restoreSlotSample (int slot)
 {
-    const auto reference = layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
+    const auto reference = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
 
     // Read before the load names the slot after its file.
-    const auto storedName = layoutTree.getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
+    const auto storedName = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
 
     setMissingSamplePath (slot, {});
 
@@ -215,17 +214,6 @@ void ThudvaneAudioProcessor::restoreSlotSample (int slot)
 
     if (storedName.isNotEmpty())
         setSampleName (slot, storedName);
-}
-
-void ThudvaneAudioProcessor::restoreCurve (CurveFamily family, int index)
-{
-    const auto text = layoutTree.getProperty (curveKey (family, index)).toString();
-    CurveValues values {};
-
-    if (text.isNotEmpty() && parseCurveText (text, values))
-        setCurve (family, index, values);
-    else
-        clearCurve (family, index);
 }
 
 std::vector<PatchCable> ThudvaneAudioProcessor::readCables (const juce::ValueTree& connections)

@@ -152,7 +152,7 @@ void ThudvaneAudioProcessor::nameUnnamedTransaction (const juce::ValueTree& para
 {
     // Only edits recorded on the message thread are named here; restores and undo or redo replaying
     // the history are not edits of their own.
-    if (restoringState || undoManager.isPerformingUndoRedo() || ! juce::MessageManager::existsAndIsCurrentThread())
+    if (layoutStore.restoring || undoManager.isPerformingUndoRedo() || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     // Only a transaction the value joins: before its first action the manager reports the name of
@@ -198,12 +198,6 @@ void ThudvaneAudioProcessor::setTransactionName (const juce::String& name)
 {
     const juce::ScopedLock patch (patchLock);
     undoManager.setCurrentTransactionName (name);
-}
-
-void ThudvaneAudioProcessor::setLayoutProperty (const juce::Identifier& key, const juce::var& value, bool undoable)
-{
-    const juce::ScopedLock patch (patchLock);
-    layoutTree.setProperty (key, value, undoable ? &undoManager : nullptr);
 }
 
 void ThudvaneAudioProcessor::runHousekeeping()

@@ -57,7 +57,7 @@ protected:
     {
         const juce::Rectangle<int> area { 600, 400, 260, 15 };
         const auto with = paintCanvasArea (area);
-        const auto cables = processor.getConnections();
+        const auto cables = processor.cables().getConnections();
         setCables ({});
         const auto without = paintCanvasArea (area);
         setCables (cables);
@@ -131,7 +131,7 @@ TEST_F (CanvasCablesTest, ALooseCableFollowsThePointerOverEveryCard)
         EXPECT_EQ (argb (pixel (p)), argb (ThudvaneTheme::selection)) << p.toString();
 
     pointerUp ({ 1800, 1800 });
-    EXPECT_TRUE (processor.getConnections().empty());
+    EXPECT_TRUE (processor.cables().getConnections().empty());
 }
 
 TEST_F (CanvasCablesTest, ACardAboveBothEndsCoversTheCable)

@@ -292,7 +292,7 @@ TEST_F (CanvasDoubleClickWheelTest, HoverFollowsPortsAndHandles)
     paintOnce();
 
     const auto port = canvas->getOutputPortPosition (slot, 0);
-    const auto handle = canvas->getCableHandlePositions (processor.getConnections())[0];
+    const auto handle = canvas->getCableHandlePositions (processor.cables().getConnections())[0];
 
     struct Case
     {

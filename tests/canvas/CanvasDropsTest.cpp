@@ -44,7 +44,7 @@ TEST_F (CanvasDropsTest, APaletteRowDroppedOnACableIsSplicedIntoIt)
     EXPECT_EQ (kindOf (0), kFilter);
     EXPECT_EQ (slotValue (0, "filterType"), 1.0f);
     EXPECT_EQ (storedPosition (0), PatchCanvasComponent::newCardPosition (near));
-    EXPECT_EQ (processor.getConnections(),
+    EXPECT_EQ (processor.cables().getConnections(),
                (std::vector<PatchCable> { { kInputNode, 0, 0.0f, 0 }, { 0, kOutputNode, 70.0f, 0 } }));
     EXPECT_EQ (steps(), juce::StringArray ("Insert module"));
     EXPECT_EQ (canvas->getRecentModules().front(), std::pair (1, 1));
@@ -54,17 +54,17 @@ TEST_F (CanvasDropsTest, APaletteRowAwayFromCablesOrAGroupAddsAnUnconnectedCard)
 {
     setCables ({ { kInputNode, kOutputNode, 70.0f, 0 } });
     startHistory();
-    const auto cables = processor.getConnections();
+    const auto cables = processor.cables().getConnections();
 
     canvas->itemDropped (dropDetails ("palette:2:0", pointOnCable (0, 40)));
     EXPECT_EQ (kindOf (0), kDistortion);
-    EXPECT_EQ (processor.getConnections(), cables);
+    EXPECT_EQ (processor.cables().getConnections(), cables);
     EXPECT_EQ (steps(), juce::StringArray ("Add module"));
 
     canvas->itemDropped (dropDetails ("palette:4:25", pointOnCable (0, 5)));
     EXPECT_TRUE (canvas->isGroupIn (1));
     EXPECT_TRUE (canvas->isGroupOut (2));
-    EXPECT_EQ (processor.getConnections(), cables);
+    EXPECT_EQ (processor.cables().getConnections(), cables);
     EXPECT_EQ (steps(), juce::StringArray ({ "Add module", "Add group" }));
 
     // A description missing its sub-kind reads sub-kind 0; one with no kind adds nothing.

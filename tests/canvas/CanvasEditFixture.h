@@ -49,7 +49,7 @@ protected:
         juce::StringArray layoutLines;
         {
             const juce::ScopedLock patch (processor.patchLock);
-            const auto& tree = processor.layoutTree;
+            const auto& tree = processor.layout().tree();
             for (int i = 0; i < tree.getNumProperties(); ++i)
                 if (const auto name = tree.getPropertyName (i); name != LayoutKeys::recentModules)
                     layoutLines.add ("LAYOUT " + name.toString() + "=" + tree.getProperty (name).toString());
@@ -57,7 +57,7 @@ protected:
         layoutLines.sort (false);
         lines.addArray (layoutLines);
 
-        for (const auto& c : processor.getConnections())
+        for (const auto& c : processor.cables().getConnections())
             lines.add ("cable " + juce::String (c.src) + " -> " + juce::String (c.dest) + " amount " + juce::String (c.amount)
                        + " port " + juce::String (c.port));
 
@@ -89,10 +89,10 @@ protected:
 
     juce::var layout (const juce::String& key) const
     {
-        return processor.layoutTree.getProperty (juce::Identifier (key));
+        return processor.layout().get (juce::Identifier (key));
     }
 
-    bool hasLayout (const juce::String& key) const { return processor.layoutTree.hasProperty (juce::Identifier (key)); }
+    bool hasLayout (const juce::String& key) const { return processor.layout().has (juce::Identifier (key)); }
 
     juce::Point<int> storedPosition (int slot) const
     {

@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE (processor.loadSlotSample (1, writeWav ("start.wav", 300)));
         setModule (2, kDistortion, 1);
         setCardPosition (2, 300, 700);
-        processor.setDistCurve (2, Thudvane::CurveValues {});
+        processor.curves().setCurve (CurveFamily::distortion, 2, Thudvane::CurveValues {});
 
         makeGroup (10, 11, { 12 });
         setModule (12, kFilter, 0);
@@ -223,7 +223,7 @@ TEST_F (CanvasEditsTest, RemovingAModuleEmptiesItsSlotButKeepsItsPlace)
              { "eqBandCollapsed3_0", true }, { "eqBandCollapsed3_15", true }, { "eqBandCollapsed7_0", true } })
         setLayout (key, value);
 
-    processor.setDistCurve (slot, Thudvane::CurveValues {});
+    processor.curves().setCurve (CurveFamily::distortion, slot, Thudvane::CurveValues {});
     ASSERT_TRUE (processor.loadSlotSample (slot, writeWav ("loop.wav")));
 
     // Rows 0 and 2 modulate the slot, row 1 another one.
@@ -252,9 +252,9 @@ TEST_F (CanvasEditsTest, RemovingAModuleEmptiesItsSlotButKeepsItsPlace)
     for (const auto* kept : { "groupOutSlot3", "eqBandCollapsed7_0" })
         EXPECT_TRUE (hasLayout (kept)) << kept;
 
-    EXPECT_EQ (processor.getDistCurve (slot), nullptr);
+    EXPECT_EQ (processor.curves().getCurve (CurveFamily::distortion, slot), nullptr);
     EXPECT_EQ (processor.getSampleBuffer (slot), nullptr);
-    EXPECT_EQ (processor.getConnections(), (std::vector<PatchCable> { { kInputNode, 7, 20.0f, 0 } }));
+    EXPECT_EQ (processor.cables().getConnections(), (std::vector<PatchCable> { { kInputNode, 7, 20.0f, 0 } }));
 
     EXPECT_EQ (rawValue ("mod0DestModule"), 0.0f);
     EXPECT_EQ (rawValue ("mod2DestModule"), 0.0f);
@@ -293,7 +293,7 @@ TEST_F (CanvasEditsTest, ADuplicateCopiesTheModuleButNotItsWiringOrCardFlags)
     setLayout ("distCurveNodes6", "0,0,1,1");
     Thudvane::CurveValues curve {};
     curve[5] = 0.5f;
-    processor.setDistCurve (source, curve);
+    processor.curves().setCurve (CurveFamily::distortion, source, curve);
     setParam ("mod0Src", 2.0f);
     setParam ("mod0DestModule", (float) (source + 1));
     setCables ({ { kInputNode, source, 100.0f, 0 }, { source, kOutputNode, 100.0f, 0 } });
@@ -307,13 +307,13 @@ TEST_F (CanvasEditsTest, ADuplicateCopiesTheModuleButNotItsWiringOrCardFlags)
     EXPECT_NEAR (slotValue (copy, "distDrive"), 13.0f, 0.01f);
     EXPECT_EQ (storedPosition (copy), Point (324, 224));
     EXPECT_EQ (processor.getModuleName (copy), "Grit");
-    ASSERT_NE (processor.getDistCurve (copy), nullptr);
-    EXPECT_EQ (processor.getDistCurve (copy)->values, curve);
+    ASSERT_NE (processor.curves().getCurve (CurveFamily::distortion, copy), nullptr);
+    EXPECT_EQ (processor.curves().getCurve (CurveFamily::distortion, copy)->values, curve);
     EXPECT_EQ (layout ("distCurveNodes0").toString(), "0,0,1,1");
 
     EXPECT_FALSE (hasLayout ("locked0"));
     EXPECT_FALSE (hasLayout ("collapsed0"));
-    EXPECT_EQ (processor.getConnections().size(), 2u);
+    EXPECT_EQ (processor.cables().getConnections().size(), 2u);
     EXPECT_EQ (rawValue ("mod1DestModule"), 0.0f);
     EXPECT_EQ (steps(), juce::StringArray ("Duplicate module"));
 }
@@ -335,7 +335,7 @@ TEST_F (CanvasEditsTest, ADuplicateSitsDownRightOfItsSourceWithinTheCanvas)
     for (const auto& c : cases)
     {
         emptyPatch();
-        processor.layoutTree.removeAllProperties (nullptr);
+        processor.layout().tree().removeAllProperties (nullptr);
         setModule (9, kFilter, 0);
         if (c.source)
             setCardPosition (9, c.source->x, c.source->y);

@@ -51,7 +51,7 @@ protected:
 
     void setLayout (const juce::String& key, const juce::var& value)
     {
-        processor.setLayoutProperty (juce::Identifier (key), value, false);
+        processor.layout().set (juce::Identifier (key), value, false);
     }
 
     void setCardPosition (int slot, const juce::var& x, const juce::var& y)
@@ -71,7 +71,7 @@ protected:
             setLayout ("groupId" + juce::String (member), groupIn);
     }
 
-    void setCables (std::vector<PatchCable> cables) { processor.replaceCables (std::move (cables)); }
+    void setCables (std::vector<PatchCable> cables) { processor.cables().replaceCables (std::move (cables)); }
 
     // The patch without modules or cables.
     void emptyPatch()
@@ -174,7 +174,7 @@ protected:
 
     //==============================================================================
     // The undo steps, oldest first, and the newest.
-    juce::StringArray steps() const { return processor.getHistoryEntries(); }
+    juce::StringArray steps() const { return processor.history().getHistoryEntries(); }
     juce::String lastStep() const { return processor.undoManager.getUndoDescription(); }
 };
 } // namespace Thudvane::Testing

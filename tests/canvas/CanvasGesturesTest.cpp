@@ -8,7 +8,7 @@ namespace
 {
 using Point = juce::Point<int>;
 
-std::vector<PatchCable> cablesOf (ThudvaneAudioProcessor& p) { return p.getConnections(); }
+std::vector<PatchCable> cablesOf (ThudvaneAudioProcessor& p) { return p.cables().getConnections(); }
 
 // Cards used below: A (slot 2, a Filter) at (300, 300) and B (slot 5, a Distortion) at (800, 300),
 // both 240 x 214; the Output node at its default (852, 20), the audio input at (20, 20).

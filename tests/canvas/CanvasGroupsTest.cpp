@@ -130,7 +130,7 @@ TEST_F (CanvasMoveToGroupTest, TheGroupCardsFlankTheMainCardsAndTheCablesRunThro
         { right, b, 25.0f, 0 },
         { b, 10, 100.0f, 0 },
     };
-    EXPECT_EQ (processor.getConnections(), expected);
+    EXPECT_EQ (processor.cables().getConnections(), expected);
 
     // Every cable shows in some view.
     for (const auto& cable : expected)
@@ -176,7 +176,7 @@ TEST_F (CanvasMoveToGroupTest, TheDialogOffersTheNextNameAndAnEmptyMainGetsCards
     EXPECT_EQ (groupName (0), "Pads");
     EXPECT_EQ (storedPosition (0), Point (440, 320));
     EXPECT_EQ (storedPosition (1), Point (696, 320));
-    EXPECT_TRUE (processor.getConnections().empty());
+    EXPECT_TRUE (processor.cables().getConnections().empty());
 }
 
 TEST_F (CanvasMoveToGroupTest, WithoutTwoFreeSlotsAWarningIsShownAndNothingChanges)
@@ -226,7 +226,7 @@ TEST_F (CanvasGroupsTest, DeletingTheOpenGroupReturnsToMainAndOneUndoBringsItAll
     EXPECT_EQ (kindOf (8), kDistortion);
     EXPECT_FALSE (hasLayout ("groupOutSlot4"));
     EXPECT_FALSE (hasLayout ("groupName4"));
-    EXPECT_EQ (processor.getConnections(), (std::vector<PatchCable> { { 8, kOutputNode, 100.0f, 0 } }));
+    EXPECT_EQ (processor.cables().getConnections(), (std::vector<PatchCable> { { 8, kOutputNode, 100.0f, 0 } }));
     EXPECT_EQ (steps(), juce::StringArray ("Delete group"));
 
     ASSERT_TRUE (processor.undo());

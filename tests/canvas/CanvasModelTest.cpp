@@ -132,7 +132,7 @@ TEST_F (CanvasModelTest, SetGroupIdWritesAndRemovesWithUndo)
 
     processor.beginTransaction ("Ungroup");
     canvas->setGroupId (kFilter, -1);
-    EXPECT_FALSE (processor.layoutTree.hasProperty ("groupId" + juce::String (kFilter)));
+    EXPECT_FALSE (processor.layout().has ("groupId" + juce::String (kFilter)));
 
     processor.undo();
     EXPECT_EQ (canvas->getGroupId (kFilter), kGroupIn);
@@ -248,7 +248,7 @@ TEST_F (CanvasTest, SplicingIntoACableIsPartOfTheCallersStep)
     setModule (3, 4, 9); // Band Split
     setModule (9, 1, 1);
     setCables ({ { kInputNode, 3, 100.0f, 0 }, { 3, 9, 80.0f, 2 } });
-    const auto before = processor.getConnections();
+    const auto before = processor.cables().getConnections();
 
     // An earlier step in the history, whose name must not leak into the splice's.
     processor.beginTransaction ("Rename module");
@@ -267,11 +267,11 @@ TEST_F (CanvasTest, SplicingIntoACableIsPartOfTheCallersStep)
         processor.closePendingTransaction();
 
         const std::vector<PatchCable> spliced { { kInputNode, 3, 100.0f, 0 }, { 3, 20, 0.0f, 2 }, { 20, 9, 80.0f, 0 } };
-        EXPECT_EQ (processor.getConnections(), spliced);
+        EXPECT_EQ (processor.cables().getConnections(), spliced);
         EXPECT_EQ (processor.undoManager.getUndoDescription(), "Insert module");
 
         processor.undo();
-        EXPECT_EQ (processor.getConnections(), before);
+        EXPECT_EQ (processor.cables().getConnections(), before);
         EXPECT_EQ (rawValue ("m20_kind"), 0.0f);
     }
 
@@ -283,10 +283,10 @@ TEST_F (CanvasTest, SplicingIntoACableIsPartOfTheCallersStep)
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Add module");
 
     // A stale index changes nothing.
-    const auto now = processor.getConnections();
+    const auto now = processor.cables().getConnections();
     canvas->insertModuleIntoCable (21, (int) now.size());
     canvas->insertModuleIntoCable (21, -1);
-    EXPECT_EQ (processor.getConnections(), now);
+    EXPECT_EQ (processor.cables().getConnections(), now);
 }
 
 TEST_F (CanvasTest, BadSavedDataIsHiddenAndNeverUsed)
@@ -298,7 +298,7 @@ TEST_F (CanvasTest, BadSavedDataIsHiddenAndNeverUsed)
     setCardPosition (3, 1.0e20, 50);
     setCables ({ { kInputNode, 0, 100.0f, 0 }, { 70, 100, 50.0f, 0 }, { 3, kOutputNode, 100.0f, 0 }, { 0, 70, 50.0f, 0 } });
 
-    const auto cables = processor.getConnections();
+    const auto cables = processor.cables().getConnections();
     EXPECT_FALSE (canvas->isCableVisible (cables[1]));
     EXPECT_FALSE (canvas->isCableVisible (cables[3]));
 
@@ -319,7 +319,7 @@ TEST_F (CanvasTest, BadSavedDataIsHiddenAndNeverUsed)
     EXPECT_EQ (canvas->getOutputPortPosition (3, 0), juce::Point<int> (1000240, 115));
 
     canvas->insertModuleIntoCable (5, 1);
-    EXPECT_EQ (processor.getConnections(), cables);
+    EXPECT_EQ (processor.cables().getConnections(), cables);
 
     EXPECT_TRUE (canvas->getCardBounds (70).isEmpty());
     EXPECT_TRUE (canvas->getNodeBounds (100).isEmpty());

@@ -32,12 +32,12 @@ TEST_F (CanvasRefreshTest, EveryChangeOfThePatchMovesItsRevision)
         { "a slot parameter", [&] { setParam (slotParamId (3, "utilSampleLevel"), 0.5f); } },
         { "a global parameter", [&] { setParam ("mix", 40.0f); } },
         { "a LAYOUT key", [&] { setLayout ("collapsed3", true); } },
-        { "a cable", [&] { processor.addCable (kInputNode, 3, 0, 50.0f); } },
-        { "a cable amount", [&] { processor.setCableAmount (0, 70.0f); } },
+        { "a cable", [&] { processor.cables().addCable (kInputNode, 3, 0, 50.0f); } },
+        { "a cable amount", [&] { processor.cables().setCableAmount (0, 70.0f); } },
         { "undoing a cable edit", [&] { processor.undoManager.undo(); } },
         { "a sample name", [&] { processor.setSampleName (3, "Kick"); } },
-        { "a curve", [&] { processor.setDistCurve (3, {}); } },
-        { "a cleared curve", [&] { processor.clearDistCurve (3); } },
+        { "a curve", [&] { processor.curves().setCurve (CurveFamily::distortion, 3, {}); } },
+        { "a cleared curve", [&] { processor.curves().clearCurve (CurveFamily::distortion, 3); } },
         { "a cleared sample", [&] { processor.clearSlotSample (3); } },
         { "a swap", [&] { processor.swapModules (3, 4); } },
     };
@@ -78,7 +78,7 @@ TEST_F (CanvasRefreshTest, AnIdleTickRepaintsNothingAndAChangeOnlyWhatShowsIt)
     };
 
     const Step steps[] = {
-        { "a cable amount set by the host or undo", [&] { processor.setCableAmount (0, 80.0f); }, 1 },
+        { "a cable amount set by the host or undo", [&] { processor.cables().setCableAmount (0, 80.0f); }, 1 },
         { "an EQ band's modulation", [&] { processor.engine.modulationOffsets[5][11].store (0.3f); }, 1 },
         { "the EQ drive's modulation", [&] { processor.engine.modulationOffsets[5][126].store (0.2f); }, 1 },
         { "a LAYOUT key no card shows", [&] { setLayout ("projectNotes", "notes"); }, 0 },

@@ -162,7 +162,7 @@ TEST_F (QuickAddPanelTest, ChoosingARowAddsItsModuleAtTheClickedPointAndClosesTh
         EXPECT_EQ (! box.isVisible(), c.dismissed) << c.how;
         if (c.kind != 0)
         {
-            EXPECT_EQ (juce::Point<int> ((int) processor.layoutTree.getProperty ("x0"), (int) processor.layoutTree.getProperty ("y0")),
+            EXPECT_EQ (juce::Point<int> ((int) processor.layout().get ("x0"), (int) processor.layout().get ("y0")),
                        PatchCanvasComponent::newCardPosition (insertAt)) << c.how;
         }
     }

@@ -38,7 +38,7 @@ protected:
 
     void TearDown() override { resetProcessor (processor); }
 
-    void setLayout (const juce::Identifier& key, const juce::var& value) { processor.setLayoutProperty (key, value, false); }
+    void setLayout (const juce::Identifier& key, const juce::var& value) { processor.layout().set (key, value, false); }
 
     float rawValue (const juce::String& id) const { return processor.apvts.getRawParameterValue (id)->load(); }
 
@@ -380,8 +380,8 @@ TEST_F (EditorWindowTest, DraggingACardTypeKnobAcrossSeveralItemsIsOneHistorySte
 
 TEST_F (EditorWindowTest, PinMenuOpensAtTheClickedPin)
 {
-    processor.addPin ("First");
-    processor.addPin ("Second");
+    processor.history().addPin ("First");
+    processor.history().addPin ("Second");
     HostedEditorWindow window (processor);
     auto& history = window.getEditor().getOutputPanel().getHistoryPanel();
     window.settle (300);

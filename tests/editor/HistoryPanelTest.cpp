@@ -57,7 +57,7 @@ protected:
     juce::StringArray pinNames() const
     {
         juce::StringArray names;
-        for (const auto& pin : processor.pinsTree)
+        for (const auto& pin : processor.history().tree())
             names.add (pin.getProperty (StateKeys::pinName).toString());
         return names;
     }
@@ -159,8 +159,8 @@ TEST_F (HistoryPanelTest, AsksForItsHeightFromTheProcessorsHistoryAndPins)
     EXPECT_TRUE (hintDrawn);
 
     makeEdits (25);
-    processor.addPin ("Verse");
-    processor.addPin ("Chorus");
+    processor.history().addPin ("Verse");
+    processor.history().addPin ("Chorus");
 
     EXPECT_EQ (panel->getHistoryPanelHeight(), 491);
     EXPECT_EQ (panel->getVisibleHistoryCount(), 20);
@@ -171,7 +171,7 @@ TEST_F (HistoryPanelTest, AsksForItsHeightFromTheProcessorsHistoryAndPins)
 TEST_F (HistoryPanelTest, UndoneEntriesSitOnTopAndTheCurrentOneCarriesTheAccentBar)
 {
     makeEdits (10);
-    processor.goToHistoryStep (7);
+    processor.history().goToHistoryStep (7);
 
     const auto rows = panel->buildHistoryRows();
     ASSERT_EQ (rows.size(), 10u);
@@ -198,13 +198,13 @@ TEST_F (HistoryPanelTest, ClickingAnEntryMovesTheUndoPositionToJustAfterIt)
     // From three undone each time.
     for (const auto& c : { Case { 9, 10 }, Case { 8, 9 }, Case { 6, 7 }, Case { 0, 1 } })
     {
-        processor.goToHistoryStep (7);
+        processor.history().goToHistoryStep (7);
         clickRow (rowFor (HistoryRow::entry, c.entry));
         EXPECT_EQ (undoCount(), c.undoCountAfter) << "entry " << c.entry;
     }
 
     // Below the oldest entry there is no row for the state before it.
-    processor.goToHistoryStep (7);
+    processor.history().goToHistoryStep (7);
     Mouse::click (*panel, { 60.0f, (float) rowFor (HistoryRow::entry, 0).y + 25.0f });
     EXPECT_EQ (undoCount(), 7);
 }
@@ -212,11 +212,11 @@ TEST_F (HistoryPanelTest, ClickingAnEntryMovesTheUndoPositionToJustAfterIt)
 TEST_F (HistoryPanelTest, PlainClickRestoresAPinAndThePopupGestureOpensItsMenu)
 {
     makeEdits (2);
-    processor.addPin ("Verse");
+    processor.history().addPin ("Verse");
     processor.setModuleName (0, "Changed");
 
     clickRow (rowFor (HistoryRow::pin, 0));
-    EXPECT_EQ (lastOf (processor.getHistoryEntries()), "Restore pin: Verse");
+    EXPECT_EQ (lastOf (processor.history().getHistoryEntries()), "Restore pin: Verse");
     EXPECT_EQ (processor.getModuleName (0), "Name 0");
     EXPECT_TRUE (uiHost.menus.empty());
 
@@ -235,8 +235,8 @@ TEST_F (HistoryPanelTest, PlainClickRestoresAPinAndThePopupGestureOpensItsMenu)
 
 TEST_F (HistoryPanelTest, PinMenuRestoresRenamesAndRemoves)
 {
-    processor.addPin ("Verse");
-    processor.addPin ("Chorus");
+    processor.history().addPin ("Verse");
+    processor.history().addPin ("Chorus");
 
     const auto openMenu = [&] (int pin)
     {
@@ -268,7 +268,7 @@ TEST_F (HistoryPanelTest, PinMenuRestoresRenamesAndRemoves)
 
     openMenu (0);
     uiHost.answerMenu (1);
-    EXPECT_EQ (lastOf (processor.getHistoryEntries()), "Restore pin: Bridge");
+    EXPECT_EQ (lastOf (processor.history().getHistoryEntries()), "Restore pin: Bridge");
 
     // A dismissed menu changes nothing but still asks for a new layout.
     openMenu (0);
@@ -337,7 +337,7 @@ TEST_F (HistoryPanelTest, PinButtonBrightensOnlyWhileTheMouseIsInTheHeading)
 
 TEST_F (HistoryPanelTest, AnswerArrivingAfterThePanelIsGoneDoesNothing)
 {
-    processor.addPin ("Verse");
+    processor.history().addPin ("Verse");
 
     // A rename dialog and a menu, both left open while the panel goes away.
     panel->showPinNameDialog (0);
@@ -368,8 +368,8 @@ TEST_F (HistoryPanelTest, TimerAsksForLayoutAndPaintOnlyWhenSomethingChanged)
     const Change changes[] = {
         { "an edit", [&] { makeEdits (1); } },
         { "an undo", [&] { processor.undo(); } },
-        { "a pin", [&] { processor.addPin ("Verse"); } },
-        { "a renamed pin", [&] { processor.renamePin (0, "Bridge"); } },
+        { "a pin", [&] { processor.history().addPin ("Verse"); } },
+        { "a renamed pin", [&] { processor.history().renamePin (0, "Bridge"); } },
     };
 
     for (const auto& change : changes)
@@ -392,7 +392,7 @@ TEST_F (HistoryPanelTest, TimerClosesThePendingParameterTransaction)
 
     panel->timerCallback();
     EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), 0);
-    EXPECT_EQ (processor.getHistoryEntries().size(), 1);
+    EXPECT_EQ (processor.history().getHistoryEntries().size(), 1);
 }
 
 TEST_F (HistoryPanelTest, TimerSkipsATickWhileThePatchLockIsBusy)

@@ -461,25 +461,25 @@ TEST_F (ModulationPanelTest, RenamesStoreTrimmedNamesAndEmptyNamesFallBack)
     EXPECT_EQ (uiHost.lastDialog().request.title, "Rename macro");
     EXPECT_EQ (uiHost.lastDialog().field ("name")->text, "");
     uiHost.answerDialog (1, { { "name", "  Wobble " } });
-    EXPECT_EQ (processor.layoutTree.getProperty ("macroName4").toString(), "Wobble");
+    EXPECT_EQ (processor.layout().get ("macroName4").toString(), "Wobble");
     EXPECT_EQ (panel().findKnob ("macro5")->label, "Wobble");
 
     panel().showRenameMacroDialog (4);
     EXPECT_EQ (uiHost.lastDialog().field ("name")->text, "Wobble");
     uiHost.answerDialog (1, { { "name", "   " } });
-    EXPECT_FALSE (processor.layoutTree.hasProperty ("macroName4"));
+    EXPECT_FALSE (processor.layout().has ("macroName4"));
     EXPECT_EQ (panel().findKnob ("macro5")->label, "Macro 5");
 
     panel().showRenamePadAxisDialog (0);
     EXPECT_EQ (uiHost.lastDialog().request.title, "Rename axis");
     uiHost.answerDialog (0, { { "name", "Cut" } });
-    EXPECT_FALSE (processor.layoutTree.hasProperty ("padAxisName0"));
+    EXPECT_FALSE (processor.layout().has ("padAxisName0"));
 }
 
 TEST_F (ModulationPanelTest, RestoredNamesShowWithinATick)
 {
-    processor.setLayoutProperty ("macroName0", "Drive", false);
-    processor.setLayoutProperty ("padAxisName1", "Space", false);
+    processor.layout().set ("macroName0", "Drive", false);
+    processor.layout().set ("padAxisName1", "Space", false);
     tick();
     EXPECT_EQ (panel().findKnob ("macro1")->label, "Drive");
 

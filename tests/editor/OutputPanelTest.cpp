@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        processor.layoutTree.removeProperty (LayoutKeys::projectNotes, nullptr);
+        processor.layout().tree().removeProperty (LayoutKeys::projectNotes, nullptr);
         panel = std::make_unique<OutputPanel> (processor, uiHost);
         panel->stopTimer();
         panel->getHistoryPanel().stopTimer(); // the tests tick them by hand
@@ -201,11 +201,11 @@ TEST_F (OutputPanelTest, HoverShowsANoteAndAClickPinsIt)
 TEST_F (OutputPanelTest, NotesFieldReadsAndWritesTheProjectNotesOutsideTheUndoHistory)
 {
     EXPECT_EQ (getProjectNotes (processor), "");
-    EXPECT_FALSE (processor.layoutTree.hasProperty (LayoutKeys::projectNotes));
+    EXPECT_FALSE (processor.layout().has (LayoutKeys::projectNotes));
 
     panel.reset();
     setProjectNotes (processor, "Kick at -6");
-    EXPECT_EQ (processor.layoutTree.getProperty (LayoutKeys::projectNotes).toString(), "Kick at -6");
+    EXPECT_EQ (processor.layout().get (LayoutKeys::projectNotes).toString(), "Kick at -6");
     panel = std::make_unique<OutputPanel> (processor, uiHost);
     panel->stopTimer();
     panel->getHistoryPanel().stopTimer();

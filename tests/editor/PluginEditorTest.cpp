@@ -42,10 +42,10 @@ protected:
 
     void setLayout (const juce::Identifier& key, const juce::var& value)
     {
-        processor.setLayoutProperty (key, value, false);
+        processor.layout().set (key, value, false);
     }
 
-    juce::var layout (const juce::Identifier& key) { return processor.layoutTree.getProperty (key); }
+    juce::var layout (const juce::Identifier& key) { return processor.layout().get (key); }
 
     ThudvaneAudioProcessorEditor& open()
     {
@@ -391,7 +391,7 @@ TEST_F (PluginEditorTest, UndoAndRedoKeys)
     const auto edit = [&]
     {
         processor.beginTransaction ("Edit");
-        processor.setLayoutProperty (key, "changed", true);
+        processor.layout().set (key, "changed", true);
         processor.undoManager.beginNewTransaction();
     };
 
@@ -417,7 +417,7 @@ TEST_F (PluginEditorTest, UndoAndRedoKeys)
 
     for (const auto& c : cases)
     {
-        processor.setLayoutProperty (key, "", false);
+        processor.layout().set (key, "", false);
         processor.undoManager.clearUndoHistory();
         edit();
 

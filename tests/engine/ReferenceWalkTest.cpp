@@ -118,7 +118,7 @@ void installEveryKind (ThudvaneAudioProcessor& processor)
             list.push_back ({ s - 1, s, 50.0f, 0 });
     }
     list.push_back ({ ModuleEngine::numSlots - 1, kOutputNode, 100.0f, 0 });
-    processor.replaceCables (list);
+    processor.cables().replaceCables (list);
 
     // A sample for the Sample module (slot 10 holds it in this patch).
     auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 3000);
@@ -175,7 +175,7 @@ void installChain (ThudvaneAudioProcessor& processor, const std::vector<int>& ch
             list.push_back ({ chain[k - 1], chain[k], 70.0f, 0 });
     }
     list.push_back ({ chain.back(), kOutputNode, 100.0f, 0 });
-    processor.replaceCables (list);
+    processor.cables().replaceCables (list);
 }
 
 void setUpUtilities (ThudvaneAudioProcessor& processor, const std::vector<UtilitySlot>& slots)
@@ -213,7 +213,7 @@ std::vector<WalkCase> walkCases()
     {
         setWalkKind (p, 0, ModuleKind::filter);
         setWalkKind (p, 1, ModuleKind::distortion);
-        p.replaceCables (ThudvaneAudioProcessor::defaultCables());
+        p.cables().replaceCables (Thudvane::CableList::defaultCables());
     } });
 
     list.push_back ({ "ForwardChainThroughTheLimiter", [] (ThudvaneAudioProcessor& p)
@@ -226,7 +226,7 @@ std::vector<WalkCase> walkCases()
         setWalkUtility (p, 12, UtilKind::delay);
         setWalkParameter (p, "masterMode", 1.0f);
         setWalkParameter (p, "outputGain", 3.0f);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 2, 100.0f, 0 }, { 2, 5, 100.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 2, 100.0f, 0 }, { 2, 5, 100.0f, 0 },
                            { 5, 9, 80.0f, 0 }, { 9, 12, 100.0f, 0 }, { 12, kOutputNode, 100.0f, 0 },
                            { kInputNode, kOutputNode, 30.0f, 0 } });
     } });
@@ -239,7 +239,7 @@ std::vector<WalkCase> walkCases()
         setWalkKind (p, 7, ModuleKind::filter);
         setWalkSlot (p, 7, "bypass", 1.0f);
         setWalkParameter (p, "masterMode", 2.0f);
-        p.replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, 3, 100.0f, 0 }, { 3, 1, 60.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, 3, 100.0f, 0 }, { 3, 1, 60.0f, 0 },
                            { 3, 6, 100.0f, 0 }, { 6, 7, 100.0f, 0 }, { 7, 6, 90.0f, 0 },
                            { 6, kOutputNode, 100.0f, 0 } });
     } });
@@ -248,7 +248,7 @@ std::vector<WalkCase> walkCases()
     {
         setWalkKind (p, 2, ModuleKind::distortion);
         setWalkUtility (p, 4, UtilKind::delay);
-        p.replaceCables ({ { kInputNode, 2, 100.0f, 0 }, { 2, 2, 45.0f, 0 }, { 2, 4, 100.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 2, 100.0f, 0 }, { 2, 2, 45.0f, 0 }, { 2, 4, 100.0f, 0 },
                            { 4, 4, -70.0f, 0 }, { 4, kOutputNode, 100.0f, 0 } });
     } });
 
@@ -260,7 +260,7 @@ std::vector<WalkCase> walkCases()
         setWalkUtility (p, 3, UtilKind::gain);
         setWalkUtility (p, 5, UtilKind::bandSplit);
         setWalkUtility (p, 4, UtilKind::mixer);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 1 }, { 0, 2, 100.0f, 2 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 1 }, { 0, 2, 100.0f, 2 },
                            { 0, 3, 100.0f, 3 }, { 1, 5, 100.0f, 0 }, { 2, 5, 100.0f, 0 }, { 3, 5, 100.0f, 0 },
                            { 5, 4, 100.0f, 1 }, { 5, 4, 50.0f, 3 }, { 5, 4, 25.0f, 0 }, { 5, 1, 30.0f, 2 },
                            { 4, kOutputNode, 100.0f, 0 }, { 0, kOutputNode, 20.0f, 0 } });
@@ -272,7 +272,7 @@ std::vector<WalkCase> walkCases()
         setWalkUtility (p, 1, UtilKind::ringMod);
         setWalkUtility (p, 2, UtilKind::fm);
         setWalkSlot (p, 2, "utilFmAmount", 80.0f);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { kInputNode, 1, 100.0f, 0 }, { 2, 1, 70.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { kInputNode, 1, 100.0f, 0 }, { 2, 1, 70.0f, 0 },
                            { 0, 1, 50.0f, 0 }, { 1, 2, 100.0f, 0 }, { 0, 2, 100.0f, 0 },
                            { 2, kOutputNode, 100.0f, 0 } });
     } });
@@ -327,7 +327,7 @@ std::vector<WalkCase> walkCases()
         p.sampleBuffers[5] = sample;
         p.sampleRates[5] = 48000.0;
 
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
                            { 2, 3, 100.0f, 0 }, { 3, 4, 100.0f, 0 }, { 4, kOutputNode, 100.0f, 0 },
                            { 5, kOutputNode, 100.0f, 0 }, { kInputNode, 5, 100.0f, 0 } });
     },
@@ -341,7 +341,7 @@ std::vector<WalkCase> walkCases()
         setWalkUtility (p, 1, UtilKind::delay);
         setWalkKind (p, 2, ModuleKind::filter);
         setWalkUtility (p, 3, UtilKind::subGenerator);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
                            { 2, 0, 40.0f, 0 }, { 2, kOutputNode, 100.0f, 0 }, { 3, kOutputNode, 100.0f, 0 } });
     },
                       { { 200, 45, true } }, true });
@@ -366,7 +366,7 @@ std::vector<WalkCase> walkCases()
         walkModRow (p, 0, ModSource::lfo1, 5, walkRow ("filterCutoff"), 70.0f);
         walkModRow (p, 1, ModSource::env1, 13, walkRow ("wet"), -60.0f);
         walkModRow (p, 2, ModSource::lfo1, 4, walkRow ("utilDelayFeedback"), 40.0f);
-        p.replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 }, { 2, 3, 100.0f, 0 },
+        p.cables().replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 }, { 2, 3, 100.0f, 0 },
                            { 3, 4, 100.0f, 0 }, { 4, 5, 100.0f, 0 }, { 5, 2, 40.0f, 0 }, { 4, 3, 30.0f, 0 },
                            { 5, 6, 100.0f, 0 }, { 6, 7, 100.0f, 0 }, { 7, 4, 25.0f, 0 }, { 7, 8, 100.0f, 0 },
                            { 8, 8, 35.0f, 0 }, { 8, 9, 100.0f, 0 }, { 9, 8, -30.0f, 0 }, { 9, 12, 100.0f, 0 },
@@ -384,7 +384,7 @@ std::vector<WalkCase> walkCases()
         setWalkKind (p, 3, ModuleKind::distortion);
         setWalkKind (p, 4, ModuleKind::filter);
         setWalkUtility (p, 5, UtilKind::gain);
-        p.replaceCables ({ { kInputNode, 2, 100.0f, 0 }, { 2, 3, 100.0f, 1 }, { 2, 4, 100.0f, 2 },
+        p.cables().replaceCables ({ { kInputNode, 2, 100.0f, 0 }, { 2, 3, 100.0f, 1 }, { 2, 4, 100.0f, 2 },
                            { 2, 5, 80.0f, 3 }, { 3, kOutputNode, 100.0f, 0 }, { 4, kOutputNode, 100.0f, 0 },
                            { 5, kOutputNode, 100.0f, 0 }, { 2, 1, 50.0f, 3 }, { 1, kOutputNode, 100.0f, 0 } });
     },
@@ -394,7 +394,7 @@ std::vector<WalkCase> walkCases()
         setWalkKind (p, 2, ModuleKind::bypass);
         setWalkKind (p, 6, ModuleKind::filter);
         setWalkUtility (p, 3, UtilKind::ringMod);
-        p.replaceCables ({ { 2, 3, 100.0f, 1 }, { 2, 4, 100.0f, 2 }, { 2, 5, 80.0f, 3 }, { kInputNode, 3, 100.0f, 0 },
+        p.cables().replaceCables ({ { 2, 3, 100.0f, 1 }, { 2, 4, 100.0f, 2 }, { 2, 5, 80.0f, 3 }, { kInputNode, 3, 100.0f, 0 },
                            { 2, 3, 70.0f, 0 }, { 3, kOutputNode, 100.0f, 0 }, { 4, kOutputNode, 100.0f, 0 },
                            { 5, 6, 100.0f, 0 }, { 6, kOutputNode, 100.0f, 0 }, { 6, 4, 40.0f, 0 },
                            { 2, 1, 50.0f, 3 }, { 1, kOutputNode, 100.0f, 0 } });
@@ -463,7 +463,7 @@ std::vector<WalkCase> walkCases()
                 list.push_back ({ s - 1, s, 70.0f, 0 });
         }
         list.push_back ({ 9, kOutputNode, 100.0f, 0 });
-        p.replaceCables (list);
+        p.cables().replaceCables (list);
     },
                       { { 2000, 60, true }, { 2700, 60, false } }, false, false, true,
                       [] (ThudvaneAudioProcessor& p)
@@ -507,7 +507,7 @@ std::vector<WalkCase> walkCases()
         };
         install (0, first, 6, 2.0f);
         install (1, second, 5, 1.0f);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } });
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 } });
     } });
 
     // The utilities that run a piece at once when unmodulated, each off its defaults. From the
@@ -574,17 +574,17 @@ std::vector<WalkCase> walkCases()
         setWalkUtility (p, 41, UtilKind::gain);
         setWalkUtility (p, 42, UtilKind::dcFilter);
         setWalkUtility (p, 43, UtilKind::stereoWidth);
-        auto cables = p.getConnections();
+        auto cables = p.cables().getConnections();
         cables.insert (cables.end(), { { 18, 40, 100.0f, 0 }, { 40, 41, 100.0f, 1 }, { 40, 42, 100.0f, 2 },
                                        { 40, 43, 60.0f, 3 }, { 41, kOutputNode, 50.0f, 0 }, { 42, kOutputNode, 50.0f, 0 },
                                        { 43, kOutputNode, 50.0f, 0 }, { 40, kOutputNode, 20.0f, 0 } });
-        p.replaceCables (cables);
+        p.cables().replaceCables (cables);
 
         Thudvane::CurveValues curve {};
         for (size_t i = 0; i < curve.size(); ++i)
             curve[i] = 0.9f * std::sin (0.05f * (float) i);
-        p.setVolShaperCurve (11, curve);
-        p.setVolShaperCurve (18, curve);
+        p.curves().setCurve (CurveFamily::volumeShaper, 11, curve);
+        p.curves().setCurve (CurveFamily::volumeShaper, 18, curve);
     },
                       { { 1500, 60, true }, { 2300, 60, false }, { 4100, 64, true }, { 5200, 64, false } }, false, true,
                       true,
@@ -633,9 +633,9 @@ std::vector<WalkCase> walkCases()
         auto curve = std::make_shared<CurveTable>();
         for (int i = 0; i < CurveTable::size; ++i)
             curve->values[(size_t) i] = std::sin (0.07f * (float) i);
-        p.pitchEnvCurves[9] = curve;
-        p.sampleAmpEnvCurves[0] = curve;
-        p.samplePitchEnvCurves[0] = curve;
+        p.curves().setCurve (CurveFamily::pitchEnvelope, 9, curve->values);
+        p.curves().setCurve (CurveFamily::sampleAmpEnvelope, 0, curve->values);
+        p.curves().setCurve (CurveFamily::samplePitchEnvelope, 0, curve->values);
 
         auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 1500);
         for (int i = 0; i < sample->getNumSamples(); ++i)
@@ -672,7 +672,7 @@ std::vector<WalkCase> walkCases()
         auto curve = std::make_shared<CurveTable>();
         for (int i = 0; i < CurveTable::size; ++i)
             curve->values[(size_t) i] = 1.0f - (float) i / 64.0f;
-        p.pitchEnvCurves[1] = curve;
+        p.curves().setCurve (CurveFamily::pitchEnvelope, 1, curve->values);
 
         auto sample = std::make_shared<juce::AudioBuffer<float>> (2, 900);
         for (int i = 0; i < sample->getNumSamples(); ++i)
@@ -735,8 +735,8 @@ std::vector<WalkCase> walkCases()
         auto curve = std::make_shared<CurveTable>();
         for (int i = 0; i < CurveTable::size; ++i)
             curve->values[(size_t) i] = std::tanh (3.0f * ((float) i / (float) (CurveTable::size - 1) * 2.0f - 1.0f));
-        p.distCurves[11] = curve;   // slot 11 runs the Waveshape curve
-        p.waveshaperCurves[24] = curve;
+        p.curves().setCurve (CurveFamily::distortion, 11, curve->values);   // slot 11 runs the Waveshape curve
+        p.curves().setCurve (CurveFamily::waveshaper, 24, curve->values);
     },
                       { { 2500, 60, true }, { 3300, 60, false } }, false, false, true,
                       [] (ThudvaneAudioProcessor& p)
@@ -794,7 +794,7 @@ WalkRender renderWalk (const WalkCase& c, bool reference)
 
     for (int s = 0; s < ModuleEngine::numSlots; ++s)
         setWalkKind (p, s, ModuleKind::bypass);
-    p.replaceCables ({});
+    p.cables().replaceCables ({});
     c.setUp (p);
 
     p.setRateAndBufferSizeDetails (walkRate, 512);
@@ -977,13 +977,13 @@ TEST (ReferenceWalkComparison, TellsDifferentPatchesApart)
     WalkCase one { "One", [] (ThudvaneAudioProcessor& p)
     {
         setWalkKind (p, 0, ModuleKind::filter);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
     } };
     WalkCase two = one;
     two.setUp = [] (ThudvaneAudioProcessor& p)
     {
         setWalkKind (p, 0, ModuleKind::filter);
-        p.replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 0, 1.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 0, 1.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
     };
 
     EXPECT_NE (firstBitDifference (renderWalk (one, true).left, renderWalk (two, true).left), -1);

@@ -72,17 +72,17 @@ protected:
 
     juce::var stored (int kind = 0, int target = slot) const
     {
-        return processor.layoutTree.getProperty (curveNodesKey (kind, target));
+        return processor.layout().get (curveNodesKey (kind, target));
     }
 
     void store (const juce::String& text, int kind = 0, int target = slot)
     {
-        processor.layoutTree.setProperty (curveNodesKey (kind, target), text, nullptr);
+        processor.layout().tree().setProperty (curveNodesKey (kind, target), text, nullptr);
     }
 
     std::shared_ptr<const CurveTable> table (int kind = 0, int target = slot)
     {
-        return processor.getCurve (curveKindInfo (kind)->family, target);
+        return processor.curves().getCurve (curveKindInfo (kind)->family, target);
     }
 
     juce::Rectangle<int> graph() const { return overlay->layout().graph; }
@@ -180,7 +180,7 @@ TEST_F (CurveDrawOverlayTest, ANodeEditCommitsTheWholeTableAndTheChainThroughThe
     EXPECT_EQ (stored (3).toString(), "3,0.00000,-1.00000,0.50000,0.50000,1.00000,0.00000,0.50000,0.00000");
 
     // The same chain reaches the LAYOUT table the engine reads after a restore.
-    EXPECT_TRUE (processor.layoutTree.hasProperty (ThudvaneAudioProcessor::curveKey (CurveFamily::waveshaper, slot)));
+    EXPECT_TRUE (processor.layout().has (Thudvane::CurveStore::curveKey (CurveFamily::waveshaper, slot)));
 }
 
 TEST_F (CurveDrawOverlayTest, PressesAddMoveBendAndRemoveNodes)

@@ -270,7 +270,7 @@ TEST_F (DualFilterEditorTest, LinkedCutoffsKeepTheirRatioOnUserEditsOnly)
         Testing::resetProcessor (processor);
         startWith (1000.0f, 4000.0f, c.linked);
         auto overlay = open();
-        EXPECT_TRUE (processor.getHistoryEntries().isEmpty()); // attaching writes nothing
+        EXPECT_TRUE (processor.history().getHistoryEntries().isEmpty()); // attaching writes nothing
 
         c.edit (*overlay);
         EXPECT_FLOAT_EQ (a(), c.a);
@@ -392,7 +392,7 @@ TEST_F (DualFilterEditorTest, SwapExchangesTheSevenPairsAsOneUndoStepLinkedOrLoc
             setParam (id (("dualFilterB" + juce::String (p.name)).toRawUTF8()), p.b);
         }
         if (locked)
-            processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::locked, slot), true, false);
+            processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), true, false);
         flushParameters();
         processor.undoManager.clearUndoHistory();
 
@@ -404,7 +404,7 @@ TEST_F (DualFilterEditorTest, SwapExchangesTheSevenPairsAsOneUndoStepLinkedOrLoc
             EXPECT_FLOAT_EQ (rawValue (id (("dualFilterA" + juce::String (p.name)).toRawUTF8())), p.b) << p.name;
             EXPECT_FLOAT_EQ (rawValue (id (("dualFilterB" + juce::String (p.name)).toRawUTF8())), p.a) << p.name;
         }
-        EXPECT_EQ (processor.getHistoryEntries(), juce::StringArray ("Dual Filter: Swap A/B"));
+        EXPECT_EQ (processor.history().getHistoryEntries(), juce::StringArray ("Dual Filter: Swap A/B"));
         EXPECT_EQ (caption (*overlay, cutoffA), "Freq");
 
         flushParameters();

@@ -38,9 +38,9 @@ protected:
     {
         GuiTest::SetUp();
         const float zoom = GetParam();
-        processor.setLayoutProperty (LayoutKeys::uiScale, zoom, false);
-        processor.setLayoutProperty (LayoutKeys::editorWidth, juce::roundToInt (1280.0f * zoom), false);
-        processor.setLayoutProperty (LayoutKeys::editorHeight, juce::roundToInt (925.0f * zoom), false);
+        processor.layout().set (LayoutKeys::uiScale, zoom, false);
+        processor.layout().set (LayoutKeys::editorWidth, juce::roundToInt (1280.0f * zoom), false);
+        processor.layout().set (LayoutKeys::editorHeight, juce::roundToInt (925.0f * zoom), false);
     }
 
     void TearDown() override

@@ -33,7 +33,7 @@ protected:
     {
         flushParameters();
         processor.closePendingTransaction();
-        return processor.getHistoryEntries();
+        return processor.history().getHistoryEntries();
     }
 
     static P dot (EqEditorOverlay& overlay, int band)
@@ -375,7 +375,7 @@ TEST_F (EqEditorGesturesTest, ModulationDropsLandOnTheirRowsOnly)
     makeEq (false, 7);
     for (int b = 0; b < 7; ++b)
         setBand (b, b == 0 ? mShape : bell, 100.0f * (float) (b + 1));
-    processor.setLayoutProperty (LayoutKeys::eqBandCollapsedKey (slot, 1), true, false);
+    processor.layout().set (LayoutKeys::eqBandCollapsedKey (slot, 1), true, false);
     auto overlay = open();
     auto& viewport = overlay->getRowsViewport();
 
@@ -439,7 +439,7 @@ TEST_F (EqEditorGesturesTest, ModulationDropsLandOnTheirRowsOnly)
     EXPECT_EQ (rawValue ("mod0DestModule"), (float) (slot + 1));
     EXPECT_EQ (rawValue ("mod0DestParam"), 127.0f);
 
-    processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::locked, slot), true, false);
+    processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), true, false);
     overlay->itemDropped (Testing::dropDetails (makeModSourceDragDescription (ModSource::macro2), offset));
     EXPECT_EQ (rawValue ("mod1Src"), 0.0f);
 }

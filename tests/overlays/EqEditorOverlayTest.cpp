@@ -134,7 +134,7 @@ TEST_F (EqEditorOverlayTest, BypassDimsTheRowButThePartialBoxAndCollapseHidesAnd
     setParam (bandId ("eqType", 1), (float) mResonator);
     setParam (bandId ("eqBypass", 1), 1.0f);
     setParam (bandId ("eqType", 2), (float) mResonator);
-    processor.setLayoutProperty (collapsedKey (2), true, false);
+    processor.layout().set (collapsedKey (2), true, false);
     auto overlay = open();
 
     for (auto control : allControls)
@@ -224,7 +224,7 @@ TEST_F (EqEditorOverlayTest, SixteenRowsScrollAndGiveUpTheScrollBarWidth)
 {
     makeEq (false, 16);
     setParam (bandId ("eqType", 15), (float) mResonator);
-    processor.setLayoutProperty (collapsedKey (4), true, false);
+    processor.layout().set (collapsedKey (4), true, false);
     auto overlay = open();
     auto& viewport = overlay->getRowsViewport();
 
@@ -344,15 +344,15 @@ TEST_F (EqEditorOverlayTest, RowHeadersCollapseOutsideTheHistoryAndBypassAndRemo
     auto overlay = open();
     flushParameters();
     processor.closePendingTransaction();
-    const auto history = processor.getHistoryEntries();
+    const auto history = processor.history().getHistoryEntries();
 
     pressInRows (*overlay, overlay->collapseBoxBounds (1));
-    EXPECT_EQ (processor.layoutTree.getProperty (collapsedKey (1)), juce::var (true));
+    EXPECT_EQ (processor.layout().get (collapsedKey (1)), juce::var (true));
     EXPECT_TRUE (overlay->isBandCollapsed (1));
     EXPECT_EQ (overlay->rowBounds (2), R (0, 147, 210, 128));
     EXPECT_FALSE (overlay->getBandKnob (1, EqBandControl::freq).isVisible());
     processor.closePendingTransaction();
-    EXPECT_EQ (processor.getHistoryEntries(), history);
+    EXPECT_EQ (processor.history().getHistoryEntries(), history);
     EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), 0);
 
     pressInRows (*overlay, overlay->bypassBoxBounds (0));
@@ -364,7 +364,7 @@ TEST_F (EqEditorOverlayTest, RowHeadersCollapseOutsideTheHistoryAndBypassAndRemo
     processor.closePendingTransaction();
     EXPECT_EQ (rawValue (id ("eqBandCount")), 2.0f);
     EXPECT_NEAR (rawValue (bandId ("eqFreq", 1)), 700.0f, 0.5f);
-    EXPECT_FALSE (processor.layoutTree.hasProperty (collapsedKey (1)));
+    EXPECT_FALSE (processor.layout().has (collapsedKey (1)));
     overlay->timerCallback();
     EXPECT_EQ (overlay->rowHeight (1), 128);
     EXPECT_TRUE (overlay->getBandKnob (1, EqBandControl::freq).isVisible());
@@ -377,10 +377,10 @@ TEST_F (EqEditorOverlayTest, RowHeadersCollapseOutsideTheHistoryAndBypassAndRemo
     // The same presses do nothing in Easy mode, where rows have no header boxes.
     setParam (id ("eqMode"), 1.0f);
     overlay->timerCallback();
-    const auto layoutBefore = processor.layoutTree.createCopy();
+    const auto layoutBefore = processor.layout().tree().createCopy();
     pressInRows (*overlay, eqRowHeaderBoxes (overlay->rowBounds (0)).collapse);
     pressInRows (*overlay, eqRowHeaderBoxes (overlay->rowBounds (0)).remove);
-    EXPECT_TRUE (processor.layoutTree.isEquivalentTo (layoutBefore));
+    EXPECT_TRUE (processor.layout().tree().isEquivalentTo (layoutBefore));
     EXPECT_EQ (rawValue (id ("eqBandCount")), 3.0f);
 }
 

@@ -391,7 +391,7 @@ TEST_F (ModuleEditorOverlayTest, ModulationDropsAddARowOnlyOnAModulatableKnobOfA
         Testing::resetProcessor (processor);
         makeUtility (slot, c.utilKind);
         if (c.locked)
-            processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::locked, slot), true, false);
+            processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), true, false);
 
         std::unique_ptr<ModuleEditorOverlay> overlay;
         if (c.utilKind == kClipDistortion)
@@ -427,7 +427,7 @@ TEST_F (ModuleEditorOverlayTest, ModulationDropsAddARowOnlyOnAModulatableKnobOfA
             EXPECT_FLOAT_EQ (rawValue ("mod0DestModule"), (float) (slot + 1));
             EXPECT_FLOAT_EQ (rawValue ("mod0DestParam"), (float) overlay->getRowSpec (c.row).modDestRow);
             EXPECT_FLOAT_EQ (rawValue ("mod0Amount"), 50.0f);
-            EXPECT_TRUE (processor.getHistoryEntries().contains ("Add modulation"));
+            EXPECT_TRUE (processor.history().getHistoryEntries().contains ("Add modulation"));
         }
     }
 }

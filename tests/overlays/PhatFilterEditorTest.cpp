@@ -448,7 +448,7 @@ TEST_F (PhatFilterEditorTest, SwapOnALockedSlotOrOfEqualStagesChangesNothing)
         setStage (2, c.equalStages ? 18.0f : 3.0f, c.equalStages ? 10.0f : 55.0f, 300.0f, 20.0f);
         auto overlay = open();
         if (c.locked)
-            processor.setLayoutProperty (LayoutKeys::indexedKey (LayoutKeys::locked, slot), true, false);
+            processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), true, false);
         commit();
         processor.undoManager.clearUndoHistory();
         processor.undoManager.beginNewTransaction ("before");

@@ -456,10 +456,10 @@ TEST_F (SampleEditorOverlayTest, EnvelopeButtonsAskForTheCurveEditorAndLightWith
     EXPECT_EQ (asked, (std::vector<std::pair<int, int>> { { slot, 0 }, { slot, 1 } }));
 
     EXPECT_FALSE (overlay->isToolLit (7));
-    processor.setSampleAmpEnvCurve (slot, startingCurve (CurveFamily::sampleAmpEnvelope));
+    processor.curves().setCurve (CurveFamily::sampleAmpEnvelope, slot, startingCurve (CurveFamily::sampleAmpEnvelope));
     EXPECT_TRUE (overlay->isToolLit (7));
     EXPECT_FALSE (overlay->isToolLit (8));
-    processor.clearSampleAmpEnvCurve (slot);
+    processor.curves().clearCurve (CurveFamily::sampleAmpEnvelope, slot);
     EXPECT_FALSE (overlay->isToolLit (7));
 
     EXPECT_EQ (overlay->toolCaption (4), "Grid off");

@@ -206,16 +206,16 @@ TEST_F (BlockLoopTest, NoteOnsRestartOnlyMidiTriggeredSamples)
 
 TEST_F (BlockLoopTest, EveryBlockCopiesThePatchModel)
 {
-    processor->replaceCables ({ { 0, 70, 100.0f, 0 }, { 0, 64, 50.0f, 0 }, { -1, 0, 100.0f, 0 } });
-    processor->setDistCurvePoint (2, 0, 0.5f);
+    processor->cables().replaceCables ({ { 0, 70, 100.0f, 0 }, { 0, 64, 50.0f, 0 }, { -1, 0, 100.0f, 0 } });
+    processor->curves().setCurvePoint (CurveFamily::distortion, 2, 0, 0.5f);
 
     run ({}, 0); // a block of no samples still takes every snapshot and applies its events
     run (events ({ { on(), 0 } }), 0);
 
-    EXPECT_EQ (engine().cableSnapshot, processor->getConnections());
+    EXPECT_EQ (engine().cableSnapshot, processor->cables().getConnections());
     EXPECT_TRUE (engine().fanIn[64] == std::vector<int32_t> { 1 });
     EXPECT_TRUE (engine().fanIn[0] == std::vector<int32_t> { 2 });
-    EXPECT_EQ (engine().distCurveSnapshot[2], processor->getDistCurve (2));
+    EXPECT_EQ (engine().distCurveSnapshot[2], processor->curves().getCurve (CurveFamily::distortion, 2));
     EXPECT_EQ (engine().heldNoteCount, 1);
 }
 
@@ -245,10 +245,7 @@ TEST_F (BlockLoopTest, PrepareSizesTheCaptureForTwelveSeconds)
 TEST_F (BlockLoopTest, NonFiniteInputIsSilenceAndLeavesNoTraceInThePatch)
 {
     // Input through the default filter and distortion, whose states would keep a NaN for good.
-    {
-        const juce::ScopedLock lock (processor->cablesLock);
-        processor->cables = ThudvaneAudioProcessor::defaultCables();
-    }
+    processor->cables().replaceCables (Thudvane::CableList::defaultCables());
     setSlotParameter (0, "kind", 1.0f);
     setSlotParameter (1, "kind", 2.0f);
 

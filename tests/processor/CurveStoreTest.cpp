@@ -10,7 +10,7 @@ using Thudvane::CurveValues;
 class CurveStoreTest : public PatchTest
 {
 protected:
-    juce::String text (CurveFamily family, int index) { return layout (ThudvaneAudioProcessor::curveKey (family, index)).toString(); }
+    juce::String text (CurveFamily family, int index) { return layout (Thudvane::CurveStore::curveKey (family, index)).toString(); }
 };
 
 CurveValues ramp (float from, float step)
@@ -32,10 +32,10 @@ juce::String joinedItems (int count, const juce::String& item)
 
 TEST_F (CurveStoreTest, PointEditsAreLimitedToTheTableAndToMinusOneToOne)
 {
-    processor->setDistCurvePoint (3, 200, 1.5f);
-    processor->setDistCurvePoint (3, -3, -2.0f);
+    processor->curves().setCurvePoint (CurveFamily::distortion, 3, 200, 1.5f);
+    processor->curves().setCurvePoint (CurveFamily::distortion, 3, -3, -2.0f);
 
-    const auto table = processor->getDistCurve (3);
+    const auto table = processor->curves().getCurve (CurveFamily::distortion, 3);
     ASSERT_NE (table, nullptr);
     EXPECT_EQ (table->values[128], 1.0f);
     EXPECT_EQ (table->values[0], -1.0f);
@@ -65,10 +65,10 @@ TEST_F (CurveStoreTest, APointEditStartsFromTheFamilysStartingTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE ((int) c.family);
-        EXPECT_EQ (processor->getCurve (c.family, c.index), nullptr);
+        EXPECT_EQ (processor->curves().getCurve (c.family, c.index), nullptr);
 
-        processor->setCurvePoint (c.family, c.index, 10, 0.25f);
-        const auto table = processor->getCurve (c.family, c.index);
+        processor->curves().setCurvePoint (c.family, c.index, 10, 0.25f);
+        const auto table = processor->curves().getCurve (c.family, c.index);
         ASSERT_NE (table, nullptr);
 
         // The table in use is the one parsed back from its text: five decimals.
@@ -82,7 +82,7 @@ TEST_F (CurveStoreTest, WholeTablesAreStoredAsTextWithFiveDecimals)
     auto values = ramp (-1.0f, 1.0f / 64.0f);
     values[1] = 1.5f; // the whole-table setter does not limit
     values[2] = 0.1f;
-    processor->setVolShaperCurve (4, values);
+    processor->curves().setCurve (CurveFamily::volumeShaper, 4, values);
 
     const auto stored = text (CurveFamily::volumeShaper, 4);
     juce::StringArray items;
@@ -171,19 +171,19 @@ TEST_F (CurveStoreTest, NodeStringsNeedNodesAndBendsThatMatchTheCount)
     }
 
     const Nodes drawn { { 0.0f, -1.0f }, { 0.25f, 0.5f }, { 1.0f, 1.0f } };
-    processor->writeCurveNodes ("distCurveNodes3", drawn, { 0.1f, -0.2f });
+    processor->curves().writeCurveNodes ("distCurveNodes3", drawn, { 0.1f, -0.2f });
     EXPECT_EQ (layout ("distCurveNodes3").toString(), "3,0.00000,-1.00000,0.25000,0.50000,1.00000,1.00000,0.10000,-0.20000");
 
     Nodes nodes;
     Bends bends;
-    ASSERT_TRUE (processor->readCurveNodes ("distCurveNodes3", nodes, bends));
+    ASSERT_TRUE (processor->curves().readCurveNodes ("distCurveNodes3", nodes, bends));
     EXPECT_EQ (nodes, drawn);
     EXPECT_EQ (bends, (Bends { 0.1f, -0.2f }));
 
     // A bend list that is not N - 1 long cannot be read back.
-    processor->writeCurveNodes ("lfoCurveNodes0", drawn, { 0.1f });
-    EXPECT_FALSE (processor->readCurveNodes ("lfoCurveNodes0", nodes, bends));
-    EXPECT_FALSE (processor->readCurveNodes ("noSuchKey", nodes, bends));
+    processor->curves().writeCurveNodes ("lfoCurveNodes0", drawn, { 0.1f });
+    EXPECT_FALSE (processor->curves().readCurveNodes ("lfoCurveNodes0", nodes, bends));
+    EXPECT_FALSE (processor->curves().readCurveNodes ("noSuchKey", nodes, bends));
 }
 
 TEST_F (CurveStoreTest, NonFiniteNodesAndBendsReadAsZero)
@@ -201,48 +201,48 @@ TEST_F (CurveStoreTest, NonFiniteNodesAndBendsReadAsZero)
     EXPECT_EQ (bends, (Bends { 0.0f, 0.0f }));
 
     // Written by the editor with values gone wrong, they read back as 0 too.
-    processor->writeCurveNodes ("distCurveNodes5", { { nan, 0.25f }, { 1.0f, inf } }, { -inf });
-    ASSERT_TRUE (processor->readCurveNodes ("distCurveNodes5", nodes, bends));
+    processor->curves().writeCurveNodes ("distCurveNodes5", { { nan, 0.25f }, { 1.0f, inf } }, { -inf });
+    ASSERT_TRUE (processor->curves().readCurveNodes ("distCurveNodes5", nodes, bends));
     EXPECT_EQ (nodes, (Nodes { { 0.0f, 0.25f }, { 1.0f, 0.0f } }));
     EXPECT_EQ (bends, (Bends { 0.0f }));
 }
 
 TEST_F (CurveStoreTest, ClearingRemovesOnlyTheTableKey)
 {
-    processor->setPitchEnvCurvePoint (7, 3, 0.5f);
-    processor->writeCurveNodes ("pitchEnvModuleCurveNodes7", { { 0, 0 }, { 1, 1 } }, { 0.0f });
-    EXPECT_TRUE (processor->layoutTree.hasProperty ("pitchEnvCurve7"));
+    processor->curves().setCurvePoint (CurveFamily::pitchEnvelope, 7, 3, 0.5f);
+    processor->curves().writeCurveNodes ("pitchEnvModuleCurveNodes7", { { 0, 0 }, { 1, 1 } }, { 0.0f });
+    EXPECT_TRUE (processor->layout().has ("pitchEnvCurve7"));
 
-    processor->clearPitchEnvCurve (7);
-    EXPECT_EQ (processor->getPitchEnvCurve (7), nullptr);
-    EXPECT_FALSE (processor->layoutTree.hasProperty ("pitchEnvCurve7"));
-    EXPECT_TRUE (processor->layoutTree.hasProperty ("pitchEnvModuleCurveNodes7"));
+    processor->curves().clearCurve (CurveFamily::pitchEnvelope, 7);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::pitchEnvelope, 7), nullptr);
+    EXPECT_FALSE (processor->layout().has ("pitchEnvCurve7"));
+    EXPECT_TRUE (processor->layout().has ("pitchEnvModuleCurveNodes7"));
 
-    processor->removeLayoutProperty ("pitchEnvModuleCurveNodes7");
-    EXPECT_FALSE (processor->layoutTree.hasProperty ("pitchEnvModuleCurveNodes7"));
+    processor->layout().remove ("pitchEnvModuleCurveNodes7");
+    EXPECT_FALSE (processor->layout().has ("pitchEnvModuleCurveNodes7"));
     EXPECT_TRUE (undo().canUndo());
 }
 
 TEST_F (CurveStoreTest, EditsWhileRestoringBypassUndo)
 {
-    processor->restoringState = true;
-    processor->setLfoCurve (1, ramp (0.0f, 0.001f));
-    processor->setDistCurvePoint (0, 4, 0.5f);
-    processor->writeCurveNodes ("distCurveNodes0", { { 0, 0 }, { 1, 1 } }, { 0.0f });
-    processor->clearDistCurve (0);
-    processor->removeLayoutProperty ("distCurveNodes0");
-    processor->restoringState = false;
+    processor->layout().restoring = true;
+    processor->curves().setCurve (CurveFamily::lfo, 1, ramp (0.0f, 0.001f));
+    processor->curves().setCurvePoint (CurveFamily::distortion, 0, 4, 0.5f);
+    processor->curves().writeCurveNodes ("distCurveNodes0", { { 0, 0 }, { 1, 1 } }, { 0.0f });
+    processor->curves().clearCurve (CurveFamily::distortion, 0);
+    processor->layout().remove ("distCurveNodes0");
+    processor->layout().restoring = false;
 
     EXPECT_FALSE (undo().canUndo());
     EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
-    EXPECT_TRUE (processor->layoutTree.hasProperty ("lfoCurve1"));
+    EXPECT_TRUE (processor->layout().has ("lfoCurve1"));
 }
 
 TEST_F (CurveStoreTest, ReplacedTablesAreFreedByTheReleasePoolNotByTheirLastReader)
 {
-    processor->setDistCurvePoint (0, 1, 0.1f);
-    auto heldByABlock = processor->getDistCurve (0); // what the audio thread's snapshot would hold
-    processor->setDistCurvePoint (0, 2, 0.2f);
+    processor->curves().setCurvePoint (CurveFamily::distortion, 0, 1, 0.1f);
+    auto heldByABlock = processor->curves().getCurve (CurveFamily::distortion, 0); // what the audio thread's snapshot would hold
+    processor->curves().setCurvePoint (CurveFamily::distortion, 0, 2, 0.2f);
 
     const std::weak_ptr<const CurveTable> old = heldByABlock;
     heldByABlock.reset(); // the reader lets go: the pool still keeps it

@@ -15,14 +15,14 @@ protected:
     void layoutEdit (const juce::String& transactionName, const juce::Identifier& key, const juce::var& value)
     {
         processor->beginTransaction (transactionName);
-        processor->setLayoutProperty (key, value, true);
+        processor->layout().set (key, value, true);
         processor->closePendingTransaction();
     }
 
     juce::StringArray pinNames() const
     {
         juce::StringArray names;
-        for (const auto& pin : processor->pinsTree)
+        for (const auto& pin : processor->history().tree())
             names.add (pin.getProperty (Keys::pinName).toString());
         return names;
     }
@@ -46,7 +46,7 @@ protected:
     Patch patch()
     {
         return { slotValue (0, "filterCutoff"), rawValue ("mix"), rawValue ("midiMode"), processor->getModuleName (2),
-                 processor->getConnections() };
+                 processor->cables().getConnections() };
     }
 
     void expectPatch (const Patch& expected)
@@ -69,7 +69,7 @@ protected:
         processor->beginTransaction ("Rename");
         processor->setModuleName (2, name);
         processor->closePendingTransaction();
-        processor->addCable (extraCableSource, kOutputNode, 0, 40.0f);
+        processor->cables().addCable (extraCableSource, kOutputNode, 0, 40.0f);
         processor->closePendingTransaction();
     }
 };
@@ -77,7 +77,7 @@ protected:
 
 TEST_F (HistoryAndPinsTest, HistoryListsTransactionsInTimeOrderAndJumpsToAnyStep)
 {
-    EXPECT_TRUE (processor->getHistoryEntries().isEmpty());
+    EXPECT_TRUE (processor->history().getHistoryEntries().isEmpty());
 
     layoutEdit ("One", "x0", 1);
     layoutEdit ({}, "x1", 2);
@@ -85,7 +85,7 @@ TEST_F (HistoryAndPinsTest, HistoryListsTransactionsInTimeOrderAndJumpsToAnyStep
     ASSERT_TRUE (processor->undo());
 
     const juce::StringArray expected { "One", "Edit", "Three" };
-    EXPECT_EQ (processor->getHistoryEntries(), expected);
+    EXPECT_EQ (processor->history().getHistoryEntries(), expected);
     EXPECT_EQ (appliedSteps(), 2);
 
     // Each jump from where the last one left off: step, then the applied count and the keys.
@@ -95,13 +95,13 @@ TEST_F (HistoryAndPinsTest, HistoryListsTransactionsInTimeOrderAndJumpsToAnyStep
 
     for (const auto& jump : jumps)
     {
-        processor->goToHistoryStep (jump.step);
+        processor->history().goToHistoryStep (jump.step);
         SCOPED_TRACE ("step " + juce::String (jump.step).toStdString());
         EXPECT_EQ (appliedSteps(), jump.applied);
-        EXPECT_EQ (processor->layoutTree.hasProperty ("x0"), jump.x0);
-        EXPECT_EQ (processor->layoutTree.hasProperty ("x1"), jump.x1);
-        EXPECT_EQ (processor->layoutTree.hasProperty ("x2"), jump.x2);
-        EXPECT_EQ (processor->getHistoryEntries(), expected); // the jump adds no entry of its own
+        EXPECT_EQ (processor->layout().has ("x0"), jump.x0);
+        EXPECT_EQ (processor->layout().has ("x1"), jump.x1);
+        EXPECT_EQ (processor->layout().has ("x2"), jump.x2);
+        EXPECT_EQ (processor->history().getHistoryEntries(), expected); // the jump adds no entry of its own
     }
 }
 
@@ -112,24 +112,24 @@ TEST_F (HistoryAndPinsTest, HistoryJumpClosesThePendingTransactionFirst)
     setParameter ("mix", 40.0f);
     flushParameters(); // host automation, still open
 
-    processor->goToHistoryStep (1);
+    processor->history().goToHistoryStep (1);
 
     // The automation became an entry of its own before the jump, and the jump undid exactly it.
-    EXPECT_EQ (processor->getHistoryEntries(), juce::StringArray ("One", "Mix (dry/wet, %)"));
+    EXPECT_EQ (processor->history().getHistoryEntries(), juce::StringArray ("One", "Mix (dry/wet, %)"));
     EXPECT_EQ (appliedSteps(), 1);
     EXPECT_FLOAT_EQ (rawValue ("mix"), mixBefore);
-    EXPECT_TRUE (processor->layoutTree.hasProperty ("x0"));
+    EXPECT_TRUE (processor->layout().has ("x0"));
 }
 
 TEST_F (HistoryAndPinsTest, PinsAreNumberedRenamedAndRemovedOutsideTheHistory)
 {
     const auto before = juce::Time::currentTimeMillis();
-    processor->addPin ({});
-    processor->addPin ("Chorus");
-    processor->addPin ({});
+    processor->history().addPin ({});
+    processor->history().addPin ("Chorus");
+    processor->history().addPin ({});
     EXPECT_EQ (pinNames(), juce::StringArray ("Pin 1", "Chorus", "Pin 3"));
 
-    const auto pin = processor->pinsTree.getChild (1);
+    const auto pin = processor->history().tree().getChild (1);
     EXPECT_TRUE (pin.hasType (Keys::pinType));
     const auto time = (juce::int64) pin.getProperty (Keys::pinTime);
     EXPECT_GE (time, before);
@@ -143,17 +143,17 @@ TEST_F (HistoryAndPinsTest, PinsAreNumberedRenamedAndRemovedOutsideTheHistory)
     EXPECT_FALSE (state.getChildWithName (Keys::pinsType).isValid());
     EXPECT_EQ (state.getChildWithName (Keys::parametersType).getNumChildren(), processor->getParameters().size());
 
-    processor->renamePin (0, "Verse");
-    processor->renamePin (1, {});     // an empty name keeps the old one
-    processor->renamePin (3, "Nope"); // beyond the last pin
-    processor->renamePin (-1, "Nope");
+    processor->history().renamePin (0, "Verse");
+    processor->history().renamePin (1, {});     // an empty name keeps the old one
+    processor->history().renamePin (3, "Nope"); // beyond the last pin
+    processor->history().renamePin (-1, "Nope");
     EXPECT_EQ (pinNames(), juce::StringArray ("Verse", "Chorus", "Pin 3"));
 
-    processor->removePin (7);
-    processor->removePin (-1);
-    EXPECT_EQ (processor->pinsTree.getNumChildren(), 3);
-    processor->removePin (0);
-    processor->addPin ({}); // numbered after the count, so the number can repeat
+    processor->history().removePin (7);
+    processor->history().removePin (-1);
+    EXPECT_EQ (processor->history().tree().getNumChildren(), 3);
+    processor->history().removePin (0);
+    processor->history().addPin ({}); // numbered after the count, so the number can repeat
     EXPECT_EQ (pinNames(), juce::StringArray ("Chorus", "Pin 3", "Pin 3"));
 
     EXPECT_FALSE (undo().canUndo());
@@ -164,23 +164,23 @@ TEST_F (HistoryAndPinsTest, PinRestoreIsOneUndoableStepThatLeavesPinsAndMidiMode
 {
     editPatch (500.0f, 30.0f, "Pinned", 0);
     const auto pinned = patch();
-    processor->addPin ("Verse");
+    processor->history().addPin ("Verse");
 
     editPatch (2000.0f, 80.0f, "Later", 1);
     setParameter ("midiMode", 1.0f); // "Bypass", set after the pin was taken
     flushParameters();
     processor->closePendingTransaction();
     const auto beforeRestore = patch();
-    const auto pins = processor->pinsTree.createCopy();
-    const auto entries = processor->getHistoryEntries();
+    const auto pins = processor->history().tree().createCopy();
+    const auto entries = processor->history().getHistoryEntries();
 
-    processor->restorePin (0);
+    processor->history().restorePin (0);
 
     auto expectedAfterRestore = pinned;
     expectedAfterRestore.midiMode = 1.0f;
     expectPatch (expectedAfterRestore);
-    EXPECT_EQ (processor->getHistoryEntries(), with (entries, "Restore pin: Verse"));
-    EXPECT_TRUE (processor->pinsTree.isEquivalentTo (pins));
+    EXPECT_EQ (processor->history().getHistoryEntries(), with (entries, "Restore pin: Verse"));
+    EXPECT_TRUE (processor->history().tree().isEquivalentTo (pins));
     EXPECT_TRUE (processor->engine.resetRequested.load());
 
     // The next edit does not join the restore.
@@ -188,15 +188,15 @@ TEST_F (HistoryAndPinsTest, PinRestoreIsOneUndoableStepThatLeavesPinsAndMidiMode
 
     ASSERT_TRUE (processor->undo());
     expectPatch (beforeRestore);
-    EXPECT_TRUE (processor->pinsTree.isEquivalentTo (pins));
+    EXPECT_TRUE (processor->history().tree().isEquivalentTo (pins));
 
     // Redo brings back the pin as it was when restored, whatever became of the pin since.
-    processor->renamePin (0, "Renamed");
-    processor->removePin (0);
+    processor->history().renamePin (0, "Renamed");
+    processor->history().removePin (0);
     ASSERT_TRUE (processor->redo());
     expectPatch (expectedAfterRestore);
-    EXPECT_EQ (processor->getHistoryEntries(), with (entries, "Restore pin: Verse"));
-    EXPECT_EQ (processor->pinsTree.getNumChildren(), 0);
+    EXPECT_EQ (processor->history().getHistoryEntries(), with (entries, "Restore pin: Verse"));
+    EXPECT_EQ (processor->history().tree().getNumChildren(), 0);
 
     // Earlier steps still undo across the restore.
     ASSERT_TRUE (processor->undo());
@@ -213,7 +213,7 @@ TEST_F (HistoryAndPinsTest, PinRestoreAddsNothingAfterItselfToTheHistory)
         parameters[i]->setValueNotifyingHost (0.37f);
     flushParameters();
     processor->closePendingTransaction();
-    processor->addPin ("All");
+    processor->history().addPin ("All");
 
     // As the parameters hold them (a bool keeps the raw 0.37 it was given, but means off).
     const auto realValue = [] (juce::AudioProcessorParameter* p)
@@ -228,8 +228,8 @@ TEST_F (HistoryAndPinsTest, PinRestoreAddsNothingAfterItselfToTheHistory)
     const int pendingBefore = undo().getNumActionsInCurrentTransaction();
     EXPECT_EQ (pendingBefore, 0); // not yet in the tree
 
-    processor->restorePin (0);
-    const auto entries = processor->getHistoryEntries();
+    processor->history().restorePin (0);
+    const auto entries = processor->history().getHistoryEntries();
     ASSERT_GE (entries.size(), 2);
     EXPECT_EQ (entries[entries.size() - 1], "Restore pin: All");
     EXPECT_NE (entries[entries.size() - 2], "Edit"); // the unrecorded values were named and closed first
@@ -237,7 +237,7 @@ TEST_F (HistoryAndPinsTest, PinRestoreAddsNothingAfterItselfToTheHistory)
     // What the parameter state's timer does next finds nothing to record.
     flushParameters();
     processor->closePendingTransaction();
-    EXPECT_EQ (processor->getHistoryEntries(), entries);
+    EXPECT_EQ (processor->history().getHistoryEntries(), entries);
     EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
 
     auto* midiMode = param ("midiMode");
@@ -252,35 +252,35 @@ TEST_F (HistoryAndPinsTest, PinRestoreAddsNothingAfterItselfToTheHistory)
 
 TEST_F (HistoryAndPinsTest, RestoringAMissingOrDamagedPinChangesNothing)
 {
-    processor->addPin ("Good");
+    processor->history().addPin ("Good");
     juce::ValueTree empty (Keys::pinType);
     empty.setProperty (Keys::pinName, "Empty", nullptr);
-    processor->pinsTree.appendChild (empty, nullptr);
+    processor->history().tree().appendChild (empty, nullptr);
     const auto saved = saveState (*processor);
 
     for (int index : { -1, 1, 2 })
-        processor->restorePin (index);
+        processor->history().restorePin (index);
 
     EXPECT_EQ (saveState (*processor), saved);
     EXPECT_FALSE (undo().canUndo());
 
     // A pin whose state carries pins of its own (a damaged saved state) restores without
     // replacing the pin list, which no undo could bring back.
-    auto nested = processor->pinsTree.getChild (0).getChild (0);
+    auto nested = processor->history().tree().getChild (0).getChild (0);
     juce::ValueTree innerPins (Keys::pinsType);
     innerPins.appendChild (juce::ValueTree (Keys::pinType), nullptr);
     nested.appendChild (innerPins, nullptr);
-    const auto pins = processor->pinsTree.createCopy();
+    const auto pins = processor->history().tree().createCopy();
 
-    processor->restorePin (0);
-    EXPECT_TRUE (processor->pinsTree.isEquivalentTo (pins));
-    EXPECT_EQ (processor->getHistoryEntries(), juce::StringArray ("Restore pin: Good"));
+    processor->history().restorePin (0);
+    EXPECT_TRUE (processor->history().tree().isEquivalentTo (pins));
+    EXPECT_EQ (processor->history().getHistoryEntries(), juce::StringArray ("Restore pin: Good"));
 }
 
 TEST_F (HistoryAndPinsTest, PinsSurviveAHostSaveAndRestore)
 {
     editPatch (700.0f, 25.0f, "Saved", 0);
-    processor->addPin ("Keep");
+    processor->history().addPin ("Keep");
     const auto pinned = patch();
     editPatch (1500.0f, 60.0f, "Other", 1);
 
@@ -289,12 +289,12 @@ TEST_F (HistoryAndPinsTest, PinsSurviveAHostSaveAndRestore)
     other->isMouseButtonDown = [] { return false; };
     other->setStateInformation (blob.getData(), (int) blob.getSize());
 
-    ASSERT_EQ (other->pinsTree.getNumChildren(), 1);
-    EXPECT_TRUE (other->pinsTree.isEquivalentTo (processor->pinsTree)); // name, time and state
+    ASSERT_EQ (other->history().tree().getNumChildren(), 1);
+    EXPECT_TRUE (other->history().tree().isEquivalentTo (processor->history().tree())); // name, time and state
 
-    other->restorePin (0);
+    other->history().restorePin (0);
     EXPECT_FLOAT_EQ (other->apvts.getRawParameterValue ("m0_filterCutoff")->load(), pinned.cutoff);
     EXPECT_EQ (other->getModuleName (2), "Saved");
-    EXPECT_EQ (other->getConnections(), pinned.cables);
-    EXPECT_EQ (other->getHistoryEntries(), juce::StringArray ("Restore pin: Keep"));
+    EXPECT_EQ (other->cables().getConnections(), pinned.cables);
+    EXPECT_EQ (other->history().getHistoryEntries(), juce::StringArray ("Restore pin: Keep"));
 }

@@ -13,8 +13,8 @@ protected:
     {
         setSlotParameter (0, "filterCutoff", 432.0f);
         processor->setModuleName (1, "Name");
-        processor->addCable (1, 64, 2, 12.0f);
-        processor->setDistCurvePoint (0, 3, 0.5f);
+        processor->cables().addCable (1, 64, 2, 12.0f);
+        processor->curves().setCurvePoint (CurveFamily::distortion, 0, 3, 0.5f);
         processor->prepareToPlay (48000.0, 64);
         good = save();
     }

@@ -40,24 +40,24 @@ TEST (ParseIndexedKey, ReadsOnlyADigitRunBelowTheLimit)
 
 TEST_F (LayoutListenerTest, UndoingACurveEditBringsThePreviousCurveBack)
 {
-    processor->setDistCurvePoint (2, 10, 0.5f);
+    processor->curves().setCurvePoint (CurveFamily::distortion, 2, 10, 0.5f);
     processor->closePendingTransaction();
-    processor->setDistCurvePoint (2, 20, -0.5f);
+    processor->curves().setCurvePoint (CurveFamily::distortion, 2, 20, -0.5f);
     processor->closePendingTransaction();
 
     ASSERT_TRUE (processor->undo());
-    auto table = processor->getDistCurve (2);
+    auto table = processor->curves().getCurve (CurveFamily::distortion, 2);
     ASSERT_NE (table, nullptr);
     EXPECT_EQ (table->values[10], 0.5f);
     EXPECT_NEAR (table->values[20], (20.0f - 64.0f) / 64.0f, 6.0e-6f);
 
     ASSERT_TRUE (processor->undo()); // the first edit of a curve: the key goes, the curve with it
-    EXPECT_EQ (processor->getDistCurve (2), nullptr);
-    EXPECT_FALSE (processor->layoutTree.hasProperty ("distCurve2"));
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 2), nullptr);
+    EXPECT_FALSE (processor->layout().has ("distCurve2"));
 
     ASSERT_TRUE (processor->redo());
-    ASSERT_NE (processor->getDistCurve (2), nullptr);
-    EXPECT_EQ (processor->getDistCurve (2)->values[10], 0.5f);
+    ASSERT_NE (processor->curves().getCurve (CurveFamily::distortion, 2), nullptr);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 2)->values[10], 0.5f);
 }
 
 TEST_F (LayoutListenerTest, CurveKeysReachTheirFamilyAndIndexOnly)
@@ -66,31 +66,31 @@ TEST_F (LayoutListenerTest, CurveKeysReachTheirFamilyAndIndexOnly)
     values.fill (0.125f);
     const auto text = Thudvane::curveToText (values);
 
-    processor->layoutTree.setProperty ("lfoCurve1", text, nullptr);
-    ASSERT_NE (processor->getLfoCurve (1), nullptr);
-    EXPECT_EQ (processor->getLfoCurve (1)->values[64], 0.125f);
-    EXPECT_EQ (processor->getLfoCurve (0), nullptr);
+    processor->layout().tree().setProperty ("lfoCurve1", text, nullptr);
+    ASSERT_NE (processor->curves().getCurve (CurveFamily::lfo, 1), nullptr);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::lfo, 1)->values[64], 0.125f);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::lfo, 0), nullptr);
 
-    processor->layoutTree.setProperty ("lfoCurve2", text, nullptr);  // no third LFO
-    processor->layoutTree.setProperty ("distCurveNodes4", text, nullptr);
-    processor->layoutTree.setProperty ("moduleName4", text, nullptr);
-    EXPECT_EQ (processor->getDistCurve (4), nullptr);
+    processor->layout().tree().setProperty ("lfoCurve2", text, nullptr);  // no third LFO
+    processor->layout().tree().setProperty ("distCurveNodes4", text, nullptr);
+    processor->layout().tree().setProperty ("moduleName4", text, nullptr);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 4), nullptr);
     EXPECT_EQ (processor->getSampleBuffer (4), nullptr);
 
     // Text that is no table empties the entry.
-    processor->layoutTree.setProperty ("lfoCurve1", "1,2,3", nullptr);
-    EXPECT_EQ (processor->getLfoCurve (1), nullptr);
+    processor->layout().tree().setProperty ("lfoCurve1", "1,2,3", nullptr);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::lfo, 1), nullptr);
 
     // Values from outside are bounded.
-    processor->layoutTree.setProperty ("pitchEnvCurve9", text.replace ("0.12500", "7"), nullptr);
-    EXPECT_EQ (processor->getPitchEnvCurve (9)->values[0], 1.0f);
+    processor->layout().tree().setProperty ("pitchEnvCurve9", text.replace ("0.12500", "7"), nullptr);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::pitchEnvelope, 9)->values[0], 1.0f);
 }
 
 TEST_F (LayoutListenerTest, ChangesToACopyNeverReachTheProcessor)
 {
-    auto copy = processor->layoutTree.createCopy();
+    auto copy = processor->layout().tree().createCopy();
     copy.setProperty ("distCurve0", Thudvane::curveToText ({}), nullptr);
-    EXPECT_EQ (processor->getDistCurve (0), nullptr);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 0), nullptr);
 
     auto state = processor->buildStateTree();
     state.getChildWithName ("LAYOUT").setProperty ("samplePath0", "/nonexistent.wav", nullptr);

@@ -70,12 +70,12 @@ TEST_F (ModuleEditsTest, SwapModulesMovesEverythingInOneStepAndUndoBringsItBack)
     setSlotParameter (1, "distDrive", 12.5f);
     ASSERT_TRUE (processor->loadSlotSample (1, file));
     processor->setSampleName (1, "Boom");
-    processor->setDistCurvePoint (1, 5, 0.75f);
+    processor->curves().setCurvePoint (CurveFamily::distortion, 1, 5, 0.75f);
     processor->setModuleName (1, "Crunch");
-    processor->writeCurveNodes ("distCurveNodes1", { { 0, 0 }, { 1, 1 } }, { 0.2f });
+    processor->curves().writeCurveNodes ("distCurveNodes1", { { 0, 0 }, { 1, 1 } }, { 0.2f });
     settle();
 
-    const auto cablesBefore = processor->getConnections();
+    const auto cablesBefore = processor->cables().getConnections();
     const auto sampleBefore = processor->getSampleBuffer (1);
     const int before = steps();
 
@@ -89,17 +89,17 @@ TEST_F (ModuleEditsTest, SwapModulesMovesEverythingInOneStepAndUndoBringsItBack)
     EXPECT_FLOAT_EQ (slotValue (1, "filterCutoff"), 1234.0f);
     EXPECT_FLOAT_EQ (slotValue (0, "distDrive"), 12.5f);
     EXPECT_EQ (processor->getModuleName (0), "Crunch");
-    EXPECT_FALSE (processor->layoutTree.hasProperty ("moduleName1"));
+    EXPECT_FALSE (processor->layout().has ("moduleName1"));
     EXPECT_EQ (processor->getSampleBuffer (0), sampleBefore);
     EXPECT_EQ (processor->getSampleBuffer (1), nullptr);
     EXPECT_EQ (processor->getSampleName (0), "Boom");
     EXPECT_EQ (layout ("sampleName0").toString(), "Boom");
-    ASSERT_NE (processor->getDistCurve (0), nullptr);
-    EXPECT_EQ (processor->getDistCurve (0)->values[5], 0.75f);
-    EXPECT_EQ (processor->getDistCurve (1), nullptr);
-    EXPECT_TRUE (processor->layoutTree.hasProperty ("distCurveNodes0"));
+    ASSERT_NE (processor->curves().getCurve (CurveFamily::distortion, 0), nullptr);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 0)->values[5], 0.75f);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 1), nullptr);
+    EXPECT_TRUE (processor->layout().has ("distCurveNodes0"));
     EXPECT_TRUE (processor->engine.resetRequested.load());
-    EXPECT_EQ (processor->getConnections(), cablesBefore);
+    EXPECT_EQ (processor->cables().getConnections(), cablesBefore);
 
     processor->engine.resetRequested = false;
     ASSERT_TRUE (processor->undo());
@@ -108,14 +108,14 @@ TEST_F (ModuleEditsTest, SwapModulesMovesEverythingInOneStepAndUndoBringsItBack)
     EXPECT_EQ (slotValue (1, "kind"), 2.0f);
     EXPECT_FLOAT_EQ (slotValue (0, "filterCutoff"), 1234.0f);
     EXPECT_EQ (processor->getModuleName (1), "Crunch");
-    EXPECT_FALSE (processor->layoutTree.hasProperty ("moduleName0"));
+    EXPECT_FALSE (processor->layout().has ("moduleName0"));
     ASSERT_NE (processor->getSampleBuffer (1), nullptr);
     EXPECT_EQ (processor->getSampleBuffer (1)->getNumSamples(), 300);
     EXPECT_EQ (processor->getSampleName (1), "Boom");
     EXPECT_EQ (processor->getSampleBuffer (0), nullptr);
-    ASSERT_NE (processor->getDistCurve (1), nullptr);
-    EXPECT_EQ (processor->getDistCurve (1)->values[5], 0.75f);
-    EXPECT_EQ (processor->getDistCurve (0), nullptr);
+    ASSERT_NE (processor->curves().getCurve (CurveFamily::distortion, 1), nullptr);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 1)->values[5], 0.75f);
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 0), nullptr);
     EXPECT_FALSE (processor->engine.resetRequested.load());
 }
 
@@ -142,7 +142,7 @@ TEST_F (ModuleEditsTest, NameSettersStoreOrRemoveTheKeyUnchanged)
     EXPECT_EQ (layout ("padAxisName1").toString(), "Tone");
 
     processor->setModuleName (4, "");
-    EXPECT_FALSE (processor->layoutTree.hasProperty ("moduleName4"));
+    EXPECT_FALSE (processor->layout().has ("moduleName4"));
     processor->closePendingTransaction();
     EXPECT_EQ (undo().getUndoDescriptions(), juce::StringArray ("Rename"));
 }
@@ -214,7 +214,7 @@ TEST_F (ModuleEditsTest, RemovingAnEqBandTakesTheLaterCollapsedRowsDownInTheSame
 
     // Collapse states are written outside the history.
     for (int band : { 0, 2 })
-        processor->setLayoutProperty (Thudvane::LayoutKeys::eqBandCollapsedKey (2, band), true, false);
+        processor->layout().set (Thudvane::LayoutKeys::eqBandCollapsedKey (2, band), true, false);
     const int before = steps();
 
     processor->removeEqBand (2, 1);
@@ -234,7 +234,7 @@ TEST_F (ModuleEditsTest, RemovingAnEqBandTakesTheLaterCollapsedRowsDownInTheSame
 
     // The last band's row leaves no collapsed place behind for the next band added.
     processor->removeEqBand (2, 3);
-    processor->setLayoutProperty (Thudvane::LayoutKeys::eqBandCollapsedKey (2, 2), true, false);
+    processor->layout().set (Thudvane::LayoutKeys::eqBandCollapsedKey (2, 2), true, false);
     processor->removeEqBand (2, 2);
     EXPECT_TRUE (collapsed (2).isVoid());
     EXPECT_EQ (processor->addEqBand (2, 500.0f, 0.0f), 2);
@@ -244,9 +244,9 @@ TEST_F (ModuleEditsTest, RemovingAnEqBandTakesTheLaterCollapsedRowsDownInTheSame
 TEST_F (ModuleEditsTest, SwapModulesExchangesTheCollapsedRowsOfBothSlots)
 {
     const auto collapsed = [&] (int slot, int band) { return layout (Thudvane::LayoutKeys::eqBandCollapsedKey (slot, band)); };
-    processor->setLayoutProperty (Thudvane::LayoutKeys::eqBandCollapsedKey (0, 1), true, false);
-    processor->setLayoutProperty (Thudvane::LayoutKeys::eqBandCollapsedKey (0, 15), true, false);
-    processor->setLayoutProperty (Thudvane::LayoutKeys::eqBandCollapsedKey (1, 3), false, false);
+    processor->layout().set (Thudvane::LayoutKeys::eqBandCollapsedKey (0, 1), true, false);
+    processor->layout().set (Thudvane::LayoutKeys::eqBandCollapsedKey (0, 15), true, false);
+    processor->layout().set (Thudvane::LayoutKeys::eqBandCollapsedKey (1, 3), false, false);
     settle();
 
     processor->swapModules (0, 1);

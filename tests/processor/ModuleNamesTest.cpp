@@ -9,7 +9,7 @@ class ModuleNamesTest : public PatchTest
 protected:
     void name (int slot, const juce::String& text)
     {
-        processor->layoutTree.setProperty (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::moduleName, slot), text, nullptr);
+        processor->layout().tree().setProperty (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::moduleName, slot), text, nullptr);
     }
 };
 

@@ -422,7 +422,7 @@ TEST_F (PresetStoreTest, SaveWritesTheStateWithTrimmedMetadata)
 {
     writePreset ("Factory/Init");
     auto manager = makeManager();
-    processor().layoutTree.setProperty ("projectNotes", "live notes", nullptr);
+    processor().layout().tree().setProperty ("projectNotes", "live notes", nullptr);
 
     EXPECT_EQ (manager->getPresetMeta ("User/Lead").artist, "");  // cached as empty
 
@@ -443,7 +443,7 @@ TEST_F (PresetStoreTest, SaveWritesTheStateWithTrimmedMetadata)
     EXPECT_TRUE (manager->savePreset ("Init", "Factory", {}));
     EXPECT_EQ (manager->currentPreset, "Factory/Init");
 
-    processor().layoutTree.removeProperty ("projectNotes", nullptr);
+    processor().layout().tree().removeProperty ("projectNotes", nullptr);
 }
 
 TEST_F (PresetStoreTest, ResavingKeepsTheMetadataOfTheFileItReplaces)

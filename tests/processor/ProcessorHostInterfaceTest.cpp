@@ -61,13 +61,13 @@ TEST_F (ProcessorHostInterfaceTest, AcceptsStereoInAndOutOnly)
 TEST_F (ProcessorHostInterfaceTest, StartsWithTheDefaultPatchAndNoHistory)
 {
     const std::vector<PatchCable> expected { { -1, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 64, 100.0f, 0 } };
-    EXPECT_EQ (processor->cables, expected);
+    EXPECT_EQ (processor->cables().getConnections(), expected);
 
-    EXPECT_TRUE (processor->layoutTree.hasType ("LAYOUT"));
-    EXPECT_EQ (processor->layoutTree.getNumProperties(), 0);
-    EXPECT_EQ (processor->layoutTree.getNumChildren(), 0);
-    EXPECT_TRUE (processor->pinsTree.hasType ("PINS"));
-    EXPECT_EQ (processor->pinsTree.getNumChildren(), 0);
+    EXPECT_TRUE (processor->layout().tree().hasType ("LAYOUT"));
+    EXPECT_EQ (processor->layout().tree().getNumProperties(), 0);
+    EXPECT_EQ (processor->layout().tree().getNumChildren(), 0);
+    EXPECT_TRUE (processor->history().tree().hasType ("PINS"));
+    EXPECT_EQ (processor->history().tree().getNumChildren(), 0);
 
     EXPECT_FALSE (processor->undoManager.canUndo());
     EXPECT_FALSE (processor->undoManager.canRedo());
@@ -91,6 +91,6 @@ TEST_F (ProcessorHostInterfaceTest, EditorCanOpenAndCloseWithoutTouchingThePatch
         EXPECT_GT (editor->getWidth(), 0);
     }
 
-    EXPECT_EQ (processor->cables.size(), 3u);
+    EXPECT_EQ (processor->cables().getConnections().size(), 3u);
     EXPECT_FALSE (processor->undoManager.canUndo());
 }

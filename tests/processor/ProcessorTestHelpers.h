@@ -37,17 +37,14 @@ protected:
     // the master, empty slots, unity output gain and no safety stage.
     void useNeutralPatch()
     {
-        {
-            const juce::ScopedLock lock (processor->cablesLock);
-            processor->cables = { { kInputNode, kOutputNode, 100.0f, 0 } };
-        }
+        processor->cables().replaceCables ({ { kInputNode, kOutputNode, 100.0f, 0 } });
         setSlotParameter (0, "kind", 0.0f);
         setSlotParameter (1, "kind", 0.0f);
         setParameter ("outputGain", 1.0f);
         setParameter ("masterMode", 0.0f);
     }
 
-    juce::var layout (const juce::Identifier& key) const { return processor->layoutTree.getProperty (key); }
+    juce::var layout (const juce::Identifier& key) const { return processor->layout().get (key); }
 };
 
 // Writes a WAV file generated in the test. value (channel, frame) gives each sample.

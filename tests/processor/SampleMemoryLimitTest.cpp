@@ -26,10 +26,7 @@ TEST_F (SampleMemoryLimitTest, HostileSampleFilesInAStateLoadAsMissingAndThePatc
     setSlotParameter (1, "kind", 4.0f);
     setSlotParameter (1, "utilKind", 0.0f);
     setParameter ("masterMode", 0.0f);
-    {
-        const juce::ScopedLock lock (processor->cablesLock);
-        processor->cables = { { kInputNode, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } };
-    }
+    processor->cables().replaceCables ({ { kInputNode, 1, 100.0f, 0 }, { 1, kOutputNode, 100.0f, 0 }, { 0, kOutputNode, 100.0f, 0 } });
 
     const auto goodWav = temp / "good.wav";
     const auto wav = juceWav (1, 2000);

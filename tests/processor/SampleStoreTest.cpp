@@ -225,7 +225,7 @@ TEST_F (SampleStoreTest, StoredReferencesResolveInsideTheLibraryOrAsAbsolutePath
     // A stored plain name that tries to leave the library is a missing sample, never a read.
     const auto outside = library().getParentDirectory().getChildFile ("outside.wav");
     ASSERT_TRUE (writeTestWav (outside, 1, 100, 44100.0, 16, [] (int, juce::int64) { return 0.3f; }));
-    processor->layoutTree.setProperty (indexedKey (Thudvane::LayoutKeys::samplePath, 4), "../outside.wav", &undo());
+    processor->layout().tree().setProperty (indexedKey (Thudvane::LayoutKeys::samplePath, 4), "../outside.wav", &undo());
     EXPECT_EQ (processor->getSampleBuffer (4), nullptr);
     EXPECT_EQ (processor->getMissingSamplePath (4), "../outside.wav");
     outside.deleteFile();
@@ -238,8 +238,8 @@ TEST_F (SampleStoreTest, SampleLoadsAreUndoneThroughTheLayout)
     processor->closePendingTransaction();
 
     ASSERT_TRUE (processor->undo());
-    EXPECT_FALSE (processor->layoutTree.hasProperty ("samplePath3"));
-    EXPECT_FALSE (processor->layoutTree.hasProperty ("sampleName3"));
+    EXPECT_FALSE (processor->layout().has ("samplePath3"));
+    EXPECT_FALSE (processor->layout().has ("sampleName3"));
     EXPECT_EQ (processor->getSampleBuffer (3), nullptr);
 
     ASSERT_TRUE (processor->redo());
@@ -262,7 +262,7 @@ TEST_F (SampleStoreTest, SampleLoadsAreUndoneThroughTheLayout)
 TEST_F (SampleStoreTest, AnUnreadableStoredPathLeavesTheSlotMissingWithoutAudio)
 {
     ASSERT_TRUE (processor->loadSlotSample (2, wav ("kick.wav")));
-    processor->layoutTree.setProperty ("samplePath2", "/nonexistent/gone.wav", &undo());
+    processor->layout().tree().setProperty ("samplePath2", "/nonexistent/gone.wav", &undo());
 
     EXPECT_EQ (processor->getMissingSamplePath (2), "/nonexistent/gone.wav");
     EXPECT_EQ (processor->getSampleBuffer (2), nullptr);
@@ -334,7 +334,7 @@ TEST_F (SampleStoreTest, ToolsClearAndCopyDoNothingWithoutASample)
     processor->copySlotSample (9, 9);
     EXPECT_FALSE (undo().canUndo());
     EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
-    EXPECT_EQ (processor->layoutTree.getNumProperties(), 0);
+    EXPECT_EQ (processor->layout().tree().getNumProperties(), 0);
 }
 
 TEST_F (SampleStoreTest, CopyingSharesTheBufferAndTheReference)

@@ -59,14 +59,14 @@ TEST_F (StateRestoreTest, OnlyOurStateOrALegacyParameterTreeIsTaken)
 
     // A bare parameter tree of an older version restores the parameters only.
     setStored (parametersOnly, "m0_filterCutoff", 2000.0);
-    processor->addCable (0, 64, 0, 50.0f);
+    processor->cables().addCable (0, 64, 0, 50.0f);
     processor->closePendingTransaction();
-    const auto cables = processor->getConnections();
+    const auto cables = processor->cables().getConnections();
 
     EXPECT_TRUE (processor->restoreStateTree (parametersOnly, true, false));
     EXPECT_FLOAT_EQ (slotValue (0, "filterCutoff"), 2000.0f);
     EXPECT_EQ (processor->getModuleName (0), "Keep");
-    EXPECT_EQ (processor->getConnections(), cables);
+    EXPECT_EQ (processor->cables().getConnections(), cables);
     EXPECT_FALSE (undo().canUndo());
     EXPECT_TRUE (processor->engine.resetRequested.load());
 }
@@ -95,7 +95,7 @@ TEST_F (StateRestoreTest, ValuesThatAreNoNumbersAreDropped)
     EXPECT_FLOAT_EQ (rawValue ("mix"), 100.0f);
     EXPECT_FLOAT_EQ (rawValue ("outputGain"), 0.5f);
     // The infinite source is read as absent (-1, the audio input), which is a node.
-    EXPECT_EQ (processor->getConnections(), (std::vector<PatchCable> { { -1, 3, 100.0f, 0 }, { 1, 64, 25.0f, 1 } }));
+    EXPECT_EQ (processor->cables().getConnections(), (std::vector<PatchCable> { { -1, 3, 100.0f, 0 }, { 1, 64, 25.0f, 1 } }));
 }
 
 TEST_F (StateRestoreTest, CablesTakeDefaultsAndTheLegacyBandPort)
@@ -116,7 +116,7 @@ TEST_F (StateRestoreTest, CablesTakeDefaultsAndTheLegacyBandPort)
     ASSERT_TRUE (processor->restoreStateTree (s, true, false));
     const std::vector<PatchCable> expected { { 4, 64, 100.0f, 2 }, { 4, 64, 100.0f, 0 }, { -1, 4, 100.0f, 0 },
                                              { 0, 4, 12.5f, 0 }, { -1, 0, 100.0f, 0 } };
-    EXPECT_EQ (processor->getConnections(), expected);
+    EXPECT_EQ (processor->cables().getConnections(), expected);
 }
 
 TEST_F (StateRestoreTest, AutoFilterTypesOfOlderStatesBecomeIndices)
@@ -222,7 +222,7 @@ TEST_F (StateRestoreTest, ACurrentStateRoundTripsExactly)
 
 TEST_F (StateRestoreTest, LayoutKeepsItsIdentitySoEarlierUndoStepsStillReachIt)
 {
-    auto layoutHandle = processor->layoutTree;
+    auto layoutHandle = processor->layout().tree();
     undo().beginNewTransaction ("Rename");
     processor->setModuleName (2, "Before pin");
     processor->closePendingTransaction();
@@ -231,7 +231,7 @@ TEST_F (StateRestoreTest, LayoutKeepsItsIdentitySoEarlierUndoStepsStillReachIt)
     pinState.getChildWithName (Keys::layoutType).setProperty ("moduleName3", "From pin", nullptr);
     ASSERT_TRUE (processor->restoreStateTree (pinState, false, true));
 
-    EXPECT_EQ (layoutHandle, processor->layoutTree);
+    EXPECT_EQ (layoutHandle, processor->layout().tree());
     EXPECT_EQ (processor->getModuleName (3), "From pin");
     ASSERT_TRUE (processor->undo()); // the rename, recorded before the restore
     EXPECT_EQ (processor->getModuleName (2), "");
@@ -273,7 +273,7 @@ TEST_F (StateRestoreTest, SamplesAndCurvesFollowTheRestoredLayout)
     layout.setProperty ("distCurve4", Thudvane::curveToText ({}).upToLastOccurrenceOf (",", false, false), nullptr);
     layout.setProperty ("lfoCurve0", Thudvane::curveToText ({}), nullptr);
 
-    processor->setDistCurvePoint (4, 1, 0.5f);
+    processor->curves().setCurvePoint (CurveFamily::distortion, 4, 1, 0.5f);
     ASSERT_TRUE (processor->restoreStateTree (fewer, true, false));
 
     EXPECT_EQ (processor->getSampleName (1), "Custom");           // read before the reload renamed it
@@ -281,10 +281,10 @@ TEST_F (StateRestoreTest, SamplesAndCurvesFollowTheRestoredLayout)
     EXPECT_EQ (processor->getSampleBuffer (2), nullptr);
     EXPECT_EQ (processor->getMissingSamplePath (3), "/nonexistent/gone.wav");
     EXPECT_EQ (processor->getSampleBuffer (3), nullptr);
-    EXPECT_TRUE (processor->layoutTree.hasProperty ("samplePath3"));
-    EXPECT_EQ (processor->getDistCurve (4), nullptr);              // 128 numbers: cleared
-    EXPECT_FALSE (processor->layoutTree.hasProperty ("distCurve4"));
-    EXPECT_NE (processor->getLfoCurve (0), nullptr);
+    EXPECT_TRUE (processor->layout().has ("samplePath3"));
+    EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 4), nullptr);              // 128 numbers: cleared
+    EXPECT_FALSE (processor->layout().has ("distCurve4"));
+    EXPECT_NE (processor->curves().getCurve (CurveFamily::lfo, 0), nullptr);
     EXPECT_FALSE (undo().canUndo());
 
     // A state without LAYOUT keeps the current one and reloads from it.
@@ -292,5 +292,5 @@ TEST_F (StateRestoreTest, SamplesAndCurvesFollowTheRestoredLayout)
     noLayout.removeChild (noLayout.getChildWithName (Keys::layoutType), nullptr);
     ASSERT_TRUE (processor->restoreStateTree (noLayout, true, false));
     EXPECT_EQ (processor->getMissingSamplePath (3), "/nonexistent/gone.wav");
-    EXPECT_NE (processor->getLfoCurve (0), nullptr);
+    EXPECT_NE (processor->curves().getCurve (CurveFamily::lfo, 0), nullptr);
 }

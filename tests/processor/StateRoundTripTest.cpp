@@ -26,13 +26,13 @@ protected:
         setParameter ("lfo1Trigger", 2.0f);
         setParameter ("outputGain", 0.123f);
 
-        processor->addCable (2, 64, 3, 37.5f);
-        processor->addCable (0, 2, 0, 0.1f);
+        processor->cables().addCable (2, 64, 3, 37.5f);
+        processor->cables().addCable (0, 2, 0, 0.1f);
         processor->setModuleName (0, "Body");
-        processor->setDistCurvePoint (1, 17, 0.3f);
-        processor->setLfoCurvePoint (1, 64, -0.5f);
-        processor->writeCurveNodes ("distCurveNodes1", { { 0, -1 }, { 1, 1 } }, { 0.25f });
-        processor->layoutTree.setProperty (Thudvane::LayoutKeys::uiScale, 1.25, nullptr);
+        processor->curves().setCurvePoint (CurveFamily::distortion, 1, 17, 0.3f);
+        processor->curves().setCurvePoint (CurveFamily::lfo, 1, 64, -0.5f);
+        processor->curves().writeCurveNodes ("distCurveNodes1", { { 0, -1 }, { 1, 1 } }, { 0.25f });
+        processor->layout().tree().setProperty (Thudvane::LayoutKeys::uiScale, 1.25, nullptr);
 
         ASSERT_TRUE (writeTestWav (sampleFile, 1, 200, 44100.0, 16, [] (int, juce::int64 i) { return (float) (i % 4) * 0.2f; }));
         ASSERT_TRUE (processor->loadSlotSample (5, sampleFile));
@@ -44,7 +44,7 @@ protected:
         auto pinState = processor->buildStateTree();
         pinState.removeChild (pinState.getChildWithName (Keys::pinsType), nullptr);
         pin.appendChild (pinState, nullptr);
-        processor->pinsTree.appendChild (pin, nullptr);
+        processor->history().tree().appendChild (pin, nullptr);
     }
 
     ScopedTempFolder temp;
@@ -54,7 +54,7 @@ protected:
 
 TEST_F (StateRoundTripTest, TheTreeHoldsFourChildrenInOrder)
 {
-    processor->replaceCables ({});
+    processor->cables().replaceCables ({});
     const auto state = processor->buildStateTree();
 
     ASSERT_TRUE (state.hasType (Keys::stateType));
@@ -68,7 +68,7 @@ TEST_F (StateRoundTripTest, TheTreeHoldsFourChildrenInOrder)
     EXPECT_EQ (state.getChild (3).getNumChildren(), 0);
     EXPECT_EQ (state.getNumProperties(), 0);
 
-    processor->addCable (0, 64, 1, 0.1f);
+    processor->cables().addCable (0, 64, 1, 0.1f);
     const auto cable = processor->buildStateTree().getChild (2).getChild (0);
     EXPECT_TRUE (cable.hasType (Keys::cableType));
     EXPECT_EQ (cable.getPropertyName (0), Keys::cableSource);
@@ -106,18 +106,45 @@ TEST_F (StateRoundTripTest, EverythingComesBackAndSavesToTheSameBytes)
     for (int i = 0; i < processor->getParameters().size(); ++i)
         ASSERT_EQ (other->getParameters()[i]->getValue(), processor->getParameters()[i]->getValue()) << i;
 
-    EXPECT_EQ (other->getConnections(), processor->getConnections());
-    EXPECT_TRUE (other->layoutTree.isEquivalentTo (processor->layoutTree));
-    EXPECT_TRUE (other->pinsTree.isEquivalentTo (processor->pinsTree));
+    EXPECT_EQ (other->cables().getConnections(), processor->cables().getConnections());
+    EXPECT_TRUE (other->layout().tree().isEquivalentTo (processor->layout().tree()));
+    EXPECT_TRUE (other->history().tree().isEquivalentTo (processor->history().tree()));
     EXPECT_EQ (other->getSampleName (5), "My loop");
     ASSERT_NE (other->getSampleBuffer (5), nullptr);
     EXPECT_EQ (other->getSampleBuffer (5)->getNumSamples(), 200);
-    ASSERT_NE (other->getDistCurve (1), nullptr);
-    EXPECT_EQ (other->getDistCurve (1)->values[17], processor->getDistCurve (1)->values[17]);
+    ASSERT_NE (other->curves().getCurve (CurveFamily::distortion, 1), nullptr);
+    EXPECT_EQ (other->curves().getCurve (CurveFamily::distortion, 1)->values[17], processor->curves().getCurve (CurveFamily::distortion, 1)->values[17]);
     EXPECT_TRUE (other->engine.resetRequested.load());
     EXPECT_FALSE (other->undoManager.canUndo());
 
     EXPECT_EQ (saveState (*other), saved);
     restore (*processor, saved);
     EXPECT_EQ (saveState (*processor), saved);
+}
+
+namespace
+{
+// FNV-1a over the bytes: a short fingerprint of a whole saved state.
+uint64_t fingerprint (const juce::MemoryBlock& block)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < block.getSize(); ++i)
+        hash = (hash ^ (uint64_t) static_cast<const juce::uint8*> (block.getData())[i]) * 1099511628211ull;
+    return hash;
+}
+} // namespace
+
+// The host blob's bytes for a fresh instance and for a patch touching every store, as the format
+// writes them today. Reorganising the model must not move a single byte of what hosts have saved;
+// a deliberate change of the format updates these figures together with a migration.
+TEST_F (StateRoundTripTest, SavedBytesKeepTheirForm)
+{
+    const auto fresh = saveState (*processor);
+    buildRichPatch();
+    const auto rich = saveState (*processor);
+
+    EXPECT_EQ (fresh.getSize(), 1285637u);
+    EXPECT_EQ (fingerprint (fresh), 0x41549a4db9a8e517ull);
+    EXPECT_EQ (rich.getSize(), 2576280u);
+    EXPECT_EQ (fingerprint (rich), 0xab4020904b08c48dull);
 }

@@ -46,11 +46,11 @@ TEST_F (StateThreadingTest, HostStateCallsOnAnotherThreadDoNotRaceEditsOrAudio)
     for (int i = 0; i < 40 || ! hostDone; ++i)
     {
         processor->beginTransaction ("Edit " + juce::String (i));
-        processor->setLayoutProperty ("x" + juce::String (i % 4), i * 10, true);
-        if (processor->getConnections().size() < 50)
-            processor->addCable (i % 8, 64, 0, 50.0f);
-        processor->setCableAmount (0, (float) i);
-        processor->setDistCurvePoint (i % 4, i, 0.25f);
+        processor->layout().set ("x" + juce::String (i % 4), i * 10, true);
+        if (processor->cables().getConnections().size() < 50)
+            processor->cables().addCable (i % 8, 64, 0, 50.0f);
+        processor->cables().setCableAmount (0, (float) i);
+        processor->curves().setCurvePoint (CurveFamily::distortion, i % 4, i, 0.25f);
         processor->setModuleName (i % 4, "Name " + juce::String (i));
         setSlotParameter (0, "filterCutoff", 100.0f + (float) i);
         flushParameters(); // what the parameter state's own timer does on this thread
@@ -74,5 +74,5 @@ TEST_F (StateThreadingTest, HostStateCallsOnAnotherThreadDoNotRaceEditsOrAudio)
     auto other = makeProcessor();
     other->setStateInformation (final.getData(), (int) final.getSize());
     EXPECT_EQ (saveState (*other), final);
-    EXPECT_GE (processor->getConnections().size(), 1u);
+    EXPECT_GE (processor->cables().getConnections().size(), 1u);
 }

@@ -189,7 +189,7 @@ TEST_F (UndoTransactionsTest, EveryStepAfterAKnobDragHasAName)
         flushParameters();
         processor->closePendingTransaction();
 
-        const auto entries = processor->getHistoryEntries();
+        const auto entries = processor->history().getHistoryEntries();
         ASSERT_EQ (entries.size(), 2) << entries.joinIntoString (" | ");
         EXPECT_EQ (entries[0], dragName) << "the drag is one step, its last value included";
         EXPECT_NE (entries[1], "Edit");
@@ -248,7 +248,7 @@ TEST_F (UndoTransactionsTest, NamedEditNamesThePendingChangesFirstEvenWithAButto
     automate ("mix", 40.0f);
     mouseDown = true; // a view opens its edit at mouse-down
     processor->beginTransaction ("Rename macro");
-    processor->setLayoutProperty (macroName0, "Wobble", true);
+    processor->layout().set (macroName0, "Wobble", true);
     mouseDown = false;
     processor->closePendingTransaction();
 
@@ -264,7 +264,7 @@ TEST_F (UndoTransactionsTest, NamedEditNamesThePendingChangesFirstEvenWithAButto
     automate ("m0_filterReso", 0.5f);
     processor->beginTransaction ("Set modulation range");
     processor->beginTransaction ("Rename X-Y axis");
-    processor->setLayoutProperty (macroName0, "Drift", true);
+    processor->layout().set (macroName0, "Drift", true);
     processor->closePendingTransaction();
 
     EXPECT_EQ (undo().getUndoDescriptions()[0], "Rename X-Y axis");

@@ -96,7 +96,7 @@ inline void resetProcessor (ThudvaneAudioProcessor& processor)
     // against the tree would leave them standing, for a later flush to record in the next test.
     (void) processor.apvts.copyState();
     processor.restoreStateTree (state, false, false);
-    processor.pinsTree.removeAllChildren (nullptr);
+    processor.history().tree().removeAllChildren (nullptr);
     processor.isMouseButtonDown = [] { return false; };
     processor.undoManager.clearUndoHistory();
 }

@@ -149,7 +149,7 @@ DistortionFaceValues readDistortionFace (PatchCanvasComponent& canvas, int slot)
     v.bias = CardFaceGraph::modulatedSlotValue (canvas, slot, "distBias");
     v.mix = CardFaceGraph::rawSlotValue (canvas, slot, "distMix");
     if (v.curve == (int) DistCurve::waveshape)
-        v.table = canvas.getModel().getProcessor().getDistCurve (slot);
+        v.table = canvas.getModel().getProcessor().curves().getCurve (CurveFamily::distortion, slot);
     return v;
 }
 
@@ -161,7 +161,7 @@ WaveshaperFaceValues readWaveshaperFace (PatchCanvasComponent& canvas, int slot)
     v.drive = CardFaceGraph::modulatedSlotValue (canvas, slot, "utilWaveshaperDrive");
     v.symmetry = CardFaceGraph::modulatedSlotValue (canvas, slot, "utilWaveshaperSymmetry");
     if (waveshaperDrawn (v))
-        v.table = canvas.getModel().getProcessor().getWaveshaperCurve (slot);
+        v.table = canvas.getModel().getProcessor().curves().getCurve (CurveFamily::waveshaper, slot);
     return v;
 }
 

@@ -214,7 +214,7 @@ juce::uint64 fundamentalBoosterDisplayState (PatchCanvasComponent& canvas, int)
 
 void drawPitchEnvelopeFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto table = canvas.getModel().getProcessor().getPitchEnvCurve (slot);
+    const auto table = canvas.getModel().getProcessor().curves().getCurve (CurveFamily::pitchEnvelope, slot);
     const auto box = CardFaceGraph::boxOf (area);
     CardFaceGraph::drawCentreLine (g, area, box.centre);
 
@@ -236,7 +236,7 @@ juce::uint64 pitchEnvelopeDisplayState (PatchCanvasComponent& canvas, int slot)
     // The playhead as drawn (to a hundredth of a pixel on a standard card) and the drawn curve.
     const float position = pitchPositionOf (canvas, slot).load (std::memory_order_relaxed);
     const float q = ! std::isfinite (position) || position < 0.0f ? 0.0f : std::min (position, 1.0f);
-    const auto table = canvas.getModel().getProcessor().getPitchEnvCurve (slot);
+    const auto table = canvas.getModel().getProcessor().curves().getCurve (CurveFamily::pitchEnvelope, slot);
     return CardImageCache::key ({ (juce::uint64) std::lround (q * 65536.0f), CardFaceGraph::curveTableKey (table.get()) });
 }
 

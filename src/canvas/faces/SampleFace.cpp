@@ -16,7 +16,7 @@ constexpr float kSampleFaceScale = 38.4f; // 0.48 of the 80 px box each way
 juce::String storedSamplePath (ThudvaneAudioProcessor& processor, int slot)
 {
     const juce::ScopedLock patch (processor.patchLock);
-    return processor.layoutTree.getProperty (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::samplePath, slot)).toString();
+    return processor.layout().get (Thudvane::LayoutKeys::indexedKey (Thudvane::LayoutKeys::samplePath, slot)).toString();
 }
 
 // The path the notice names: the reference that failed to load, else the stored one.

@@ -61,7 +61,7 @@ void clipDistortionPoints (float drivePercent, float symmetryPercent, juce::Rect
 //==============================================================================
 void drawVolumeShaperFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto table = canvas.getModel().getProcessor().getVolShaperCurve (slot);
+    const auto table = canvas.getModel().getProcessor().curves().getCurve (CurveFamily::volumeShaper, slot);
     const auto box = CardFaceGraph::boxOf (area);
 
     CardFaceGraph::drawCentreLine (g, area, box.centre);
@@ -104,7 +104,7 @@ void drawVolumeShaperFace (PatchCanvasComponent& canvas, juce::Graphics& g, int 
 juce::uint64 volumeShaperDisplayState (PatchCanvasComponent& canvas, int slot)
 {
     // A drawn curve changes without a parameter change.
-    return CardFaceGraph::curveTableKey (canvas.getModel().getProcessor().getVolShaperCurve (slot).get());
+    return CardFaceGraph::curveTableKey (canvas.getModel().getProcessor().curves().getCurve (CurveFamily::volumeShaper, slot).get());
 }
 
 void drawClipDistortionFace (PatchCanvasComponent& canvas, juce::Graphics& g, int slot, juce::Rectangle<int> area)

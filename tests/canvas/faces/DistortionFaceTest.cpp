@@ -130,8 +130,8 @@ TEST_F (CanvasTest, DistortionAndWaveshaperFacesFollowModulationAndTheDrawnCurve
 
     const auto before = distortionFaceDisplayState (*canvas, 3);
     const auto shaperBefore = waveshaperFaceDisplayState (*canvas, 4);
-    processor.setDistCurvePoint (3, 64, 0.5f);
-    processor.setWaveshaperCurvePoint (4, 10, 0.5f);
+    processor.curves().setCurvePoint (CurveFamily::distortion, 3, 64, 0.5f);
+    processor.curves().setCurvePoint (CurveFamily::waveshaper, 4, 10, 0.5f);
     EXPECT_NE (distortionFaceDisplayState (*canvas, 3), before);
     EXPECT_NE (waveshaperFaceDisplayState (*canvas, 4), shaperBefore);
     EXPECT_NE (readDistortionFace (*canvas, 3).table, nullptr);
@@ -142,7 +142,7 @@ TEST_F (CanvasTest, DistortionAndWaveshaperFacesFollowModulationAndTheDrawnCurve
     processor.engine.modulationOffsets[3][Thudvane::modulationRowFor ("distDrive")].store (0.0f);
 
     // Smoke: both faces draw their curve and their hint.
-    processor.clearDistCurve (3);
+    processor.curves().clearCurve (CurveFamily::distortion, 3);
     EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::distortion, 3), { 4, 30, 232, 66 }), 150);
     EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::distortion, 3), { 4, 96, 232, 14 }), 20);
     EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::waveshaper, 4), { 4, 30, 232, 80 }), 150);

@@ -128,8 +128,8 @@ TEST_F (MixerFaceTest, APressOnABarDragsThatCablesAmount)
     pointerDrag (bar + Point (0, -75));
     pointerUp (bar + Point (0, -75));
 
-    EXPECT_FLOAT_EQ (processor.getConnections()[1].amount, 70.0f);
-    EXPECT_FLOAT_EQ (processor.getConnections()[0].amount, 50.0f);
+    EXPECT_FLOAT_EQ (processor.cables().getConnections()[1].amount, 70.0f);
+    EXPECT_FLOAT_EQ (processor.cables().getConnections()[0].amount, 50.0f);
     EXPECT_EQ (steps(), juce::StringArray ("Set cable amount"));
     EXPECT_NE (mixerFaceDisplayState (*canvas, mixer), whileDragged);
 

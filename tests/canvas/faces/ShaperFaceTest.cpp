@@ -71,7 +71,7 @@ TEST_F (CanvasTest, VolumeShaperAndClipDistortionFacesPaint)
     EXPECT_GT (coveredPixels (flat, { 4, 96, 232, 14 }), 20); // the hint
     EXPECT_GT (coveredPixels (flat, { 166, 32, 66, 12 }), 10); // the cycle text
 
-    processor.setVolShaperCurvePoint (4, 0, 1.0f);
+    processor.curves().setCurvePoint (CurveFamily::volumeShaper, 4, 0, 1.0f);
     EXPECT_NE (volumeShaperDisplayState (*canvas, 4), undrawn);
 
     EXPECT_GT (coveredPixels (paintFaceAlone (*canvas, CardFaceKind::clipDistortion, 5), { 4, 30, 232, 60 }), 150);
