@@ -282,11 +282,33 @@ void ModuleEngine::runSlotSample (int s, const SlotPlan& plan, int i) noexcept
 // sample.
 bool ModuleEngine::runSlotBlock (int s, const SlotPlan& plan, int count) noexcept
 {
-    if (! hasBlockForm (plan) || ((chunkModulatedAny | slotsFedBack) & bitOf (s)) != 0)
+    const bool twoInputs = plan.mode == SlotMode::ringMod || plan.mode == SlotMode::fm;
+    if (! (twoInputs || hasBlockForm (plan)) || ((chunkModulatedAny | slotsFedBack) & bitOf (s)) != 0)
         return false;
 
-    float dry[2][walkChunk];
-    sumFanInPiece (blockCables.data(), fanInStart[s], fanInStart[s + 1], count, dry[0], dry[1]);
+    // Ring Mod and FM: the last cable is the modulator, the others sum to the carrier (sumTwoInputs).
+    const int first = fanInStart[s];
+    const int end = fanInStart[s + 1];
+    float dry[2][walkChunk], modulator[2][walkChunk];
+    sumFanInPiece (blockCables.data(), first, twoInputs && end > first ? end - 1 : end, count, dry[0], dry[1]);
+
+    if (twoInputs)
+    {
+        if (end > first)
+        {
+            const auto& cable = blockCables[(size_t) end - 1];
+            for (int i = 0; i < count; ++i)
+            {
+                modulator[0][i] = cable.gain * cable.base[2 * i];
+                modulator[1][i] = cable.gain * cable.base[2 * i + 1];
+            }
+        }
+        else
+        {
+            std::fill_n (modulator[0], count, 0.0f);
+            std::fill_n (modulator[1], count, 0.0f);
+        }
+    }
 
     auto& slot = slots[s];
     const bool portsRead = (slotsReadAtPorts & bitOf (s)) != 0;
@@ -303,7 +325,15 @@ bool ModuleEngine::runSlotBlock (int s, const SlotPlan& plan, int count) noexcep
         }
 
     const float* const input[2] = { dry[0], dry[1] };
-    processSlotBlock (s, plan, input, chunkOut[s] + 2, count);
+    if (twoInputs)
+    {
+        const float* const second[2] = { modulator[0], modulator[1] };
+        processTwoInputBlock (s, plan.mode == SlotMode::fm, input, second, chunkOut[s] + 2, count);
+    }
+    else
+    {
+        processSlotBlock (s, plan, input, chunkOut[s] + 2, count);
+    }
 
     if (portsRead)
         for (auto& samples : slot.extraOutPiece)

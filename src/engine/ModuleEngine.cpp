@@ -386,43 +386,27 @@ void ModuleEngine::sumInputs (int destination, float& sumLeft, float& sumRight) 
     sumRight = sum[1];
 }
 
-// One channel of Ring Mod or FM from its carrier and modulator (see sumTwoInputs).
-float ModuleEngine::twoInputChannel (int s, bool isFm, int channel, float carrier, float modulator) noexcept
+namespace
 {
-    const auto& cache = slotParameters[s];
-    float y;
+// Ring Mod at mix m (0 .. 1); a non-finite product gives 0.
+inline float ringModSample (float carrier, float modulator, float m) noexcept
+{
+    const float y = (1.0f - m) * carrier + carrier * modulator * m;
+    return std::isfinite (y) ? y : 0.0f;
+}
 
-    if (isFm)
-    {
-        y = processFmChannel (s, channel, carrier, modulator);
-    }
-    else
-    {
-        const float m = percentOf (applyModulation (s, Thudvane::modRow ("utilRingModMix"), cache.get (SlotValue::utilRingModMix)));
-        y = (1.0f - m) * carrier + carrier * modulator * m;
-        if (! std::isfinite (y))
-            y = 0.0f;
-    }
-
-    // The slot's wet mix; this result is neither clamped nor tested.
-    const float w = percentOf (applyModulation (s, wetRow, cache.get (SlotValue::wet)));
+// The wet mix of Ring Mod and FM; this result is neither clamped nor tested.
+inline float twoInputTail (float carrier, float y, float w) noexcept
+{
     return carrier * (1.0f - w) + y * w;
 }
 
-// FM as a delay on the carrier that the modulator sweeps around 3 ms.
-float ModuleEngine::processFmChannel (int s, int channel, float carrier, float modulator) noexcept
+// FM as a delay on the carrier that the modulator sweeps around 3 ms: depth and m are the amount
+// and the mix as factors (0 .. 1); the line is prepared (not empty).
+inline float fmSample (DelayLineState& line, int64_t length, double sampleRate, float carrier, float modulator,
+                       float depth, float m) noexcept
 {
-    const auto& cache = slotParameters[s];
-    auto& line = slots[s].fmDelay[channel];
-    const auto length = (int64_t) line.buffer.size();
-
-    if (length == 0)
-        return carrier;
-
-    const float depth = applyModulation (s, Thudvane::modRow ("utilFmAmount"), cache.get (SlotValue::utilFmAmount));
-    const float fmMix = applyModulation (s, Thudvane::modRow ("utilFmMix"), cache.get (SlotValue::utilFmMix));
-
-    const float timeMs = std::min (modulator * percentOf (depth) * 2.5f + 3.0f, 18.0f);
+    const float timeMs = std::min (modulator * depth * 2.5f + 3.0f, 18.0f);
     const double seconds = timeMs < 0.05f ? 0.00005 : (double) timeMs * 0.001;
 
     double delay = std::min (sampleRate * seconds, (double) (length - 2));
@@ -439,9 +423,79 @@ float ModuleEngine::processFmChannel (int s, int channel, float carrier, float m
     if (++line.writeIndex >= (int32_t) length)
         line.writeIndex = 0;
 
-    const float m = percentOf (fmMix);
     const float y = (1.0f - m) * carrier + m * delayed;
     return std::isfinite (y) ? y : 0.0f;
+}
+} // namespace
+
+// One channel of Ring Mod or FM from its carrier and modulator (see sumTwoInputs).
+float ModuleEngine::twoInputChannel (int s, bool isFm, int channel, float carrier, float modulator) noexcept
+{
+    const auto& cache = slotParameters[s];
+    float y;
+
+    if (isFm)
+    {
+        y = processFmChannel (s, channel, carrier, modulator);
+    }
+    else
+    {
+        const float m = percentOf (applyModulation (s, Thudvane::modRow ("utilRingModMix"), cache.get (SlotValue::utilRingModMix)));
+        y = ringModSample (carrier, modulator, m);
+    }
+
+    const float w = percentOf (applyModulation (s, wetRow, cache.get (SlotValue::wet)));
+    return twoInputTail (carrier, y, w);
+}
+
+float ModuleEngine::processFmChannel (int s, int channel, float carrier, float modulator) noexcept
+{
+    const auto& cache = slotParameters[s];
+    auto& line = slots[s].fmDelay[channel];
+    const auto length = (int64_t) line.buffer.size();
+
+    if (length == 0)
+        return carrier;
+
+    const float depth = applyModulation (s, Thudvane::modRow ("utilFmAmount"), cache.get (SlotValue::utilFmAmount));
+    const float fmMix = applyModulation (s, Thudvane::modRow ("utilFmMix"), cache.get (SlotValue::utilFmMix));
+    return fmSample (line, length, sampleRate, carrier, modulator, percentOf (depth), percentOf (fmMix));
+}
+
+// Ring Mod or FM over a piece at the piece's settings, each sample as twoInputChannel gives it.
+void ModuleEngine::processTwoInputBlock (int s, bool isFm, const float* const* carrier, const float* const* modulator,
+                                         float* out, int count) noexcept
+{
+    const auto& cache = slotParameters[s];
+    const float w = percentOf (applyModulation (s, wetRow, cache.get (SlotValue::wet)));
+
+    if (! isFm)
+    {
+        const float m = percentOf (applyModulation (s, Thudvane::modRow ("utilRingModMix"), cache.get (SlotValue::utilRingModMix)));
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < count; ++i)
+            {
+                const float c = carrier[channel][i];
+                out[2 * i + channel] = twoInputTail (c, ringModSample (c, modulator[channel][i], m), w);
+            }
+        return;
+    }
+
+    const float depth = percentOf (applyModulation (s, Thudvane::modRow ("utilFmAmount"), cache.get (SlotValue::utilFmAmount)));
+    const float m = percentOf (applyModulation (s, Thudvane::modRow ("utilFmMix"), cache.get (SlotValue::utilFmMix)));
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto& line = slots[s].fmDelay[channel];
+        const auto length = (int64_t) line.buffer.size();
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float c = carrier[channel][i];
+            const float y = length == 0 ? c : fmSample (line, length, sampleRate, c, modulator[channel][i], depth, m);
+            out[2 * i + channel] = twoInputTail (c, y, w);
+        }
+    }
 }
 
 //==============================================================================

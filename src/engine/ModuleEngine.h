@@ -299,6 +299,10 @@ private:
     void runPlannedSlot (int slot, const SlotPlan& plan, const float* input, const float* modulator,
                          float& outLeft, float& outRight) noexcept;
     float twoInputChannel (int slot, bool isFm, int channel, float carrier, float modulator) noexcept;
+    // Ring Mod or FM over a piece at one set of settings: carrier and modulator per channel (as
+    // sumTwoInputs forms them), out receives twoInputChannel's result per sample (left, right).
+    void processTwoInputBlock (int slot, bool isFm, const float* const* carrier, const float* const* modulator,
+                               float* out, int count) noexcept;
 
     float wetFactor (int slot) const noexcept;
     float runChannelModule (int slot, int kind, int utilKind, int channel, float x) noexcept;

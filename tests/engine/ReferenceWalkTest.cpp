@@ -277,6 +277,34 @@ std::vector<WalkCase> walkCases()
                            { 2, kOutputNode, 100.0f, 0 } });
     } });
 
+    // Ring Mod and FM in pieces: carriers of one and of several cables, a lone cable that is only a
+    // modulator, the input as a modulator loud enough to reach the longest FM delay, a partial wet
+    // mix. From the middle on one of each is modulated next to unmodulated ones.
+    list.push_back ({ "RingModAndFmPieceForms", [] (ThudvaneAudioProcessor& p)
+    {
+        setUpUtilities (p, {
+            { 0, UtilKind::gain, { { "utilGain", 6.0f } } },
+            { 1, UtilKind::ringMod, { { "utilRingModMix", 70.0f } } },
+            { 2, UtilKind::fm, { { "utilFmAmount", 80.0f }, { "utilFmMix", 60.0f } } },
+            { 3, UtilKind::ringMod, { { "wet", 60.0f } } },
+            { 4, UtilKind::fm, { { "utilFmAmount", 100.0f } } },
+            { 5, UtilKind::ringMod, {} },
+            { 6, UtilKind::fm, { { "utilFmMix", 90.0f }, { "wet", 80.0f } } },
+        });
+        p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { kInputNode, 1, 100.0f, 0 }, { 0, 1, 50.0f, 0 },
+                           { 0, 1, 80.0f, 0 }, { kInputNode, 2, 70.0f, 0 }, { 1, 2, 100.0f, 0 }, { 2, 3, 100.0f, 0 },
+                           { 1, 4, 90.0f, 0 }, { kInputNode, 4, 400.0f, 0 }, { 0, 5, 100.0f, 0 },
+                           { 4, 6, 100.0f, 0 }, { 3, 6, 60.0f, 0 }, { 2, 6, -80.0f, 0 },
+                           { 3, kOutputNode, 100.0f, 0 }, { 5, kOutputNode, 50.0f, 0 }, { 6, kOutputNode, 100.0f, 0 } });
+    },
+                      {}, false, false, true,
+                      [] (ThudvaneAudioProcessor& p)
+    {
+        setWalkParameter (p, "lfo1Rate", 9.0f);
+        walkModRow (p, 0, ModSource::lfo1, 2, walkRow ("utilRingModMix"), -60.0f);
+        walkModRow (p, 1, ModSource::lfo1, 5, walkRow ("utilFmAmount"), -50.0f);
+    } });
+
     list.push_back ({ "EveryKindPlain", installEveryKind });
 
     list.push_back ({ "EveryKindModulatedWithNotes", [] (ThudvaneAudioProcessor& p)

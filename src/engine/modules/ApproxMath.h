@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 // Fast forms of the transcendental functions the modules call per sample: tanh, exp, expm1, log,
 // log10, 10^x, pow and sin. Each stays within 1e-6 of the exact value, relative, over every finite
@@ -162,6 +163,26 @@ Value approxExp (Value x) noexcept
     const Value p = L::splat (1.0f) + expm1OfReduced (r);
 
     // 2^n in two factors, each a normal float: n runs from -150 to 128.
+    const auto k = L::toInt (n);
+    const auto half = k >> 1;
+    const Value result = (p * powerOfTwo<Value> (half)) * powerOfTwo<Value> (k - half);
+    return x == x ? result : x;
+}
+
+// 2^x. Overflows to +inf from 128 on and goes to 0 (through the subnormals) below about -150.
+template <typename Value>
+Value approxExp2 (Value x) noexcept
+{
+    using namespace ApproxDetail;
+    using L = Lane<Value>;
+    const Value high = L::splat (129.0f), low = L::splat (-152.0f);
+    Value clamped = x == x ? x : L::splat (0.0f);
+    clamped = clamped > high ? high : (clamped < low ? low : clamped);
+
+    // x = n + f with n whole and |f| <= 1/2; f is exact, and e^(f ln 2) comes from the series.
+    const Value n = roundToWhole (clamped);
+    const Value p = L::splat (1.0f) + expm1OfReduced ((clamped - n) * L::splat (ln2));
+
     const auto k = L::toInt (n);
     const auto half = k >> 1;
     const Value result = (p * powerOfTwo<Value> (half)) * powerOfTwo<Value> (k - half);
@@ -363,19 +384,20 @@ Value approxDecibelsToGainByProduct (Value decibels) noexcept
 }
 
 //==============================================================================
-// Sine.
+// Sine and cosine.
 //
 // The argument is reduced in double precision to r = x - k pi with |r| <= pi / 2 (pi split into a
 // part whose multiples by k are exact and a small remainder), so even an input right beside a
 // multiple of pi keeps its few significant bits; sin r comes from its series up to r^13, whose
 // truncation error (below 7e-10 at pi / 2) is far under a float's rounding; the sign follows the
-// parity of k. The result is the float nearest that double, within about one float rounding
-// (6e-8 relative) of the true sine.
+// parity of k. The cosine is the sine a quarter turn on, reduced the same way by
+// r = x - (k - 1/2) pi, so its zeros keep their bits too. The result is the float nearest that
+// double, within about one float rounding (6e-8 relative) of the true value.
 namespace SineDetail
 {
 constexpr float limit = 1.0e6f;                       // beyond this the library reduces the argument
 constexpr double inversePi = 0.31830988618379067154;
-constexpr double piHigh = 0x1.921fb544p+1;            // 32 significant bits: k * piHigh is exact for |k| < 2^21
+constexpr double piHigh = 0x1.921fb544p+1;            // 32 significant bits: m * piHigh is exact for halves |m| < 2^20
 constexpr double piLow = 0x1.0b4611a626331p-33;       // pi - piHigh
 constexpr double roundingShift = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
 
@@ -391,46 +413,60 @@ inline Real sineSeries (Real r) noexcept
     p = p * r2 - (1.0 / 6.0);
     return r * (1.0 + r2 * p);   // a product, so that sin -0 stays -0
 }
+
+// sin (x + quarter pi / 2): quarter is 0 for the sine, 1 for the cosine. Real is a double or
+// double lanes; the result keeps the double's precision.
+template <typename Real>
+inline Real sineOfQuarterTurns (Real xd, double quarter) noexcept
+{
+    const Real shifted = (xd * inversePi + 0.5 * quarter) + roundingShift;
+    const Real k = (shifted - roundingShift) - 0.5 * quarter;
+    const Real r = (xd - k * piHigh) - k * piLow;
+    const Real s = sineSeries (r);
+    if constexpr (std::is_same_v<Real, double>)
+    {
+        return std::bit_cast<double> (std::bit_cast<uint64_t> (s) ^ (std::bit_cast<uint64_t> (shifted) << 63));
+    }
+    else
+    {
+        using Bits = uint64_t __attribute__ ((vector_size (16)));  // Real is two doubles in lanes
+        return (Real) ((Bits) s ^ ((Bits) shifted << 63));
+    }
+}
 } // namespace SineDetail
 
 // sin x for a float x, within 1e-6 relative of the exact sine for every float.
 inline float approxSin (float x) noexcept
 {
-    using namespace SineDetail;
-
-    if (! (std::abs (x) <= limit))
+    if (! (std::abs (x) <= SineDetail::limit))
         return std::sin (x);
-
-    const double xd = x;
-    const double shifted = xd * inversePi + roundingShift;
-    const double k = shifted - roundingShift;
-    const double r = (xd - k * piHigh) - k * piLow;
-    const double s = sineSeries (r);
-    const uint64_t odd = std::bit_cast<uint64_t> (shifted) << 63;
-    return (float) std::bit_cast<double> (std::bit_cast<uint64_t> (s) ^ odd);
+    return (float) SineDetail::sineOfQuarterTurns ((double) x, 0.0);
 }
 
-// approxSin on four floats at once, each lane with the same operations as approxSin, so every
-// lane's bits equal approxSin's for its input.
+// cos x for a float x, within 1e-6 relative of the exact cosine for every float.
+inline float approxCos (float x) noexcept
+{
+    if (! (std::abs (x) <= SineDetail::limit))
+        return std::cos (x);
+    return (float) SineDetail::sineOfQuarterTurns ((double) x, 1.0);
+}
+
+// approxSin or approxCos on four floats at once, each lane with the same operations as the
+// one-value form, so every lane's bits equal it for its input.
 using SineLanes = FloatLanes;
 
-inline SineLanes approxSinLanes (SineLanes x) noexcept
+namespace SineDetail
 {
-    using namespace SineDetail;
+template <bool cosine>
+inline SineLanes lanesOf (SineLanes x) noexcept
+{
     using DoubleLanes = double __attribute__ ((vector_size (16)));
-    using BitLanes = uint64_t __attribute__ ((vector_size (16)));
     using RangeBits = int32_t __attribute__ ((vector_size (16)));
-
     using FloatPair = float __attribute__ ((vector_size (8)));
+    constexpr double quarter = cosine ? 1.0 : 0.0;
 
     auto half = [] (DoubleLanes xd)
-    {
-        const DoubleLanes shifted = xd * inversePi + roundingShift;
-        const DoubleLanes k = shifted - roundingShift;
-        const DoubleLanes r = (xd - k * piHigh) - k * piLow;
-        const DoubleLanes s = sineSeries (r);
-        return __builtin_convertvector ((DoubleLanes) ((BitLanes) s ^ ((BitLanes) shifted << 63)), FloatPair);
-    };
+    { return __builtin_convertvector (sineOfQuarterTurns (xd, quarter), FloatPair); };
 
     const FloatPair low = half (__builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), DoubleLanes));
     const FloatPair high = half (__builtin_convertvector (__builtin_shufflevector (x, x, 2, 3), DoubleLanes));
@@ -442,8 +478,95 @@ inline SineLanes approxSinLanes (SineLanes x) noexcept
     if ((outside[0] | outside[1] | outside[2] | outside[3]) != 0)
         for (int lane = 0; lane < 4; ++lane)
             if (outside[lane] != 0)
-                result[lane] = std::sin (x[lane]);
+                result[lane] = cosine ? std::cos (x[lane]) : std::sin (x[lane]);
 
     return result;
+}
+} // namespace SineDetail
+
+inline SineLanes approxSinLanes (SineLanes x) noexcept
+{
+    return SineDetail::lanesOf<false> (x);
+}
+
+inline SineLanes approxCosLanes (SineLanes x) noexcept
+{
+    return SineDetail::lanesOf<true> (x);
+}
+//==============================================================================
+// Sine of an angle within +-8 (an LFO's angle, 0 .. 2 pi) and cosine within +-4 (a filter's
+// 0 .. pi), wholly in float: the argument is reduced by pi in three parts (each multiple of the
+// first two exact, and of the third too within these ranges, so the distance to a zero keeps its
+// bits), and the series up to r^13 is summed as r + r^3 p (r^2). Within 1e-6 relative of the
+// exact value there too (the worst cases are about 1.3e-7). Other inputs go to approxSin and
+// approxCos, lane by lane.
+// Templates over float and FloatLanes with the same operations in every lane.
+namespace SineDetail
+{
+constexpr float nearSineLimit = 8.0f;    // multiples 0, +-1, +-2 of pi
+constexpr float nearCosineLimit = 4.0f;  // multiples +-1/2 of pi near the cosine's zeros
+constexpr float piA = 3.140625f;              // 8 significant bits
+constexpr float piB = 0x1.fb4p-11f;           // 12 significant bits
+constexpr float piC = 0x1.4442d2p-23f;        // pi - piA - piB, rounded
+constexpr float inversePiF = 0.318309886f;
+
+// sin (x + quarter pi / 2) within the limits above: quarter is 0 for the sine, 1 for the cosine.
+template <typename Value>
+Value nearSine (Value x, float quarter) noexcept
+{
+    using L = ApproxDetail::Lane<Value>;
+    const Value k = ApproxDetail::roundToWhole (x * L::splat (inversePiF) + L::splat (0.5f * quarter));
+    const Value m = k - L::splat (0.5f * quarter);
+    const Value r = ((x - m * L::splat (piA)) - m * L::splat (piB)) - m * L::splat (piC);
+
+    const Value r2 = r * r;
+    Value p = r2 * L::splat (1.60590438e-10f) - L::splat (2.50521084e-8f);
+    p = p * r2 + L::splat (2.75573192e-6f);
+    p = p * r2 - L::splat (1.98412698e-4f);
+    p = p * r2 + L::splat (8.33333333e-3f);
+    p = p * r2 - L::splat (0.166666667f);
+    const Value s = r + (r * r2) * p;
+
+    // An odd k turns the sign; a zero sine input comes back as it is (its sign included).
+    const auto odd = L::toInt (k) << 31;
+    const Value result = L::fromBits (L::bits (s) ^ odd);
+    return quarter == 0.0f ? (x == L::splat (0.0f) ? x : result) : result;
+}
+} // namespace SineDetail
+
+inline float approxSinNear (float x) noexcept
+{
+    return std::abs (x) <= SineDetail::nearSineLimit ? SineDetail::nearSine (x, 0.0f) : approxSin (x);
+}
+
+inline float approxCosNear (float x) noexcept
+{
+    return std::abs (x) <= SineDetail::nearCosineLimit ? SineDetail::nearSine (x, 1.0f) : approxCos (x);
+}
+
+namespace SineDetail
+{
+template <bool cosine>
+inline FloatLanes nearLanes (FloatLanes x) noexcept
+{
+    FloatLanes result = nearSine (x, cosine ? 1.0f : 0.0f);
+    const FloatLanes magnitude = (FloatLanes) ((IntLanes) x & 0x7fffffff);
+    const IntLanes outside = (magnitude <= (cosine ? nearCosineLimit : nearSineLimit)) == 0;
+    if ((outside[0] | outside[1] | outside[2] | outside[3]) != 0)
+        for (int lane = 0; lane < 4; ++lane)
+            if (outside[lane] != 0)
+                result[lane] = cosine ? approxCos (x[lane]) : approxSin (x[lane]);
+    return result;
+}
+} // namespace SineDetail
+
+inline FloatLanes approxSinNearLanes (FloatLanes x) noexcept
+{
+    return SineDetail::nearLanes<false> (x);
+}
+
+inline FloatLanes approxCosNearLanes (FloatLanes x) noexcept
+{
+    return SineDetail::nearLanes<true> (x);
 }
 } // namespace Dsp

@@ -1,5 +1,7 @@
 #include "ModulationEffects.h"
 
+#include "ApproxMath.h"
+
 #include "engine/SlotContext.h"
 #include "engine/SlotDsp.h"
 #include "parameters/ModDestination.h"
@@ -38,19 +40,28 @@ float channelPhaseOffset (int channel) noexcept
     return channel == 0 ? 0.0f : kRightChannelPhaseOffset;
 }
 
-// The LFO's sine at the channel's offset; then the phase moves on by one sample's step (the rate
-// over the sample rate).
-float advanceLfo (float& phase, float phaseOffset, float phaseStep) noexcept
+// The angle of the LFO's sine at the channel's offset: 0 .. 2 pi.
+float lfoAngle (float phase, float phaseOffset) noexcept
 {
     const float p = phase + phaseOffset;
-    const float s = std::sin (kTwoPi * (p - std::floor (p)));
+    return kTwoPi * (p - std::floor (p));
+}
 
+// The phase moves on by one sample's step (the rate over the sample rate).
+void stepLfoPhase (float& phase, float phaseStep) noexcept
+{
     phase += phaseStep;
     if (phase >= 1.0f)
         phase -= 1.0f;
     if (! (phase >= 0.0f && phase < 1.0f)) // a NaN or runaway rate must not stick
         phase = 0.0f;
+}
 
+// The LFO's sine at the channel's offset; then the phase moves on by one sample's step.
+float advanceLfo (float& phase, float phaseOffset, float phaseStep) noexcept
+{
+    const float s = Dsp::approxSinNear (lfoAngle (phase, phaseOffset));
+    stepLfoPhase (phase, phaseStep);
     return s;
 }
 
@@ -220,7 +231,7 @@ void ModulationEffectsState::reset()
 float phaserCentreHz (float s, float depthPercent) noexcept
 {
     const float sweep = unitPercent (depthPercent) * s;
-    return juce::jlimit (100.0f, 8000.0f, 500.0f * std::exp2 (2.0f * sweep));
+    return juce::jlimit (100.0f, 8000.0f, 500.0f * Dsp::approxExp2 (2.0f * sweep));
 }
 
 namespace
@@ -232,11 +243,34 @@ BiquadCoefficients phaserAllPass (float s, float depthPercent, double sampleRate
     const float rate = (float) sampleRate;
     const float centre = phaserCentreHz (s, depthPercent);
     const float w0 = kTwoPi * std::min (centre, 0.49f * rate) / rate;
-    const float alpha = std::sin (w0) / 1.4f;
+    const float alpha = Dsp::approxSinNear (w0) / 1.4f;
     const float norm = 1.0f / (1.0f + alpha);
     const float b0 = (1.0f - alpha) * norm;
-    const float b1 = -2.0f * std::cos (w0) * norm;
+    const float b1 = -2.0f * Dsp::approxCosNear (w0) * norm;
     return { b0, b1, 1.0f, b1, b0 };
+}
+
+// phaserAllPass for the LFO's sines at four angles at once, each lane with the same operations
+// (the LFO's sine included), so every design equals phaserAllPass's for its sample.
+void phaserAllPassLanes (Dsp::FloatLanes angle, float depthPercent, double sampleRate, BiquadCoefficients* designs) noexcept
+{
+    using Lanes = Dsp::FloatLanes;
+    auto splat = [] (float c) { return Lanes { c, c, c, c }; };
+
+    const float rate = (float) sampleRate;
+    const Lanes s = Dsp::approxSinNearLanes (angle);
+    const Lanes sweep = splat (unitPercent (depthPercent)) * s;
+    const Lanes swept = splat (500.0f) * Dsp::approxExp2 (splat (2.0f) * sweep);
+    const Lanes centre = swept < splat (100.0f) ? splat (100.0f) : (splat (8000.0f) < swept ? splat (8000.0f) : swept);
+    const Lanes top = splat (0.49f * rate);
+    const Lanes w0 = splat (kTwoPi) * (top < centre ? top : centre) / splat (rate);
+    const Lanes alpha = Dsp::approxSinNearLanes (w0) / splat (1.4f);
+    const Lanes norm = splat (1.0f) / (splat (1.0f) + alpha);
+    const Lanes b0 = (splat (1.0f) - alpha) * norm;
+    const Lanes b1 = splat (-2.0f) * Dsp::approxCosNearLanes (w0) * norm;
+
+    for (int lane = 0; lane < 4; ++lane)
+        designs[lane] = { b0[lane], b1[lane], 1.0f, b1[lane], b0[lane] };
 }
 
 // The chain of four sections with feedback (a fraction, at most 0.95), mixed by m.
@@ -249,14 +283,16 @@ float phaserChain (PhaserState& state, const BiquadCoefficients& allPass, float 
     state.lastOutput = u;
     return finiteOrZero (x * (1.0f - m) + m * state.lastOutput);
 }
+
 // phaserChain's steps without the guards, for a piece whose values all stay finite (see
-// processPhaserBlock).
+// processPhaserBlock). The design is phaserAllPass's: b2 is 1 (its product is x2 itself), a1 is
+// b1 and a2 is b0.
 float unguardedPhaserChain (PhaserState& state, const BiquadCoefficients& c, float x, float feedback, float m) noexcept
 {
     float u = x + feedback * state.lastOutput;
     for (auto& h : state.stages)
     {
-        const float y = c.b0 * u + c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
+        const float y = c.b0 * u + c.b1 * h.x1 + h.x2 - c.b1 * h.y1 - c.b0 * h.y2;
         h.x2 = h.x1;
         h.x1 = u;
         h.y2 = h.y1;
@@ -389,45 +425,63 @@ void processPhaserBlock (const SlotContext& context, float* const* channels, int
     const auto settings = phaserSettings (context);
     const double rate = context.host.sampleRate;
 
-    // First the LFO and the sections' design for every sample of both channels; the design follows
-    // the LFO value, and where that stands still (synced while the host stands, frozen) the last
-    // one holds. Then the chains, both channels in one pass: each sample's chain is one long wait,
-    // and the two overlap.
-    BiquadCoefficients designs[2][kMaxPieceLength];
+    // First the LFO's angle for every sample of both channels; then the sines and the sections'
+    // designs four samples at a time, each group one ahead of the chains, both channels in one
+    // pass: each sample's chain is one long wait, and the two channels and the next group's
+    // designs fill it.
+    BiquadCoefficients designs[2][kMaxPieceLength + 3];
+    float angles[2][kMaxPieceLength + 3] = {};
+    bool standing[2] = { true, true };
     for (int channel = 0; channel < 2; ++channel)
     {
         auto& phase = states[channel].phase;
         const float phaseOffset = channelPhaseOffset (channel);
-        LfoStepMemo step;
-        uint32_t designedFor = 0;
-        bool designed = false;
 
         for (int i = 0; i < numSamples; ++i)
         {
             placement.place (phase, i);
-            const float s = step.advance (phase, phaseOffset, lfo.phaseStep);
-            if (! designed || std::bit_cast<uint32_t> (s) != designedFor)
-            {
-                designs[channel][i] = phaserAllPass (s, settings.depthPercent, rate);
-                designedFor = std::bit_cast<uint32_t> (s);
-                designed = true;
-            }
-            else
-            {
-                designs[channel][i] = designs[channel][i - 1];
-            }
+            angles[channel][i] = lfoAngle (phase, phaseOffset);
+            stepLfoPhase (phase, lfo.phaseStep);
+        }
+
+        // Where the LFO stands still over the piece (synced while the host stands, held), one
+        // design serves every sample.
+        for (int i = 1; i < numSamples; ++i)
+            standing[channel] &= std::bit_cast<uint32_t> (angles[channel][i]) == std::bit_cast<uint32_t> (angles[channel][0]);
+
+        if (standing[channel])
+        {
+            const float a = angles[channel][0];
+            phaserAllPassLanes (Dsp::FloatLanes { a, a, a, a }, settings.depthPercent, rate, designs[channel]);
+            std::fill_n (designs[channel] + 1, numSamples - 1, designs[channel][0]);
         }
     }
+
+    auto designGroup = [&] (int first)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            if (! standing[channel] && first < numSamples)
+            {
+                const float* a = angles[channel] + first;
+                phaserAllPassLanes (Dsp::FloatLanes { a[0], a[1], a[2], a[3] }, settings.depthPercent, rate,
+                                    designs[channel] + first);
+            }
+    };
 
     // The chains first without their guards: a value that is not finite stays so through every
     // later step and reaches the last output or the final state, so where those are all finite no
     // guard would have changed anything, and the result stands.
     PhaserState left = states[0], right = states[1];
     float out[2][kMaxPieceLength];
-    for (int i = 0; i < numSamples; ++i)
+    designGroup (0);
+    for (int first = 0; first < numSamples; first += 4)
     {
-        out[0][i] = unguardedPhaserChain (left, designs[0][i], channels[0][i], settings.feedback, settings.mix);
-        out[1][i] = unguardedPhaserChain (right, designs[1][i], channels[1][i], settings.feedback, settings.mix);
+        designGroup (first + 4);
+        for (int i = first; i < std::min (first + 4, numSamples); ++i)
+        {
+            out[0][i] = unguardedPhaserChain (left, designs[0][i], channels[0][i], settings.feedback, settings.mix);
+            out[1][i] = unguardedPhaserChain (right, designs[1][i], channels[1][i], settings.feedback, settings.mix);
+        }
     }
 
     if (phaserStateIsFinite (left) && phaserStateIsFinite (right) && allFinite (out[0], numSamples)

@@ -56,6 +56,8 @@ const ApproxCase approxCases[] = {
     { "log10", [] (float x) { return Dsp::approxLog10 (x); }, [] (FloatLanes x) { return Dsp::approxLog10 (x); },
       [] (long double x) { return std::log10 (x); }, [] (float x) { return std::log10 (x); }, 0.0f,
       std::numeric_limits<float>::max() },
+    { "exp2", [] (float x) { return Dsp::approxExp2 (x); }, [] (FloatLanes x) { return Dsp::approxExp2 (x); },
+      [] (long double x) { return std::exp2 (x); }, [] (float x) { return std::exp2 (x); }, -160.0f, 135.0f },
     { "exp10", [] (float x) { return Dsp::approxExp10 (x); }, [] (FloatLanes x) { return Dsp::approxExp10 (x); },
       [] (long double x) { return std::pow (10.0L, x); }, [] (float x) { return std::pow (10.0f, x); }, -50.0f, 40.0f },
     { "decibels to gain", [] (float x) { return Dsp::approxDecibelsToGain (x); },
@@ -194,18 +196,20 @@ TEST (ApproxPow, SpecialCasesAsTheLibrary)
         }
 }
 
-// The sine's worst relative error against the double-precision sine of the same float, and the
-// input where it occurs. A zero result must be exact.
+// The worst relative error of the sine or the cosine against the double-precision function of
+// the same float, and the input where it occurs. A zero result must be exact.
 struct SineError
 {
+    float (*approx) (float);
+    double (*exact) (double);
     double worst = 0.0;
     float at = 0.0f;
 
     void check (float x)
     {
-        const double exact = std::sin ((double) x);
-        const double got = Dsp::approxSin (x);
-        const double error = exact == 0.0 ? (got == 0.0 ? 0.0 : 1.0) : std::abs (got - exact) / std::abs (exact);
+        const double expected = exact ((double) x);
+        const double got = approx (x);
+        const double error = expected == 0.0 ? (got == 0.0 ? 0.0 : 1.0) : std::abs (got - expected) / std::abs (expected);
         if (error > worst)
         {
             worst = error;
@@ -220,12 +224,43 @@ float stepsAway (float x, int steps)
     return std::bit_cast<float> (bits + steps);
 }
 
-// A dense sweep of every range the modules feed the sine (a phase times two pi, 0 .. 2 pi, and
-// the neighbourhoods), the floats right beside each multiple of pi / 2 where the reduction must
-// keep the last bits, tiny and subnormal inputs, and large ones up to the library's hand-over.
-TEST (ApproxSin, SineStaysWithinOneMillionthOfTheExactSineEverywhere)
+struct SineCase
 {
-    SineError error;
+    const char* name;
+    float (*approx) (float);
+    double (*exact) (double);
+    float (*library) (float);
+    Dsp::SineLanes (*lanes) (Dsp::SineLanes);
+};
+
+void PrintTo (const SineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SineCase sineCases[] = {
+    { "sin", Dsp::approxSin, [] (double x) { return std::sin (x); }, [] (float x) { return std::sin (x); },
+      Dsp::approxSinLanes },
+    { "cos", Dsp::approxCos, [] (double x) { return std::cos (x); }, [] (float x) { return std::cos (x); },
+      Dsp::approxCosLanes },
+    { "sin_near", Dsp::approxSinNear, [] (double x) { return std::sin (x); }, [] (float x) { return std::sin (x); },
+      Dsp::approxSinNearLanes },
+    { "cos_near", Dsp::approxCosNear, [] (double x) { return std::cos (x); }, [] (float x) { return std::cos (x); },
+      Dsp::approxCosNearLanes },
+};
+
+class ApproxSineTest : public ::testing::TestWithParam<SineCase>
+{
+};
+
+// A dense sweep of every range the modules feed the sine and cosine (a phase times two pi, 0 ..
+// 2 pi, and the neighbourhoods), the floats right beside each multiple of pi / 2 where the
+// reduction must keep the last bits, tiny and subnormal inputs, and large ones up to the
+// library's hand-over.
+TEST_P (ApproxSineTest, StaysWithinOneMillionthOfTheExactValueEverywhere)
+{
+    const auto& c = GetParam();
+    SineError error { c.approx, c.exact };
 
     constexpr int steps = 1 << 22;
     for (int i = 0; i <= steps; ++i)
@@ -257,27 +292,30 @@ TEST (ApproxSin, SineStaysWithinOneMillionthOfTheExactSineEverywhere)
     {
         error.check (x);
         error.check (-x);
-        const float nearestMultiple = (float) (std::nearbyint ((double) x / 3.141592653589793) * 3.141592653589793);
-        for (int u = -3; u <= 3; ++u)
-            error.check (stepsAway (nearestMultiple, u));
+        for (const double offset : { 0.0, 0.5 })
+        {
+            const double turns = std::nearbyint ((double) x / 3.141592653589793 - offset) + offset;
+            const float nearestZero = (float) (turns * 3.141592653589793);
+            for (int u = -3; u <= 3; ++u)
+                error.check (stepsAway (nearestZero, u));
+        }
     }
 
-    EXPECT_LE (error.worst, 1.0e-6) << "at x = " << error.at;
-    EXPECT_EQ (std::bit_cast<uint32_t> (Dsp::approxSin (0.0f)), std::bit_cast<uint32_t> (0.0f));
-    EXPECT_EQ (std::bit_cast<uint32_t> (Dsp::approxSin (-0.0f)), std::bit_cast<uint32_t> (-0.0f));
+    EXPECT_LE (error.worst, 1.0e-6) << c.name << " at x = " << error.at;
 }
 
 // Huge and non-finite inputs give the library's own result, and the four-lane form gives every
 // lane the bits of the one-value form, whatever mix of inputs shares a call.
-TEST (ApproxSin, SineHandsHugeAndNonFiniteInputsToTheLibraryAndLanesMatchTheScalar)
+TEST_P (ApproxSineTest, HandsHugeAndNonFiniteInputsToTheLibraryAndLanesMatchTheScalar)
 {
+    const auto& c = GetParam();
     const float inf = std::numeric_limits<float>::infinity();
     const float specials[] = { inf, -inf, std::numeric_limits<float>::quiet_NaN(), 3.0e38f, -1.0e7f, 1.0e6f,
                                1.0000001e6f, 123456.7f };
     for (float x : specials)
     {
-        const float expected = std::sin (x);
-        const float got = Dsp::approxSin (x);
+        const float expected = c.library (x);
+        const float got = c.approx (x);
         if (std::isnan (expected))
             EXPECT_TRUE (std::isnan (got)) << x;
         else if (std::abs (x) > 1.0e6f)
@@ -292,13 +330,25 @@ TEST (ApproxSin, SineHandsHugeAndNonFiniteInputsToTheLibraryAndLanesMatchTheScal
 
     for (size_t i = 0; i + 4 <= inputs.size(); ++i)
     {
-        const Dsp::SineLanes lanes = Dsp::approxSinLanes (Dsp::SineLanes { inputs[i], inputs[i + 1], inputs[i + 2], inputs[i + 3] });
+        const Dsp::SineLanes lanes = c.lanes (Dsp::SineLanes { inputs[i], inputs[i + 1], inputs[i + 2], inputs[i + 3] });
         for (int lane = 0; lane < 4; ++lane)
         {
-            const float scalar = Dsp::approxSin (inputs[i + (size_t) lane]);
+            const float scalar = c.approx (inputs[i + (size_t) lane]);
             ASSERT_EQ (std::bit_cast<uint32_t> (lanes[lane]), std::bit_cast<uint32_t> (scalar))
                 << "input " << inputs[i + (size_t) lane] << " in lane " << lane;
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P (Functions, ApproxSineTest, ::testing::ValuesIn (sineCases),
+                          [] (const ::testing::TestParamInfo<SineCase>& info) { return std::string (info.param.name); });
+
+// The signed zeros: sin keeps the sign of a zero input, cos of either zero is exactly 1.
+TEST (ApproxSin, ZerosExact)
+{
+    EXPECT_EQ (std::bit_cast<uint32_t> (Dsp::approxSin (0.0f)), std::bit_cast<uint32_t> (0.0f));
+    EXPECT_EQ (std::bit_cast<uint32_t> (Dsp::approxSin (-0.0f)), std::bit_cast<uint32_t> (-0.0f));
+    EXPECT_EQ (Dsp::approxCos (0.0f), 1.0f);
+    EXPECT_EQ (Dsp::approxCos (-0.0f), 1.0f);
 }
 } // namespace
