@@ -5,6 +5,7 @@
 
 #include "canvas/ModuleCatalogue.h"
 #include "editor/PluginEditor.h"
+#include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
@@ -22,13 +23,12 @@ void setEditorBenchParameter (ThudvaneAudioProcessor& processor, const juce::Str
 // Every slot holds a module: the catalogue in order, then again from the top.
 void fillEditorBenchPatch (ThudvaneAudioProcessor& processor)
 {
-    static const char* const subKinds[] = { nullptr, "filterType", "distCurve", "dynKind", "utilKind", "eqMode" };
     const auto catalogue = ModuleCatalogue();
     for (int slot = 0; slot < ThudvaneAudioProcessor::numSlots; ++slot)
     {
         const auto& entry = catalogue[(size_t) slot % catalogue.size()];
         setEditorBenchParameter (processor, slotParamId (slot, "kind"), (float) entry.kind);
-        setEditorBenchParameter (processor, slotParamId (slot, subKinds[entry.kind]), (float) entry.sub);
+        setEditorBenchParameter (processor, slotParamId (slot, Thudvane::subKindParameter (entry.kind)), (float) entry.sub);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "canvas/CanvasGeometry.h"
 #include "canvas/ModuleCatalogue.h"
+#include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateKeys.h"
@@ -13,9 +14,6 @@
 
 namespace
 {
-// The parameter holding each kind's sub-kind; index = kind.
-constexpr const char* kEditSubKindParameters[] = { nullptr, "filterType", "distCurve", "dynKind", "utilKind", "eqMode" };
-
 // The card keys a slot's module owns besides its position.
 constexpr const char* kEditCardKeyStems[] = {
     Thudvane::LayoutKeys::locked,
@@ -101,8 +99,8 @@ void PatchCanvasComponent::setUpModule (int slot, int kind, int sub)
 
     processor.setParameterById (prefix, "kind", (float) kind);
 
-    if (kind >= 1 && kind <= 5)
-        processor.setParameterById (prefix, kEditSubKindParameters[kind], (float) sub);
+    if (const auto* subKind = Thudvane::subKindParameter (kind))
+        processor.setParameterById (prefix, subKind, (float) sub);
 
     if (kind == (int) Thudvane::ModuleKind::eq)
     {

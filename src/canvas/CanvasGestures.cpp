@@ -815,52 +815,9 @@ void PatchCanvasComponent::dragEqBand (juce::Point<int> p)
 //==============================================================================
 void PatchCanvasComponent::openFullEditor (int slot)
 {
-    if (! isSlotNode (slot) || isLocked (slot))
+    if (! isSlotNode (slot) || isLocked (slot) || ! hasFullEditor (slot))
         return;
 
-    const int kind = model.getKind (slot);
-    const int sub = model.getSub (slot);
-    const std::function<void (int)>* callback = nullptr;
-
-    switch ((ModuleKind) kind)
-    {
-        case ModuleKind::distortion:
-            if (sub == (int) Thudvane::DistCurve::waveshape)
-                callback = &onOpenCurveEditor;
-            break;
-
-        case ModuleKind::dynamics:
-            if (sub == (int) Thudvane::DynKind::advancedCompressor)
-                callback = &onOpenCompressorEditor;
-            break;
-
-        case ModuleKind::eq:
-            callback = &onOpenEqEditor;
-            break;
-
-        case ModuleKind::utility:
-            switch ((UtilKind) sub)
-            {
-                case UtilKind::sample:         callback = &onOpenSampleEditor; break;
-                case UtilKind::volumeShaper:
-                case UtilKind::waveshaper:
-                case UtilKind::pitchEnvelope:  callback = &onOpenCurveEditor; break;
-                case UtilKind::clipDistortion: callback = &onOpenClipperEditor; break;
-                case UtilKind::phatFilter:     callback = &onOpenPhatFilterEditor; break;
-                case UtilKind::autoFilter:     callback = &onOpenAutoFilterEditor; break;
-                case UtilKind::dualFilter:     callback = &onOpenDualFilterEditor; break;
-                case UtilKind::advancedReverb: callback = &onOpenAdvancedReverbEditor; break;
-                case UtilKind::bitcrusher:     callback = &onOpenBitcrusherEditor; break;
-                default:                       break;
-            }
-            break;
-
-        case ModuleKind::filter:
-        case ModuleKind::bypass:
-        default:
-            break;
-    }
-
-    if (callback != nullptr && *callback != nullptr)
-        (*callback) (slot);
+    if (onOpenFullEditor != nullptr)
+        onOpenFullEditor (slot);
 }

@@ -20,9 +20,6 @@ constexpr int kTabHeight = 24;
 constexpr int kFirstTabX = 8;
 constexpr int kTabGap = 4;
 
-// The sub-kind parameter of each kind, indexed by kind.
-constexpr const char* kSubKindParameters[] = { nullptr, "filterType", "distCurve", "dynKind", "utilKind", "eqMode" };
-
 // The parameters of CanvasModel::CardValue, in its order.
 constexpr const char* kCardValueParameters[] = {
     "bypass", "stack", "utilReverbMode", "utilPhaserFreeze",
@@ -72,7 +69,7 @@ CanvasModel::CanvasModel (ThudvaneAudioProcessor& p) : processor (p)
         auto& values = slotParameters[(size_t) slot];
         values.kind = processor.apvts.getRawParameterValue (slotParamId (slot, "kind"));
         for (size_t kind = 1; kind < values.subByKind.size(); ++kind)
-            values.subByKind[kind] = processor.apvts.getRawParameterValue (slotParamId (slot, kSubKindParameters[kind]));
+            values.subByKind[kind] = processor.apvts.getRawParameterValue (slotParamId (slot, Thudvane::subKindParameter ((int) kind)));
         for (size_t i = 0; i < values.cardValues.size(); ++i)
             values.cardValues[i] = processor.apvts.getRawParameterValue (slotParamId (slot, kCardValueParameters[i]));
     }

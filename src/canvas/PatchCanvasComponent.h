@@ -62,9 +62,9 @@ public:
 
     //==============================================================================
     // What the canvas asks of the editor; empty until the editor installs them.
-    std::function<void (int slot)> onOpenEqEditor, onOpenCurveEditor, onOpenClipperEditor, onOpenPhatFilterEditor,
-        onOpenAutoFilterEditor, onOpenDualFilterEditor, onOpenAdvancedReverbEditor, onOpenBitcrusherEditor,
-        onOpenCompressorEditor, onOpenSampleEditor;
+    // Opens the full editor of the module in the slot; asked only for an unlocked module whose card
+    // offers one.
+    std::function<void (int slot)> onOpenFullEditor;
 
     // Whether the Dual Filter editor is open for the slot (it then keeps the cutoff link itself).
     // Unset, it reads false.
@@ -251,8 +251,8 @@ public:
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
 
-    // Opens the slot's full editor through the editor's callback for its module; nothing for a
-    // locked card, a module without one or a callback the editor did not install.
+    // Asks the editor to open the slot's full editor (onOpenFullEditor); nothing for a locked card,
+    // a module without one or a callback the editor did not install.
     void openFullEditor (int slot);
 
     // Toggles a switch parameter (on above 0.5 becomes 0, else 1) when the point, in the control's

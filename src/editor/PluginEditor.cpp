@@ -7,6 +7,11 @@
 #include "editor/EditorStoredValues.h"
 #include "editor/HelpDialog.h"
 #include "editor/UpdateDialog.h"
+#include "overlays/CurveDrawOverlay.h"
+#include "overlays/DualFilterEditorOverlay.h"
+#include "overlays/PresetBrowserOverlay.h"
+#include "overlays/SampleEditorOverlay.h"
+#include "overlays/SpectrumEditorOverlay.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 #include "ui/ThudvaneTheme.h"
@@ -59,18 +64,6 @@ ThudvaneAudioProcessorEditor::ThudvaneAudioProcessorEditor (ThudvaneAudioProcess
       modulationPanel (p, uiHost),
       outputPanel (p, uiHost),
       scopePanel (p, uiHost),
-      eqEditor (p, uiHost),
-      sampleEditor (p, uiHost),
-      curveEditor (p, uiHost),
-      clipperEditor (p, uiHost),
-      phatFilterEditor (p, uiHost),
-      autoFilterEditor (p, uiHost),
-      dualFilterEditor (p, uiHost),
-      advancedReverbEditor (p, uiHost),
-      bitcrusherEditor (p, uiHost),
-      compressorEditor (p, uiHost),
-      spectrumEditor (p, uiHost),
-      presetBrowser (p, presetManager, uiHost),
       presetActions (presetManager, uiHost, *this, fileChooser,
                      { [this] { refreshBankBox(); },
                        [this] { refreshPresetBox(); },
@@ -103,7 +96,7 @@ ThudvaneAudioProcessorEditor::ThudvaneAudioProcessorEditor (ThudvaneAudioProcess
     // The editor is where the keys end up when nothing else takes them (it answers the shortcuts),
     // and the one place that decides which of its views may have them.
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
-    focusKeeper = std::make_unique<Thudvane::KeyboardFocusKeeper> (*this, getOverlays());
+    focusKeeper = std::make_unique<Thudvane::KeyboardFocusKeeper> (*this, overlays.built());
 
     applyMinimumSize();
 }
@@ -148,7 +141,8 @@ void ThudvaneAudioProcessorEditor::buildViews()
     modulationViewport.setScrollBarsShown (false, true, false, false);
     modulationViewport.setScrollBarThickness (modulationScrollBarThickness);
     addAndMakeVisible (modulationViewport);
-    modulationPanel.onEditLfoShape = [this] (int lfo) { curveEditor.open ((int) Thudvane::CurveKind::lfo, lfo); };
+    modulationPanel.onEditLfoShape = [this] (int lfo)
+    { overlays.get<Thudvane::CurveDrawOverlay>().open ((int) Thudvane::CurveKind::lfo, lfo); };
 
     outputViewport.setViewedComponent (&outputPanel, false);
     outputViewport.setScrollBarsShown (true, false, false, false);
@@ -191,61 +185,51 @@ void ThudvaneAudioProcessorEditor::restorePaletteLists()
 
 void ThudvaneAudioProcessorEditor::installOverlayCallbacks()
 {
-    canvas.onOpenEqEditor = [this] (int slot) { eqEditor.attachToSlot (slot); };
-    addChildComponent (eqEditor);
-
-    canvas.onOpenSampleEditor = [this] (int slot) { sampleEditor.attachToSlot (slot); };
-    addChildComponent (sampleEditor);
-    sampleEditor.onEditEnvelope = [this] (int slot, int which)
-    { curveEditor.open ((int) (which == 0 ? Thudvane::CurveKind::sampleAmpEnvelope : Thudvane::CurveKind::samplePitchEnvelope), slot); };
-
-    canvas.onOpenCurveEditor = [this] (int slot) { openCurveEditorForSlot (slot); };
-    addChildComponent (curveEditor);
-
-    canvas.onOpenClipperEditor = [this] (int slot) { clipperEditor.attachToSlot (slot); };
-    addChildComponent (clipperEditor);
-
-    scopePanel.onOpenSpectrumEditor = [this] { spectrumEditor.open(); };
-    addChildComponent (spectrumEditor);
-
-    // A preset loaded, saved or renamed in the browser shows in the top bar, in the Main view.
-    presetBrowser.onPresetLoaded = [this]
+    canvas.onOpenFullEditor = [this] (int slot) { overlays.openFullEditor (slot); };
+    canvas.isDualFilterEditorOpenFor = [this] (int slot)
     {
-        canvas.openGroup (-1);
-        refreshBankBox();
-        refreshPresetBox();
+        const auto* dualFilter = overlays.find<Thudvane::DualFilterEditorOverlay>();
+        return dualFilter != nullptr && dualFilter->getSlot() == slot;
     };
-    // A folder or favourite change in the browser shows in the bank box and the star, without
-    // leaving the view the canvas shows.
-    presetBrowser.onLibraryViewChanged = [this]
-    {
-        refreshBankBox();
-        updateFavouriteStar();
-    };
-    addChildComponent (presetBrowser);
+    scopePanel.onOpenSpectrumEditor = [this] { overlays.get<Thudvane::SpectrumEditorOverlay>().open(); };
 
     browseButton.setLookAndFeel (&lookAndFeel);
-    browseButton.onClick = [this] { presetBrowser.open(); };
+    browseButton.onClick = [this] { overlays.get<PresetBrowserOverlay>().open(); };
     addAndMakeVisible (browseButton);
 
-    canvas.onOpenPhatFilterEditor = [this] (int slot) { phatFilterEditor.attachToSlot (slot); };
-    addChildComponent (phatFilterEditor);
+    overlays.onBuilt = [this] (juce::Component& overlay) { wireOverlay (overlay); };
+}
 
-    canvas.onOpenAutoFilterEditor = [this] (int slot) { autoFilterEditor.attachToSlot (slot); };
-    addChildComponent (autoFilterEditor);
+void ThudvaneAudioProcessorEditor::wireOverlay (juce::Component& overlay)
+{
+    if (focusKeeper != nullptr)
+        focusKeeper->watchOverlay (overlay);
 
-    canvas.onOpenDualFilterEditor = [this] (int slot) { dualFilterEditor.attachToSlot (slot); };
-    canvas.isDualFilterEditorOpenFor = [this] (int slot) { return dualFilterEditor.getSlot() == slot; };
-    addChildComponent (dualFilterEditor);
+    if (auto* sampleEditor = dynamic_cast<Thudvane::SampleEditorOverlay*> (&overlay))
+        sampleEditor->onEditEnvelope = [this] (int slot, int which)
+        {
+            using Thudvane::CurveKind;
+            const auto curve = which == 0 ? CurveKind::sampleAmpEnvelope : CurveKind::samplePitchEnvelope;
+            overlays.get<Thudvane::CurveDrawOverlay>().open ((int) curve, slot);
+        };
 
-    canvas.onOpenAdvancedReverbEditor = [this] (int slot) { advancedReverbEditor.attachToSlot (slot); };
-    addChildComponent (advancedReverbEditor);
-
-    canvas.onOpenBitcrusherEditor = [this] (int slot) { bitcrusherEditor.attachToSlot (slot); };
-    addChildComponent (bitcrusherEditor);
-
-    canvas.onOpenCompressorEditor = [this] (int slot) { compressorEditor.attachToSlot (slot); };
-    addChildComponent (compressorEditor);
+    if (auto* presetBrowser = dynamic_cast<PresetBrowserOverlay*> (&overlay))
+    {
+        // A preset loaded, saved or renamed in the browser shows in the top bar, in the Main view.
+        presetBrowser->onPresetLoaded = [this]
+        {
+            canvas.openGroup (-1);
+            refreshBankBox();
+            refreshPresetBox();
+        };
+        // A folder or favourite change in the browser shows in the bank box and the star, without
+        // leaving the view the canvas shows.
+        presetBrowser->onLibraryViewChanged = [this]
+        {
+            refreshBankBox();
+            updateFavouriteStar();
+        };
+    }
 }
 
 void ThudvaneAudioProcessorEditor::buildTopBar()
@@ -391,30 +375,6 @@ void ThudvaneAudioProcessorEditor::updatePanelToggleCaptions()
 }
 
 //==============================================================================
-void ThudvaneAudioProcessorEditor::openCurveEditorForSlot (int slot)
-{
-    const auto readInt = [this, slot] (const char* name)
-    {
-        const auto* value = processor.apvts.getRawParameterValue (slotParamId (slot, name));
-        return value != nullptr ? (int) value->load() : 0;
-    };
-
-    using Thudvane::CurveKind;
-    using Thudvane::UtilKind;
-    auto curveKind = CurveKind::distortion;
-    if (readInt ("kind") == (int) Thudvane::ModuleKind::utility)
-    {
-        switch ((UtilKind) readInt ("utilKind"))
-        {
-            case UtilKind::volumeShaper: curveKind = CurveKind::volumeShaper; break;
-            case UtilKind::waveshaper: curveKind = CurveKind::waveshaper; break;
-            case UtilKind::pitchEnvelope: curveKind = CurveKind::pitchEnvelope; break;
-            default: break;
-        }
-    }
-    curveEditor.open ((int) curveKind, slot);
-}
-
 void ThudvaneAudioProcessorEditor::togglePanel (bool& flag, const juce::Identifier& key)
 {
     flag = ! flag;
@@ -593,15 +553,7 @@ void ThudvaneAudioProcessorEditor::resized()
     const auto canvasSize = EditorGeom::canvasSizeFor (body.canvasViewport);
     canvas.setSize (canvasSize.x, canvasSize.y);
 
-    for (auto* overlay : getOverlays())
-        overlay->setBounds (body.overlays);
-}
-
-std::vector<juce::Component*> ThudvaneAudioProcessorEditor::getOverlays()
-{
-    return { &eqEditor, &sampleEditor, &curveEditor, &clipperEditor, &phatFilterEditor, &autoFilterEditor,
-             &dualFilterEditor, &advancedReverbEditor, &bitcrusherEditor, &compressorEditor, &spectrumEditor,
-             &presetBrowser };
+    overlays.setOverlayBounds (body.overlays);
 }
 
 std::vector<juce::Component*> ThudvaneAudioProcessorEditor::topBarControls()

@@ -6,20 +6,9 @@
 #include "editor/EditorLayout.h"
 #include "editor/ModulationPanel.h"
 #include "editor/OutputPanel.h"
+#include "editor/OverlayHost.h"
 #include "editor/PresetBarActions.h"
-#include "overlays/AdvancedReverbEditorOverlay.h"
-#include "overlays/AutoFilterEditorOverlay.h"
-#include "overlays/BitcrusherEditorOverlay.h"
-#include "overlays/ClipperEditorOverlay.h"
-#include "overlays/CompressorEditorOverlay.h"
-#include "overlays/CurveDrawOverlay.h"
-#include "overlays/DualFilterEditorOverlay.h"
-#include "overlays/EqEditorOverlay.h"
-#include "overlays/PhatFilterEditorOverlay.h"
-#include "overlays/PresetBrowserOverlay.h"
-#include "overlays/SampleEditorOverlay.h"
 #include "overlays/ScopePanel.h"
-#include "overlays/SpectrumEditorOverlay.h"
 #include "processor/PresetManager.h"
 #include "ui/KeyboardFocus.h"
 #include "ui/ThudvaneLookAndFeel.h"
@@ -39,7 +28,8 @@ class ThudvaneAudioProcessor;
 // (1280 x 925 at scale 1) and scaled as a whole, so the window can be any size at any interface
 // scale. Around the patch canvas sit the top bar (presets, history, view, the module count), the
 // module palette on the left, the notes and history column on the right, the scope panel and the
-// modulation panel; the module editors and analysis views open over everything.
+// modulation panel; the module editors, analysis views and preset browser open over everything,
+// each built by the overlay host the first time it opens.
 //
 // The children never reach each other: the editor fills their callbacks when it builds them. A
 // slow timer relays out after a silent host resize, closes the pending undo step, shows the
@@ -126,23 +116,11 @@ public:
     juce::Viewport& getModulationViewport() noexcept { return modulationViewport; }
     juce::Viewport& getOutputViewport() noexcept { return outputViewport; }
     juce::Viewport& getPaletteViewport() noexcept { return paletteViewport; }
-    Thudvane::EqEditorOverlay& getEqEditor() noexcept { return eqEditor; }
-    Thudvane::SampleEditorOverlay& getSampleEditor() noexcept { return sampleEditor; }
-    Thudvane::CurveDrawOverlay& getCurveEditor() noexcept { return curveEditor; }
-    Thudvane::ClipperEditorOverlay& getClipperEditor() noexcept { return clipperEditor; }
-    Thudvane::PhatFilterEditorOverlay& getPhatFilterEditor() noexcept { return phatFilterEditor; }
-    Thudvane::AutoFilterEditorOverlay& getAutoFilterEditor() noexcept { return autoFilterEditor; }
-    Thudvane::DualFilterEditorOverlay& getDualFilterEditor() noexcept { return dualFilterEditor; }
-    Thudvane::AdvancedReverbEditorOverlay& getAdvancedReverbEditor() noexcept { return advancedReverbEditor; }
-    Thudvane::BitcrusherEditorOverlay& getBitcrusherEditor() noexcept { return bitcrusherEditor; }
-    Thudvane::CompressorEditorOverlay& getCompressorEditor() noexcept { return compressorEditor; }
-    Thudvane::SpectrumEditorOverlay& getSpectrumEditor() noexcept { return spectrumEditor; }
-    PresetBrowserOverlay& getPresetBrowser() noexcept { return presetBrowser; }
     GroupTabBar& getGroupTabBar() noexcept { return groupTabBar; }
     Thudvane::PresetBarActions& getPresetActions() noexcept { return presetActions; }
 
-    // Every full-window layer, in stacking order.
-    std::vector<juce::Component*> getOverlays();
+    // The module editors, analysis views and preset browser.
+    Thudvane::OverlayHost& getOverlayHost() noexcept { return overlays; }
 
     juce::ComboBox& getBankBox() noexcept { return bankBox; }
     juce::ComboBox& getPresetBox() noexcept { return presetBox; }
@@ -172,13 +150,13 @@ private:
     void buildLogos();
     void buildViews();
     void installOverlayCallbacks();
+    void wireOverlay (juce::Component& overlay);
     void buildTopBar();
     void restorePaletteLists();
     void applyInitialSize();
     void moveChildrenIntoZoomRoot();
 
     // Handlers.
-    void openCurveEditorForSlot (int slot);
     void togglePanel (bool& flag, const juce::Identifier& key);
     void hideOrShowAllPanels();
     void applyScaleFromBox();
@@ -217,18 +195,7 @@ private:
     Thudvane::ScopePanel scopePanel;
     PaletteBar palette;
     juce::Viewport paletteViewport;
-    Thudvane::EqEditorOverlay eqEditor;
-    Thudvane::SampleEditorOverlay sampleEditor;
-    Thudvane::CurveDrawOverlay curveEditor;
-    Thudvane::ClipperEditorOverlay clipperEditor;
-    Thudvane::PhatFilterEditorOverlay phatFilterEditor;
-    Thudvane::AutoFilterEditorOverlay autoFilterEditor;
-    Thudvane::DualFilterEditorOverlay dualFilterEditor;
-    Thudvane::AdvancedReverbEditorOverlay advancedReverbEditor;
-    Thudvane::BitcrusherEditorOverlay bitcrusherEditor;
-    Thudvane::CompressorEditorOverlay compressorEditor;
-    Thudvane::SpectrumEditorOverlay spectrumEditor;
-    PresetBrowserOverlay presetBrowser;
+    Thudvane::OverlayHost overlays { zoomRoot, processor, presetManager, uiHost };
     juce::Image logoImage;
     juce::ImageComponent logo;
     juce::ComboBox bankBox;

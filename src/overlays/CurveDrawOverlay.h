@@ -29,7 +29,8 @@ namespace Thudvane
 // overwrites a restored curve. The editor closes itself when its slot's module changes (an LFO
 // shape stays open).
 //
-// The editor window builds one instance, hidden, and opens it with open (kind, target).
+// The editor window builds one instance the first time it opens and opens it with open (kind,
+// target); its tick runs only while it is open.
 class CurveDrawOverlay final : public juce::Component,
                                public juce::Timer
 {

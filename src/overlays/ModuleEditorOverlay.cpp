@@ -97,6 +97,7 @@ ModuleEditorOverlay::ModuleEditorOverlay (ThudvaneAudioProcessor& p, UiHost& hos
       frame (frameSpec),
       table (knobTable),
       pills (pillTable),
+      tickHz (timerHz),
       titleFont (frameSpec.titleFontHeight, juce::Font::bold),
       captionFont (frameSpec.captionFontHeight, juce::Font::plain),
       labelFont (frameSpec.labelFontHeight, juce::Font::bold),
@@ -131,7 +132,6 @@ ModuleEditorOverlay::ModuleEditorOverlay (ThudvaneAudioProcessor& p, UiHost& hos
 
     setWantsKeyboardFocus (true);
     setVisible (false);
-    startTimerHz (timerHz);
 }
 
 ModuleEditorOverlay::~ModuleEditorOverlay()
@@ -187,11 +187,14 @@ void ModuleEditorOverlay::attachToSlot (int newSlot)
     }
     setVisible (true);
     toFront (true); // and takes the keyboard focus, once on screen
+    startTimerHz (tickHz);
     repaint();
 }
 
 void ModuleEditorOverlay::closeOverlay()
 {
+    // A closed editor has nothing to follow: its tick runs only while it is open.
+    stopTimer();
     slot = -1;
     for (size_t row = 0; row < table.size(); ++row)
     {

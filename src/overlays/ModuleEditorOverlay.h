@@ -22,8 +22,8 @@ namespace Thudvane
 // moves, title, caption and close box, one slider per knob-table row bound to the open slot's
 // parameter, pills, the knob click rule (double click resets, triple click types a value),
 // modulation rings and modulated value texts, modulation sources dropped onto knobs, and closing
-// by Escape, the close box or a press outside the panel. The editor window builds one instance of
-// each editor, hidden, and opens it with attachToSlot; an editor only ever closes itself.
+// by Escape, the close box or a press outside the panel. The editor window builds an editor the
+// first time it opens and opens it with attachToSlot; an editor only ever closes itself.
 //
 // A derived editor gives its frame constants, knob table and pills to the constructor and places
 // and paints through the hooks below. The panel is kept as images: its body (all of it but the two
@@ -105,6 +105,9 @@ public:
     void timerCallback() override;
 
 protected:
+    // How far the glow around a knob under a modulation drag reaches past its bounds.
+    static constexpr int dropGlowReach = 20;
+
     //==============================================================================
     // Layout: a row's cell (label strip, knob, value box) and its slider's bounds, from the
     // content rectangle. Pure: called whenever needed, nothing is cached.
@@ -275,6 +278,7 @@ private:
     const OverlayFrameSpec& frame;
     std::span<const OverlayKnobSpec> table;
     std::span<const OverlayPillSpec> pills;
+    const int tickHz; // while open
 
     juce::Point<int> dragOffset, dragStartMouse, dragStartOffset;
     bool dragging = false;

@@ -38,7 +38,6 @@ SampleEditorOverlay::SampleEditorOverlay (ThudvaneAudioProcessor& p, UiHost& hos
     static_assert (std::size (kParameterNames) == numParams);
     setWantsKeyboardFocus (true);
     setVisible (false);
-    startTimerHz (kTimerHz);
 }
 
 SampleEditorOverlay::~SampleEditorOverlay()
@@ -70,11 +69,14 @@ void SampleEditorOverlay::attachToSlot (int newSlot)
 
     setVisible (true);
     toFront (true); // and takes the keyboard focus, once on screen
+    startTimerHz (kTimerHz);
     repaint();
 }
 
 void SampleEditorOverlay::closeOverlay()
 {
+    // A closed editor has nothing to follow: its tick runs only while it is open.
+    stopTimer();
     slot = -1;
     dragMode = SampleDragMode::none;
     panelDrag.reset();

@@ -24,8 +24,8 @@ namespace Thudvane
 // removes DC, sets a snap grid, resets the edits and opens the two drawn envelopes. The file is
 // never changed: every edit is a write of the slot's sample parameters in a named undo step.
 //
-// The editor window builds one instance, hidden, opens it with attachToSlot and installs
-// onEditEnvelope. The editor closes itself (close box, Escape, a press outside its panel, or its
+// The editor window builds one instance the first time it opens, opens it with attachToSlot and
+// installs onEditEnvelope; its tick runs only while it is open. The editor closes itself (close box, Escape, a press outside its panel, or its
 // slot turning into another module).
 class SampleEditorOverlay final : public juce::Component,
                                   public juce::Timer

@@ -28,7 +28,6 @@ SpectrumEditorOverlay::SpectrumEditorOverlay (ThudvaneAudioProcessor& p, UiHost&
     addAndMakeVisible (spectrumLayer);
     setWantsKeyboardFocus (true);
     setVisible (false);
-    startTimerHz (24);
 }
 
 SpectrumEditorOverlay::~SpectrumEditorOverlay()
@@ -44,11 +43,14 @@ void SpectrumEditorOverlay::open()
     resized();
     setVisible (true);
     toFront (true); // and takes the keyboard focus, once on screen
+    startTimerHz (24);
     repaint();
 }
 
 void SpectrumEditorOverlay::closeOverlay()
 {
+    // A closed view analyses nothing: its tick runs only while it is open.
+    stopTimer();
     spectrumListenStop (spectrum.listening, processor);
     opened = false;
     spectrumPicture.release();

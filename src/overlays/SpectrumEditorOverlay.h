@@ -14,9 +14,9 @@ namespace Thudvane
 // draggable panel with a close box, a dB span control in the title bar, and the spectrum with its
 // listen band (Cmd- or Ctrl-click and drag to listen, the wheel for its width). It belongs to no
 // slot and has its own record, so it smooths from its own history and keeps it between openings;
-// it never holds a curve. The editor builds it hidden and opens it from the scope panel's double
-// click; it closes itself by Escape, the close box or a press outside the panel, always ending a
-// listen gesture first.
+// it never holds a curve. The editor builds it when the scope panel's double click first opens it,
+// and its tick runs only while it is open; it closes itself by Escape, the close box or a press
+// outside the panel, always ending a listen gesture first.
 //
 // The spectrum lies on an opaque layer of its own, so a tick repaints only that; the tick repaints
 // nothing while nothing drawn changed. While the spectrum stands still (no audio, a panel drag) the

@@ -9,6 +9,14 @@ namespace Thudvane
 
 enum class ModuleKind : int { bypass = 0, filter, distortion, dynamics, utility, eq };
 
+// The slot parameter (without its slot prefix) that holds a module kind's sub-kind: its type,
+// curve or mode. nullptr for Bypass and for anything that is no module kind.
+constexpr const char* subKindParameter (int kind) noexcept
+{
+    constexpr const char* names[] = { nullptr, "filterType", "distCurve", "dynKind", "utilKind", "eqMode" };
+    return kind >= 0 && kind <= (int) ModuleKind::eq ? names[kind] : nullptr;
+}
+
 enum class FilterType : int
 {
     bypass = 0, lowpass, highpass, bandpass, notch, allpass, combPlus, resonator, formant, am, peak,

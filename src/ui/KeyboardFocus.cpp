@@ -126,6 +126,15 @@ KeyboardFocusKeeper::~KeyboardFocusKeeper()
         overlay->removeComponentListener (this);
 }
 
+void KeyboardFocusKeeper::watchOverlay (juce::Component& overlay)
+{
+    if (std::find (overlays.begin(), overlays.end(), &overlay) != overlays.end())
+        return;
+
+    overlays.push_back (&overlay);
+    overlay.addComponentListener (this);
+}
+
 juce::Component* KeyboardFocusKeeper::getTopOverlay() const
 {
     juce::Component* top = nullptr;

@@ -66,6 +66,9 @@ public:
     KeyboardFocusKeeper (juce::Component& editor, std::vector<juce::Component*> overlays);
     ~KeyboardFocusKeeper() override;
 
+    // One more overlay, built after the keeper: watched from before it first shows.
+    void watchOverlay (juce::Component& overlay);
+
     // The shown overlay stacked highest, or nullptr.
     juce::Component* getTopOverlay() const;
 

@@ -192,8 +192,7 @@ TEST_F (CanvasDoubleClickWheelTest, WheelOverEmptyCanvasScrollsTheView)
 TEST_F (CanvasDoubleClickWheelTest, DoubleClicksOpenGroupsAndFullEditors)
 {
     int eqEditor = -1, sampleEditor = -1;
-    canvas->onOpenEqEditor = [&] (int s) { eqEditor = s; };
-    canvas->onOpenSampleEditor = [&] (int s) { sampleEditor = s; };
+    canvas->onOpenFullEditor = [&] (int s) { (canvas->getSlotKind (s) == kEq ? eqEditor : sampleEditor) = s; };
 
     // An Easy EQ opens its editor; so does a Sample card; a Filter has none.
     place (slot, kEq, 0);

@@ -367,55 +367,53 @@ TEST_F (CanvasGesturesTest, SwapsRefuseGroupAndLockedCards)
     }
 }
 
-TEST_F (CanvasGesturesTest, TheEditorStripAndDoubleClicksOpenTheFullEditorOfTheirKind)
+TEST_F (CanvasGesturesTest, TheEditorStripAndDoubleClicksAskForTheFullEditorOfModulesThatHaveOne)
 {
+    // Which editor opens for a module is the window's table; the canvas asks only for modules
+    // whose card offers one.
     struct Case
     {
         int kind, sub;
-        const char* editor;
+        bool asks;
     };
 
     const Case cases[] = {
-        { 2, 11, "curve" }, { 3, 5, "compressor" }, { 5, 0, "eq" }, { 5, 1, "eq" }, { 4, 10, "sample" },
-        { 4, 16, "curve" }, { 4, 23, "curve" }, { 4, 24, "curve" }, { 4, 17, "clipper" }, { 4, 18, "phat" },
-        { 4, 19, "auto" }, { 4, 20, "dual" }, { 4, 27, "reverb" }, { 4, 28, "crusher" },
-        { 1, 1, "" }, { 2, 0, "" }, { 3, 0, "" }, { 4, 0, "" },
+        { 2, 11, true }, { 3, 5, true }, { 5, 0, true }, { 5, 1, true }, { 4, 10, true },
+        { 4, 16, true }, { 4, 23, true }, { 4, 24, true }, { 4, 17, true }, { 4, 18, true },
+        { 4, 19, true }, { 4, 20, true }, { 4, 27, true }, { 4, 28, true },
+        { 1, 1, false }, { 2, 0, false }, { 3, 0, false }, { 4, 0, false },
     };
 
-    juce::String opened;
+    bool opened = false;
     int openedSlot = -1;
-    const auto record = [&] (const char* name) { return [&, name] (int slot) { opened = name; openedSlot = slot; }; };
-    canvas->onOpenCurveEditor = record ("curve");
-    canvas->onOpenCompressorEditor = record ("compressor");
-    canvas->onOpenEqEditor = record ("eq");
-    canvas->onOpenSampleEditor = record ("sample");
-    canvas->onOpenClipperEditor = record ("clipper");
-    canvas->onOpenPhatFilterEditor = record ("phat");
-    canvas->onOpenAutoFilterEditor = record ("auto");
-    canvas->onOpenDualFilterEditor = record ("dual");
-    canvas->onOpenAdvancedReverbEditor = record ("reverb");
-    canvas->onOpenBitcrusherEditor = record ("crusher");
+    canvas->onOpenFullEditor = [&] (int slot)
+    {
+        opened = true;
+        openedSlot = slot;
+    };
 
     for (const auto& c : cases)
     {
-        opened = {};
+        opened = false;
+        openedSlot = -1;
         setModule (b, c.kind, c.sub);
         canvas->openFullEditor (b);
-        EXPECT_EQ (opened, juce::String (c.editor)) << c.kind << "/" << c.sub;
+        EXPECT_EQ (opened, c.asks) << c.kind << "/" << c.sub;
+        EXPECT_EQ (openedSlot, c.asks ? b : -1) << c.kind << "/" << c.sub;
     }
 
     // The strip of an EQ card (above its STACK row); nothing on a locked card.
     setModule (b, 5, 0);
     paintOnce();
-    opened = {};
+    opened = false;
     click ({ 900, 300 + 214 - 31 });
-    EXPECT_EQ (opened, "eq");
+    EXPECT_TRUE (opened);
     EXPECT_EQ (openedSlot, b);
 
-    opened = {};
+    opened = false;
     setLayout ("locked5", true);
     click ({ 900, 300 + 214 - 31 });
-    EXPECT_TRUE (opened.isEmpty());
+    EXPECT_FALSE (opened);
 }
 
 TEST_F (CanvasGesturesTest, TheMiddleButtonPansTheViewport)

@@ -1,4 +1,14 @@
 #include "editor/PluginEditor.h"
+#include "overlays/AdvancedReverbEditorOverlay.h"
+#include "overlays/AutoFilterEditorOverlay.h"
+#include "overlays/BitcrusherEditorOverlay.h"
+#include "overlays/ClipperEditorOverlay.h"
+#include "overlays/CompressorEditorOverlay.h"
+#include "overlays/DualFilterEditorOverlay.h"
+#include "overlays/EqEditorOverlay.h"
+#include "overlays/PhatFilterEditorOverlay.h"
+#include "overlays/SampleEditorOverlay.h"
+#include "overlays/SpectrumEditorOverlay.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
@@ -82,14 +92,14 @@ TEST_F (ControlPressAreaTest, EveryControlTakesPressesOverAtLeastTwentyByTwenty)
         int slot;
     };
     const Editor editors[] = {
-        { &editor->getAutoFilterEditor(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::autoFilter) },
-        { &editor->getCompressorEditor(), slotOf (ModuleKind::dynamics, "dynKind", (int) DynKind::advancedCompressor) },
-        { &editor->getBitcrusherEditor(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::bitcrusher) },
-        { &editor->getClipperEditor(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::clipDistortion) },
-        { &editor->getAdvancedReverbEditor(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::advancedReverb) },
-        { &editor->getDualFilterEditor(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::dualFilter) },
-        { &editor->getPhatFilterEditor(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::phatFilter) },
-        { &editor->getEqEditor(), slotOf (ModuleKind::eq, "eqMode", 0) },
+        { &editor->getOverlayHost().get<AutoFilterEditorOverlay>(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::autoFilter) },
+        { &editor->getOverlayHost().get<CompressorEditorOverlay>(), slotOf (ModuleKind::dynamics, "dynKind", (int) DynKind::advancedCompressor) },
+        { &editor->getOverlayHost().get<BitcrusherEditorOverlay>(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::bitcrusher) },
+        { &editor->getOverlayHost().get<ClipperEditorOverlay>(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::clipDistortion) },
+        { &editor->getOverlayHost().get<AdvancedReverbEditorOverlay>(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::advancedReverb) },
+        { &editor->getOverlayHost().get<DualFilterEditorOverlay>(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::dualFilter) },
+        { &editor->getOverlayHost().get<PhatFilterEditorOverlay>(), slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::phatFilter) },
+        { &editor->getOverlayHost().get<EqEditorOverlay>(), slotOf (ModuleKind::eq, "eqMode", 0) },
     };
 
     for (const auto& e : editors)
@@ -100,13 +110,13 @@ TEST_F (ControlPressAreaTest, EveryControlTakesPressesOverAtLeastTwentyByTwenty)
         e.overlay->closeOverlay();
     }
 
-    editor->getSampleEditor().attachToSlot (slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::sample));
+    editor->getOverlayHost().get<SampleEditorOverlay>().attachToSlot (slotOf (ModuleKind::utility, "utilKind", (int) UtilKind::sample));
     expectPressAreas ("sample editor");
-    editor->getSampleEditor().closeOverlay();
+    editor->getOverlayHost().get<SampleEditorOverlay>().closeOverlay();
 
-    editor->getSpectrumEditor().open();
+    editor->getOverlayHost().get<SpectrumEditorOverlay>().open();
     expectPressAreas ("spectrum editor");
-    editor->getSpectrumEditor().closeOverlay();
+    editor->getOverlayHost().get<SpectrumEditorOverlay>().closeOverlay();
 }
 } // namespace
 } // namespace Thudvane::Testing

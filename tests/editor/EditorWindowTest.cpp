@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/OutputPanel.h"
+#include "overlays/PresetBrowserOverlay.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
@@ -82,7 +83,7 @@ TEST_F (EditorWindowTest, ArrowKeysInThePresetListNeverReachTheTopBar)
 
     HostedEditorWindow window (processor);
     auto& editor = window.getEditor();
-    auto& browser = editor.getPresetBrowser();
+    auto& browser = editor.getOverlayHost().get<PresetBrowserOverlay>();
     auto& bankBox = editor.getBankBox();
     const auto bankBefore = bankBox.getText();
 
@@ -171,9 +172,10 @@ TEST_F (EditorWindowTest, NotesFieldClickedAfterAPaletteDragOrTheBrowserKeepsThe
         { "the browser opened and closed", [&]
           {
               window.click (editor.getBrowseButton());
-              ASSERT_TRUE (editor.getPresetBrowser().isBrowserOpen());
+              auto& browser = editor.getOverlayHost().get<PresetBrowserOverlay>();
+              ASSERT_TRUE (browser.isBrowserOpen());
               window.key (escapeKey);
-              ASSERT_FALSE (editor.getPresetBrowser().isBrowserOpen());
+              ASSERT_FALSE (browser.isBrowserOpen());
           } },
     };
 

@@ -1,5 +1,18 @@
 #include "editor/PluginEditor.h"
 
+#include "overlays/AdvancedReverbEditorOverlay.h"
+#include "overlays/AutoFilterEditorOverlay.h"
+#include "overlays/BitcrusherEditorOverlay.h"
+#include "overlays/ClipperEditorOverlay.h"
+#include "overlays/CompressorEditorOverlay.h"
+#include "overlays/CurveDrawOverlay.h"
+#include "overlays/DualFilterEditorOverlay.h"
+#include "overlays/EqEditorOverlay.h"
+#include "overlays/PhatFilterEditorOverlay.h"
+#include "overlays/PresetBrowserOverlay.h"
+#include "overlays/SampleEditorOverlay.h"
+#include "overlays/SpectrumEditorOverlay.h"
+#include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
@@ -48,7 +61,28 @@ protected:
         setParam (slotParamId (slot, "kind"), (float) kind);
         setParam (slotParamId (slot, "utilKind"), (float) utilKind);
     }
+
+    // The module and its sub-kind, whatever the kind.
+    void setModule (int slot, int kind, int sub)
+    {
+        setParam (slotParamId (slot, "kind"), (float) kind);
+        if (const auto* subKind = subKindParameter (kind))
+            setParam (slotParamId (slot, subKind), (float) sub);
+    }
 };
+
+// The slot an overlay of the host shows, and the overlay itself (built by the look if it never was).
+template <typename Editor>
+int slotShownBy (OverlayHost& host)
+{
+    return host.get<Editor>().getSlot();
+}
+
+template <typename Editor>
+juce::Component& overlayOf (OverlayHost& host)
+{
+    return host.get<Editor>();
+}
 } // namespace
 
 //==============================================================================
@@ -66,7 +100,13 @@ TEST_F (PluginEditorTest, OpensAtTheDesignLayoutWithEveryViewInsideTheZoomRoot)
     EXPECT_EQ (boundsOf (e.getCanvasViewport()), EditorRect (184, 271, 870, 414));
     EXPECT_EQ (e.getCanvas().getWidth(), 2400);
     EXPECT_EQ (e.getCanvas().getHeight(), 2600);
-    for (auto* overlay : e.getOverlays())
+    // No overlay exists before it first opens; each one built covers the overlays' area, hidden.
+    auto& overlays = e.getOverlayHost();
+    EXPECT_TRUE (overlays.built().empty());
+    overlays.get<EqEditorOverlay>();
+    overlays.get<PresetBrowserOverlay>();
+    ASSERT_EQ (overlays.built().size(), 2u);
+    for (auto* overlay : overlays.built())
     {
         EXPECT_EQ (boundsOf (*overlay), EditorRect (0, 0, 1280, 685));
         EXPECT_FALSE (overlay->isVisible());
@@ -202,7 +242,7 @@ TEST_F (PluginEditorTest, PanelTogglesAndHidePanels)
     e.getHidePanelsButton().onClick();
     EXPECT_TRUE (e.isPaletteCollapsed() && e.isRightPanelCollapsed() && e.isModPanelCollapsed());
     EXPECT_EQ (e.getHidePanelsButton().getButtonText(), "Show Panels");
-    EXPECT_EQ (e.getEqEditor().getBounds(), EditorRect (0, 0, 1280, 925));
+    EXPECT_EQ (e.getOverlayHost().get<EqEditorOverlay>().getBounds(), EditorRect (0, 0, 1280, 925));
     EXPECT_EQ (e.getCanvasViewport().getRight(), 1258);
 
     e.getHidePanelsButton().onClick();
@@ -396,74 +436,85 @@ TEST_F (PluginEditorTest, CanvasAndPanelCallbacksOpenTheirOverlays)
 {
     auto& e = open();
     auto& canvas = e.getCanvas();
+    auto& overlays = e.getOverlayHost();
 
     struct Case
     {
-        std::function<void (int)>& callback;
-        std::function<int()> openSlot;
-        juce::Component& overlay;
+        int kind, sub;
+        int (*openSlot) (OverlayHost&);
+        juce::Component& (*overlay) (OverlayHost&);
     };
-    Case cases[] = {
-        { canvas.onOpenEqEditor, [&] { return e.getEqEditor().getSlot(); }, e.getEqEditor() },
-        { canvas.onOpenSampleEditor, [&] { return e.getSampleEditor().getSlot(); }, e.getSampleEditor() },
-        { canvas.onOpenClipperEditor, [&] { return e.getClipperEditor().getSlot(); }, e.getClipperEditor() },
-        { canvas.onOpenPhatFilterEditor, [&] { return e.getPhatFilterEditor().getSlot(); }, e.getPhatFilterEditor() },
-        { canvas.onOpenAutoFilterEditor, [&] { return e.getAutoFilterEditor().getSlot(); }, e.getAutoFilterEditor() },
-        { canvas.onOpenDualFilterEditor, [&] { return e.getDualFilterEditor().getSlot(); }, e.getDualFilterEditor() },
-        { canvas.onOpenAdvancedReverbEditor, [&] { return e.getAdvancedReverbEditor().getSlot(); }, e.getAdvancedReverbEditor() },
-        { canvas.onOpenBitcrusherEditor, [&] { return e.getBitcrusherEditor().getSlot(); }, e.getBitcrusherEditor() },
-        { canvas.onOpenCompressorEditor, [&] { return e.getCompressorEditor().getSlot(); }, e.getCompressorEditor() },
+    const Case cases[] = {
+        { kEq, 0, slotShownBy<EqEditorOverlay>, overlayOf<EqEditorOverlay> },
+        { kUtility, (int) UtilKind::sample, slotShownBy<SampleEditorOverlay>, overlayOf<SampleEditorOverlay> },
+        { kUtility, (int) UtilKind::clipDistortion, slotShownBy<ClipperEditorOverlay>, overlayOf<ClipperEditorOverlay> },
+        { kUtility, (int) UtilKind::phatFilter, slotShownBy<PhatFilterEditorOverlay>, overlayOf<PhatFilterEditorOverlay> },
+        { kUtility, (int) UtilKind::autoFilter, slotShownBy<AutoFilterEditorOverlay>, overlayOf<AutoFilterEditorOverlay> },
+        { kUtility, (int) UtilKind::dualFilter, slotShownBy<DualFilterEditorOverlay>, overlayOf<DualFilterEditorOverlay> },
+        { kUtility, (int) UtilKind::advancedReverb, slotShownBy<AdvancedReverbEditorOverlay>,
+          overlayOf<AdvancedReverbEditorOverlay> },
+        { kUtility, (int) UtilKind::bitcrusher, slotShownBy<BitcrusherEditorOverlay>, overlayOf<BitcrusherEditorOverlay> },
+        { kDynamics, (int) DynKind::advancedCompressor, slotShownBy<CompressorEditorOverlay>,
+          overlayOf<CompressorEditorOverlay> },
     };
 
+    ASSERT_TRUE (canvas.onOpenFullEditor);
     int slot = 3;
-    for (auto& c : cases)
+    for (const auto& c : cases)
     {
-        ASSERT_TRUE (c.callback);
-        c.callback (slot);
-        EXPECT_EQ (c.openSlot(), slot);
-        EXPECT_TRUE (c.overlay.isVisible()) << slot;
+        setModule (slot, c.kind, c.sub);
+        canvas.onOpenFullEditor (slot);
+        EXPECT_EQ (c.openSlot (overlays), slot);
+        EXPECT_TRUE (c.overlay (overlays).isVisible()) << slot;
         ++slot;
     }
 
     // The dual filter question follows the overlay's slot.
     EXPECT_TRUE (canvas.isDualFilterEditorOpenFor (8));
     EXPECT_FALSE (canvas.isDualFilterEditorOpenFor (3));
-    e.getDualFilterEditor().closeOverlay();
+    overlays.get<DualFilterEditorOverlay>().closeOverlay();
     for (int s = 0; s < 64; ++s)
         EXPECT_FALSE (canvas.isDualFilterEditorOpenFor (s));
 
     e.getScopePanel().onOpenSpectrumEditor();
-    EXPECT_TRUE (e.getSpectrumEditor().isOpen());
+    EXPECT_TRUE (overlays.get<SpectrumEditorOverlay>().isOpen());
 
     e.getModulationPanel().onEditLfoShape (1);
-    EXPECT_EQ (e.getCurveEditor().getCurveKind(), 1);
-    EXPECT_EQ (e.getCurveEditor().getTargetIndex(), 1);
+    auto& curveEditor = overlays.get<CurveDrawOverlay>();
+    EXPECT_EQ (curveEditor.getCurveKind(), 1);
+    EXPECT_EQ (curveEditor.getTargetIndex(), 1);
 
-    e.getSampleEditor().onEditEnvelope (5, 0);
-    EXPECT_EQ (e.getCurveEditor().getCurveKind(), 4);
-    EXPECT_EQ (e.getCurveEditor().getTargetIndex(), 5);
-    e.getSampleEditor().onEditEnvelope (6, 1);
-    EXPECT_EQ (e.getCurveEditor().getCurveKind(), 5);
-    EXPECT_EQ (e.getCurveEditor().getTargetIndex(), 6);
+    overlays.get<SampleEditorOverlay>().onEditEnvelope (5, 0);
+    EXPECT_EQ (curveEditor.getCurveKind(), 4);
+    EXPECT_EQ (curveEditor.getTargetIndex(), 5);
+    overlays.get<SampleEditorOverlay>().onEditEnvelope (6, 1);
+    EXPECT_EQ (curveEditor.getCurveKind(), 5);
+    EXPECT_EQ (curveEditor.getTargetIndex(), 6);
 }
 
 TEST_F (PluginEditorTest, CurveEditorKindFollowsTheModule)
 {
     auto& e = open();
+    auto& curveEditor = e.getOverlayHost().get<CurveDrawOverlay>();
     struct Case
     {
-        int kind, utilKind, curveKind;
+        int kind, sub, curveKind; // -1: no curve editor opens
     };
     const Case cases[] = {
-        { kDistortion, 0, 0 }, { kUtility, 16, 2 }, { kUtility, 23, 3 }, { kUtility, 24, 6 }, { kUtility, 5, 0 },
+        { kDistortion, (int) DistCurve::waveshape, 0 }, { kUtility, 16, 2 }, { kUtility, 23, 3 }, { kUtility, 24, 6 },
+        { kUtility, 5, -1 },
     };
 
     for (const auto& c : cases)
     {
-        setKind (12, c.kind, c.utilKind);
-        e.getCanvas().onOpenCurveEditor (12);
-        EXPECT_EQ (e.getCurveEditor().getCurveKind(), c.curveKind) << c.kind << "/" << c.utilKind;
-        EXPECT_EQ (e.getCurveEditor().getTargetIndex(), 12);
+        curveEditor.closeOverlay();
+        setModule (12, c.kind, c.sub);
+        e.getCanvas().onOpenFullEditor (12);
+        EXPECT_EQ (curveEditor.getCurveKind(), c.curveKind) << c.kind << "/" << c.sub;
+        if (c.curveKind >= 0)
+        {
+            EXPECT_EQ (curveEditor.getTargetIndex(), 12) << c.kind << "/" << c.sub;
+        }
     }
 }
 
@@ -647,9 +698,10 @@ TEST_F (PluginEditorTest, PresetControlsBrowserAndGroupTabsAreWired)
 
     // Browse opens the browser; a load there shows in the top bar.
     e.getBrowseButton().onClick();
-    EXPECT_TRUE (e.getPresetBrowser().isVisible());
+    auto& browser = e.getOverlayHost().get<PresetBrowserOverlay>();
+    EXPECT_TRUE (browser.isVisible());
     ASSERT_TRUE (presets.loadPreset ("User/Lead"));
-    e.getPresetBrowser().onPresetLoaded();
+    browser.onPresetLoaded();
     EXPECT_EQ (e.getPresetBox().getText(), "User/Lead");
     EXPECT_EQ (e.getFavouriteButton().getButtonText(), juce::String::fromUTF8 ("\xe2\x98\x86"));
 

@@ -1,5 +1,16 @@
 #include "editor/PluginEditor.h"
+#include "overlays/AdvancedReverbEditorOverlay.h"
+#include "overlays/AutoFilterEditorOverlay.h"
+#include "overlays/BitcrusherEditorOverlay.h"
+#include "overlays/ClipperEditorOverlay.h"
+#include "overlays/CompressorEditorOverlay.h"
+#include "overlays/CurveDrawOverlay.h"
 #include "overlays/CurveNodeModel.h"
+#include "overlays/DualFilterEditorOverlay.h"
+#include "overlays/EqEditorOverlay.h"
+#include "overlays/PhatFilterEditorOverlay.h"
+#include "overlays/SampleEditorOverlay.h"
+#include "overlays/SpectrumEditorOverlay.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
@@ -132,16 +143,16 @@ TEST_P (EditorTextFitTest, KnobEditorsFitEveryTextAtTheEndsOfEveryControl)
     };
 
     const Case cases[] = {
-        { "auto filter", kUtility, "utilKind", (int) UtilKind::autoFilter, [&] () -> ModuleEditorOverlay& { return e.getAutoFilterEditor(); } },
-        { "compressor", kDynamics, "dynKind", (int) DynKind::advancedCompressor, [&] () -> ModuleEditorOverlay& { return e.getCompressorEditor(); } },
-        { "compressor OTT", kDynamics, "dynKind", (int) DynKind::advancedCompressor, [&] () -> ModuleEditorOverlay& { return e.getCompressorEditor(); }, "dynAdvMode" },
-        { "bitcrusher", kUtility, "utilKind", (int) UtilKind::bitcrusher, [&] () -> ModuleEditorOverlay& { return e.getBitcrusherEditor(); } },
-        { "clipper", kUtility, "utilKind", (int) UtilKind::clipDistortion, [&] () -> ModuleEditorOverlay& { return e.getClipperEditor(); } },
-        { "advanced reverb", kUtility, "utilKind", (int) UtilKind::advancedReverb, [&] () -> ModuleEditorOverlay& { return e.getAdvancedReverbEditor(); } },
-        { "dual filter", kUtility, "utilKind", (int) UtilKind::dualFilter, [&] () -> ModuleEditorOverlay& { return e.getDualFilterEditor(); } },
-        { "PhatFilter", kUtility, "utilKind", (int) UtilKind::phatFilter, [&] () -> ModuleEditorOverlay& { return e.getPhatFilterEditor(); } },
-        { "EQ", kEq, "eqMode", 0, [&] () -> ModuleEditorOverlay& { return e.getEqEditor(); } },
-        { "Easy EQ", kEq, "eqMode", 1, [&] () -> ModuleEditorOverlay& { return e.getEqEditor(); } },
+        { "auto filter", kUtility, "utilKind", (int) UtilKind::autoFilter, [&] () -> ModuleEditorOverlay& { return e.getOverlayHost().get<AutoFilterEditorOverlay>(); } },
+        { "compressor", kDynamics, "dynKind", (int) DynKind::advancedCompressor, [&] () -> ModuleEditorOverlay& { return e.getOverlayHost().get<CompressorEditorOverlay>(); } },
+        { "compressor OTT", kDynamics, "dynKind", (int) DynKind::advancedCompressor, [&] () -> ModuleEditorOverlay& { return e.getOverlayHost().get<CompressorEditorOverlay>(); }, "dynAdvMode" },
+        { "bitcrusher", kUtility, "utilKind", (int) UtilKind::bitcrusher, [&] () -> ModuleEditorOverlay& { return e.getOverlayHost().get<BitcrusherEditorOverlay>(); } },
+        { "clipper", kUtility, "utilKind", (int) UtilKind::clipDistortion, [&] () -> ModuleEditorOverlay& { return e.getOverlayHost().get<ClipperEditorOverlay>(); } },
+        { "advanced reverb", kUtility, "utilKind", (int) UtilKind::advancedReverb, [&] () -> ModuleEditorOverlay& { return e.getOverlayHost().get<AdvancedReverbEditorOverlay>(); } },
+        { "dual filter", kUtility, "utilKind", (int) UtilKind::dualFilter, [&] () -> ModuleEditorOverlay& { return e.getOverlayHost().get<DualFilterEditorOverlay>(); } },
+        { "PhatFilter", kUtility, "utilKind", (int) UtilKind::phatFilter, [&] () -> ModuleEditorOverlay& { return e.getOverlayHost().get<PhatFilterEditorOverlay>(); } },
+        { "EQ", kEq, "eqMode", 0, [&] () -> ModuleEditorOverlay& { return e.getOverlayHost().get<EqEditorOverlay>(); } },
+        { "Easy EQ", kEq, "eqMode", 1, [&] () -> ModuleEditorOverlay& { return e.getOverlayHost().get<EqEditorOverlay>(); } },
     };
 
     for (const auto& c : cases)
@@ -163,17 +174,17 @@ TEST_P (EditorTextFitTest, SampleCurveAndSpectrumEditorsFitTheirTexts)
     auto& e = open();
 
     setModule (kUtility, "utilKind", (int) UtilKind::sample);
-    auto& sample = e.getSampleEditor();
+    auto& sample = e.getOverlayHost().get<SampleEditorOverlay>();
     sample.attachToSlot (slot);
     expectLinesFit (paint (sample), sample.layout().panel, "sample editor");
     sample.closeOverlay();
 
     setModule (kDistortion, "distCurve", (int) DistCurve::waveshape);
-    auto& curve = e.getCurveEditor();
+    auto& curve = e.getOverlayHost().get<CurveDrawOverlay>();
     curve.open ((int) CurveKind::distortion, slot);
     expectLinesFit (paint (curve), curve.layout().panel, "curve editor");
 
-    auto& spectrum = e.getSpectrumEditor();
+    auto& spectrum = e.getOverlayHost().get<SpectrumEditorOverlay>();
     spectrum.open();
     expectLinesFit (paint (spectrum), spectrum.panelBounds(), "spectrum editor");
 }
