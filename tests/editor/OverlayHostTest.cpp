@@ -1,7 +1,6 @@
 #include "editor/OverlayHost.h"
 
 #include "canvas/ModuleFeatures.h"
-#include "editor/TemporaryPresetLibrary.h"
 #include "overlays/AdvancedReverbEditorOverlay.h"
 #include "overlays/AutoFilterEditorOverlay.h"
 #include "overlays/BitcrusherEditorOverlay.h"
@@ -18,6 +17,7 @@
 #include "parameters/ParameterLayout.h"
 #include "processor/PresetManager.h"
 #include "support/GuiFixture.h"
+#include "support/TemporaryPresetLibrary.h"
 
 #include <set>
 #include <typeindex>
