@@ -5,6 +5,7 @@
 
 #include "BenchSupport.h"
 
+#include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
@@ -56,6 +57,19 @@ inline bool engineReadsSettings (ThudvaneAudioProcessor& processor, int slot, co
         }
     }
     return true;
+}
+
+// The slot back to its defaults, then a utility of the given sub-kind with the case's settings over
+// them; whether the engine reads every one of them back (see engineReadsSettings).
+inline bool setUtilitySlot (ThudvaneAudioProcessor& processor, int slot, Thudvane::UtilKind kind,
+                            const std::vector<SlotSetting>& caseSettings, const char* caseName)
+{
+    setSlotDefaults (processor, slot);
+    std::vector<SlotSetting> settings { { "kind", (float) Thudvane::ModuleKind::utility }, { "utilKind", (float) kind } };
+    settings.insert (settings.end(), caseSettings.begin(), caseSettings.end());
+    for (const auto& [name, value] : settings)
+        setSlotParameter (processor, slot, name, value);
+    return engineReadsSettings (processor, slot, settings, caseName);
 }
 
 // Seconds per stereo sample of the engine's block loop entry (processSamples, the path the plug-in

@@ -72,13 +72,7 @@ const Bench::Registration reverbPitchModules ("reverb, sample, pitch and generat
 
     for (const auto& c : cases)
     {
-        Bench::setSlotDefaults (*processor, 0);
-        std::vector<Bench::SlotSetting> settings { { "kind", (float) Thudvane::ModuleKind::utility },
-                                                   { "utilKind", (float) c.kind } };
-        settings.insert (settings.end(), c.settings.begin(), c.settings.end());
-        for (const auto& [name, value] : settings)
-            Bench::setSlotParameter (*processor, 0, name, value);
-        bool ran = Bench::engineReadsSettings (*processor, 0, settings, c.name);
+        bool ran = Bench::setUtilitySlot (*processor, 0, c.kind, c.settings, c.name);
 
         engine.prepare (Bench::kSampleRate);
         engine.takeCableSnapshot (cables);
