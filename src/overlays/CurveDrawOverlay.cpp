@@ -66,7 +66,7 @@ bool CurveDrawOverlay::showsLiveSignal() const noexcept
 
 CurveDrawLayout CurveDrawOverlay::layout() const
 {
-    return curveDrawLayout (getWidth(), getHeight(), panelDrag.getOffset());
+    return curveDrawLayout (getWidth(), getHeight(), frameMouse.getOffset());
 }
 
 juce::String CurveDrawOverlay::titleText() const
@@ -151,7 +151,7 @@ void CurveDrawOverlay::closeOverlay()
     curveKind = -1;
     freehandActive = false;
     dragNode = dragBend = -1;
-    panelDrag.reset();
+    frameMouse.reset();
     kindWatch.detach();
 
     // A closed editor keeps no images or paths.
@@ -339,17 +339,8 @@ void CurveDrawOverlay::mouseDown (const juce::MouseEvent& e)
     const auto p = e.getEventRelativeTo (this).getPosition();
     const auto l = layout();
 
-    if (l.close.contains (p))
-    {
-        closeOverlay();
+    if (frameMouse.press (p, l.close, l.titleStrip))
         return;
-    }
-
-    if (l.titleStrip.contains (p))
-    {
-        panelDrag.begin (p);
-        return;
-    }
 
     if (l.reset.contains (p))
         return resetCurve();
@@ -378,7 +369,7 @@ void CurveDrawOverlay::mouseDown (const juce::MouseEvent& e)
 void CurveDrawOverlay::mouseDrag (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).getPosition();
-    if (panelDrag.moveTo (p))
+    if (frameMouse.drag (p))
     {
         repaint();
         return;
@@ -415,7 +406,7 @@ void CurveDrawOverlay::mouseDrag (const juce::MouseEvent& e)
 
 void CurveDrawOverlay::mouseUp (const juce::MouseEvent&)
 {
-    if (panelDrag.end())
+    if (frameMouse.release())
         return;
 
     const bool handleWasDragged = dragNode >= 0 || dragBend >= 0;

@@ -206,8 +206,7 @@ void ModuleEditorOverlay::closeOverlay()
     rowsReleased();
 
     kindValue = utilKindValue = dynKindValue = nullptr;
-    dragOffset = {};
-    dragging = false;
+    frameMouse.reset();
     hoveredDropKnob = nullptr;
     hoveredDropRow = -1;
 
@@ -223,7 +222,7 @@ void ModuleEditorOverlay::closeOverlay()
 //==============================================================================
 juce::Rectangle<int> ModuleEditorOverlay::panelBounds() const
 {
-    return overlayPanelBounds (getWidth(), getHeight(), dragOffset, frame);
+    return overlayPanelBounds (getWidth(), getHeight(), frameMouse.getOffset(), frame);
 }
 
 juce::Rectangle<int> ModuleEditorOverlay::closeBoxBounds() const
@@ -552,11 +551,8 @@ void ModuleEditorOverlay::mouseDown (const juce::MouseEvent& e)
         return;
 
     const auto p = e.getEventRelativeTo (this).getPosition();
-    if (closeBoxBounds().contains (p))
-    {
-        closeOverlay();
+    if (frameMouse.pressOnCloseBox (p, closeBoxBounds()))
         return;
-    }
 
     if (e.eventComponent != this)
     {
@@ -580,13 +576,8 @@ void ModuleEditorOverlay::mouseDown (const juce::MouseEvent& e)
         }
     }
 
-    if (titleBarBounds().contains (p))
-    {
-        dragging = true;
-        dragStartMouse = p;
-        dragStartOffset = dragOffset;
+    if (frameMouse.pressOnTitleBar (p, titleBarBounds()))
         return;
-    }
 
     if (! panelBounds().contains (p))
         closeOverlay();
@@ -594,17 +585,16 @@ void ModuleEditorOverlay::mouseDown (const juce::MouseEvent& e)
 
 void ModuleEditorOverlay::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (! frameMouse.drag (e.getEventRelativeTo (this).getPosition()))
         return;
 
-    dragOffset = dragStartOffset + (e.getEventRelativeTo (this).getPosition() - dragStartMouse);
     resized(); // moves the panel's body without redrawing it
     repaint();
 }
 
 void ModuleEditorOverlay::mouseUp (const juce::MouseEvent&)
 {
-    dragging = false;
+    frameMouse.release();
 }
 
 void ModuleEditorOverlay::routeKnobPress (int row, int numberOfClicks)

@@ -79,7 +79,7 @@ void SampleEditorOverlay::closeOverlay()
     stopTimer();
     slot = -1;
     dragMode = SampleDragMode::none;
-    panelDrag.reset();
+    frameMouse.reset();
     params.fill (nullptr);
     kindWatch.detach();
 
@@ -93,7 +93,7 @@ void SampleEditorOverlay::closeOverlay()
 
 SampleEditorLayout SampleEditorOverlay::layout() const
 {
-    return sampleEditorLayout (getWidth(), getHeight(), panelDrag.getOffset());
+    return sampleEditorLayout (getWidth(), getHeight(), frameMouse.getOffset());
 }
 
 //==============================================================================
@@ -267,17 +267,8 @@ void SampleEditorOverlay::mouseDown (const juce::MouseEvent& e)
     const auto p = e.getEventRelativeTo (this).getPosition();
     const auto l = layout();
 
-    if (l.close.contains (p))
-    {
-        closeOverlay();
+    if (frameMouse.press (p, l.close, l.titleBar))
         return;
-    }
-
-    if (l.titleBar.contains (p))
-    {
-        panelDrag.begin (p);
-        return;
-    }
 
     for (int i = 0; i < kNumSampleTools; ++i)
     {
@@ -326,7 +317,7 @@ void SampleEditorOverlay::mouseDown (const juce::MouseEvent& e)
 void SampleEditorOverlay::mouseDrag (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).getPosition();
-    if (panelDrag.moveTo (p))
+    if (frameMouse.drag (p))
     {
         repaint();
         return;
@@ -387,7 +378,7 @@ void SampleEditorOverlay::mouseDrag (const juce::MouseEvent& e)
 
 void SampleEditorOverlay::mouseUp (const juce::MouseEvent&)
 {
-    if (! panelDrag.end())
+    if (! frameMouse.release())
         dragMode = SampleDragMode::none;
 }
 
