@@ -1,6 +1,7 @@
 #include "overlays/CurveDrawOverlay.h"
 
 #include "overlays/CurveWaveform.h"
+#include "overlays/OverlayFramePainting.h"
 #include "processor/PluginProcessor.h"
 #include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
@@ -665,12 +666,7 @@ void CurveDrawOverlay::paintPanelBody (juce::Graphics& g, const CurveDrawLayout&
     paintButton (g, l.snapY, snapButtonText ('Y', snapDivisionsY), snapDivisionsY > 0);
     paintButton (g, l.snap, "Snap", snapEnabled);
 
-    const auto box = l.close.toFloat();
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    g.fillRoundedRectangle (box, 5.0f);
-    g.setColour (ThudvaneTheme::textPrimary);
-    g.drawLine (box.getX() + 6.0f, box.getY() + 6.0f, box.getX() + 18.0f, box.getY() + 18.0f, 1.6f);
-    g.drawLine (box.getX() + 18.0f, box.getY() + 6.0f, box.getX() + 6.0f, box.getY() + 18.0f, 1.6f);
+    drawOverlayCloseBox (g, l.close, curveDrawFrameSpec());
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (10.0f, juce::Font::plain));

@@ -19,6 +19,7 @@ namespace
 // The panel's corner radius; the strips this wide at its left and right hold the corners and
 // nothing but the panel's fill and outline.
 constexpr int panelCorner = 10;
+constexpr float panelOutlineThickness = 1.4f; // centred on the panel's edge
 
 int roundedChoice (const std::atomic<float>* value)
 {
@@ -423,7 +424,7 @@ void ModuleEditorOverlay::paint (juce::Graphics& g)
     g.excludeClipRegion (rightStrip.getBounds());
     g.fillAll (juce::Colours::black.withAlpha (0.65f));
 
-    const float halfLine = 0.7f;
+    const float halfLine = panelOutlineThickness * 0.5f;
     const auto panel = panelBounds();
     g.setColour (frame.outlineColour.withAlpha (0.8f));
     g.fillRect (juce::Rectangle<float> ((float) body.getX(), (float) panel.getY() - halfLine, (float) body.getWidth(), halfLine));
@@ -449,7 +450,7 @@ void ModuleEditorOverlay::paintPanelShape (juce::Graphics& g, juce::Rectangle<in
     g.setColour (ThudvaneTheme::background.brighter (0.04f));
     g.fillRoundedRectangle (panelArea, (float) panelCorner);
     g.setColour (frame.outlineColour.withAlpha (0.8f));
-    g.drawRoundedRectangle (panelArea, (float) panelCorner, 1.4f);
+    g.drawRoundedRectangle (panelArea, (float) panelCorner, panelOutlineThickness);
 }
 
 void ModuleEditorOverlay::paintPanelBody (juce::Graphics& g)
@@ -464,7 +465,7 @@ void ModuleEditorOverlay::paintPanelBody (juce::Graphics& g)
     const auto panel = panelBounds();
     const TextFitting::ContainerScope texts (panel);
     g.setColour (frame.outlineColour.withAlpha (0.8f));
-    g.drawRoundedRectangle (panel.toFloat(), (float) panelCorner, 1.4f);
+    g.drawRoundedRectangle (panel.toFloat(), (float) panelCorner, panelOutlineThickness);
     paintPanelBackdrop (g, panel);
     paintFrame (g, panel);
 

@@ -553,7 +553,7 @@ void SampleEditorOverlay::paintPanelBody (juce::Graphics& g, const SampleEditorL
     g.drawRoundedRectangle (l.panel.toFloat(), (float) kPanelCorner, 1.4f);
 
     g.setColour (ThudvaneTheme::textPrimary);
-    g.setFont (juce::Font (15.0f, juce::Font::bold));
+    g.setFont (juce::Font (sampleEditorFrameSpec().titleFontHeight, juce::Font::bold));
     TextFitting::drawLine (g, look.title, l.title, juce::Justification::centredLeft);
 
     if (look.missing.isNotEmpty())
@@ -563,12 +563,7 @@ void SampleEditorOverlay::paintPanelBody (juce::Graphics& g, const SampleEditorL
         TextFitting::drawLine (g, look.missing, l.missingLine, juce::Justification::centredLeft);
     }
 
-    const auto box = l.close.toFloat();
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    g.fillRoundedRectangle (box, 5.0f);
-    g.setColour (ThudvaneTheme::textPrimary);
-    g.drawLine (box.getX() + 6.0f, box.getY() + 6.0f, box.getX() + 18.0f, box.getY() + 18.0f, 1.6f);
-    g.drawLine (box.getX() + 18.0f, box.getY() + 6.0f, box.getX() + 6.0f, box.getY() + 18.0f, 1.6f);
+    drawOverlayCloseBox (g, l.close, sampleEditorFrameSpec());
 
     for (int i = 0; i < kNumSampleTools; ++i)
         paintToolButton (g, l.tools[(size_t) i], toolCaption (i), isToolLit (i));
