@@ -476,7 +476,7 @@ void CurveDrawOverlay::timerCallback()
 
 bool CurveDrawOverlay::updateLiveSignal (juce::Rectangle<int> graph)
 {
-    auto& slot = processor.engine.slots[targetIndex];
+    const auto& display = processor.display();
     const bool volumeShaper = curveKind == (int) CurveKind::volumeShaper;
     const float centreY = (float) curveGraphCentreY (graph);
     bool changed = graph != liveSignalGraph;
@@ -505,13 +505,14 @@ bool CurveDrawOverlay::updateLiveSignal (juce::Rectangle<int> graph)
     if (volumeShaper)
     {
         // One period of the shaper's input and output, indexed by position within it.
-        update (liveInput, slot.simple.volShaperInputRings[0], slot.simple.volShaperInputRings[1], false, kInputThickness);
-        update (liveOutput, slot.simple.volShaperOutputRings[0], slot.simple.volShaperOutputRings[1], false,
-                kOutputThickness);
+        update (liveInput, display.volumeShaperInputRing (targetIndex, 0), display.volumeShaperInputRing (targetIndex, 1), false,
+                kInputThickness);
+        update (liveOutput, display.volumeShaperOutputRing (targetIndex, 0), display.volumeShaperOutputRing (targetIndex, 1),
+                false, kOutputThickness);
     }
-    else if (slot.distortion.scopeRings != nullptr)
+    else if (const auto* rings = display.distortionInputRings (targetIndex); rings != nullptr)
     {
-        update (liveInput, slot.distortion.scopeRings[0], slot.distortion.scopeRings[1], true, kInputThickness);
+        update (liveInput, rings[0], rings[1], true, kInputThickness);
     }
 
     return counted (changed);

@@ -96,7 +96,8 @@ bool EqGraphView::tickAnalyser()
         return false;
 
     const double rate = sampleRate();
-    auto& rings = processor.engine.slots[values.getSlot()].eq.eqAnalyserRings;
+    const auto& display = processor.display();
+    const int slot = values.getSlot();
     bool changed = false;
 
     // A trace that is not shown keeps its levels until it is shown again.
@@ -105,7 +106,7 @@ bool EqGraphView::tickAnalyser()
         if (! traceShown (trace))
             continue;
 
-        const bool moved = analyser.advance (trace, rings[trace][0], rings[trace][1]);
+        const bool moved = analyser.advance (trace, display.eqAnalyserRing (slot, trace, 0), display.eqAnalyserRing (slot, trace, 1));
         changed = traceShapes[(size_t) trace].update (graph, rate, analyser.levelsDb (trace), moved) || changed;
     }
     return changed;

@@ -409,13 +409,13 @@ bool SampleEditorOverlay::keyPressed (const juce::KeyPress& key)
 std::optional<double> SampleEditorOverlay::playheadPosition (int frames) const
 {
     const float s = param (start), e = param (end);
-    const auto& player = processor.engine.slots[slot].samplePlayer;
+    const auto& display = processor.display();
     const bool loop = (int) param (mode) == 0;
-    if (! loop && ! player.playing.load (std::memory_order_relaxed))
+    if (! loop && ! display.samplePlaying (slot))
         return std::nullopt;
 
-    return samplePlayheadPosition (player.position.load (std::memory_order_relaxed), std::min (s, e), std::max (s, e),
-                                   frames, param (reverse) > 0.5f);
+    return samplePlayheadPosition (display.samplePosition (slot), std::min (s, e), std::max (s, e), frames,
+                                   param (reverse) > 0.5f);
 }
 
 SampleEditorOverlay::PanelLook SampleEditorOverlay::panelLook (const SampleEntry& entry) const
