@@ -58,7 +58,7 @@ ModulationMatrixSection::ModulationMatrixSection (Thudvane::ModulationControls& 
     resized();
 
     // Notes played before the panel opened do not light the lamp.
-    lastNoteCounter = controls.processor.engine.noteOnCounter.load (std::memory_order_relaxed);
+    lastNoteCounter = controls.noteOnCount();
 
     updateVisibleRows();
     refresh();
@@ -135,7 +135,7 @@ void ModulationMatrixSection::setModuleLabels (const juce::StringArray& labels)
 
 void ModulationMatrixSection::refresh()
 {
-    const int counter = controls.processor.engine.noteOnCounter.load (std::memory_order_relaxed);
+    const int counter = controls.noteOnCount();
     const bool newNote = counter != lastNoteCounter;
     lastNoteCounter = counter;
 
@@ -299,7 +299,7 @@ juce::RangedAudioParameter* ModulationMatrixSection::resolveRowTarget (int row, 
     if (destinationRow != nullptr)
         *destinationRow = r;
 
-    return controls.processor.engine.slotParameters[destModule - 1].destinations[r];
+    return controls.slotDestination (destModule - 1, r);
 }
 
 juce::String ModulationMatrixSection::rangeText (int row) const
