@@ -147,6 +147,7 @@ juce::String trimmedModulationValue (double value);
 //==============================================================================
 // A section of the modulation panel: a child placed over its section of the panel. The layout is
 // written in panel coordinates, so a section paints in them and converts mouse positions to them.
+// A section that starts a source press on mouseDown has it dragged and released here.
 class ModulationSection : public juce::Component
 {
 public:
@@ -154,6 +155,18 @@ public:
         : controls (controlsToUse), section (sectionInPanel)
     {
         setBounds (section);
+    }
+
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        if (e.eventComponent == this)
+            sourcePress.dragTo (panelPosition (e), *this, controls.startSourceDrag);
+    }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (e.eventComponent == this)
+            sourcePress.release();
     }
 
 protected:
@@ -185,5 +198,6 @@ protected:
 
     ModulationControls& controls;
     const juce::Rectangle<int> section;
+    SourcePress sourcePress;
 };
 } // namespace Thudvane

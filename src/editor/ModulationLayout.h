@@ -6,7 +6,8 @@
 
 // Where everything of the modulation panel sits, in panel coordinates (the panel never scales
 // its own drawing), and the matrix columns in the coordinates of the scrolled matrix content.
-// Painting and hit-testing share these.
+// Painting and hit-testing share these; each section of the panel sits at its section rectangle
+// and converts to and from panel coordinates at its edge.
 namespace Thudvane::ModulationLayout
 {
 using Rect = juce::Rectangle<int>;

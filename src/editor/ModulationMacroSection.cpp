@@ -106,15 +106,3 @@ void ModulationMacroSection::mouseDown (const juce::MouseEvent& e)
         }
     }
 }
-
-void ModulationMacroSection::mouseDrag (const juce::MouseEvent& e)
-{
-    if (e.eventComponent == this)
-        sourcePress.dragTo (panelPosition (e), *this, controls.startSourceDrag);
-}
-
-void ModulationMacroSection::mouseUp (const juce::MouseEvent& e)
-{
-    if (e.eventComponent == this)
-        sourcePress.release();
-}

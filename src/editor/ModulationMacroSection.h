@@ -25,11 +25,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
 
 private:
     std::vector<std::unique_ptr<Thudvane::ModulationKnob>> knobs;
-    Thudvane::SourcePress sourcePress;
     std::array<float, 6> painted {};
 };

@@ -221,18 +221,6 @@ void ModulationModulatorSection::mouseDown (const juce::MouseEvent& e)
         onEditLfoShape (selectedTab - kFirstLfoTab);
 }
 
-void ModulationModulatorSection::mouseDrag (const juce::MouseEvent& e)
-{
-    if (e.eventComponent == this)
-        sourcePress.dragTo (panelPosition (e), *this, controls.startSourceDrag);
-}
-
-void ModulationModulatorSection::mouseUp (const juce::MouseEvent& e)
-{
-    if (e.eventComponent == this)
-        sourcePress.release();
-}
-
 //==============================================================================
 void ModulationModulatorSection::paint (juce::Graphics& g)
 {

@@ -31,8 +31,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
 
 private:
     using Knob = Thudvane::ModulationKnob;
@@ -64,7 +62,6 @@ private:
     std::array<Envelope, 2> envelopes;
     std::array<Lfo, 2> lfos;
     int selectedTab = 0;
-    Thudvane::SourcePress sourcePress;
 
     // The values last painted, to repaint only when one changed.
     std::vector<float> painted;

@@ -123,11 +123,6 @@ void ModulationPadSection::mouseDrag (const juce::MouseEvent& e)
     }
 }
 
-void ModulationPadSection::mouseUp (const juce::MouseEvent&)
-{
-    sourcePress.release();
-}
-
 void ModulationPadSection::setPadFromMouse (juce::Point<float> panelPoint)
 {
     const auto values = Plots::padValuesAt (panelPoint);

@@ -25,7 +25,6 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
 
 private:
     juce::String axisLabel (int axis) const;
@@ -38,5 +37,4 @@ private:
     int valueDragAxis = -1;
     float valueDragStart = 0.0f;
     juce::Point<int> valueDragOrigin;
-    Thudvane::SourcePress sourcePress;
 };

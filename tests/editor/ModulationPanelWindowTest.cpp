@@ -14,20 +14,15 @@ using namespace Thudvane::Testing;
 
 namespace
 {
-class ModulationPanelWindowTest : public ::testing::Test
+// The view tests' fixture, on the real clock a real window runs on.
+class ModulationPanelWindowTest : public GuiTest
 {
 protected:
-    ThudvaneAudioProcessor& processor = sharedProcessor();
-
     void SetUp() override
     {
-        resetProcessor (processor);
+        GuiTest::SetUp();
         UiClock::setSource (nullptr);
     }
-
-    void TearDown() override { resetProcessor (processor); }
-
-    float rawValue (const juce::String& id) const { return processor.apvts.getRawParameterValue (id)->load(); }
 
     // Presses at `from`, moves there in steps and releases over `to`, all in the coordinates of
     // `within`.
