@@ -863,13 +863,25 @@ TEST_F (ModulationPanelTest, IdleTicksRepaintNothingButAFadingLampAndAMovingLfo)
         EXPECT_EQ (area, ModLayout::modulatorDisplay());
 
     // A change elsewhere repaints just its own part.
-    repaints.areas.clear();
-    setParam ("mod0Mix", 30.0f);
-    tick();
-    ASSERT_FALSE (repaints.areas.empty());
-    const auto viewport = ModLayout::matrixViewport();
-    for (const auto& area : repaints.areas)
-        EXPECT_TRUE (viewport.contains (area)) << area.toString();
+    struct Change
+    {
+        const char* id;
+        float value;
+        juce::Rectangle<int> part;
+    };
+
+    for (const auto& c : { Change { "mod0Mix", 30.0f, ModLayout::matrixViewport() },
+                           Change { "padX", 40.0f, ModLayout::padSection() },
+                           Change { "macro3", 25.0f, ModLayout::macroSection() },
+                           Change { "lfo1Amount", 20.0f, ModLayout::modulatorSection() } })
+    {
+        repaints.areas.clear();
+        setParam (c.id, c.value);
+        tick();
+        ASSERT_FALSE (repaints.areas.empty()) << c.id;
+        for (const auto& area : repaints.areas)
+            EXPECT_TRUE (c.part.contains (area)) << c.id << ": " << area.toString();
+    }
 }
 
 //==============================================================================
