@@ -199,21 +199,6 @@ void ModulationControls::toggleParameter (const juce::String& id)
     writeParameter (id, rawValue (id) > 0.5f ? 0.0f : 1.0f);
 }
 
-int ModulationControls::noteOnCount() const noexcept
-{
-    return processor.engine.noteOnCounter.load (std::memory_order_relaxed);
-}
-
-const ScopeRing& ModulationControls::modulatorRing (int index) const noexcept
-{
-    return processor.engine.modulatorRings[index];
-}
-
-juce::RangedAudioParameter* ModulationControls::slotDestination (int slot, int destinationRow) const noexcept
-{
-    return processor.engine.slotParameters[slot].destinations[destinationRow];
-}
-
 juce::String ModulationControls::knobValueText (const juce::String& paramId) const
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter (paramId)))

@@ -12,7 +12,6 @@
 #include <vector>
 
 class ThudvaneAudioProcessor;
-struct ScopeRing;
 
 namespace Thudvane
 {
@@ -92,12 +91,6 @@ public:
     float rawValue (const juce::String& id) const;
     void writeParameter (const juce::String& id, float value);
     void toggleParameter (const juce::String& id);
-
-    // What the sections read of the running engine: the note-on count, a modulator's ring (0 ENV1,
-    // 1 ENV2, 2 LFO1, 3 LFO2) and the parameter a slot's destination row moves (nullptr for none).
-    int noteOnCount() const noexcept;
-    const ScopeRing& modulatorRing (int index) const noexcept;
-    juce::RangedAudioParameter* slotDestination (int slot, int destinationRow) const noexcept;
 
     // A knob's value as its pill shows it, and the caption and pill drawn for it.
     juce::String knobValueText (const juce::String& paramId) const;

@@ -58,7 +58,7 @@ ModulationMatrixSection::ModulationMatrixSection (Thudvane::ModulationControls& 
     resized();
 
     // Notes played before the panel opened do not light the lamp.
-    lastNoteCounter = controls.noteOnCount();
+    lastNoteCounter = controls.processor.display().noteOnCount();
 
     updateVisibleRows();
     refresh();
@@ -135,7 +135,7 @@ void ModulationMatrixSection::setModuleLabels (const juce::StringArray& labels)
 
 void ModulationMatrixSection::refresh()
 {
-    const int counter = controls.noteOnCount();
+    const int counter = controls.processor.display().noteOnCount();
     const bool newNote = counter != lastNoteCounter;
     lastNoteCounter = counter;
 
@@ -299,7 +299,7 @@ juce::RangedAudioParameter* ModulationMatrixSection::resolveRowTarget (int row, 
     if (destinationRow != nullptr)
         *destinationRow = r;
 
-    return controls.slotDestination (destModule - 1, r);
+    return controls.processor.display().slotDestination (destModule - 1, r);
 }
 
 juce::String ModulationMatrixSection::rangeText (int row) const

@@ -168,7 +168,7 @@ bool ModulationModulatorSection::updateLfoPlot (bool force)
     if (selectedTab < kFirstLfoTab)
         return false;
 
-    const auto& ring = controls.modulatorRing (selectedTab);
+    const auto& ring = controls.processor.display().modulatorRing (selectedTab);
     const int writeIndex = ring.getWriteIndex();
 
     // Oldest value (at the write index) on the left.
