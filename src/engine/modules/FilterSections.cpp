@@ -1,4 +1,5 @@
 #include "FilterSections.h"
+#include "ApproxMath.h"
 
 #include "parameters/ModuleTypes.h"
 
@@ -312,7 +313,7 @@ float applyDrive (const DriveDesign& drive, float y) noexcept
     const float d = drive.amount;
     if (d <= 0.0001f)
         return y;
-    return guarded ((1.0f - d) * y + d * std::tanh (drive.gain * y) / drive.tanhOfGain);
+    return guarded ((1.0f - d) * y + d * Dsp::approxTanh (drive.gain * y) / drive.tanhOfGain);
 }
 
 float peakBankTick (PeakBankState& state, const PeakBankDesign& design, float x) noexcept
@@ -356,7 +357,7 @@ float diodeLowpassTick (SvfState& state, const SvfCoefficients& c, float reso, f
     const float v = (1.0f + 3.0f * rr) * y;
 
     // Soft on the positive side, clipped at -0.85 on the negative side, like a diode ladder.
-    const float t = v >= 0.0f ? std::tanh (1.2f * v) : 0.85f * std::clamp (2.2f * v, -1.0f, 1.0f);
+    const float t = v >= 0.0f ? Dsp::approxTanh (1.2f * v) : 0.85f * std::clamp (2.2f * v, -1.0f, 1.0f);
     return 0.3f * y + 0.7f * t / std::max (1.0f, 1.0f + 3.0f * rr);
 }
 
@@ -411,7 +412,7 @@ float formantTick (FormantState& state, float x, float vowel, float reso, double
 float amTick (float& phase, float x, float rateHz, float depth, double sampleRate) noexcept
 {
     const float d = std::clamp (depth, 0.0f, 1.0f);
-    const float out = x * (d * (0.5f * std::sin (phase) + 0.5f) + (1.0f - d));
+    const float out = x * (d * (0.5f * Dsp::approxSinNear (phase) + 0.5f) + (1.0f - d));
 
     phase += std::max (rateHz, 0.01f) * kTwoPi / (float) sampleRate;
     if (phase > kTwoPi)
@@ -673,6 +674,137 @@ float standardSectionTick (FilterSectionState& section, const SectionBanks& bank
     return applyDrive (designs.drive.get (settings.drive), y);
 }
 
+namespace
+{
+// The types other than Low pass and High pass whose designs stay the same over a run: each takes
+// its design and drive once and runs the steps of standardSectionTick per sample. False for the
+// types whose per-sample steps do not reduce that way (they run sample by sample).
+template <typename Tick>
+void runWithDrive (const DriveDesign& drive, float* samples, int numSamples, Tick&& tick) noexcept
+{
+    if (drive.amount <= 0.0001f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = tick (samples[i]);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = applyDrive (drive, tick (samples[i]));
+}
+
+bool otherSectionBlock (FilterSectionState& section, const SectionBanks& banks, const StandardSectionSettings& settings,
+                        FilterDesignCache& designs, float* samples, int numSamples, double sampleRate) noexcept
+{
+    using Thudvane::FilterType;
+    const float cutoff = settings.cutoff;
+    const float reso = settings.reso;
+    const auto type = (FilterType) settings.type;
+
+    switch (type)
+    {
+        case FilterType::bandpass:
+        {
+            const float quality = filterWidthScale (settings.width) * baseQuality (reso);
+            const float widened = std::sqrt (std::clamp ((quality - 0.5f) / 19.5f, 0.0f, 1.0f));
+            const SvfCoefficients c = designs.svf.get (cutoff, widened, sampleRate);
+            SvfState state = section.svf;
+            runWithDrive (designs.drive.get (settings.drive), samples, numSamples,
+                          [&] (float x) { return svfTick (state, c, svfBandpass, x); });
+            section.svf = state;
+            return true;
+        }
+
+        case FilterType::notch:
+        {
+            const SvfCoefficients c = designs.svf.get (cutoff, reso, sampleRate);
+            SvfState state = section.svf;
+            runWithDrive (designs.drive.get (settings.drive), samples, numSamples,
+                          [&] (float x) { return svfTick (state, c, svfNotch, x); });
+            section.svf = state;
+            return true;
+        }
+
+        case FilterType::allpass:
+        case FilterType::peak:
+        {
+            const BiquadCoefficients c =
+                type == FilterType::allpass
+                    ? designs.biquad.allpass (cutoff, baseQuality (reso), sampleRate)
+                    : designs.biquad.peaking (cutoff, (reso - 0.5f) * 36.0f, filterWidthScale (settings.width) * 1.4f,
+                                              sampleRate);
+            BiquadState& record = type == FilterType::allpass ? section.allpass : section.peak;
+            BiquadState state = record;
+            runWithDrive (designs.drive.get (settings.drive), samples, numSamples,
+                          [&] (float x) { return biquadTick (state, c, x); });
+            record = state;
+            return true;
+        }
+
+        case FilterType::combPlus:
+        case FilterType::combMinus:
+        case FilterType::flangerPlus:
+        case FilterType::flangerMinus:
+        {
+            const bool comb = type == FilterType::combPlus || type == FilterType::combMinus;
+            const auto& design = designs.bank.get (settings.count, type == FilterType::combPlus || type == FilterType::flangerPlus,
+                                                   ! comb, cutoff, reso, sampleRate);
+            auto& state = comb ? *banks.comb : *banks.flanger;
+            runWithDrive (designs.drive.get (settings.drive), samples, numSamples,
+                          [&] (float x) { return peakBankTick (state, design, x); });
+            return true;
+        }
+
+        case FilterType::formant:
+        {
+            const auto& design = designs.formant.get (cachedVowel (designs, cutoff), reso, sampleRate);
+            runWithDrive (designs.drive.get (settings.drive), samples, numSamples,
+                          [&] (float x) { return formantTick (section.formant, design, x); });
+            return true;
+        }
+
+        case FilterType::diodeLowpass:
+        {
+            const float rr = unitClamp (reso);
+            const SvfCoefficients c = designs.svf.get (cutoff, rr, sampleRate);
+            SvfState state = section.svf;
+            runWithDrive (designs.drive.get (settings.drive), samples, numSamples,
+                          [&] (float x) { return diodeLowpassTick (state, c, rr, x); });
+            section.svf = state;
+            return true;
+        }
+
+        case FilterType::phaserPlus:
+        case FilterType::phaserMinus:
+        {
+            const auto& design = designs.phaser.get (settings.count, cutoff, reso, sampleRate);
+            const bool positive = type == FilterType::phaserPlus;
+            runWithDrive (designs.drive.get (settings.drive), samples, numSamples,
+                          [&] (float x) { return phaserTick (*banks.phaser, design, positive, x); });
+            return true;
+        }
+
+        case FilterType::resonatorEven:
+        case FilterType::resonatorOdd:
+        {
+            const auto& design = designs.harmonic.get (type == FilterType::resonatorOdd, cutoff, reso, sampleRate);
+            runWithDrive (designs.drive.get (settings.drive), samples, numSamples,
+                          [&] (float x) { return harmonicResonatorTick (section.harmonicResonator, design, x); });
+            return true;
+        }
+
+        case FilterType::bypass:
+        {
+            runWithDrive (designs.drive.get (settings.drive), samples, numSamples, [] (float x) { return x; });
+            return true;
+        }
+
+        default:
+            return false;
+    }
+}
+} // namespace
+
 void standardSectionBlock (FilterSectionState& section, const SectionBanks& banks, ChorusState* chorus,
                            float chorusPhaseOffset, const StandardSectionSettings& settings,
                            FilterDesignCache& designs, float* samples, int numSamples, double sampleRate) noexcept
@@ -682,9 +814,10 @@ void standardSectionBlock (FilterSectionState& section, const SectionBanks& bank
 
     if (type != FilterType::lowpass && type != FilterType::highpass)
     {
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = standardSectionTick (section, banks, chorus, chorusPhaseOffset, settings, designs, samples[i],
-                                              sampleRate);
+        if (! otherSectionBlock (section, banks, settings, designs, samples, numSamples, sampleRate))
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = standardSectionTick (section, banks, chorus, chorusPhaseOffset, settings, designs,
+                                                  samples[i], sampleRate);
         return;
     }
 
@@ -904,7 +1037,7 @@ float phatFilterTick (PhatFilterStageState& state, int type, int count, float x,
         default:
         {
             // Resonance 0 is ring modulation by a sine at the cutoff, 1 is tremolo between 0 and 1.
-            const float s = std::sin (kTwoPi * state.ringPhase);
+            const float s = Dsp::approxSinNear (kTwoPi * state.ringPhase);
             const float next = state.ringPhase + cutoff / (float) sampleRate;
             state.ringPhase = next - std::floor (next);
             y = x * ((1.0f - rc) * s + rc * 0.5f * (s + 1.0f));
