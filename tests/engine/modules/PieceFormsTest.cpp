@@ -7,6 +7,7 @@
 #include "engine/SlotContext.h"
 #include "engine/modules/DistortionBlocks.h"
 #include "engine/modules/FilterModules.h"
+#include "engine/modules/PitchModules.h"
 
 #include <bit>
 #include <limits>
@@ -57,6 +58,8 @@ std::vector<PieceCase> pieceCases()
           processStereoWidth },
         { "Mono Bass", UtilKind::monoBass, { { "utilMonoBassAmount", 100.0f } }, processMonoBassBlock, nullptr,
           processMonoBass },
+        { "Detuner", UtilKind::detuner, { { "utilDetunerVoices", 7.0f }, { "utilDetunerSpread", 40.0f } },
+          processDetunerBlock, nullptr, processDetuner },
         { "Clip Distortion", UtilKind::clipDistortion, { { "stack", 3.0f }, { "utilClipDrive", 80.0f } },
           processClipDistortionBlock, processClipDistortion },
         { "Waveshaper Smooth", UtilKind::waveshaper, { { "stack", 2.0f }, { "utilWaveshaperSymmetry", 30.0f } },
