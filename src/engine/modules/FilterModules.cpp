@@ -228,9 +228,7 @@ bool runFilterKindChains (FilterFamilyState& family, const StandardSectionSettin
         case FilterType::flangerPlus:
         case FilterType::flangerMinus:
         {
-            const bool comb = type == FilterType::combPlus || type == FilterType::combMinus;
-            const auto& design = designs.bank.get (settings.count, type == FilterType::combPlus || type == FilterType::flangerPlus,
-                                                   ! comb, settings.cutoff, settings.reso, sampleRate);
+            const auto& design = peakBankDesignFor (designs, settings, sampleRate);
             coefficients = design.bands;
             count = design.activeBands;
             break;
@@ -262,9 +260,7 @@ bool runFilterKindChains (FilterFamilyState& family, const StandardSectionSettin
                 else
                 {
                     const auto banks = family.filterKindBanks (channel, stage, settings.type);
-                    records[channel] = &(type == FilterType::combPlus || type == FilterType::combMinus ? banks.comb
-                                                                                                        : banks.flanger)
-                                            ->bands[b];
+                    records[channel] = &(isCombType (settings.type) ? banks.comb : banks.flanger)->bands[b];
                 }
             }
             chain[b] = { coefficients + b, records[0], records[1] };

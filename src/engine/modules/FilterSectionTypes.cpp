@@ -150,6 +150,15 @@ float standardSectionTick (FilterSectionState& section, const SectionBanks& bank
     return applyDrive (designs.drive.get (settings.drive), y);
 }
 
+const PeakBankDesign& peakBankDesignFor (FilterDesignCache& designs, const StandardSectionSettings& settings,
+                                         double sampleRate) noexcept
+{
+    using Thudvane::FilterType;
+    const auto type = (FilterType) settings.type;
+    return designs.bank.get (settings.count, type == FilterType::combPlus || type == FilterType::flangerPlus,
+                             ! isCombType (settings.type), settings.cutoff, settings.reso, sampleRate);
+}
+
 namespace
 {
 // The types other than Low pass and High pass whose designs stay the same over a run: each takes
@@ -222,10 +231,8 @@ bool otherSectionBlock (FilterSectionState& section, const SectionBanks& banks, 
         case FilterType::flangerPlus:
         case FilterType::flangerMinus:
         {
-            const bool comb = type == FilterType::combPlus || type == FilterType::combMinus;
-            const auto& design = designs.bank.get (settings.count, type == FilterType::combPlus || type == FilterType::flangerPlus,
-                                                   ! comb, cutoff, reso, sampleRate);
-            auto& state = comb ? *banks.comb : *banks.flanger;
+            const auto& design = peakBankDesignFor (designs, settings, sampleRate);
+            auto& state = isCombType (settings.type) ? *banks.comb : *banks.flanger;
             runWithDrive (designs.drive.get (settings.drive), samples, numSamples,
                           [&] (float x) { return peakBankTick (state, design, x); });
             return true;
