@@ -578,6 +578,122 @@ void easyCompressorRun (CompressorDetector& state, float* samples, int count, fl
         outputGain.get (makeupDb + reductions[n - 1], decibelsToGain);
     }
 }
+
+// The lane forms of the gain computers' steps, each lane with the float form's operations.
+using DynLanes = Dsp::FloatLanes;
+using DynLaneBits = Dsp::IntLanes;
+
+DynLanes splatLanes (float c) noexcept { return DynLanes { c, c, c, c }; }
+
+DynLanes levelToDecibelsLanes (DynLanes level) noexcept
+{
+    return splatLanes (20.0f) * Dsp::approxLog10 (level < splatLanes (1.0e-6f) ? splatLanes (1.0e-6f) : level);
+}
+
+DynLanes finiteOrZeroLanes (DynLanes y) noexcept
+{
+    const DynLanes magnitude = (DynLanes) ((DynLaneBits) y & 0x7fffffff);
+    return magnitude <= splatLanes (std::numeric_limits<float>::max()) ? y : splatLanes (0.0f);
+}
+
+// compressorKneeGainDb on four levels: every branch is worked out, the lane's own is kept.
+DynLanes kneeGainDbLanes (DynLanes levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
+{
+    const DynLanes over = levelDb - splatLanes (thresholdDb);
+    const float r = std::max (ratio, 1.0f);
+    const DynLanes into = over + splatLanes (kneeDb * 0.5f);
+    const DynLanes inKnee =
+        splatLanes (1.0f / r - 1.0f) * into * into / splatLanes (2.0f * std::max (kneeDb, 1.0e-6f));
+    const DynLanes above = splatLanes (thresholdDb) + over / splatLanes (r) - levelDb;
+    const DynLanes magnitude = (DynLanes) ((DynLaneBits) over & 0x7fffffff);
+    const DynLanes knee = splatLanes (kneeDb) >= splatLanes (2.0f) * magnitude ? inKnee : above;
+    return splatLanes (2.0f) * over < splatLanes (-kneeDb) ? splatLanes (0.0f) : knee;
+}
+
+DynLanes loadLanes (const float* values) noexcept
+{
+    DynLanes lanes;
+    std::memcpy (&lanes, values, sizeof (lanes));
+    return lanes;
+}
+
+void storeLanes (float* values, DynLanes lanes) noexcept
+{
+    std::memcpy (values, &lanes, sizeof (lanes));
+}
+
+// advancedCompressorTick (not OTT) over a run: the detector's recursion value by value, then the
+// gain computer and the gain four values at a time; the rings take the run's input and output.
+void advancedCompressorRun (DynamicsFamilyState& dyn, int channel, const DynamicsSettings& s, float* samples,
+                            int count) noexcept
+{
+    auto& state = dyn.compressor[channel];
+    constexpr int runLength = 64;
+    float levels[runLength], reductions[runLength];
+
+    for (int start = 0; start < count; start += runLength)
+    {
+        float* x = samples + start;
+        const int n = std::min (runLength, count - start);
+        dyn.compInRings[channel].pushBlock (x, n);
+
+        float e = state.envelope;
+        for (int i = 0; i < n; ++i)
+        {
+            e = follow (e, s.rms ? x[i] * x[i] : std::abs (x[i]), s.followers);
+            levels[i] = s.rms ? std::sqrt (std::max (e, 0.0f)) : e;
+        }
+        state.envelope = e;
+
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            const DynLanes gr = kneeGainDbLanes (levelToDecibelsLanes (loadLanes (levels + i)), s.thresholdDb, s.ratio,
+                                                 s.kneeDb);
+            storeLanes (reductions + i, gr);
+            storeLanes (x + i,
+                        finiteOrZeroLanes (loadLanes (x + i) * Dsp::approxDecibelsToGain (splatLanes (s.makeupDb) + gr)));
+        }
+        for (; i < n; ++i)
+        {
+            reductions[i] = compressorKneeGainDb (levelToDecibels (levels[i]), s.thresholdDb, s.ratio, s.kneeDb);
+            x[i] = finiteOrZero (x[i] * decibelsToGain (s.makeupDb + reductions[i]));
+        }
+
+        state.gainReductionDb = reductions[n - 1];
+        dyn.compOutRings[channel].pushBlock (x, n);
+    }
+}
+
+// gateTick over a run: whether the gate is open, four samples at a time, then the gain's recursion.
+void gateRun (DisplayFloat& gain, float* samples, int count, float thresholdDb, FollowerCoefficients followers) noexcept
+{
+    constexpr int runLength = 64;
+    DynLaneBits open[runLength / 4];
+
+    for (int start = 0; start < count; start += runLength)
+    {
+        float* x = samples + start;
+        const int n = std::min (runLength, count - start);
+
+        for (int i = 0; i + 4 <= n; i += 4)
+        {
+            const DynLanes magnitude = (DynLanes) ((DynLaneBits) loadLanes (x + i) & 0x7fffffff);
+            open[i / 4] = levelToDecibelsLanes (magnitude) > splatLanes (thresholdDb);
+        }
+
+        float g = gain;
+        for (int i = 0; i < n; ++i)
+        {
+            const bool isOpen = (i & ~3) + 4 <= n ? open[i / 4][i & 3] != 0
+                                                  : levelToDecibels (std::abs (x[i])) > thresholdDb;
+            const float c = isOpen ? followers.attack : followers.release;
+            g = c * g + (1.0f - c) * (isOpen ? 1.0f : 0.0f);
+            x[i] = finiteOrZero (g * x[i]);
+        }
+        gain = g;
+    }
+}
 } // namespace
 
 void processDynamicsKindBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
@@ -597,6 +713,14 @@ void processDynamicsKindBlock (const SlotContext& context, float* const* channel
         {
             easyCompressorRun (dyn.compressor[channel], samples, numSamples, s.thresholdDb, s.quietEnvelope, s.ratio,
                                s.followers, dyn.compressorGain, s.makeupDb);
+        }
+        else if (s.kind == DynKind::advancedCompressor && ! s.ott)
+        {
+            advancedCompressorRun (dyn, channel, s, samples, numSamples);
+        }
+        else if (s.kind == DynKind::gate)
+        {
+            gateRun (dyn.gateGain[channel], samples, numSamples, s.thresholdDb, s.followers);
         }
         else
         {

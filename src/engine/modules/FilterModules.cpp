@@ -1,4 +1,5 @@
 #include "FilterModules.h"
+#include "BiquadChainLanes.h"
 
 #include "engine/SlotContext.h"
 #include "engine/SlotDsp.h"
@@ -207,12 +208,86 @@ float processFilterKindPaired (const SlotContext& context, int channel, float x)
                           context.host.sampleRate);
 }
 
+namespace
+{
+// The types whose section is a chain of biquads on one design for the piece (the combs, the
+// flangers and the harmonic resonators) run both channels of a stage at once, the drive after
+// each stage as the tick applies it. False for the other types.
+bool runFilterKindChains (FilterFamilyState& family, const StandardSectionSettings& settings, int stages,
+                          float* const* channels, int numSamples, double sampleRate) noexcept
+{
+    const auto type = (FilterType) settings.type;
+    auto& designs = family.filterKindDesigns;
+    const BiquadCoefficients* coefficients = nullptr;
+    int count = 0;
+
+    switch (type)
+    {
+        case FilterType::combPlus:
+        case FilterType::combMinus:
+        case FilterType::flangerPlus:
+        case FilterType::flangerMinus:
+        {
+            const auto& design = peakBankDesignFor (designs, settings, sampleRate);
+            coefficients = design.bands;
+            count = design.activeBands;
+            break;
+        }
+
+        case FilterType::resonatorEven:
+        case FilterType::resonatorOdd:
+            coefficients = designs.harmonic.get (type == FilterType::resonatorOdd, settings.cutoff, settings.reso,
+                                                 sampleRate).bands;
+            count = kHarmonicResonatorBands;
+            break;
+
+        default:
+            return false;
+    }
+
+    const DriveDesign drive = designs.drive.get (settings.drive);
+    BiquadSectionPair chain[kMaxFilterPartials];
+
+    for (int stage = 0; stage < stages; ++stage)
+    {
+        BiquadState* records[2];
+        for (int b = 0; b < count; ++b)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                if (type == FilterType::resonatorEven || type == FilterType::resonatorOdd)
+                    records[channel] = &family.filterKindSection (channel, stage).harmonicResonator.bands[b];
+                else
+                {
+                    const auto banks = family.filterKindBanks (channel, stage, settings.type);
+                    records[channel] = &(isCombType (settings.type) ? banks.comb : banks.flanger)->bands[b];
+                }
+            }
+            chain[b] = { coefficients + b, records[0], records[1] };
+        }
+
+        runBiquadChainPair (chain, count, channels[0], channels[1], numSamples);
+
+        if (drive.amount > 0.0001f)
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < numSamples; ++i)
+                    channels[channel][i] = applyDrive (drive, channels[channel][i]);
+    }
+
+    return true;
+}
+} // namespace
+
 void processFilterKindBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
 {
     auto& family = context.dsp.filters;
     family.filterKindPairSettings = {};
     family.filterKindPairStages = readFilterKindSettings (context, family.filterKindPairSettings);
     const auto& settings = family.filterKindPairSettings;
+
+    if (runFilterKindChains (family, settings, family.filterKindPairStages, channels, numSamples,
+                             context.host.sampleRate))
+        return;
 
     // Stage by stage over the run: every stage of every channel has its own records, and the designs
     // are caches on exact inputs, so each sample meets the same steps as in runFilterKind.

@@ -1,4 +1,6 @@
 #include "FilterSections.h"
+#include "ApproxMath.h"
+#include "FilterSectionSupport.h"
 
 #include "parameters/ModuleTypes.h"
 
@@ -7,18 +9,13 @@
 
 namespace
 {
+using namespace FilterSectionSupport;
+
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float kTwoPi = 6.28318530717958647692f;
 
 // Quality caps of the bandwidth denominator.
 constexpr float kPeakingQualityCap = 100.0f;
 constexpr float kAllpassQualityCap = 24.0f;
-
-// Clamps to 0..1 with NaN giving 0, for values that pick table entries.
-float unitClamp (float v) noexcept
-{
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-}
 
 // 2 * min(Q, cap), or 0.2 when Q is below 0.1.
 float bandwidthDenominator (float quality, float cap) noexcept
@@ -26,49 +23,8 @@ float bandwidthDenominator (float quality, float cap) noexcept
     return quality < 0.1f ? 0.2f : 2.0f * std::min (quality, cap);
 }
 
-uint32_t bitsOf (float v) noexcept { return std::bit_cast<uint32_t> (v); }
 uint32_t lowBitsOf (double v) noexcept { return (uint32_t) std::bit_cast<uint64_t> (v); }
 uint32_t highBitsOf (double v) noexcept { return (uint32_t) (std::bit_cast<uint64_t> (v) >> 32); }
-
-float pickSign (bool positive, float v) noexcept { return positive ? v : -v; }
-
-float cachedVowel (FilterDesignCache& designs, float cutoff) noexcept
-{
-    if (designs.vowelCutoff.changed ({ bitsOf (cutoff) }))
-        designs.vowel = formantVowelFromCutoff (cutoff);
-    return designs.vowel;
-}
-
-float cachedChorusRate (FilterDesignCache& designs, float cutoff) noexcept
-{
-    if (designs.chorusCutoff.changed ({ bitsOf (cutoff) }))
-        designs.chorusRate = chorusRateFromCutoff (cutoff);
-    return designs.chorusRate;
-}
-
-// Advances the sample-and-hold's random hold and returns the cutoff it gives this sample.
-float sampleHoldCutoff (SampleHoldFilterState& state, float cutoff, float rateHz, double sampleRate) noexcept
-{
-    if (state.countdown <= 0)
-    {
-        const float rate = rateHz > 0.05f ? rateHz : 0.05f;
-        const int holdLength = std::max (1, (int) std::min ((float) sampleRate / rate, 2.0e9f));
-        state.seed = state.seed * 1664525u + 1013904223u;
-        state.multiplier = (float) (state.seed >> 8) * (1.0f / 16777216.0f) * 3.75f + 0.25f;
-        state.countdown = holdLength - 1;
-    }
-    else
-    {
-        --state.countdown;
-    }
-
-    return std::clamp (cutoff * state.multiplier, 20.0f, 20000.0f);
-}
-
-float sampleHoldRateOfDrivePercent (float drivePercent) noexcept
-{
-    return drivePercent < 0.0f ? 0.2f : 0.2f + 0.198f * std::min (drivePercent, 100.0f);
-}
 } // namespace
 
 //==============================================================================
@@ -312,7 +268,7 @@ float applyDrive (const DriveDesign& drive, float y) noexcept
     const float d = drive.amount;
     if (d <= 0.0001f)
         return y;
-    return guarded ((1.0f - d) * y + d * std::tanh (drive.gain * y) / drive.tanhOfGain);
+    return guarded ((1.0f - d) * y + d * Dsp::approxTanh (drive.gain * y) / drive.tanhOfGain);
 }
 
 float peakBankTick (PeakBankState& state, const PeakBankDesign& design, float x) noexcept
@@ -356,7 +312,7 @@ float diodeLowpassTick (SvfState& state, const SvfCoefficients& c, float reso, f
     const float v = (1.0f + 3.0f * rr) * y;
 
     // Soft on the positive side, clipped at -0.85 on the negative side, like a diode ladder.
-    const float t = v >= 0.0f ? std::tanh (1.2f * v) : 0.85f * std::clamp (2.2f * v, -1.0f, 1.0f);
+    const float t = v >= 0.0f ? Dsp::approxTanh (1.2f * v) : 0.85f * std::clamp (2.2f * v, -1.0f, 1.0f);
     return 0.3f * y + 0.7f * t / std::max (1.0f, 1.0f + 3.0f * rr);
 }
 
@@ -411,7 +367,7 @@ float formantTick (FormantState& state, float x, float vowel, float reso, double
 float amTick (float& phase, float x, float rateHz, float depth, double sampleRate) noexcept
 {
     const float d = std::clamp (depth, 0.0f, 1.0f);
-    const float out = x * (d * (0.5f * std::sin (phase) + 0.5f) + (1.0f - d));
+    const float out = x * (d * (0.5f * Dsp::approxSinNear (phase) + 0.5f) + (1.0f - d));
 
     phase += std::max (rateHz, 0.01f) * kTwoPi / (float) sampleRate;
     if (phase > kTwoPi)
@@ -532,386 +488,4 @@ const FormantDesign& FormantDesignCache::get (float vowel, float reso, double sa
     if (inputs.changed ({ bitsOf (vowel), bitsOf (reso), lowBitsOf (sampleRate), highBitsOf (sampleRate) }))
         design = designFormant (vowel, reso, sampleRate);
     return design;
-}
-
-//==============================================================================
-float standardSectionTick (FilterSectionState& section, const SectionBanks& banks, ChorusState* chorus,
-                           float chorusPhaseOffset, const StandardSectionSettings& settings,
-                           FilterDesignCache& designs, float x, double sampleRate) noexcept
-{
-    using Thudvane::FilterType;
-    const float cutoff = settings.cutoff;
-    const float reso = settings.reso;
-    const auto type = (FilterType) settings.type;
-    float y = x;
-
-    switch (type)
-    {
-        case FilterType::lowpass:
-        case FilterType::highpass:
-        {
-            const bool high = type == FilterType::highpass;
-            const int mode = high ? svfHighpass : svfLowpass;
-            const auto& svf = designs.svf.get (cutoff, reso, sampleRate);
-
-            // The state-variable stage always advances, so a slope change continues without a jump.
-            const float v = svfTick (section.svf, svf, mode, x);
-
-            switch (settings.width)
-            {
-                case 0:
-                {
-                    const float low = onePoleTick (section.onePole, designs.onePole.get (cutoff, sampleRate), x);
-                    y = high ? x - low : low;
-                    break;
-                }
-                case 2:
-                {
-                    const float low = onePoleTick (section.onePole, designs.onePole.get (cutoff, sampleRate), v);
-                    y = high ? v - low : low;
-                    break;
-                }
-                case 3:  y = svfTick (section.svf2, svf, mode, v); break;
-                default: y = v; break;
-            }
-            break;
-        }
-
-        case FilterType::bandpass:
-        {
-            // The width scales the quality, kept within 0.5..20 by passing the matching resonance.
-            const float quality = filterWidthScale (settings.width) * baseQuality (reso);
-            const float widened = std::sqrt (std::clamp ((quality - 0.5f) / 19.5f, 0.0f, 1.0f));
-            y = svfTick (section.svf, designs.svf.get (cutoff, widened, sampleRate), svfBandpass, x);
-            break;
-        }
-
-        case FilterType::notch:
-            y = svfTick (section.svf, designs.svf.get (cutoff, reso, sampleRate), svfNotch, x);
-            break;
-
-        case FilterType::allpass:
-            y = biquadTick (section.allpass, designs.biquad.allpass (cutoff, baseQuality (reso), sampleRate), x);
-            break;
-
-        case FilterType::peak:
-            y = biquadTick (section.peak,
-                            designs.biquad.peaking (cutoff, (reso - 0.5f) * 36.0f,
-                                                    filterWidthScale (settings.width) * 1.4f, sampleRate),
-                            x);
-            break;
-
-        case FilterType::combPlus:
-        case FilterType::combMinus:
-            y = peakBankTick (*banks.comb,
-                              designs.bank.get (settings.count, type == FilterType::combPlus, false, cutoff, reso,
-                                                sampleRate),
-                              x);
-            break;
-
-        case FilterType::flangerPlus:
-        case FilterType::flangerMinus:
-            y = peakBankTick (*banks.flanger,
-                              designs.bank.get (settings.count, type == FilterType::flangerPlus, true, cutoff, reso,
-                                                sampleRate),
-                              x);
-            break;
-
-        case FilterType::resonator:
-            y = delayResonatorTick (section.resonator, x, cutoff, 0.3f + 0.67f * reso, sampleRate);
-            break;
-
-        case FilterType::formant:
-            y = formantTick (section.formant, designs.formant.get (cachedVowel (designs, cutoff), reso, sampleRate),
-                             x);
-            break;
-
-        case FilterType::am:
-            y = amTick (section.amPhase, x, cutoff, reso, sampleRate);
-            break;
-
-        case FilterType::diodeLowpass:
-        {
-            const float rr = unitClamp (reso);
-            y = diodeLowpassTick (section.svf, designs.svf.get (cutoff, rr, sampleRate), rr, x);
-            break;
-        }
-
-        case FilterType::phaserPlus:
-        case FilterType::phaserMinus:
-            y = phaserTick (*banks.phaser, designs.phaser.get (settings.count, cutoff, reso, sampleRate),
-                            type == FilterType::phaserPlus, x);
-            break;
-
-        case FilterType::resonatorEven:
-        case FilterType::resonatorOdd:
-            y = harmonicResonatorTick (
-                section.harmonicResonator,
-                designs.harmonic.get (type == FilterType::resonatorOdd, cutoff, reso, sampleRate), x);
-            break;
-
-        case FilterType::chorus:
-            if (chorus != nullptr)
-                y = processChorusVoice (*chorus, x, cachedChorusRate (designs, cutoff), 100.0f * reso, 100.0f,
-                                        chorusPhaseOffset, sampleRate);
-            break;
-
-        case FilterType::sampleAndHold:
-        {
-            // The drive control sets the rate here, and no drive stage follows.
-            const float f = sampleHoldCutoff (section.sampleHold, cutoff,
-                                              sampleHoldRateOfDrivePercent (settings.drive), sampleRate);
-            return svfTick (section.sampleHold.svf, designs.svf.get (f, unitClamp (reso), sampleRate), svfLowpass,
-                            x);
-        }
-
-        case FilterType::bypass:
-        default:
-            break;
-    }
-
-    return applyDrive (designs.drive.get (settings.drive), y);
-}
-
-void standardSectionBlock (FilterSectionState& section, const SectionBanks& banks, ChorusState* chorus,
-                           float chorusPhaseOffset, const StandardSectionSettings& settings,
-                           FilterDesignCache& designs, float* samples, int numSamples, double sampleRate) noexcept
-{
-    using Thudvane::FilterType;
-    const auto type = (FilterType) settings.type;
-
-    if (type != FilterType::lowpass && type != FilterType::highpass)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = standardSectionTick (section, banks, chorus, chorusPhaseOffset, settings, designs, samples[i],
-                                              sampleRate);
-        return;
-    }
-
-    // Low pass and High pass with the designs taken once: the steps of standardSectionTick per sample.
-    const bool high = type == FilterType::highpass;
-    const int mode = high ? svfHighpass : svfLowpass;
-    const SvfCoefficients svf = designs.svf.get (settings.cutoff, settings.reso, sampleRate);
-    const DriveDesign drive = designs.drive.get (settings.drive);
-    const int width = settings.width;
-    const float onePole = width == 0 || width == 2 ? designs.onePole.get (settings.cutoff, sampleRate) : 0.0f;
-    SvfState first = section.svf, second = section.svf2;
-    float z = section.onePole;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = samples[i];
-        const float v = svfTick (first, svf, mode, x);
-        float y;
-
-        switch (width)
-        {
-            case 0:
-            {
-                const float low = onePoleTick (z, onePole, x);
-                y = high ? x - low : low;
-                break;
-            }
-            case 2:
-            {
-                const float low = onePoleTick (z, onePole, v);
-                y = high ? v - low : low;
-                break;
-            }
-            case 3:  y = svfTick (second, svf, mode, v); break;
-            default: y = v; break;
-        }
-
-        samples[i] = applyDrive (drive, y);
-    }
-
-    section.svf = first;
-    section.svf2 = second;
-    section.onePole = z;
-}
-
-int filterTypeOfDualType (int dualType) noexcept
-{
-    using Thudvane::FilterType;
-    static constexpr FilterType byDualType[] = {
-        FilterType::lowpass,   FilterType::highpass,     FilterType::bandpass,      FilterType::notch,
-        FilterType::peak,      FilterType::allpass,      FilterType::combPlus,      FilterType::resonator,
-        FilterType::combMinus, FilterType::formant,      FilterType::am,            FilterType::phaserPlus,
-        FilterType::diodeLowpass, FilterType::flangerPlus, FilterType::chorus,      FilterType::sampleAndHold,
-        FilterType::resonatorEven, FilterType::resonatorOdd, FilterType::phaserMinus, FilterType::flangerMinus,
-    };
-
-    if (dualType < 0 || dualType >= (int) std::size (byDualType))
-        return (int) FilterType::lowpass;
-    return (int) byDualType[dualType];
-}
-
-float multiFilterTick (MultiFilterState& state, FilterDesignCache& designs, int type, int width, int count, float x,
-                       float cutoff, float reso, float drive, double sampleRate) noexcept
-{
-    StandardSectionSettings settings;
-    settings.type = filterTypeOfDualType (type);
-    settings.width = std::clamp (width, 0, 3);
-    settings.count = count;
-    settings.cutoff = cutoff;
-    settings.reso = reso;
-    settings.drive = drive;
-
-    const SectionBanks banks { &state.comb, &state.flanger, &state.phaser };
-    return guarded (standardSectionTick (state.section, banks, &state.chorus, 0.0f, settings, designs, x, sampleRate));
-}
-
-float multiFilterTick (MultiFilterState& state, int type, int width, int count, float x, float cutoff, float reso,
-                       float drive, double sampleRate) noexcept
-{
-    FilterDesignCache designs;
-    return multiFilterTick (state, designs, type, width, count, x, cutoff, reso, drive, sampleRate);
-}
-
-//==============================================================================
-void PhatFilterStageState::prepare (double sampleRate)
-{
-    line.prepare (sampleRate);
-    chorus.prepare (filterLineLength (sampleRate));
-}
-
-void PhatFilterStageState::reset() noexcept
-{
-    svf = {};
-    peak = {};
-    line.reset();
-    damping = 0.0f;
-    ringPhase = 0.0f;
-    allpass = {};
-    formant = {};
-    amPhase = 0.0f;
-    flanger = {};
-    phaser = {};
-    chorus.reset();
-    sampleHold.reset();
-    harmonicResonator = {};
-}
-
-void PhatFilterStageState::clearNoteRecords() noexcept
-{
-    line.reset();
-    flanger = {};
-    phaser = {};
-}
-
-float phatFilterTick (PhatFilterStageState& state, int type, int count, float x, float cutoff, float reso, float drive,
-                      float mixPercent, double sampleRate) noexcept
-{
-    using Thudvane::PhatFilterType;
-    auto& designs = state.designs;
-    const float rc = unitClamp (reso);
-    const float driveFraction = unitClamp (drive);
-    const float rangeNorm = unitClamp ((float) (count - 12) / 84.0f);
-    const auto phatType = (PhatFilterType) type;
-    float y;
-
-    switch (phatType)
-    {
-        case PhatFilterType::lowpass:
-        case PhatFilterType::bandpass:
-        case PhatFilterType::highpass:
-        {
-            const int mode = phatType == PhatFilterType::lowpass    ? svfLowpass
-                             : phatType == PhatFilterType::bandpass ? svfBandpass
-                                                                    : svfHighpass;
-            y = svfTick (state.svf, designs.svf.get (cutoff, rc, sampleRate), mode, x);
-            y = applyDrive (designs.drive.get (drive * 100.0f), y);
-            break;
-        }
-
-        case PhatFilterType::notch:
-            y = svfTick (state.svf, designs.svf.get (cutoff, rc, sampleRate), svfNotch, x);
-            break;
-
-        case PhatFilterType::peak:
-        {
-            // The drive control sets the width: Q 12.5 at drive 0 down to 0.5 at drive 1.
-            const float quality = std::min (100.0f, 0.5f + 12.0f * (1.0f - driveFraction));
-            y = biquadTick (state.peak, designs.biquad.peaking (cutoff, (rc - 0.5f) * 36.0f, quality, sampleRate), x);
-            break;
-        }
-
-        case PhatFilterType::combPlus:
-        case PhatFilterType::combMinus:
-        {
-            // The line keeps the undamped comb; the damping sits outside the loop.
-            const float feedback = pickSign (phatType == PhatFilterType::combPlus, 0.97f) * rc;
-            y = delayResonatorTick (state.line, x, cutoff, feedback, sampleRate);
-            y = onePoleTick (state.damping, designs.onePole.get (200.0f + 19000.0f * (1.0f - driveFraction), sampleRate),
-                             y);
-            break;
-        }
-
-        case PhatFilterType::allpass:
-            y = biquadTick (state.allpass, designs.biquad.allpass (cutoff, baseQuality (rc), sampleRate), x);
-            break;
-
-        case PhatFilterType::resonator:
-            y = delayResonatorTick (state.line, x, cutoff, 0.3f + 0.67f * rangeNorm, sampleRate);
-            break;
-
-        case PhatFilterType::formant:
-            y = formantTick (state.formant, designs.formant.get (cachedVowel (designs, cutoff), rc, sampleRate), x);
-            break;
-
-        case PhatFilterType::am:
-            y = amTick (state.amPhase, x, cutoff, rc, sampleRate);
-            break;
-
-        case PhatFilterType::diodeLowpass:
-            y = diodeLowpassTick (state.svf, designs.svf.get (cutoff, rc, sampleRate), rc, x);
-            break;
-
-        case PhatFilterType::phaserPlus:
-        case PhatFilterType::phaserMinus:
-            y = phaserTick (state.phaser, designs.phaser.get (count, cutoff, rc, sampleRate),
-                            phatType == PhatFilterType::phaserPlus, x);
-            break;
-
-        case PhatFilterType::flangerPlus:
-        case PhatFilterType::flangerMinus:
-            y = peakBankTick (state.flanger,
-                              designs.bank.get (count, phatType == PhatFilterType::flangerPlus, true, cutoff, rc,
-                                                sampleRate),
-                              x);
-            break;
-
-        case PhatFilterType::chorus:
-            y = processChorusVoice (state.chorus, x, cachedChorusRate (designs, cutoff), 100.0f * rc, 100.0f, 0.0f,
-                                    sampleRate);
-            break;
-
-        case PhatFilterType::sampleAndHold:
-        {
-            const float f = sampleHoldCutoff (state.sampleHold, cutoff, 0.2f + 19.8f * driveFraction, sampleRate);
-            y = svfTick (state.sampleHold.svf, designs.svf.get (f, rc, sampleRate), svfLowpass, x);
-            break;
-        }
-
-        case PhatFilterType::resonatorEven:
-        case PhatFilterType::resonatorOdd:
-            y = harmonicResonatorTick (
-                state.harmonicResonator,
-                designs.harmonic.get (phatType == PhatFilterType::resonatorOdd, cutoff, rangeNorm, sampleRate), x);
-            break;
-
-        case PhatFilterType::ringMod:
-        default:
-        {
-            // Resonance 0 is ring modulation by a sine at the cutoff, 1 is tremolo between 0 and 1.
-            const float s = std::sin (kTwoPi * state.ringPhase);
-            const float next = state.ringPhase + cutoff / (float) sampleRate;
-            state.ringPhase = next - std::floor (next);
-            y = x * ((1.0f - rc) * s + rc * 0.5f * (s + 1.0f));
-            break;
-        }
-    }
-
-    const float m = mixPercent < 0.0f ? 0.0f : std::min (mixPercent, 100.0f) * 0.01f;
-    return guarded ((1.0f - m) * x + m * y);
 }

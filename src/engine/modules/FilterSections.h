@@ -397,6 +397,14 @@ float standardSectionTick (FilterSectionState& section, const SectionBanks& bank
                            float chorusPhaseOffset, const StandardSectionSettings& settings,
                            FilterDesignCache& designs, float x, double sampleRate) noexcept;
 
+// For the comb and flanger types: whether the type is a comb, and the bank's design for the settings.
+inline bool isCombType (int filterType) noexcept
+{
+    return filterType == (int) Thudvane::FilterType::combPlus || filterType == (int) Thudvane::FilterType::combMinus;
+}
+const PeakBankDesign& peakBankDesignFor (FilterDesignCache& designs, const StandardSectionSettings& settings,
+                                         double sampleRate) noexcept;
+
 // standardSectionTick over a run of samples in place, at one set of settings.
 void standardSectionBlock (FilterSectionState& section, const SectionBanks& banks, ChorusState* chorus,
                            float chorusPhaseOffset, const StandardSectionSettings& settings,

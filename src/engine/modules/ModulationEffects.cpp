@@ -304,6 +304,85 @@ float unguardedPhaserChain (PhaserState& state, const BiquadCoefficients& c, flo
     return x * (1.0f - m) + m * state.lastOutput;
 }
 
+// Both channels' chains side by side in two lanes, for the unguarded pass of processPhaserBlock.
+// Each section's input history is the previous section's output history (x1, x2 of section k + 1
+// are y1, y2 of section k, the values it was handed), so only the first section keeps its own;
+// the fourth section's y1 is the feedback source. Every lane runs unguardedPhaserChain's
+// operations in the same order.
+using PhaserPair = float __attribute__ ((vector_size (8)));
+
+struct PhaserPairState
+{
+    PhaserPair x1, x2;
+    PhaserPair y1[4], y2[4];
+};
+
+PhaserPair pairOf (float left, float right) noexcept
+{
+    return PhaserPair { left, right };
+}
+
+// Whether the records hold the shared histories the pair form relies on (they always do when
+// every sample has run through one of the chains above).
+bool phaserHistoriesChain (const PhaserState& state) noexcept
+{
+    bool chained = std::bit_cast<uint32_t> (state.lastOutput) == std::bit_cast<uint32_t> (state.stages[3].y1);
+    for (int k = 0; k < 3; ++k)
+        chained &= std::bit_cast<uint32_t> (state.stages[k + 1].x1) == std::bit_cast<uint32_t> (state.stages[k].y1)
+                   && std::bit_cast<uint32_t> (state.stages[k + 1].x2) == std::bit_cast<uint32_t> (state.stages[k].y2);
+    return chained;
+}
+
+PhaserPairState loadPhaserPair (const PhaserState& left, const PhaserState& right) noexcept
+{
+    PhaserPairState p;
+    p.x1 = pairOf (left.stages[0].x1, right.stages[0].x1);
+    p.x2 = pairOf (left.stages[0].x2, right.stages[0].x2);
+    for (int k = 0; k < 4; ++k)
+    {
+        p.y1[k] = pairOf (left.stages[k].y1, right.stages[k].y1);
+        p.y2[k] = pairOf (left.stages[k].y2, right.stages[k].y2);
+    }
+    return p;
+}
+
+void storePhaserPair (const PhaserPairState& p, PhaserState& state, int lane) noexcept
+{
+    state.stages[0].x1 = p.x1[lane];
+    state.stages[0].x2 = p.x2[lane];
+    for (int k = 0; k < 4; ++k)
+    {
+        state.stages[k].y1 = p.y1[k][lane];
+        state.stages[k].y2 = p.y2[k][lane];
+        if (k < 3)
+        {
+            state.stages[k + 1].x1 = p.y1[k][lane];
+            state.stages[k + 1].x2 = p.y2[k][lane];
+        }
+    }
+    state.lastOutput = p.y1[3][lane];
+}
+
+// One sample of both chains: x holds the left and right inputs, b0 and b1 each channel's design.
+PhaserPair unguardedPhaserPair (PhaserPairState& p, PhaserPair b0, PhaserPair b1, PhaserPair x, PhaserPair feedback,
+                                PhaserPair m) noexcept
+{
+    const PhaserPair u = x + feedback * p.y1[3];
+    PhaserPair in = u, inX1 = p.x1, inX2 = p.x2;
+    for (int k = 0; k < 4; ++k)
+    {
+        const PhaserPair y = b0 * in + b1 * inX1 + inX2 - b1 * p.y1[k] - b0 * p.y2[k];
+        inX1 = p.y1[k];
+        inX2 = p.y2[k];
+        p.y2[k] = p.y1[k];
+        p.y1[k] = y;
+        in = y;
+    }
+    p.x2 = p.x1;
+    p.x1 = u;
+    return x * (PhaserPair { 1.0f, 1.0f } - m) + m * in;
+}
+
 bool isFiniteValue (float value) noexcept
 {
     return std::abs (value) <= std::numeric_limits<float>::max();
@@ -474,13 +553,36 @@ void processPhaserBlock (const SlotContext& context, float* const* channels, int
     PhaserState left = states[0], right = states[1];
     float out[2][kMaxPieceLength];
     designGroup (0);
-    for (int first = 0; first < numSamples; first += 4)
+    if (phaserHistoriesChain (left) && phaserHistoriesChain (right))
     {
-        designGroup (first + 4);
-        for (int i = first; i < std::min (first + 4, numSamples); ++i)
+        PhaserPairState pair = loadPhaserPair (left, right);
+        const PhaserPair feedback = pairOf (settings.feedback, settings.feedback);
+        const PhaserPair m = pairOf (settings.mix, settings.mix);
+        for (int first = 0; first < numSamples; first += 4)
         {
-            out[0][i] = unguardedPhaserChain (left, designs[0][i], channels[0][i], settings.feedback, settings.mix);
-            out[1][i] = unguardedPhaserChain (right, designs[1][i], channels[1][i], settings.feedback, settings.mix);
+            designGroup (first + 4);
+            for (int i = first; i < std::min (first + 4, numSamples); ++i)
+            {
+                const PhaserPair y = unguardedPhaserPair (pair, pairOf (designs[0][i].b0, designs[1][i].b0),
+                                                          pairOf (designs[0][i].b1, designs[1][i].b1),
+                                                          pairOf (channels[0][i], channels[1][i]), feedback, m);
+                out[0][i] = y[0];
+                out[1][i] = y[1];
+            }
+        }
+        storePhaserPair (pair, left, 0);
+        storePhaserPair (pair, right, 1);
+    }
+    else
+    {
+        for (int first = 0; first < numSamples; first += 4)
+        {
+            designGroup (first + 4);
+            for (int i = first; i < std::min (first + 4, numSamples); ++i)
+            {
+                out[0][i] = unguardedPhaserChain (left, designs[0][i], channels[0][i], settings.feedback, settings.mix);
+                out[1][i] = unguardedPhaserChain (right, designs[1][i], channels[1][i], settings.feedback, settings.mix);
+            }
         }
     }
 

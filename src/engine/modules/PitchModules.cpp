@@ -438,6 +438,64 @@ float processDetunerVoice (DetunerVoiceState& state, float x, float semitones) n
     return finiteOrZero (y);
 }
 
+namespace
+{
+// processDetunerVoice over a run, the voice's registers held in locals; each output, weighted by
+// the voice's gains, is added to the run's sums.
+void runDetunerVoice (DetunerVoiceState& state, const float* input, float semitones, float leftGain, float rightGain,
+                      float* sumL, float* sumR, int count) noexcept
+{
+    if (state.buffer.empty())
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            sumL[i] += input[i] * leftGain;
+            sumR[i] += input[i] * rightGain;
+        }
+        return;
+    }
+
+    if (semitones != state.ratioSemitones)
+    {
+        state.ratioSemitones = semitones;
+        state.ratio = std::exp2 (semitones / 12.0f);
+    }
+    const float ratio = state.ratio;
+    const auto window = (float) state.buffer.size() - 2.0f;
+    const bool shifts = std::abs (semitones) >= 0.02f;
+    const auto size = (int32_t) state.buffer.size();
+    float delayA = state.delayA, delayB = state.delayB;
+    int32_t writeIndex = state.writeIndex;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = input[i];
+        float y = x;
+        if (shifts)
+        {
+            const float phase = delayA / window;
+            const float w = phase < 0.0f ? 0.0f : 1.0f - std::abs (1.0f - 2.0f * std::min (1.0f, phase));
+            y = w * readDelayed (state.buffer, writeIndex, delayA) + (1.0f - w) * readDelayed (state.buffer, writeIndex, delayB);
+        }
+
+        delayA = (float) wrapDelay ((double) delayA + 1.0 - ratio, window);
+        delayB = (float) wrapDelay ((double) delayB + 1.0 - ratio, window);
+
+        state.buffer.write ((size_t) writeIndex, finiteOrZero (x));
+        if (++writeIndex >= size)
+            writeIndex = 0;
+
+        y = finiteOrZero (y);
+        sumL[i] += y * leftGain;
+        sumR[i] += y * rightGain;
+    }
+
+    state.delayA = delayA;
+    state.delayB = delayB;
+    state.writeIndex = writeIndex;
+}
+} // namespace
+
 void processDetunerKernel (DetunerVoiceState* voices, int voiceCount, float* left, float* right, int count,
                            float spreadCents, float widthPercent) noexcept
 {
@@ -462,18 +520,30 @@ void processDetunerKernel (DetunerVoiceState* voices, int voiceCount, float* lef
     }
     const float norm = 1.0f / std::sqrt ((float) n);
 
-    for (int i = 0; i < count; ++i)
+    // Voice by voice over runs of samples, each voice's sums added in voice order as a sample's
+    // loop over the voices adds them: the voices share nothing but the input.
+    constexpr int runLength = 64;
+    float mid[runLength], sumL[runLength], sumR[runLength];
+    for (int start = 0; start < count; start += runLength)
     {
-        const float mid = (left[i] + right[i]) * 0.5f;
-        float sumL = 0.0f, sumR = 0.0f;
-        for (int v = 0; v < n; ++v)
+        const int length = std::min (runLength, count - start);
+        float* l = left + start;
+        float* r = right + start;
+        for (int i = 0; i < length; ++i)
         {
-            const float y = processDetunerVoice (voices[v], mid, semitones[v]);
-            sumL += y * leftGain[v];
-            sumR += y * rightGain[v];
+            mid[i] = (l[i] + r[i]) * 0.5f;
+            sumL[i] = 0.0f;
+            sumR[i] = 0.0f;
         }
-        left[i] = finiteOrZero (sumL * norm);
-        right[i] = finiteOrZero (sumR * norm);
+
+        for (int v = 0; v < n; ++v)
+            runDetunerVoice (voices[v], mid, semitones[v], leftGain[v], rightGain[v], sumL, sumR, length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            l[i] = finiteOrZero (sumL[i] * norm);
+            r[i] = finiteOrZero (sumR[i] * norm);
+        }
     }
 }
 

@@ -489,44 +489,43 @@ void processScopeBlock (const SlotContext& context, float* const* channels, int 
         context.dsp.simple.scopeRings[channel].pushBlock (channels[channel], numSamples);
 }
 
-namespace
-{
-// Whether every value of a run is finite (no infinity, no NaN).
-bool allFinite (const float* values, int count) noexcept
-{
-    bool finite = true;
-    for (int i = 0; i < count; ++i)
-        finite &= std::abs (values[i]) <= std::numeric_limits<float>::max();
-    return finite;
-}
-} // namespace
-
 void processDcFilterBlock (const SlotContext& context, float* const* channels, int numSamples) noexcept
 {
     const float r = dcFilterPoleOf (context);
     auto& filters = context.dsp.simple.dcFilter;
     DcFilterState left = filters[0], right = filters[1];
 
-    // First the recursion alone: the history holds only finite values, so where every input and
-    // output of the piece is finite the guards would change nothing, and the result stands.
-    float outLeft[kMaxPieceLength], outRight[kMaxPieceLength];
+    // First the recursion alone, in place, the inputs kept aside: the history holds only finite
+    // values, so where every input and output of the piece is finite the guards would change
+    // nothing, and the result stands. The finiteness test rides along with the recursion, whose
+    // multiply-add chain leaves the processor idle lanes for it.
+    float inLeft[kMaxPieceLength], inRight[kMaxPieceLength];
+    std::copy_n (channels[0], numSamples, inLeft);
+    std::copy_n (channels[1], numSamples, inRight);
+    constexpr float largest = std::numeric_limits<float>::max();
+    bool finite = true;
     for (int i = 0; i < numSamples; ++i)
     {
-        outLeft[i] = channels[0][i] - left.lastInput + r * left.lastOutput;
-        left = { channels[0][i], outLeft[i] };
-        outRight[i] = channels[1][i] - right.lastInput + r * right.lastOutput;
-        right = { channels[1][i], outRight[i] };
+        const float xl = inLeft[i], xr = inRight[i];
+        const float yl = xl - left.lastInput + r * left.lastOutput;
+        const float yr = xr - right.lastInput + r * right.lastOutput;
+        left = { xl, yl };
+        right = { xr, yr };
+        channels[0][i] = yl;
+        channels[1][i] = yr;
+        finite &= (std::abs (xl) <= largest) & (std::abs (yl) <= largest) & (std::abs (xr) <= largest)
+                  & (std::abs (yr) <= largest);
     }
 
-    if (allFinite (channels[0], numSamples) && allFinite (channels[1], numSamples) && allFinite (outLeft, numSamples)
-        && allFinite (outRight, numSamples))
+    if (finite)
     {
-        std::copy_n (outLeft, numSamples, channels[0]);
-        std::copy_n (outRight, numSamples, channels[1]);
         filters[0] = left;
         filters[1] = right;
         return;
     }
+
+    std::copy_n (inLeft, numSamples, channels[0]);
+    std::copy_n (inRight, numSamples, channels[1]);
 
     // Otherwise again with the guards, both channels in one pass.
     left = filters[0];

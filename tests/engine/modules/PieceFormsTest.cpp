@@ -6,6 +6,8 @@
 
 #include "engine/SlotContext.h"
 #include "engine/modules/DistortionBlocks.h"
+#include "engine/modules/FilterModules.h"
+#include "engine/modules/PitchModules.h"
 
 #include <bit>
 #include <limits>
@@ -56,6 +58,8 @@ std::vector<PieceCase> pieceCases()
           processStereoWidth },
         { "Mono Bass", UtilKind::monoBass, { { "utilMonoBassAmount", 100.0f } }, processMonoBassBlock, nullptr,
           processMonoBass },
+        { "Detuner", UtilKind::detuner, { { "utilDetunerVoices", 7.0f }, { "utilDetunerSpread", 40.0f } },
+          processDetunerBlock, nullptr, processDetuner },
         { "Clip Distortion", UtilKind::clipDistortion, { { "stack", 3.0f }, { "utilClipDrive", 80.0f } },
           processClipDistortionBlock, processClipDistortion },
         { "Waveshaper Smooth", UtilKind::waveshaper, { { "stack", 2.0f }, { "utilWaveshaperSymmetry", 30.0f } },
@@ -77,6 +81,27 @@ std::vector<PieceCase> pieceCases()
                       { { "kind", (float) Thudvane::ModuleKind::dynamics }, { "dynKind", (float) Thudvane::DynKind::easyCompressor },
                         { "dynThreshold", -40.0f } },
                       processDynamicsKindBlock, processDynamicsKindPaired });
+
+    // The Advanced Compressor (peak and RMS detection, inside and above its knee) and the Gate.
+    const auto dynamics = (float) Thudvane::ModuleKind::dynamics;
+    const auto advanced = (float) Thudvane::DynKind::advancedCompressor;
+    list.push_back ({ "Advanced Compressor, peak", UtilKind::gain,
+                      { { "kind", dynamics }, { "dynKind", advanced }, { "dynThreshold", -30.0f }, { "dynAdvKnee", 12.0f } },
+                      processDynamicsKindBlock, processDynamicsKindPaired });
+    list.push_back ({ "Advanced Compressor, RMS", UtilKind::gain,
+                      { { "kind", dynamics }, { "dynKind", advanced }, { "dynAdvDetect", 1.0f }, { "dynThreshold", -12.0f },
+                        { "dynAdvKnee", 0.0f } },
+                      processDynamicsKindBlock, processDynamicsKindPaired });
+    list.push_back ({ "Gate", UtilKind::gain,
+                      { { "kind", dynamics }, { "dynKind", (float) Thudvane::DynKind::gate }, { "dynThreshold", -9.0f } },
+                      processDynamicsKindBlock, processDynamicsKindPaired });
+
+    // The Filter kind's types that run a piece on one design, driven and stacked.
+    for (int type = 2; type <= (int) Thudvane::FilterType::flangerMinus; ++type)
+        list.push_back ({ "Filter type " + std::to_string (type), UtilKind::gain,
+                          { { "kind", (float) Thudvane::ModuleKind::filter }, { "filterType", (float) type },
+                            { "stack", 2.0f }, { "filterDrive", 60.0f }, { "filterReso", 0.7f }, { "filterRange", 1.0f } },
+                          processFilterKindBlock, processFilterKindPaired });
 
     // The Distortion kind, every curve at stack 3 (the slot's kind is set over the utility).
     for (int curve = 0; curve < 21; ++curve)
