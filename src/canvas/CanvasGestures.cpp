@@ -92,10 +92,10 @@ bool isNodeNumber (int node) noexcept
     return node >= kInputNode && node <= kOutputNode;
 }
 
-// A LAYOUT coordinate as the move gesture starts from it; the fallback when absent.
-float storedCoordinate (const juce::var& value, int fallback)
+// A LAYOUT coordinate as the move gesture reads it; the fallback when absent.
+float storedCoordinate (const juce::var& value, float fallback)
 {
-    return value.isVoid() ? (float) fallback : (float) (double) value;
+    return value.isVoid() ? fallback : (float) (double) value;
 }
 
 juce::String moveStepName (ThudvaneAudioProcessor& processor, int node)
@@ -672,8 +672,8 @@ void PatchCanvasComponent::startMove (int node, juce::Point<int> p)
 
     {
         const juce::ScopedLock patch (processor.patchLock);
-        gesture.startX = storedCoordinate (processor.layout().get (xName), bounds.getX());
-        gesture.startY = storedCoordinate (processor.layout().get (yName), bounds.getY());
+        gesture.startX = storedCoordinate (processor.layout().get (xName), (float) bounds.getX());
+        gesture.startY = storedCoordinate (processor.layout().get (yName), (float) bounds.getY());
     }
 
     bringToFront (node);
@@ -737,11 +737,13 @@ void PatchCanvasComponent::finishMove()
     juce::Identifier xName, yName;
     getPositionPropertyNames (node, xName, yName);
 
-    float finalX = 0.0f, finalY = 0.0f;
+    // A press that never dragged wrote nothing: the node is where the gesture started, and a
+    // position still missing is that start, not the origin. Only a real move is a history step.
+    float finalX = gesture.startX, finalY = gesture.startY;
     {
         const juce::ScopedLock patch (processor.patchLock);
-        finalX = storedCoordinate (processor.layout().get (xName), 0);
-        finalY = storedCoordinate (processor.layout().get (yName), 0);
+        finalX = storedCoordinate (processor.layout().get (xName), gesture.startX);
+        finalY = storedCoordinate (processor.layout().get (yName), gesture.startY);
     }
 
     if (finalX != gesture.startX || finalY != gesture.startY)
