@@ -218,10 +218,13 @@ void PatchCanvasComponent::drawKnobTexts (juce::Graphics& g, int slot, const Car
 void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind, int sub, int h, juce::Colour accent)
 {
     // Each strip is drawn from a cached piece in its state; the pieces are painted in strip-local
-    // coordinates, the strip being 228 x 14.
+    // coordinates. Where the strips lie comes from the card's region functions, in card coordinates.
     const auto features = moduleFeatures (kind, sub);
-    const juce::Rectangle<int> row { 6, h - 18, 228, 14 };
-    const juce::Rectangle<float> outline { 0.5f, 0.5f, 227.0f, 13.0f };
+    const juce::Rectangle<int> card { 0, 0, CanvasSize::cardWidth, h };
+    const auto row = getBottomRowBounds (card);
+    const auto stripArea = row.withZeroOrigin();
+    const auto strip = stripArea.toFloat();
+    const auto outline = strip.reduced (0.5f);
 
     if (features.stackable)
     {
@@ -230,7 +233,6 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
         pieceCache.draw (g, CardImageCache::key ({ PieceTag::stackRow, accent.getARGB(), (juce::uint64) stack }), row, false,
                          [&] (juce::Graphics& sg)
                          {
-                             const juce::Rectangle<float> strip { 0.0f, 0.0f, 228.0f, 14.0f };
                              sg.setColour (black.withAlpha (0.3f));
                              sg.fillRoundedRectangle (strip, 7.0f);
                              if (stack >= 2)
@@ -243,11 +245,12 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                              sg.drawRoundedRectangle (outline, 7.0f, 1.0f);
 
                              sg.setColour (juce::Colours::white.withAlpha (0.85f));
-                             drawCardText (sg, "-", fonts.stackSign, { 0, 0, 76, 14 }, juce::Justification::centred);
-                             drawCardText (sg, "+", fonts.stackSign, { 152, 0, 76, 14 }, juce::Justification::centred);
+                             const auto toStrip = [&] (juce::Rectangle<int> third) { return third - row.getPosition(); };
+                             drawCardText (sg, "-", fonts.stackSign, toStrip (getStackMinusBounds (card)), juce::Justification::centred);
+                             drawCardText (sg, "+", fonts.stackSign, toStrip (getStackPlusBounds (card)), juce::Justification::centred);
 
                              sg.setColour (stack >= 2 ? juce::Colours::white : ThudvaneTheme::textSecondary);
-                             drawCardText (sg, stackLabel ((float) stack), fonts.stripLabel, { 76, 0, 76, 14 },
+                             drawCardText (sg, stackLabel ((float) stack), fonts.stripLabel, toStrip (getStackLabelBounds (card)),
                                            juce::Justification::centred);
                          });
     }
@@ -259,22 +262,22 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                                                 (juce::uint64) juce::String (pill->onText).hashCode64() });
 
         pieceCache.draw (g, key, row, false, [&] (juce::Graphics& sg)
-                         { lookAndFeel.drawPillSwitch (sg, { 0, 0, 228, 14 }, on, pill->offText, pill->onText, pill->colour); });
+                         { lookAndFeel.drawPillSwitch (sg, stripArea, on, pill->offText, pill->onText, pill->colour); });
     }
 
     if (features.fullEditor)
     {
-        const int y = ::hasBottomPillRow (kind, sub) ? h - 38 : h - 18;
+        const auto editStrip = getEditorStripBounds (card, ::hasBottomPillRow (kind, sub));
 
-        pieceCache.draw (g, CardImageCache::key ({ PieceTag::editStrip, accent.getARGB() }), { 6, y, 228, 14 }, false,
+        pieceCache.draw (g, CardImageCache::key ({ PieceTag::editStrip, accent.getARGB() }), editStrip, false,
                          [&] (juce::Graphics& sg)
                          {
                              sg.setColour (accent.withAlpha (0.2f));
-                             sg.fillRoundedRectangle (0.0f, 0.0f, 228.0f, 14.0f, 4.2f);
+                             sg.fillRoundedRectangle (strip, 4.2f);
                              sg.setColour (accent.withAlpha (0.6f));
                              sg.drawRoundedRectangle (outline, 4.2f, 1.0f);
                              sg.setColour (juce::Colours::white.withAlpha (0.9f));
-                             drawCardText (sg, "Edit", fonts.editLabel, { 0, 0, 228, 14 }, juce::Justification::centred);
+                             drawCardText (sg, "Edit", fonts.editLabel, stripArea, juce::Justification::centred);
                          });
     }
 
@@ -282,10 +285,9 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
     {
         const bool frozen = model.getCardValue (slot, CardValue::phaserFreeze) > 0.5f;
 
-        pieceCache.draw (g, CardImageCache::key ({ PieceTag::freezeRow, frozen ? 1u : 0u }), { 6, h - 38, 228, 14 }, false,
+        pieceCache.draw (g, CardImageCache::key ({ PieceTag::freezeRow, frozen ? 1u : 0u }), getSecondRowBounds (card), false,
                          [&] (juce::Graphics& sg)
                          {
-                             const juce::Rectangle<float> strip { 0.0f, 0.0f, 228.0f, 14.0f };
                              sg.setColour (black.withAlpha (0.3f));
                              sg.fillRoundedRectangle (strip, 7.0f);
                              if (frozen)
@@ -297,7 +299,7 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                              sg.setColour (juce::Colours::white.withAlpha (0.1f));
                              sg.drawRoundedRectangle (outline, 7.0f, 1.0f);
                              sg.setColour (frozen ? juce::Colours::white : ThudvaneTheme::textPrimary.withAlpha (0.6f));
-                             drawCardText (sg, "Freeze", fonts.stripLabel, { 0, 0, 228, 14 }, juce::Justification::centred);
+                             drawCardText (sg, "Freeze", fonts.stripLabel, stripArea, juce::Justification::centred);
                          });
     }
 }
