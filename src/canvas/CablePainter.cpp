@@ -170,8 +170,8 @@ void PatchCanvasComponent::drawCables (juce::Graphics& g)
         if (! clip.intersects (area))
             continue;
 
-        const bool highlighted = (int) i == hoverCable || (int) i == insertTargetCable
-                                 || (hoverNode != -2 && cable.src == hoverNode && cable.port == hoverPort);
+        const bool highlighted = (int) i == interaction.hoverCable || (int) i == interaction.insertTargetCable
+                                 || (interaction.hoverNode != -2 && cable.src == interaction.hoverNode && cable.port == interaction.hoverPort);
         const bool feedback = frame.feedback[i] != 0;
         const auto colour = cableColour (cable.amount, cable.port, frame.outputCount[CableFrame::indexOf (cable.src)]);
         const int above = std::max (position[CableFrame::indexOf (cable.src)], position[CableFrame::indexOf (cable.dest)]);
@@ -198,8 +198,8 @@ void PatchCanvasComponent::drawCables (juce::Graphics& g)
         });
     }
 
-    if (gesture.dragMode == CanvasDragMode::NewCable)
-        drawCableCurve (g, getOutputPortPosition (gesture.cableSourceNode, gesture.cableSourcePort), gesture.dragPoint,
+    if (interaction.gesture.dragMode == CanvasDragMode::NewCable)
+        drawCableCurve (g, getOutputPortPosition (interaction.gesture.cableSourceNode, interaction.gesture.cableSourcePort), interaction.gesture.dragPoint,
                         ThudvaneTheme::selection, false, kLooseCableWidth);
 }
 
@@ -256,7 +256,7 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
         for (int output = 0; output < outputs; ++output)
         {
             const auto at = frame.portPositions[n][(size_t) output];
-            const bool hovered = node == hoverNode && frame.portNumber (node, output) == hoverPort;
+            const bool hovered = node == interaction.hoverNode && frame.portNumber (node, output) == interaction.hoverPort;
             const int reach = hovered ? kHoveredGlowReach : kGlowReach;
             const auto area = around (at, reach);
             if (! clip.intersects (area))
@@ -293,8 +293,8 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
 
         const auto p = frame.ends[i];
         const auto& cable = frame.cables[i];
-        const bool active = gesture.dragMode == CanvasDragMode::CableAmount && gesture.dragCable == (int) i;
-        const bool hovered = hoverCable == (int) i;
+        const bool active = interaction.gesture.dragMode == CanvasDragMode::CableAmount && interaction.gesture.dragCable == (int) i;
+        const bool hovered = interaction.hoverCable == (int) i;
 
         const int reach = hovered ? kHoveredGlowReach : kGlowReach;
         auto area = around (p, reach);

@@ -337,11 +337,11 @@ void PatchCanvasComponent::drawCardOverlay (juce::Graphics& g, int node)
 
     const auto& record = knobBindings[(size_t) slot];
 
-    if (modDropSlot == slot && modDropKnob >= 0 && modDropKnob < kMaxCardKnobs)
+    if (interaction.modDropSlot == slot && interaction.modDropKnob >= 0 && interaction.modDropKnob < kMaxCardKnobs)
     {
         const int kind = model.getKind (slot), sub = model.getSub (slot);
         const auto row = cardControlRow (h, cardStripRows (kind, sub), record.countBound());
-        Thudvane::drawModDropGlow (g, row.knobBounds (record.columnOf (modDropKnob)));
+        Thudvane::drawModDropGlow (g, row.knobBounds (record.columnOf (interaction.modDropKnob)));
     }
 
     // The veils below the header: LOCKED, then BYPASSED over it.

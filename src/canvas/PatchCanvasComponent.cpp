@@ -5,6 +5,7 @@
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/faces/CardFaces.h"
 #include "canvas/faces/CardValueText.h"
+#include "canvas/faces/PictureFace.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 #include "ui/EditorHelpers.h"
@@ -513,8 +514,8 @@ void PatchCanvasComponent::tick()
 juce::uint64 PatchCanvasComponent::viewStateKey() const
 {
     return CardImageCache::key ({ (juce::uint64) (juce::uint32) openGroupSlot, (juce::uint64) (juce::uint32) getCurrentView(),
-                                  (juce::uint64) (juce::uint32) swapSource, (juce::uint64) (juce::uint32) modDropSlot,
-                                  (juce::uint64) (juce::uint32) modDropKnob });
+                                  (juce::uint64) (juce::uint32) swapSource, (juce::uint64) (juce::uint32) interaction.modDropSlot,
+                                  (juce::uint64) (juce::uint32) interaction.modDropKnob });
 }
 
 void PatchCanvasComponent::noteCardShown (int node, juce::uint64 state) noexcept
@@ -566,14 +567,14 @@ juce::uint64 PatchCanvasComponent::cardPatchState (int node)
     hash.add (isLocked (slot));
     hash.add (getCurrentView());
     hash.add (swapSource);
-    hash.add (modDropSlot == slot ? modDropKnob : -2);
+    hash.add (interaction.modDropSlot == slot ? interaction.modDropKnob : -2);
     hash.add (shownCardTitle (slot));
     return hash.get();
 }
 
 CardFaceContext PatchCanvasComponent::faceContext()
 {
-    return { processor, model, getCableFrame(), gesture, faceCurves, sampleFacePeaks, subGenFaceStates, eqFaceParameters,
+    return { processor, model, getCableFrame(), interaction.gesture, faceCurves, sampleFacePeaks, subGenFaceStates, eqFaceParameters,
              textCache };
 }
 
@@ -655,13 +656,13 @@ juce::uint64 PatchCanvasComponent::cableLayerState()
     for (const int node : zOrder)
         hash.add (node);
 
-    hash.add (hoverNode);
-    hash.add (hoverPort);
-    hash.add (hoverCable);
-    hash.add (insertTargetCable);
-    hash.add ((int) gesture.dragMode);
-    hash.add (gesture.dragCable);
-    addPoint (gesture.dragPoint);
+    hash.add (interaction.hoverNode);
+    hash.add (interaction.hoverPort);
+    hash.add (interaction.hoverCable);
+    hash.add (interaction.insertTargetCable);
+    hash.add ((int) interaction.gesture.dragMode);
+    hash.add (interaction.gesture.dragCable);
+    addPoint (interaction.gesture.dragPoint);
     return hash.get();
 }
 
@@ -674,4 +675,33 @@ juce::String PatchCanvasComponent::paramDisplayText (const juce::String& paramet
 juce::String PatchCanvasComponent::formatCardValue (const juce::String& parameterId, float value) const
 {
     return ::formatCardValue (processor.apvts, parameterId, value);
+}
+
+//==============================================================================
+void PatchCanvasComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    handleMouseWheel (e, wheel, true);
+}
+
+void PatchCanvasComponent::handleMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel,
+                                             bool scrollFallback)
+{
+    if (interaction.mouseWheel (event, wheel) || ! scrollFallback)
+        return;
+
+    juce::Component::mouseWheelMove (event.eventComponent != this ? event.getEventRelativeTo (this) : event, wheel);
+}
+
+void PatchCanvasComponent::openFullEditor (int slot)
+{
+    if (! isSlotNode (slot) || isLocked (slot) || ! hasFullEditor (slot))
+        return;
+
+    if (onOpenFullEditor != nullptr)
+        onOpenFullEditor (slot);
+}
+
+juce::Rectangle<int> PatchCanvasComponent::getOpenGroupButtonBounds (int slot) const
+{
+    return openGroupButtonArea (getCardBounds (slot));
 }

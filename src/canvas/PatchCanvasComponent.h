@@ -2,6 +2,7 @@
 
 #include "canvas/CableFrame.h"
 #include "canvas/CanvasBackground.h"
+#include "canvas/CanvasInteraction.h"
 #include "canvas/CanvasModel.h"
 #include "canvas/CanvasTypes.h"
 #include "canvas/CardImageCache.h"
@@ -80,9 +81,10 @@ public:
     juce::Point<int> savedMainViewPosition;     // the viewport's position when Main was left
     std::vector<int> zOrder;                    // every node once, bottom first
     int swapSource = -1;                        // first card of a swap, -1 = none
-    GestureState gesture;
-    int hoverNode = -2, hoverPort = 0, hoverCable = -1;
-    int insertTargetCable = -1, modDropSlot = -1, modDropKnob = -1;
+
+    // What the pointer does on the canvas and its cards, and what that lights up.
+    CanvasInteraction& getInteraction() noexcept { return interaction; }
+    const CanvasInteraction& getInteraction() const noexcept { return interaction; }
 
     // The view as readers and edits take it: the open group while it is a group-in, else Main.
     int getCurrentView() const noexcept { return model.resolveView (openGroupSlot); }
@@ -239,37 +241,25 @@ public:
                                 bool collapsed, bool isSwapSource);
 
     //==============================================================================
-    // Pointer gestures (CanvasGestures.cpp): cables out of ports, cable amounts, EQ band points,
-    // moves of cards and of the two fixed nodes, the header buttons, bottom rows and pill switches
-    // of cards, swaps and the middle-button pan. Cards hand their events over in canvas
-    // coordinates; card controls, which the canvas listens to, report theirs with the control as
-    // event component: a press there is a knob click, their drags are the control's own, and
-    // their releases and moves are taken in canvas coordinates.
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
+    // Pointer events go to the interaction (CanvasInteraction), the canvas's own, its cards' and
+    // those of the card controls it listens to.
+    void mouseDown (const juce::MouseEvent& e) override { interaction.mouseDown (e); }
+    void mouseDrag (const juce::MouseEvent& e) override { interaction.mouseDrag (e); }
+    void mouseUp (const juce::MouseEvent& e) override { interaction.mouseUp (e); }
+    void mouseMove (const juce::MouseEvent& e) override { interaction.mouseMove (e); }
+    void mouseExit (const juce::MouseEvent& e) override { interaction.mouseExit (e); }
+    void mouseDoubleClick (const juce::MouseEvent& e) override { interaction.mouseDoubleClick (e); }
 
     // Asks the editor to open the slot's full editor (onOpenFullEditor); nothing for a locked card,
     // a module without one or a callback the editor did not install.
     void openFullEditor (int slot);
 
-    // Toggles a switch parameter (on above 0.5 becomes 0, else 1) when the point, in the control's
-    // parent's coordinates, lies on the control. Returns whether it did.
-    bool togglePillSwitchAt (const juce::String& parameterId, const juce::Component& control, juce::Point<int> point);
-
-    // The LAYOUT keys of a node's stored position: "x<slot>"/"y<slot>", "audioInX"/"audioInY" or
-    // "outputX"/"outputY".
-    static void getPositionPropertyNames (int node, juce::Identifier& xName, juce::Identifier& yName);
-
     // A group card's Open Group button, in canvas coordinates.
     juce::Rectangle<int> getOpenGroupButtonBounds (int slot) const;
 
     //==============================================================================
-    // What the gestures hand on to the card menus (CanvasMenus.cpp), the quick-add panel
-    // (QuickAddPanel.cpp), knob entry (CanvasKnobEntry.cpp), the Mixer bars (CanvasEq.cpp) and
-    // the hover feedback (CanvasHover.cpp).
+    // What the interaction hands on to the card menus (CanvasMenus.cpp), the quick-add panel
+    // (QuickAddPanel.cpp), knob entry (CanvasKnobEntry.cpp) and the Mixer bars (CanvasEq.cpp).
 
     // A right click on a card, after it came to the front: the card's menu.
     void showCardMenu (int slot);
@@ -287,10 +277,6 @@ public:
 
     // The Mixer input bar under a canvas point: true and the cable's index in the cable list.
     bool hitTestMixerInput (juce::Point<int> canvasPoint, int& cableIndex);
-
-    // The pointer moved over the canvas (canvas coordinates) or left it: hover feedback.
-    void updateHover (juce::Point<int> canvasPoint);
-    void clearHover();
 
     //==============================================================================
     // Module edits (CanvasEdits.cpp), groups (CanvasGroups.cpp), drops (CanvasDrops.cpp) and card
@@ -362,9 +348,6 @@ public:
     void showRenameGroupDialog (int groupSlot);
     void loadSampleForModule (int slot);
 
-    // Drag feedback while a palette row or a modulation source hovers over the canvas.
-    void itemDragMove (const SourceDetails& details) override;
-    void itemDragExit (const SourceDetails& details) override;
 
     //==============================================================================
     // Cables (CablePainter.cpp). The frame of the current patch and view, made again only when
@@ -421,12 +404,14 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void handleMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, bool scrollFallback);
 
-    // Drops and tooltips.
-    bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    void filesDropped (const juce::StringArray& files, int x, int y) override;
-    bool isInterestedInDragSource (const SourceDetails& details) override;
-    void itemDropped (const SourceDetails& details) override;
-    juce::String getTooltip() override;
+    // Drops go to the interaction; the tooltip is the interaction's at the pointer.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override { return CanvasInteraction::isInterestedInFileDrag (files); }
+    void filesDropped (const juce::StringArray& files, int x, int y) override { interaction.filesDropped (files, x, y); }
+    bool isInterestedInDragSource (const SourceDetails& details) override { return CanvasInteraction::isInterestedInDragSource (details); }
+    void itemDragMove (const SourceDetails& details) override { interaction.itemDragMove (details); }
+    void itemDragExit (const SourceDetails& details) override { interaction.itemDragExit (details); }
+    void itemDropped (const SourceDetails& details) override { interaction.itemDropped (details); }
+    juce::String getTooltip() override { return interaction.getTooltipAt (getMouseXYRelative()); }
 
     //==============================================================================
     // The 20 Hz refresh: returns to Main when the open group is gone, brings the cards in line
@@ -438,16 +423,7 @@ public:
     int getTickRepaintCount() const noexcept { return tickRepaints; }
 
     //==============================================================================
-    // Double clicks, wheel steps, hover and tooltips, and the value entry of card and Output knobs
-    // (CanvasDoubleClick.cpp, CanvasWheel.cpp, CanvasHover.cpp, CanvasKnobEntry.cpp).
-
-    // A double click on a card: opens a group or the card's full editor, or adds or removes an EQ
-    // band. Only events of the canvas itself count (cards hand theirs over); a control's own double
-    // click is left to the click router.
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-
-    // The tooltip of the header button or card area under a canvas point; empty elsewhere.
-    juce::String getTooltipAt (juce::Point<int> canvasPoint);
+    // The value entry of card and Output knobs (CanvasKnobEntry.cpp).
 
     // The "Enter value" dialog of a card control that sets a number; nothing for other controls.
     void showValueEntryDialog (int slot, int index);
@@ -531,41 +507,14 @@ private:
     // The part of the canvas its enclosing components leave visible, in canvas coordinates.
     juce::Rectangle<int> visibleCanvasArea() const;
 
-    // Gestures (CanvasGestures.cpp).
-    void pressOnControl (juce::Component& control, const juce::MouseEvent& e);
-    void leftPress (const juce::MouseEvent& e);
-    void rightPress (juce::Point<int> p);
-    void finishSwapAt (juce::Point<int> p);
-    bool pressOnOutputMonoSwitch (juce::Point<int> p);
-    bool pressOnPort (juce::Point<int> p);
-    bool pressOnHandle (juce::Point<int> p);
-    bool pressOnMixerRow (juce::Point<int> p);
-    bool pressOnEqBand (juce::Point<int> p);
-    bool pressOnBottomRow (juce::Point<int> p);
-    bool pressOnCard (juce::Point<int> p);
-    bool pressOnSlotCard (int slot, juce::Point<int> p);
-    void startCableAmountDrag (int cable, float amount, int pressY);
-    void startMove (int node, juce::Point<int> p);
-    void dragEqBand (juce::Point<int> p);
-    void dragNodeTo (juce::Point<int> p);
-    void finishMove();
-    void finishNewCable (juce::Point<int> p);
-    void toggleSlotSwitch (int slot, const char* parameterName);
-    int topmostShownNodeAt (juce::Point<int> p) const;
-    int slotCableCount (int slot);
-
-    // Double clicks, wheel steps and knob entry (see the public block of the same files).
-    bool wheelOverEqBand (juce::Point<int> p, float deltaY, bool command);
-    bool wheelOverCard (juce::Point<int> p, float deltaY, bool command);
-    int topmostShownSlotAt (juce::Point<int> p);
-    void addOrRemoveEqBandAt (int slot, juce::Point<int> p);
-    void dropStaleEqBandGrab (juce::Point<int> p);
+    // Knob entry.
     void resetParameterToDefault (const juce::String& parameterId, int slot, int index);
     void writeKnobValue (const juce::String& parameterId, int slot, int index, float normalisedValue);
 
     ThudvaneAudioProcessor& processor;
     Thudvane::UiHost& uiHost;
     CanvasModel model;
+    CanvasInteraction interaction { *this, processor };
 
     // Dual Filter cutoff link: the last value seen of each cutoff per slot (0: none since the
     // last build) and whether the link itself is moving a knob.

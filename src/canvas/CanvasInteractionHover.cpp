@@ -2,18 +2,20 @@
 // it (and the cables it feeds) up; the header buttons and the clickable areas of cards say what a
 // click there does.
 
-#include "PatchCanvasComponent.h"
+#include "canvas/CanvasInteraction.h"
+
+#include "canvas/PatchCanvasComponent.h"
 
 #include "canvas/CanvasGeometry.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
-void PatchCanvasComponent::updateHover (juce::Point<int> p)
+void CanvasInteraction::updateHover (juce::Point<int> p)
 {
-    const auto& frame = getCableFrame();
+    const auto& frame = canvas.getCableFrame ();
     int node = -2, port = 0, cable = -1;
 
-    for (auto it = zOrder.rbegin(); it != zOrder.rend() && node == -2; ++it)
+    for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend() && node == -2; ++it)
     {
         const int candidate = *it;
         if (candidate < kInputNode || candidate > kOutputNode || ! frame.outputShown[CableFrame::indexOf (candidate)])
@@ -40,50 +42,46 @@ void PatchCanvasComponent::updateHover (juce::Point<int> p)
     hoverNode = node;
     hoverPort = port;
     hoverCable = cable;
-    repaint();
+    canvas.repaint();
 }
 
-void PatchCanvasComponent::clearHover()
+void CanvasInteraction::clearHover()
 {
     if (hoverNode == -2 && hoverCable == -1)
         return;
 
     hoverNode = -2;
     hoverCable = -1;
-    repaint();
+    canvas.repaint();
 }
 
-juce::String PatchCanvasComponent::getTooltip()
-{
-    return getTooltipAt (getMouseXYRelative());
-}
 
-juce::String PatchCanvasComponent::getTooltipAt (juce::Point<int> p)
+juce::String CanvasInteraction::getTooltipAt (juce::Point<int> p)
 {
-    (void) getCableFrame();
+    (void) canvas.getCableFrame ();
     const int node = topmostShownNodeAt (p);
 
     if (node == kOutputNode)
     {
-        if (pressAreaOf (getCollapseButtonBounds (getNodeBounds (kOutputNode))).contains (p))
-            return isOutputCollapsed() ? "Expand Output" : "Collapse Output";
+        if (pressAreaOf (getCollapseButtonBounds (canvas.getNodeBounds (kOutputNode))).contains (p))
+            return canvas.isOutputCollapsed () ? "Expand Output" : "Collapse Output";
         return {};
     }
 
     if (! isSlotNode (node))
         return {};
 
-    const auto card = getCableFrame().nodeBounds[CableFrame::indexOf (node)];
-    const bool collapsed = isCollapsed (node);
+    const auto card = canvas.getCableFrame ().nodeBounds[CableFrame::indexOf (node)];
+    const bool collapsed = canvas.isCollapsed (node);
 
-    if (isGroupIn (node) && getCurrentView() == -1 && ! collapsed && getOpenGroupButtonBounds (node).contains (p))
+    if (canvas.isGroupIn (node) && canvas.getCurrentView () == -1 && ! collapsed && canvas.getOpenGroupButtonBounds (node).contains (p))
         return "Open group";
 
-    if (! collapsed && hasFullEditor (node) && pressAreaOf (getEditorStripBounds (card, hasBottomPillRow (node))).contains (p))
+    if (! collapsed && canvas.hasFullEditor (node) && pressAreaOf (getEditorStripBounds (card, canvas.hasBottomPillRow (node))).contains (p))
         return "Open editor";
 
     if (pressAreaOf (getSwapButtonBounds (card)).contains (p))
-        return swapSource == node ? "Cancel swap" : "Swap with another module (click this, then click the other card)";
+        return canvas.swapSource == node ? "Cancel swap" : "Swap with another module (click this, then click the other card)";
 
     if (pressAreaOf (getBypassButtonBounds (card)).contains (p))
     {
@@ -93,7 +91,7 @@ juce::String PatchCanvasComponent::getTooltipAt (juce::Point<int> p)
     }
 
     if (pressAreaOf (getLockButtonBounds (card)).contains (p))
-        return isLocked (node) ? "Unlock module" : "Lock module (prevents accidental setting changes)";
+        return canvas.isLocked (node) ? "Unlock module" : "Lock module (prevents accidental setting changes)";
 
     if (pressAreaOf (getCollapseButtonBounds (card)).contains (p))
         return collapsed ? "Expand module" : "Collapse module";
