@@ -324,7 +324,7 @@ void CanvasInteraction::rightPress (juce::Point<int> p)
         return;
     }
 
-    if (const int cable = canvas.getCableFrame ().findShownHandleNear (p); cable >= 0)
+    if (const int cable = canvas.getCableLayer().findHandleNear (p); cable >= 0)
     {
         processor.beginTransaction ("Remove cable");
         processor.cables().removeCable (cable);
@@ -332,7 +332,7 @@ void CanvasInteraction::rightPress (juce::Point<int> p)
         return;
     }
 
-    const auto& frame = canvas.getCableFrame ();
+    const auto& frame = canvas.getCableFrame();
     for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend(); ++it)
     {
         const int node = *it;
@@ -373,7 +373,7 @@ bool CanvasInteraction::pressOnOutputMonoSwitch (juce::Point<int> p)
         return false;
 
     // A card lying over the Output node takes the press itself.
-    (void) canvas.getCableFrame ();
+    (void) canvas.getCableFrame();
     if (topmostShownNodeAt (p) != kOutputNode)
         return false;
 
@@ -386,31 +386,17 @@ bool CanvasInteraction::pressOnOutputMonoSwitch (juce::Point<int> p)
 
 bool CanvasInteraction::pressOnPort (juce::Point<int> p)
 {
-    const auto& frame = canvas.getCableFrame ();
+    const auto port = canvas.getCableLayer().findPortAt (p);
+    if (port.node == -2)
+        return false;
 
-    for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend(); ++it)
-    {
-        const int node = *it;
-        if (! isNodeNumber (node) || ! frame.outputShown[CableFrame::indexOf (node)])
-            continue;
-
-        const auto i = CableFrame::indexOf (node);
-        for (int output = 0; output < frame.outputCount[i]; ++output)
-        {
-            if (! isNearPoint (p, frame.portPositions[i][(size_t) output]))
-                continue;
-
-            gesture.dragMode = CanvasDragMode::NewCable;
-            gesture.cableSourceNode = node;
-            gesture.cableSourcePort = frame.portNumber (node, output);
-            gesture.dragPoint = p;
-            canvas.bringToFront (node);
-            canvas.repaint();
-            return true;
-        }
-    }
-
-    return false;
+    gesture.dragMode = CanvasDragMode::NewCable;
+    gesture.cableSourceNode = port.node;
+    gesture.cableSourcePort = port.port;
+    gesture.dragPoint = p;
+    canvas.bringToFront (port.node);
+    canvas.repaint();
+    return true;
 }
 
 void CanvasInteraction::startCableAmountDrag (int cable, float amount, int pressY)
@@ -427,12 +413,11 @@ bool CanvasInteraction::pressOnHandle (juce::Point<int> p)
 {
     // The first cable of the view whose handle is near; handles of cables the view does not show
     // may lie at the same spot and never shadow it.
-    const auto& frame = canvas.getCableFrame ();
-    const int cable = frame.findShownHandleNear (p);
+    const int cable = canvas.getCableLayer().findHandleNear (p);
     if (cable < 0)
         return false;
 
-    startCableAmountDrag (cable, frame.cables[(size_t) cable].amount, p.y);
+    startCableAmountDrag (cable, canvas.getCableFrame().cables[(size_t) cable].amount, p.y);
     return true;
 }
 
@@ -442,7 +427,7 @@ bool CanvasInteraction::pressOnMixerRow (juce::Point<int> p)
     if (! canvas.hitTestMixerInput (p, cable))
         return false;
 
-    const auto& frame = canvas.getCableFrame ();
+    const auto& frame = canvas.getCableFrame();
     const bool known = cable >= 0 && (size_t) cable < frame.cables.size();
 
     if (known && canvas.isLocked (frame.cables[(size_t) cable].dest))
@@ -489,7 +474,7 @@ bool CanvasInteraction::togglePillSwitchAt (const juce::String& parameterId, con
 
 bool CanvasInteraction::pressOnBottomRow (juce::Point<int> p)
 {
-    const auto& frame = canvas.getCableFrame ();
+    const auto& frame = canvas.getCableFrame();
 
     for (const auto row : kBottomRows)
     {
@@ -547,7 +532,7 @@ bool CanvasInteraction::pressOnBottomRow (juce::Point<int> p)
 
 bool CanvasInteraction::pressOnCard (juce::Point<int> p)
 {
-    const auto& frame = canvas.getCableFrame ();
+    const auto& frame = canvas.getCableFrame();
 
     for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend(); ++it)
     {
@@ -569,7 +554,7 @@ bool CanvasInteraction::pressOnCard (juce::Point<int> p)
 
         if (node == kOutputNode && pressAreaOf (getCollapseButtonBounds (bounds)).contains (p))
         {
-            processor.layout().set (LayoutKeys::outputCollapsed, ! canvas.isOutputCollapsed (), false);
+            processor.layout().set (LayoutKeys::outputCollapsed, ! canvas.isOutputCollapsed(), false);
             canvas.bringToFront (kOutputNode);
             canvas.repaint();
             return true;
@@ -587,7 +572,7 @@ bool CanvasInteraction::pressOnCard (juce::Point<int> p)
 
 bool CanvasInteraction::pressOnSlotCard (int slot, juce::Point<int> p)
 {
-    const auto card = canvas.getCableFrame ().nodeBounds[CableFrame::indexOf (slot)];
+    const auto card = canvas.getCableFrame().nodeBounds[CableFrame::indexOf (slot)];
     const bool collapsed = canvas.isCollapsed (slot);
 
     if (! collapsed && canvas.hasFullEditor (slot) && pressAreaOf (getEditorStripBounds (card, canvas.hasBottomPillRow (slot))).contains (p))
@@ -626,7 +611,7 @@ bool CanvasInteraction::pressOnSlotCard (int slot, juce::Point<int> p)
     if (pressAreaOf (getCollapseButtonBounds (card)).contains (p))
     {
         // The open group's own group-in stays a header.
-        if (canvas.isGroupIn (slot) && canvas.getCurrentView () == slot)
+        if (canvas.isGroupIn (slot) && canvas.getCurrentView() == slot)
             return true;
 
         processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::collapsed, slot), ! collapsed, false);
@@ -647,7 +632,7 @@ bool CanvasInteraction::pressOnSlotCard (int slot, juce::Point<int> p)
         }
     }
 
-    if (canvas.isGroupIn (slot) && canvas.getCurrentView () == -1 && ! collapsed && canvas.getOpenGroupButtonBounds (slot).contains (p))
+    if (canvas.isGroupIn (slot) && canvas.getCurrentView() == -1 && ! collapsed && canvas.getOpenGroupButtonBounds (slot).contains (p))
     {
         canvas.openGroup (slot);
         return true;
@@ -688,7 +673,7 @@ void CanvasInteraction::startMove (int node, juce::Point<int> p)
 int CanvasInteraction::slotCableCount (int slot) const
 {
     int count = 0;
-    for (const auto& cable : canvas.getCableFrame ().cables)
+    for (const auto& cable : canvas.getCableFrame().cables)
         if (cable.src == slot || cable.dest == slot)
             ++count;
     return count;
@@ -771,7 +756,7 @@ void CanvasInteraction::finishMove()
 void CanvasInteraction::finishNewCable (juce::Point<int> p)
 {
     // The node under the release point; the audio input takes no cables.
-    (void) canvas.getCableFrame ();
+    (void) canvas.getCableFrame();
     const int target = topmostShownNodeAt (p);
     if (target < 0 || target == kInputNode || ! isCableSourceNode (gesture.cableSourceNode))
         return;

@@ -28,7 +28,7 @@ constexpr float kEqDoubleClickMaxDb = 30.0f;
 
 int CanvasInteraction::topmostShownSlotAt (juce::Point<int> p) const
 {
-    const auto& frame = canvas.getCableFrame ();
+    const auto& frame = canvas.getCableFrame();
 
     for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend(); ++it)
     {
@@ -59,7 +59,7 @@ void CanvasInteraction::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (canvas.isGroupIn (slot) || canvas.isGroupOut (slot))
     {
-        if (canvas.isGroupIn (slot) && canvas.getCurrentView () == -1)
+        if (canvas.isGroupIn (slot) && canvas.getCurrentView() == -1)
             canvas.openGroup (slot);
         return;
     }

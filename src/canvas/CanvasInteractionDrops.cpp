@@ -131,7 +131,7 @@ void CanvasInteraction::itemDropped (const SourceDetails& details)
     insertTargetCable = -1;
     const auto [kind, sub] = parsePaletteDrag (description);
 
-    const int slot = canvas.findFreeSlot ();
+    const int slot = canvas.findFreeSlot();
     if (cable < 0 || isGroupModule (kind, sub) || slot < 0 || kind < 1 || kind > 5)
     {
         canvas.addModule (kind, sub, p);
@@ -143,7 +143,7 @@ void CanvasInteraction::itemDropped (const SourceDetails& details)
     canvas.setUpModule (slot, kind, sub);
     canvas.writeCardPosition (slot, canvas.newCardPosition (p));
 
-    if (const int group = canvas.getCurrentView (); group >= 0)
+    if (const int group = canvas.getCurrentView(); group >= 0)
     {
         canvas.setGroupId (slot, group);
         canvas.placeInGroup (slot, group);
@@ -202,7 +202,7 @@ void CanvasInteraction::filesDropped (const juce::StringArray& files, int x, int
     }
 
     // Else a new Sample card there, the load inside the same step.
-    const int slot = canvas.findFreeSlot ();
+    const int slot = canvas.findFreeSlot();
     if (slot < 0)
         return;
 
@@ -210,7 +210,7 @@ void CanvasInteraction::filesDropped (const juce::StringArray& files, int x, int
     canvas.setUpModule (slot, (int) Thudvane::ModuleKind::utility, (int) Thudvane::UtilKind::sample);
     canvas.writeCardPosition (slot, canvas.newCardPosition (p));
 
-    if (const int group = canvas.getCurrentView (); group >= 0)
+    if (const int group = canvas.getCurrentView(); group >= 0)
     {
         canvas.setGroupId (slot, group);
         canvas.placeInGroup (slot, group);

@@ -12,29 +12,9 @@
 
 void CanvasInteraction::updateHover (juce::Point<int> p)
 {
-    const auto& frame = canvas.getCableFrame ();
-    int node = -2, port = 0, cable = -1;
-
-    for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend() && node == -2; ++it)
-    {
-        const int candidate = *it;
-        if (candidate < kInputNode || candidate > kOutputNode || ! frame.outputShown[CableFrame::indexOf (candidate)])
-            continue;
-
-        const auto i = CableFrame::indexOf (candidate);
-        for (int output = 0; output < frame.outputCount[i]; ++output)
-        {
-            if (isNearPoint (p, frame.portPositions[i][(size_t) output]))
-            {
-                node = candidate;
-                port = frame.portNumber (candidate, output);
-                break;
-            }
-        }
-    }
-
-    if (node == -2)
-        cable = frame.findShownHandleNear (p);
+    auto& cables = canvas.getCableLayer();
+    const auto [node, port] = cables.findPortAt (p);
+    const int cable = node == -2 ? cables.findHandleNear (p) : -1;
 
     if (node == hoverNode && port == hoverPort && cable == hoverCable)
         return;
@@ -58,23 +38,23 @@ void CanvasInteraction::clearHover()
 
 juce::String CanvasInteraction::getTooltipAt (juce::Point<int> p)
 {
-    (void) canvas.getCableFrame ();
+    (void) canvas.getCableFrame();
     const int node = topmostShownNodeAt (p);
 
     if (node == kOutputNode)
     {
         if (pressAreaOf (getCollapseButtonBounds (canvas.getNodeBounds (kOutputNode))).contains (p))
-            return canvas.isOutputCollapsed () ? "Expand Output" : "Collapse Output";
+            return canvas.isOutputCollapsed() ? "Expand Output" : "Collapse Output";
         return {};
     }
 
     if (! isSlotNode (node))
         return {};
 
-    const auto card = canvas.getCableFrame ().nodeBounds[CableFrame::indexOf (node)];
+    const auto card = canvas.getCableFrame().nodeBounds[CableFrame::indexOf (node)];
     const bool collapsed = canvas.isCollapsed (node);
 
-    if (canvas.isGroupIn (node) && canvas.getCurrentView () == -1 && ! collapsed && canvas.getOpenGroupButtonBounds (node).contains (p))
+    if (canvas.isGroupIn (node) && canvas.getCurrentView() == -1 && ! collapsed && canvas.getOpenGroupButtonBounds (node).contains (p))
         return "Open group";
 
     if (! collapsed && canvas.hasFullEditor (node) && pressAreaOf (getEditorStripBounds (card, canvas.hasBottomPillRow (node))).contains (p))

@@ -1,6 +1,7 @@
 #include "PatchCanvasComponent.h"
 
 #include "canvas/CanvasGeometry.h"
+#include "canvas/ContentHash.h"
 #include "canvas/ModuleCardComponent.h"
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/faces/CardFaces.h"
@@ -22,33 +23,6 @@ namespace ControlProperties = Thudvane::ControlProperties;
 
 constexpr int kTimerHz = 20;
 
-// The parts of what a card shows, folded into one number (FNV-1a over 64-bit words).
-class ContentHash
-{
-public:
-    void add (juce::uint64 word) noexcept
-    {
-        value ^= word;
-        value *= 1099511628211ull;
-    }
-
-    void add (int number) noexcept { add ((juce::uint64) (juce::uint32) number); }
-    void add (bool flag) noexcept { add (flag ? 1 : 0); }
-
-    void add (float number) noexcept
-    {
-        juce::uint32 bits = 0;
-        std::memcpy (&bits, &number, sizeof (bits));
-        add ((juce::uint64) bits);
-    }
-
-    void add (const juce::String& text) noexcept { add ((juce::uint64) text.hashCode64()); }
-
-    juce::uint64 get() const noexcept { return value; }
-
-private:
-    juce::uint64 value = 1469598103934665603ull;
-};
 } // namespace
 
 PatchCanvasComponent::PatchCanvasComponent (ThudvaneAudioProcessor& p, Thudvane::UiHost& host)
@@ -241,28 +215,6 @@ std::vector<std::pair<int, int>> PatchCanvasComponent::getRecentModules() const
 bool PatchCanvasComponent::hasBottomPillRow (int slot) const noexcept
 {
     return ::hasBottomPillRow (model.getKind (slot), model.getSub (slot));
-}
-
-int PatchCanvasComponent::findCableNear (juce::Point<int> p, float maxDistance)
-{
-    // The same answer as the geometry's, from the frame's copy of the cables.
-    const auto& frame = getCableFrame();
-    float best = maxDistance;
-    int answer = -1;
-
-    for (size_t i = 0; i < frame.cables.size(); ++i)
-    {
-        if (frame.shown[i] == 0)
-            continue;
-
-        if (const float distance = distanceToCable (frame.starts[i], frame.ends[i], p); distance < best)
-        {
-            best = distance;
-            answer = (int) i;
-        }
-    }
-
-    return answer;
 }
 
 //==============================================================================
@@ -487,7 +439,7 @@ void PatchCanvasComponent::tick()
             patchStates[(size_t) (node + 1)] = cards[(size_t) (node + 1)]->isVisible() ? cardPatchState (node) : 0;
 
         // Cables that moved, appeared or went: the layer is drawn over every card.
-        if (const auto layer = cableLayerState(); layer != shownCableLayer)
+        if (const auto layer = cables.contentState (cableHighlights()); layer != shownCableLayer)
         {
             shownCableLayer = layer;
             repaint();
@@ -613,57 +565,28 @@ juce::uint64 PatchCanvasComponent::cardDisplayState (int node)
     return hash.get();
 }
 
-juce::uint64 PatchCanvasComponent::cableLayerState()
+CableHighlights PatchCanvasComponent::cableHighlights() const
 {
-    const auto& frame = getCableFrame();
-    ContentHash hash;
+    return { interaction.hoverNode, interaction.hoverPort, interaction.hoverCable, interaction.insertTargetCable,
+             interaction.gesture };
+}
 
-    const auto addPoint = [&hash] (juce::Point<int> p)
-    {
-        hash.add (p.x);
-        hash.add (p.y);
-    };
+void PatchCanvasComponent::paintOverChildren (juce::Graphics& g)
+{
+    const auto lit = cableHighlights();
+    cables.paint (g, lit);
 
-    for (size_t i = 0; i < frame.cables.size(); ++i)
-    {
-        if (frame.shown[i] == 0)
-            continue;
+    // A paint of everything that shows leaves nothing of the layer for the timer to redraw.
+    if (g.getClipBounds().contains (visibleCanvasArea()))
+        shownCableLayer = cables.contentState (lit);
+}
 
-        const auto& cable = frame.cables[i];
-        hash.add ((int) i);
-        hash.add (cable.src);
-        hash.add (cable.dest);
-        hash.add (cable.port);
-        hash.add (cable.amount);
-        hash.add (frame.feedback[i] != 0);
-        addPoint (frame.starts[i]);
-        addPoint (frame.ends[i]);
-    }
-
-    for (size_t n = 0; n < (size_t) CableFrame::numNodes; ++n)
-    {
-        hash.add (frame.nodeShown[n]);
-        hash.add (frame.outputShown[n]);
-        const auto& r = frame.nodeBounds[n];
-        hash.add (r.getX());
-        hash.add (r.getY());
-        hash.add (r.getWidth());
-        hash.add (r.getHeight());
-        for (int k = 0; k < frame.outputCount[n]; ++k)
-            addPoint (frame.portPositions[n][(size_t) k]);
-    }
-
-    for (const int node : zOrder)
-        hash.add (node);
-
-    hash.add (interaction.hoverNode);
-    hash.add (interaction.hoverPort);
-    hash.add (interaction.hoverCable);
-    hash.add (interaction.insertTargetCable);
-    hash.add ((int) interaction.gesture.dragMode);
-    hash.add (interaction.gesture.dragCable);
-    addPoint (interaction.gesture.dragPoint);
-    return hash.get();
+juce::Rectangle<int> PatchCanvasComponent::visibleCanvasArea() const
+{
+    auto area = getLocalBounds();
+    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        area = area.getIntersection (getLocalArea (parent, parent->getLocalBounds()));
+    return area;
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/CableFrame.h"
+#include "canvas/CableLayer.h"
 #include "canvas/CanvasBackground.h"
 #include "canvas/CanvasInteraction.h"
 #include "canvas/CanvasModel.h"
@@ -152,7 +153,10 @@ public:
     }
 
     // The shown cable of the processor's list nearest to p, closer than maxDistance; -1 when none.
-    int findCableNear (juce::Point<int> p, float maxDistance);
+    int findCableNear (juce::Point<int> p, float maxDistance) { return cables.findCableNear (p, maxDistance); }
+
+    // The cable layer, for the interaction's hit tests.
+    CableLayer& getCableLayer() noexcept { return cables; }
 
     //==============================================================================
     // Cards.
@@ -350,23 +354,9 @@ public:
 
 
     //==============================================================================
-    // Cables (CablePainter.cpp). The frame of the current patch and view, made again only when
-    // either changed: one copy of the cable list for every reader of a paint.
-    const CableFrame& getCableFrame();
-
-    void drawCables (juce::Graphics& g);
-    void drawCableHandles (juce::Graphics& g);
-    void drawCableCurve (juce::Graphics& g, juce::Point<int> start, juce::Point<int> end, juce::Colour colour, bool dashed,
-                         float width);
-    static void drawPortGlow (juce::Graphics& g, juce::Point<int> centre, juce::Colour colour, bool hovered);
-
-    // The node's place in the stacking order, -1 when absent.
-    int zOrderIndexOf (int node) const noexcept;
-
-    // Leaves out of g's clip region every shown node stacked above position that overlaps item,
-    // so that cards above cover what is drawn there. Nothing for a negative position.
-    void excludeNodesAbove (juce::Graphics& g, int position,
-                            juce::Rectangle<int> item = { 0, 0, CanvasSize::width, CanvasSize::height });
+    // Cables: the layer over the cards (CableLayer). Its frame of the current patch and view is
+    // made again only when either changed: one copy of the cable list for every reader of a paint.
+    const CableFrame& getCableFrame() { return cables.getFrame(); }
 
     //==============================================================================
     // EQ and Mixer cards (CanvasEq.cpp).
@@ -498,8 +488,8 @@ private:
     juce::uint64 cardDisplayState (int node);
     void noteCardShown (int node, juce::uint64 state) noexcept;
 
-    // What the cable layer shows of the patch, as one number.
-    juce::uint64 cableLayerState();
+    // What the pointer lights up on the cable layer, from the interaction.
+    CableHighlights cableHighlights() const;
 
     // The view state a card or the cable layer shows besides the patch, as one number.
     juce::uint64 viewStateKey() const;
@@ -524,8 +514,8 @@ private:
     CanvasBackground background;
     std::vector<juce::Rectangle<int>> coveredByCards;
     CardImageCache pieceCache;
-    CardImageCache cablePieces; // port symbols and handle parts
     CardTextCache textCache;
+    CableLayer cables { processor, model, openGroupSlot, zOrder, textCache };
 
     // The card painter's fonts, made once.
     struct CardFonts
@@ -587,10 +577,6 @@ private:
     // Card control builds since construction, and the count the tick's record saw.
     juce::uint32 knobBuildCount = 0, tickKnobBuilds = 0;
 
-    // The cable frame and the patch revision and view it was made for.
-    std::optional<CableFrame> cableFrame;
-    juce::uint32 cableFrameRevision = 0;
-    int cableFrameView = -2;
 
     EqFaceParameters eqFaceParameters;
 
