@@ -9,12 +9,11 @@
 
 #include "canvas/CanvasInteraction.h"
 
-#include "canvas/PatchCanvasComponent.h"
-
 #include "canvas/CanvasGeometry.h"
 #include "canvas/CardLayout.h"
 #include "canvas/ModuleCardComponent.h"
 #include "canvas/ModuleFeatures.h"
+#include "canvas/PatchCanvasComponent.h"
 #include "canvas/faces/PictureFace.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
@@ -572,52 +571,55 @@ bool CanvasInteraction::pressOnCard (juce::Point<int> p)
 
 bool CanvasInteraction::pressOnSlotCard (int slot, juce::Point<int> p)
 {
+    using Button = PatchCanvasComponent::ModuleCardComponent::Button;
+
     const auto card = canvas.getCableFrame().nodeBounds[CableFrame::indexOf (slot)];
     const bool collapsed = canvas.isCollapsed (slot);
+    const auto button = canvas.getCard (slot)->buttonAt (card, p);
 
-    if (! collapsed && canvas.hasFullEditor (slot) && pressAreaOf (getEditorStripBounds (card, canvas.hasBottomPillRow (slot))).contains (p))
+    switch (button)
     {
-        canvas.bringToFront (slot);
-        canvas.openFullEditor (slot);
-        return true;
-    }
-
-    if (pressAreaOf (getSwapButtonBounds (card)).contains (p))
-    {
-        canvas.startSwap (slot);
-        canvas.bringToFront (slot);
-        canvas.repaint();
-        return true;
-    }
-
-    if (pressAreaOf (getBypassButtonBounds (card)).contains (p))
-    {
-        toggleSlotSwitch (slot, "bypass");
-        canvas.bringToFront (slot);
-        canvas.repaint();
-        return true;
-    }
-
-    if (pressAreaOf (getLockButtonBounds (card)).contains (p))
-    {
-        const bool locked = canvas.isLocked (slot);
-        processor.beginTransaction (locked ? "Unlock module" : "Lock module");
-        processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), ! locked, true);
-        canvas.bringToFront (slot);
-        canvas.repaint();
-        return true;
-    }
-
-    if (pressAreaOf (getCollapseButtonBounds (card)).contains (p))
-    {
-        // The open group's own group-in stays a header.
-        if (canvas.isGroupIn (slot) && canvas.getCurrentView() == slot)
+        case Button::openEditor:
+            canvas.bringToFront (slot);
+            canvas.openFullEditor (slot);
             return true;
 
-        processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::collapsed, slot), ! collapsed, false);
-        canvas.bringToFront (slot);
-        canvas.repaint();
-        return true;
+        case Button::swap:
+            canvas.startSwap (slot);
+            canvas.bringToFront (slot);
+            canvas.repaint();
+            return true;
+
+        case Button::bypass:
+            toggleSlotSwitch (slot, "bypass");
+            canvas.bringToFront (slot);
+            canvas.repaint();
+            return true;
+
+        case Button::lock:
+        {
+            const bool locked = canvas.isLocked (slot);
+            processor.beginTransaction (locked ? "Unlock module" : "Lock module");
+            processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), ! locked, true);
+            canvas.bringToFront (slot);
+            canvas.repaint();
+            return true;
+        }
+
+        case Button::collapse:
+            // The open group's own group-in stays a header.
+            if (canvas.isGroupIn (slot) && canvas.getCurrentView() == slot)
+                return true;
+
+            processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::collapsed, slot), ! collapsed, false);
+            canvas.bringToFront (slot);
+            canvas.repaint();
+            return true;
+
+        case Button::openGroup:
+        case Button::none:
+        default:
+            break;
     }
 
     const auto& record = canvas.getKnobBindings (slot);
@@ -632,7 +634,7 @@ bool CanvasInteraction::pressOnSlotCard (int slot, juce::Point<int> p)
         }
     }
 
-    if (canvas.isGroupIn (slot) && canvas.getCurrentView() == -1 && ! collapsed && canvas.getOpenGroupButtonBounds (slot).contains (p))
+    if (button == Button::openGroup)
     {
         canvas.openGroup (slot);
         return true;

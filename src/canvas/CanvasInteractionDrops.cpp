@@ -4,9 +4,8 @@
 
 #include "canvas/CanvasInteraction.h"
 
-#include "canvas/PatchCanvasComponent.h"
-
 #include "canvas/CanvasGeometry.h"
+#include "canvas/PatchCanvasComponent.h"
 #include "processor/PluginProcessor.h"
 #include "ui/ModSourceDrag.h"
 

@@ -4,9 +4,9 @@
 
 #include "canvas/CanvasInteraction.h"
 
-#include "canvas/PatchCanvasComponent.h"
-
 #include "canvas/CanvasGeometry.h"
+#include "canvas/ModuleCardComponent.h"
+#include "canvas/PatchCanvasComponent.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 
@@ -38,6 +38,8 @@ void CanvasInteraction::clearHover()
 
 juce::String CanvasInteraction::getTooltipAt (juce::Point<int> p)
 {
+    using Button = PatchCanvasComponent::ModuleCardComponent::Button;
+
     (void) canvas.getCableFrame();
     const int node = topmostShownNodeAt (p);
 
@@ -54,27 +56,34 @@ juce::String CanvasInteraction::getTooltipAt (juce::Point<int> p)
     const auto card = canvas.getCableFrame().nodeBounds[CableFrame::indexOf (node)];
     const bool collapsed = canvas.isCollapsed (node);
 
-    if (canvas.isGroupIn (node) && canvas.getCurrentView() == -1 && ! collapsed && canvas.getOpenGroupButtonBounds (node).contains (p))
-        return "Open group";
-
-    if (! collapsed && canvas.hasFullEditor (node) && pressAreaOf (getEditorStripBounds (card, canvas.hasBottomPillRow (node))).contains (p))
-        return "Open editor";
-
-    if (pressAreaOf (getSwapButtonBounds (card)).contains (p))
-        return canvas.swapSource == node ? "Cancel swap" : "Swap with another module (click this, then click the other card)";
-
-    if (pressAreaOf (getBypassButtonBounds (card)).contains (p))
+    switch (canvas.getCard (node)->buttonAt (card, p))
     {
-        const auto* bypass = processor.apvts.getRawParameterValue (slotParamId (node, "bypass"));
-        return bypass != nullptr && bypass->load() > 0.5f ? "Un-bypass module"
-                                                          : "Bypass module (passes audio through unprocessed)";
+        case Button::openGroup:
+            return "Open group";
+
+        case Button::openEditor:
+            return "Open editor";
+
+        case Button::swap:
+            return canvas.swapSource == node ? "Cancel swap" : "Swap with another module (click this, then click the other card)";
+
+        case Button::bypass:
+        {
+            const auto* bypass = processor.apvts.getRawParameterValue (slotParamId (node, "bypass"));
+            return bypass != nullptr && bypass->load() > 0.5f ? "Un-bypass module"
+                                                              : "Bypass module (passes audio through unprocessed)";
+        }
+
+        case Button::lock:
+            return canvas.isLocked (node) ? "Unlock module" : "Lock module (prevents accidental setting changes)";
+
+        case Button::collapse:
+            return collapsed ? "Expand module" : "Collapse module";
+
+        case Button::none:
+        default:
+            break;
     }
-
-    if (pressAreaOf (getLockButtonBounds (card)).contains (p))
-        return canvas.isLocked (node) ? "Unlock module" : "Lock module (prevents accidental setting changes)";
-
-    if (pressAreaOf (getCollapseButtonBounds (card)).contains (p))
-        return collapsed ? "Expand module" : "Collapse module";
 
     return {};
 }

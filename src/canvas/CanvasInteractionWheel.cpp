@@ -5,9 +5,8 @@
 
 #include "canvas/CanvasInteraction.h"
 
-#include "canvas/PatchCanvasComponent.h"
-
 #include "canvas/ModuleCardComponent.h"
+#include "canvas/PatchCanvasComponent.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
