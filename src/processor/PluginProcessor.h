@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineDisplay.h"
 #include "engine/ModuleEngine.h"
 #include "processor/CableList.h"
 #include "processor/CurveStore.h"
@@ -184,6 +185,8 @@ public:
     Thudvane::CurveStore& curves() noexcept { return curveStore; }
     // The history panel's history and pins.
     Thudvane::HistoryAndPins& history() noexcept { return historyAndPins; }
+    // What the views read of the running engine (meters, rings, modulation, live readings).
+    EngineDisplay& display() noexcept { return engineDisplay; }
 
     // Replaced sample buffers and curve tables wait here to be freed on the message thread.
     Thudvane::ReleasePool retiredObjects;
@@ -234,6 +237,7 @@ private:
     Thudvane::CableList cableList { patchLock, undoManager, patchRevision };
     Thudvane::CurveStore curveStore { patchLock, layoutStore, retiredObjects, patchRevision };
     Thudvane::HistoryAndPins historyAndPins { *this };
+    EngineDisplay engineDisplay { engine };
 
     // Declared last: stopped and destroyed before anything it touches.
     Thudvane::HousekeepingTimer housekeeping { [this] { runHousekeeping(); } };
