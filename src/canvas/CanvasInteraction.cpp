@@ -790,7 +790,7 @@ void CanvasInteraction::dragEqBand (juce::Point<int> p)
 
         const int row = Thudvane::modulationRowFor (name.toStdString());
         const float offset = row >= 0 && row < ModuleEngine::numModDestinations
-                                 ? processor.engine.modulationOffsets[slot][row].load (std::memory_order_relaxed)
+                                 ? processor.display().modulationOffset (slot, row)
                                  : 0.0f;
         processor.setParameterById (prefix, name,
                                     unmodulatedParameterValue (processor.apvts.getParameter (id), shown, offset, raw->load()));

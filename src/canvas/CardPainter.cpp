@@ -188,7 +188,7 @@ void PatchCanvasComponent::drawKnobTexts (juce::Graphics& g, int slot, const Car
 
         const int modRow = record.modRows[(size_t) i];
         const float offset = modRow >= 0 && modRow < ModuleEngine::numModDestinations
-                                 ? finiteOrZero (processor.engine.modulationOffsets[slot][modRow].load (std::memory_order_relaxed))
+                                 ? finiteOrZero (processor.display().modulationOffset (slot, modRow))
                                  : 0.0f;
 
         float normalised = 0.0f, delta = 0.0f;
@@ -587,8 +587,8 @@ void PatchCanvasComponent::drawOutputNode (juce::Graphics& g)
     drawOutputSectionHeader (g, w, layout.modeCaptionY, "EFFECT");
     drawOutputSectionHeader (g, w, layout.channelCaptionY, "CHANNEL");
 
-    drawOutputMeter (g, { 22, layout.meterY, w - 32, 7 }, processor.engine.outputPeak[0].load (std::memory_order_relaxed), "L");
-    drawOutputMeter (g, { 22, layout.meterY + 9, w - 32, 7 }, processor.engine.outputPeak[1].load (std::memory_order_relaxed), "R");
+    drawOutputMeter (g, { 22, layout.meterY, w - 32, 7 }, processor.display().outputPeak (0), "L");
+    drawOutputMeter (g, { 22, layout.meterY + 9, w - 32, 7 }, processor.display().outputPeak (1), "R");
 
     bool severe = false;
     if (const auto warning = getOutputWarning (severe); warning.isNotEmpty())
@@ -631,13 +631,13 @@ float PatchCanvasComponent::outputGainModulationDelta() const
         return 0.0f;
 
     const float v = outputGainParameter->getValue();
-    return masterGainModulationTarget (v, processor.engine.masterGainModOffset.load (std::memory_order_relaxed)) - v;
+    return masterGainModulationTarget (v, processor.display().masterGainModulationOffset()) - v;
 }
 
 juce::String PatchCanvasComponent::getOutputGainText (bool& modulated) const
 {
     float gain = outputGainRaw != nullptr ? outputGainRaw->load() : 0.0f;
-    const float offset = finiteOrZero (processor.engine.masterGainModOffset.load (std::memory_order_relaxed));
+    const float offset = finiteOrZero (processor.display().masterGainModulationOffset());
 
     // The gain as the engine applies it.
     modulated = offset != 0.0f && outputGainParameter != nullptr;

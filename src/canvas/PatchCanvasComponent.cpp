@@ -537,11 +537,11 @@ juce::uint64 PatchCanvasComponent::cardDisplayState (int node)
     if (node == kOutputNode)
     {
         const auto* card = getCard (node);
-        hash.add (finiteOrZero (processor.engine.masterGainModOffset.load (std::memory_order_relaxed)));
+        hash.add (finiteOrZero (processor.display().masterGainModulationOffset()));
 
-        for (const auto& peak : processor.engine.outputPeak)
+        for (const int channel : { 0, 1 })
         {
-            const float level = outputMeterLevel (peak.load (std::memory_order_relaxed));
+            const float level = outputMeterLevel (processor.display().outputPeak (channel));
             hash.add (outputMeterWidth (level, (card != nullptr ? card->getWidth() : 0) - 32));
             hash.add ((int) outputMeterColour (level).getARGB());
         }
@@ -556,7 +556,7 @@ juce::uint64 PatchCanvasComponent::cardDisplayState (int node)
     const auto& record = knobBindings[(size_t) slot];
     for (const int row : record.modRows)
         if (row >= 0 && row < ModuleEngine::numModDestinations)
-            hash.add (finiteOrZero (processor.engine.modulationOffsets[slot][row].load (std::memory_order_relaxed)));
+            hash.add (finiteOrZero (processor.display().modulationOffset (slot, row)));
 
     const auto& face = cardFace (cardFaceKindFor (model.getKind (slot), model.getSub (slot)));
     if (face.displayState != nullptr)
