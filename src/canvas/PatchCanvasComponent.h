@@ -94,11 +94,6 @@ public:
     // to where Main was left, or to the middle of the group's cards.
     void openGroup (int groupSlot);
 
-    // When the open group no longer exists (deleted, undone, replaced by a restore), goes back to
-    // Main at its saved scroll position, as deleting the open group does. Runs at every paint and
-    // timer tick.
-    void returnToMainIfGroupGone();
-
     // Moves the node to the top of the stacking order, its card above every other.
     void bringToFront (int node);
 
@@ -127,12 +122,8 @@ public:
     std::vector<GroupTab> getGroupTabs() const { return model.getGroupTabs(); }
 
     // What the slot's module carries (the slot forms of the module feature sets).
-    bool hasFace (int slot) const noexcept { return model.getFeatures (slot).face; }
     bool hasFullEditor (int slot) const noexcept { return model.getFeatures (slot).fullEditor; }
     bool isStackable (int slot) const noexcept { return model.getFeatures (slot).stackable; }
-    bool hasSyncPill (int slot) const noexcept { return model.getFeatures (slot).syncPill; }
-    bool hasTriggerPill (int slot) const noexcept { return model.getFeatures (slot).triggerPill; }
-    bool isPhaser (int slot) const noexcept { return model.getFeatures (slot).phaser; }
     bool hasBottomPillRow (int slot) const noexcept;
 
     void insertModuleIntoCable (int slot, int cableIndex) { model.insertModuleIntoCable (slot, cableIndex); }
@@ -174,9 +165,6 @@ public:
     // "Group In" inside its own view.
     juce::String getCardTitle (int slot) const;
 
-    // The same, kept while the patch and the view stay as they are.
-    const juce::String& shownCardTitle (int slot);
-
     //==============================================================================
     // Card controls.
 
@@ -213,9 +201,6 @@ public:
     juce::Slider* getOutputMonoSwitch() const noexcept { return outputMonoSwitch.get(); }
     juce::ComboBox* getOutputModeBox() const noexcept { return outputModeBox.get(); }
 
-    // The output node's warning line, empty when there is none.
-    juce::String getOutputWarning (bool& severe);
-
     // The output gain knob's text as the Output node shows it, with the engine's modulation.
     juce::String getOutputGainText (bool& modulated) const;
 
@@ -229,20 +214,6 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override {}
-
-    void drawModuleCard (juce::Graphics& g, int node);
-    void drawCardOverlay (juce::Graphics& g, int node);
-    void drawCardFrame (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent, juce::Colour dark,
-                        const juce::String& title, int reserveRight, bool bypassed);
-    void drawCardGlow (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent);
-
-    // The frame without its title and the header icons, as drawCardFrame and
-    // drawHeaderButtonIcons draw them into their cached images.
-    void drawCardFrameShape (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent, juce::Colour dark, bool bypassed);
-    void drawHeaderIconShapes (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked, bool collapsed,
-                               bool isSwapSource);
-    void drawHeaderButtonIcons (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked,
-                                bool collapsed, bool isSwapSource);
 
     //==============================================================================
     // Pointer events go to the interaction (CanvasInteraction), the canvas's own, its cards' and
@@ -299,10 +270,6 @@ public:
     // group), -1 when nothing was added.
     int addModule (int kind, int sub, juce::Point<int> at);
 
-    // Empties a slot inside the caller's step: parameters back to their defaults, its cables and
-    // card keys gone, modulation rows aimed at it pointed nowhere. The position stays.
-    void clearSlot (int slot);
-
     // "Remove module" and "Duplicate module": nothing for group cards; duplicating needs a free slot.
     void removeModule (int slot);
     void duplicateModule (int slot);
@@ -319,19 +286,14 @@ public:
     // The first slot whose kind is 0 at or after 'from'; -1 when none.
     int findFreeSlot (int from = 0) const noexcept;
 
-    // Where a card added at a canvas point goes (its top-left), and the point an add without one
-    // uses (the visible area's top-left plus (160, 48)).
+    // Where a card added at a canvas point goes (its top-left).
     static juce::Point<int> newCardPosition (juce::Point<int> point) noexcept;
-    juce::Point<int> defaultAddPoint() const;
 
     // Module set-up inside the caller's step: kind, sub-kind and the EQ's starting bands.
     void setUpModule (int slot, int kind, int sub);
 
     // Stores a card's top-left, with undo, into the caller's step.
     void writeCardPosition (int slot, juce::Point<int> position);
-
-    // The group branch of addModule: a group-in and group-out pair, "Add group".
-    int addGroup (juce::Point<int> at);
 
     // Positions a card that has just joined a group at the group's right end, pushing the group's
     // out card further right when it would be in the way.
@@ -418,9 +380,6 @@ public:
     // The "Enter value" dialog of a card control that sets a number; nothing for other controls.
     void showValueEntryDialog (int slot, int index);
 
-    // The "Enter value" dialog of an Output node knob, in the unit its knob shows.
-    void showOutputValueDialog (const juce::String& parameterId, const juce::String& caption);
-
     // The quick-add panel for a right click on empty canvas at that point (QuickAddPanel.cpp).
     std::unique_ptr<QuickAddPanel> makeQuickAddPanel (juce::Point<int> canvasPoint);
 
@@ -444,6 +403,49 @@ public:
 
 private:
     void timerCallback() override;
+
+    //==============================================================================
+    // Used only by the canvas and its cards.
+
+    // When the open group no longer exists (deleted, undone, replaced by a restore), goes back to
+    // Main at its saved scroll position, as deleting the open group does. Runs at every paint and
+    // timer tick.
+    void returnToMainIfGroupGone();
+
+    // The card's title (getCardTitle), kept while the patch and the view stay as they are.
+    const juce::String& shownCardTitle (int slot);
+
+    // The output node's warning line, empty when there is none.
+    juce::String getOutputWarning (bool& severe);
+
+    void drawModuleCard (juce::Graphics& g, int node);
+    void drawCardOverlay (juce::Graphics& g, int node);
+    void drawCardFrame (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent, juce::Colour dark,
+                        const juce::String& title, int reserveRight, bool bypassed);
+    void drawCardGlow (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent);
+
+    // The frame without its title and the header icons, as drawCardFrame and
+    // drawHeaderButtonIcons draw them into their cached images.
+    void drawCardFrameShape (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent, juce::Colour dark, bool bypassed);
+    void drawHeaderIconShapes (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked, bool collapsed,
+                               bool isSwapSource);
+    void drawHeaderButtonIcons (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked,
+                                bool collapsed, bool isSwapSource);
+
+    // Empties a slot inside the caller's step: parameters back to their defaults, its cables and
+    // card keys gone, modulation rows aimed at it pointed nowhere. The position stays.
+    void clearSlot (int slot);
+
+    // The point an add without one uses (the visible area's top-left plus (160, 48)).
+    juce::Point<int> defaultAddPoint() const;
+
+    // The group branch of addModule: a group-in and group-out pair, "Add group".
+    int addGroup (juce::Point<int> at);
+
+    // The "Enter value" dialog of an Output node knob, in the unit its knob shows.
+    void showOutputValueDialog (const juce::String& parameterId, const juce::String& caption);
+
+    //==============================================================================
 
     // The enclosing viewport that scrolls the canvas, if any.
     juce::Viewport* findViewport() const;
