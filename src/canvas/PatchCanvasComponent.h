@@ -38,10 +38,14 @@ class UiHost;
 
 // The patch canvas: module cards, the audio input and the output joined by cables, shown for the
 // Main view or one group's view. The component keeps no copy of the patch: it holds only how the
-// patch is being viewed and handled (the open group, the stacking order, the swap in progress,
-// the pointer gesture and drop feedback) and the controls it made for the cards. What the patch
-// is comes from the model, where things lie from the geometry, both read live through the
-// processor at every call.
+// patch is being viewed (the open group, the stacking order, the swap in progress) and the
+// controls it made for the cards. What the patch is comes from the model, where things lie from
+// the geometry, both read live through the processor at every call.
+//
+// Its parts: the interaction (CanvasInteraction) takes every pointer event and drop and keeps the
+// gesture and what it lights up; the cable layer (CableLayer) keeps, paints and hit-tests the
+// cables, ports and handles over the cards; each card component says which of its buttons and
+// strips lies under a point.
 //
 // Each node has a card component (index node + 1): the module slots, the audio input (-1) and the
 // output (64). Cards paint themselves through the canvas's card painter; their controls are real
@@ -254,8 +258,9 @@ public:
     bool hitTestMixerInput (juce::Point<int> canvasPoint, int& cableIndex);
 
     //==============================================================================
-    // Module edits (CanvasEdits.cpp), groups (CanvasGroups.cpp), drops (CanvasDrops.cpp) and card
-    // menus (CanvasMenus.cpp). Each user-level edit is one undo step; all run on the message thread.
+    // Module edits (CanvasEdits.cpp), groups (CanvasGroups.cpp) and card menus (CanvasMenus.cpp),
+    // which the interaction's drops and menus call. Each user-level edit is one undo step; all run
+    // on the message thread.
 
     // A catalogue entry offered for quick adding: its label and the module it adds.
     struct QuickAddEntry
