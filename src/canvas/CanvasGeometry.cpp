@@ -59,11 +59,31 @@ juce::Rectangle<int> getBypassButtonBounds (juce::Rectangle<int> c) noexcept   {
 juce::Rectangle<int> getLockButtonBounds (juce::Rectangle<int> c) noexcept     { return { c.getRight() - 46, c.getY() + 6, 16, 16 }; }
 juce::Rectangle<int> getCollapseButtonBounds (juce::Rectangle<int> c) noexcept { return { c.getRight() - 24, c.getY() + 6, 16, 16 }; }
 juce::Rectangle<int> getFaceBounds (juce::Rectangle<int> c) noexcept           { return { c.getX() + 4, c.getY() + 30, c.getWidth() - 8, 80 }; }
-juce::Rectangle<int> getBottomRowBounds (juce::Rectangle<int> c) noexcept      { return { c.getX() + 6, c.getBottom() - 18, 228, 14 }; }
-juce::Rectangle<int> getSecondRowBounds (juce::Rectangle<int> c) noexcept      { return { c.getX() + 6, c.getBottom() - 38, 228, 14 }; }
-juce::Rectangle<int> getStackMinusBounds (juce::Rectangle<int> c) noexcept     { return { c.getX() + 6, c.getBottom() - 18, 76, 14 }; }
-juce::Rectangle<int> getStackLabelBounds (juce::Rectangle<int> c) noexcept     { return { c.getX() + 82, c.getBottom() - 18, 76, 14 }; }
-juce::Rectangle<int> getStackPlusBounds (juce::Rectangle<int> c) noexcept      { return { c.getX() + 158, c.getBottom() - 18, 76, 14 }; }
+juce::Rectangle<int> getBottomRowBounds (juce::Rectangle<int> c) noexcept
+{
+    return { c.getX() + CanvasSize::stripInset, c.getBottom() - 18, CanvasSize::stripWidth, CanvasSize::stripHeight };
+}
+
+juce::Rectangle<int> getSecondRowBounds (juce::Rectangle<int> c) noexcept
+{
+    return getBottomRowBounds (c).translated (0, -20);
+}
+
+// The STACK row in thirds: minus, the count, plus.
+juce::Rectangle<int> getStackMinusBounds (juce::Rectangle<int> c) noexcept
+{
+    return getBottomRowBounds (c).withWidth (CanvasSize::stripWidth / 3);
+}
+
+juce::Rectangle<int> getStackLabelBounds (juce::Rectangle<int> c) noexcept
+{
+    return getStackMinusBounds (c).translated (CanvasSize::stripWidth / 3, 0);
+}
+
+juce::Rectangle<int> getStackPlusBounds (juce::Rectangle<int> c) noexcept
+{
+    return getStackLabelBounds (c).translated (CanvasSize::stripWidth / 3, 0);
+}
 
 juce::Rectangle<int> getEditorStripBounds (juce::Rectangle<int> c, bool raised) noexcept
 {

@@ -17,6 +17,11 @@ inline constexpr int height = 2600;
 
 inline constexpr int cardWidth = 240;
 
+// The strips along a card's bottom (switch rows, STACK, the editor strip): inset 6 px each side.
+inline constexpr int stripInset = 6;
+inline constexpr int stripWidth = cardWidth - 2 * stripInset;
+inline constexpr int stripHeight = 14;
+
 // Furthest a card's top-left corner goes, so that a whole card stays on the canvas.
 inline constexpr int maxCardX = 2156;
 inline constexpr int maxCardY = 2382;

@@ -188,7 +188,7 @@ void PatchCanvasComponent::drawKnobTexts (juce::Graphics& g, int slot, const Car
 
         const int modRow = record.modRows[(size_t) i];
         const float offset = modRow >= 0 && modRow < ModuleEngine::numModDestinations
-                                 ? finiteOrZero (processor.engine.modulationOffsets[slot][modRow].load (std::memory_order_relaxed))
+                                 ? finiteOrZero (processor.display().modulationOffset (slot, modRow))
                                  : 0.0f;
 
         float normalised = 0.0f, delta = 0.0f;
@@ -218,10 +218,13 @@ void PatchCanvasComponent::drawKnobTexts (juce::Graphics& g, int slot, const Car
 void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind, int sub, int h, juce::Colour accent)
 {
     // Each strip is drawn from a cached piece in its state; the pieces are painted in strip-local
-    // coordinates, the strip being 228 x 14.
+    // coordinates. Where the strips lie comes from the card's region functions, in card coordinates.
     const auto features = moduleFeatures (kind, sub);
-    const juce::Rectangle<int> row { 6, h - 18, 228, 14 };
-    const juce::Rectangle<float> outline { 0.5f, 0.5f, 227.0f, 13.0f };
+    const juce::Rectangle<int> card { 0, 0, CanvasSize::cardWidth, h };
+    const auto row = getBottomRowBounds (card);
+    const auto stripArea = row.withZeroOrigin();
+    const auto strip = stripArea.toFloat();
+    const auto outline = strip.reduced (0.5f);
 
     if (features.stackable)
     {
@@ -230,7 +233,6 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
         pieceCache.draw (g, CardImageCache::key ({ PieceTag::stackRow, accent.getARGB(), (juce::uint64) stack }), row, false,
                          [&] (juce::Graphics& sg)
                          {
-                             const juce::Rectangle<float> strip { 0.0f, 0.0f, 228.0f, 14.0f };
                              sg.setColour (black.withAlpha (0.3f));
                              sg.fillRoundedRectangle (strip, 7.0f);
                              if (stack >= 2)
@@ -243,11 +245,12 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                              sg.drawRoundedRectangle (outline, 7.0f, 1.0f);
 
                              sg.setColour (juce::Colours::white.withAlpha (0.85f));
-                             drawCardText (sg, "-", fonts.stackSign, { 0, 0, 76, 14 }, juce::Justification::centred);
-                             drawCardText (sg, "+", fonts.stackSign, { 152, 0, 76, 14 }, juce::Justification::centred);
+                             const auto toStrip = [&] (juce::Rectangle<int> third) { return third - row.getPosition(); };
+                             drawCardText (sg, "-", fonts.stackSign, toStrip (getStackMinusBounds (card)), juce::Justification::centred);
+                             drawCardText (sg, "+", fonts.stackSign, toStrip (getStackPlusBounds (card)), juce::Justification::centred);
 
                              sg.setColour (stack >= 2 ? juce::Colours::white : ThudvaneTheme::textSecondary);
-                             drawCardText (sg, stackLabel ((float) stack), fonts.stripLabel, { 76, 0, 76, 14 },
+                             drawCardText (sg, stackLabel ((float) stack), fonts.stripLabel, toStrip (getStackLabelBounds (card)),
                                            juce::Justification::centred);
                          });
     }
@@ -259,22 +262,22 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                                                 (juce::uint64) juce::String (pill->onText).hashCode64() });
 
         pieceCache.draw (g, key, row, false, [&] (juce::Graphics& sg)
-                         { lookAndFeel.drawPillSwitch (sg, { 0, 0, 228, 14 }, on, pill->offText, pill->onText, pill->colour); });
+                         { lookAndFeel.drawPillSwitch (sg, stripArea, on, pill->offText, pill->onText, pill->colour); });
     }
 
     if (features.fullEditor)
     {
-        const int y = ::hasBottomPillRow (kind, sub) ? h - 38 : h - 18;
+        const auto editStrip = getEditorStripBounds (card, ::hasBottomPillRow (kind, sub));
 
-        pieceCache.draw (g, CardImageCache::key ({ PieceTag::editStrip, accent.getARGB() }), { 6, y, 228, 14 }, false,
+        pieceCache.draw (g, CardImageCache::key ({ PieceTag::editStrip, accent.getARGB() }), editStrip, false,
                          [&] (juce::Graphics& sg)
                          {
                              sg.setColour (accent.withAlpha (0.2f));
-                             sg.fillRoundedRectangle (0.0f, 0.0f, 228.0f, 14.0f, 4.2f);
+                             sg.fillRoundedRectangle (strip, 4.2f);
                              sg.setColour (accent.withAlpha (0.6f));
                              sg.drawRoundedRectangle (outline, 4.2f, 1.0f);
                              sg.setColour (juce::Colours::white.withAlpha (0.9f));
-                             drawCardText (sg, "Edit", fonts.editLabel, { 0, 0, 228, 14 }, juce::Justification::centred);
+                             drawCardText (sg, "Edit", fonts.editLabel, stripArea, juce::Justification::centred);
                          });
     }
 
@@ -282,10 +285,9 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
     {
         const bool frozen = model.getCardValue (slot, CardValue::phaserFreeze) > 0.5f;
 
-        pieceCache.draw (g, CardImageCache::key ({ PieceTag::freezeRow, frozen ? 1u : 0u }), { 6, h - 38, 228, 14 }, false,
+        pieceCache.draw (g, CardImageCache::key ({ PieceTag::freezeRow, frozen ? 1u : 0u }), getSecondRowBounds (card), false,
                          [&] (juce::Graphics& sg)
                          {
-                             const juce::Rectangle<float> strip { 0.0f, 0.0f, 228.0f, 14.0f };
                              sg.setColour (black.withAlpha (0.3f));
                              sg.fillRoundedRectangle (strip, 7.0f);
                              if (frozen)
@@ -297,7 +299,7 @@ void PatchCanvasComponent::drawBottomRow (juce::Graphics& g, int slot, int kind,
                              sg.setColour (juce::Colours::white.withAlpha (0.1f));
                              sg.drawRoundedRectangle (outline, 7.0f, 1.0f);
                              sg.setColour (frozen ? juce::Colours::white : ThudvaneTheme::textPrimary.withAlpha (0.6f));
-                             drawCardText (sg, "Freeze", fonts.stripLabel, { 0, 0, 228, 14 }, juce::Justification::centred);
+                             drawCardText (sg, "Freeze", fonts.stripLabel, stripArea, juce::Justification::centred);
                          });
     }
 }
@@ -335,11 +337,11 @@ void PatchCanvasComponent::drawCardOverlay (juce::Graphics& g, int node)
 
     const auto& record = knobBindings[(size_t) slot];
 
-    if (modDropSlot == slot && modDropKnob >= 0 && modDropKnob < kMaxCardKnobs)
+    if (interaction.modDropSlot == slot && interaction.modDropKnob >= 0 && interaction.modDropKnob < kMaxCardKnobs)
     {
         const int kind = model.getKind (slot), sub = model.getSub (slot);
         const auto row = cardControlRow (h, cardStripRows (kind, sub), record.countBound());
-        Thudvane::drawModDropGlow (g, row.knobBounds (record.columnOf (modDropKnob)));
+        Thudvane::drawModDropGlow (g, row.knobBounds (record.columnOf (interaction.modDropKnob)));
     }
 
     // The veils below the header: LOCKED, then BYPASSED over it.
@@ -585,8 +587,8 @@ void PatchCanvasComponent::drawOutputNode (juce::Graphics& g)
     drawOutputSectionHeader (g, w, layout.modeCaptionY, "EFFECT");
     drawOutputSectionHeader (g, w, layout.channelCaptionY, "CHANNEL");
 
-    drawOutputMeter (g, { 22, layout.meterY, w - 32, 7 }, processor.engine.outputPeak[0].load (std::memory_order_relaxed), "L");
-    drawOutputMeter (g, { 22, layout.meterY + 9, w - 32, 7 }, processor.engine.outputPeak[1].load (std::memory_order_relaxed), "R");
+    drawOutputMeter (g, { 22, layout.meterY, w - 32, 7 }, processor.display().outputPeak (0), "L");
+    drawOutputMeter (g, { 22, layout.meterY + 9, w - 32, 7 }, processor.display().outputPeak (1), "R");
 
     bool severe = false;
     if (const auto warning = getOutputWarning (severe); warning.isNotEmpty())
@@ -629,13 +631,13 @@ float PatchCanvasComponent::outputGainModulationDelta() const
         return 0.0f;
 
     const float v = outputGainParameter->getValue();
-    return masterGainModulationTarget (v, processor.engine.masterGainModOffset.load (std::memory_order_relaxed)) - v;
+    return masterGainModulationTarget (v, processor.display().masterGainModulationOffset()) - v;
 }
 
 juce::String PatchCanvasComponent::getOutputGainText (bool& modulated) const
 {
     float gain = outputGainRaw != nullptr ? outputGainRaw->load() : 0.0f;
-    const float offset = finiteOrZero (processor.engine.masterGainModOffset.load (std::memory_order_relaxed));
+    const float offset = finiteOrZero (processor.display().masterGainModulationOffset());
 
     // The gain as the engine applies it.
     modulated = offset != 0.0f && outputGainParameter != nullptr;

@@ -1,8 +1,37 @@
 #include "ModuleCardComponent.h"
 
+#include "canvas/CanvasGeometry.h"
+#include "canvas/faces/PictureFace.h"
+
 PatchCanvasComponent::ModuleCardComponent::ModuleCardComponent (PatchCanvasComponent& owner, int nodeNumber)
     : canvas (owner), node (nodeNumber)
 {
+}
+
+PatchCanvasComponent::ModuleCardComponent::Button
+    PatchCanvasComponent::ModuleCardComponent::buttonAt (juce::Rectangle<int> card, juce::Point<int> p) const
+{
+    if (! isSlotNode (node))
+        return Button::none;
+
+    const bool collapsed = canvas.isCollapsed (node);
+
+    if (! collapsed && canvas.hasFullEditor (node)
+        && pressAreaOf (getEditorStripBounds (card, canvas.hasBottomPillRow (node))).contains (p))
+        return Button::openEditor;
+
+    const std::pair<juce::Rectangle<int>, Button> header[] = { { getSwapButtonBounds (card), Button::swap },
+                                                               { getBypassButtonBounds (card), Button::bypass },
+                                                               { getLockButtonBounds (card), Button::lock },
+                                                               { getCollapseButtonBounds (card), Button::collapse } };
+    for (const auto& [bounds, button] : header)
+        if (pressAreaOf (bounds).contains (p))
+            return button;
+
+    if (canvas.isGroupIn (node) && canvas.getCurrentView() == -1 && ! collapsed && openGroupButtonArea (card).contains (p))
+        return Button::openGroup;
+
+    return Button::none;
 }
 
 void PatchCanvasComponent::ModuleCardComponent::mouseMove (const juce::MouseEvent& e)

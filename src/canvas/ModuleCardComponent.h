@@ -15,6 +15,23 @@ public:
     PatchCanvasComponent& canvas;
     const int node;
 
+    // The header buttons and strips of a slot's card, as a press or the tooltip finds them.
+    enum class Button
+    {
+        none,
+        openEditor, // the editor strip of a module with a full editor, on an expanded card
+        swap,
+        bypass,
+        lock,
+        collapse,
+        openGroup   // a group card's Open Group button, in the Main view on an expanded card
+    };
+
+    // The button or strip of this slot's card under a canvas point; none for the two fixed nodes.
+    // card is the card's rectangle in the view (canvas coordinates). Each takes presses over at
+    // least 20 x 20 about its middle.
+    Button buttonAt (juce::Rectangle<int> card, juce::Point<int> canvasPoint) const;
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;

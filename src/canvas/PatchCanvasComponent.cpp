@@ -1,10 +1,12 @@
 #include "PatchCanvasComponent.h"
 
 #include "canvas/CanvasGeometry.h"
+#include "canvas/ContentHash.h"
 #include "canvas/ModuleCardComponent.h"
 #include "canvas/ModuleCatalogue.h"
 #include "canvas/faces/CardFaces.h"
 #include "canvas/faces/CardValueText.h"
+#include "canvas/faces/PictureFace.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 #include "ui/EditorHelpers.h"
@@ -21,33 +23,6 @@ namespace ControlProperties = Thudvane::ControlProperties;
 
 constexpr int kTimerHz = 20;
 
-// The parts of what a card shows, folded into one number (FNV-1a over 64-bit words).
-class ContentHash
-{
-public:
-    void add (juce::uint64 word) noexcept
-    {
-        value ^= word;
-        value *= 1099511628211ull;
-    }
-
-    void add (int number) noexcept { add ((juce::uint64) (juce::uint32) number); }
-    void add (bool flag) noexcept { add (flag ? 1 : 0); }
-
-    void add (float number) noexcept
-    {
-        juce::uint32 bits = 0;
-        std::memcpy (&bits, &number, sizeof (bits));
-        add ((juce::uint64) bits);
-    }
-
-    void add (const juce::String& text) noexcept { add ((juce::uint64) text.hashCode64()); }
-
-    juce::uint64 get() const noexcept { return value; }
-
-private:
-    juce::uint64 value = 1469598103934665603ull;
-};
 } // namespace
 
 PatchCanvasComponent::PatchCanvasComponent (ThudvaneAudioProcessor& p, Thudvane::UiHost& host)
@@ -240,28 +215,6 @@ std::vector<std::pair<int, int>> PatchCanvasComponent::getRecentModules() const
 bool PatchCanvasComponent::hasBottomPillRow (int slot) const noexcept
 {
     return ::hasBottomPillRow (model.getKind (slot), model.getSub (slot));
-}
-
-int PatchCanvasComponent::findCableNear (juce::Point<int> p, float maxDistance)
-{
-    // The same answer as the geometry's, from the frame's copy of the cables.
-    const auto& frame = getCableFrame();
-    float best = maxDistance;
-    int answer = -1;
-
-    for (size_t i = 0; i < frame.cables.size(); ++i)
-    {
-        if (frame.shown[i] == 0)
-            continue;
-
-        if (const float distance = distanceToCable (frame.starts[i], frame.ends[i], p); distance < best)
-        {
-            best = distance;
-            answer = (int) i;
-        }
-    }
-
-    return answer;
 }
 
 //==============================================================================
@@ -486,7 +439,7 @@ void PatchCanvasComponent::tick()
             patchStates[(size_t) (node + 1)] = cards[(size_t) (node + 1)]->isVisible() ? cardPatchState (node) : 0;
 
         // Cables that moved, appeared or went: the layer is drawn over every card.
-        if (const auto layer = cableLayerState(); layer != shownCableLayer)
+        if (const auto layer = cables.contentState (cableHighlights()); layer != shownCableLayer)
         {
             shownCableLayer = layer;
             repaint();
@@ -513,8 +466,8 @@ void PatchCanvasComponent::tick()
 juce::uint64 PatchCanvasComponent::viewStateKey() const
 {
     return CardImageCache::key ({ (juce::uint64) (juce::uint32) openGroupSlot, (juce::uint64) (juce::uint32) getCurrentView(),
-                                  (juce::uint64) (juce::uint32) swapSource, (juce::uint64) (juce::uint32) modDropSlot,
-                                  (juce::uint64) (juce::uint32) modDropKnob });
+                                  (juce::uint64) (juce::uint32) swapSource, (juce::uint64) (juce::uint32) interaction.modDropSlot,
+                                  (juce::uint64) (juce::uint32) interaction.modDropKnob });
 }
 
 void PatchCanvasComponent::noteCardShown (int node, juce::uint64 state) noexcept
@@ -566,14 +519,14 @@ juce::uint64 PatchCanvasComponent::cardPatchState (int node)
     hash.add (isLocked (slot));
     hash.add (getCurrentView());
     hash.add (swapSource);
-    hash.add (modDropSlot == slot ? modDropKnob : -2);
+    hash.add (interaction.modDropSlot == slot ? interaction.modDropKnob : -2);
     hash.add (shownCardTitle (slot));
     return hash.get();
 }
 
 CardFaceContext PatchCanvasComponent::faceContext()
 {
-    return { processor, model, getCableFrame(), gesture, faceCurves, sampleFacePeaks, subGenFaceStates, eqFaceParameters,
+    return { processor, model, getCableFrame(), interaction.gesture, faceCurves, sampleFacePeaks, subGenFaceStates, eqFaceParameters,
              textCache };
 }
 
@@ -584,11 +537,11 @@ juce::uint64 PatchCanvasComponent::cardDisplayState (int node)
     if (node == kOutputNode)
     {
         const auto* card = getCard (node);
-        hash.add (finiteOrZero (processor.engine.masterGainModOffset.load (std::memory_order_relaxed)));
+        hash.add (finiteOrZero (processor.display().masterGainModulationOffset()));
 
-        for (const auto& peak : processor.engine.outputPeak)
+        for (const int channel : { 0, 1 })
         {
-            const float level = outputMeterLevel (peak.load (std::memory_order_relaxed));
+            const float level = outputMeterLevel (processor.display().outputPeak (channel));
             hash.add (outputMeterWidth (level, (card != nullptr ? card->getWidth() : 0) - 32));
             hash.add ((int) outputMeterColour (level).getARGB());
         }
@@ -603,7 +556,7 @@ juce::uint64 PatchCanvasComponent::cardDisplayState (int node)
     const auto& record = knobBindings[(size_t) slot];
     for (const int row : record.modRows)
         if (row >= 0 && row < ModuleEngine::numModDestinations)
-            hash.add (finiteOrZero (processor.engine.modulationOffsets[slot][row].load (std::memory_order_relaxed)));
+            hash.add (finiteOrZero (processor.display().modulationOffset (slot, row)));
 
     const auto& face = cardFace (cardFaceKindFor (model.getKind (slot), model.getSub (slot)));
     if (face.displayState != nullptr)
@@ -612,57 +565,28 @@ juce::uint64 PatchCanvasComponent::cardDisplayState (int node)
     return hash.get();
 }
 
-juce::uint64 PatchCanvasComponent::cableLayerState()
+CableHighlights PatchCanvasComponent::cableHighlights() const
 {
-    const auto& frame = getCableFrame();
-    ContentHash hash;
+    return { interaction.hoverNode, interaction.hoverPort, interaction.hoverCable, interaction.insertTargetCable,
+             interaction.gesture };
+}
 
-    const auto addPoint = [&hash] (juce::Point<int> p)
-    {
-        hash.add (p.x);
-        hash.add (p.y);
-    };
+void PatchCanvasComponent::paintOverChildren (juce::Graphics& g)
+{
+    const auto lit = cableHighlights();
+    cables.paint (g, lit);
 
-    for (size_t i = 0; i < frame.cables.size(); ++i)
-    {
-        if (frame.shown[i] == 0)
-            continue;
+    // A paint of everything that shows leaves nothing of the layer for the timer to redraw.
+    if (g.getClipBounds().contains (visibleCanvasArea()))
+        shownCableLayer = cables.contentState (lit);
+}
 
-        const auto& cable = frame.cables[i];
-        hash.add ((int) i);
-        hash.add (cable.src);
-        hash.add (cable.dest);
-        hash.add (cable.port);
-        hash.add (cable.amount);
-        hash.add (frame.feedback[i] != 0);
-        addPoint (frame.starts[i]);
-        addPoint (frame.ends[i]);
-    }
-
-    for (size_t n = 0; n < (size_t) CableFrame::numNodes; ++n)
-    {
-        hash.add (frame.nodeShown[n]);
-        hash.add (frame.outputShown[n]);
-        const auto& r = frame.nodeBounds[n];
-        hash.add (r.getX());
-        hash.add (r.getY());
-        hash.add (r.getWidth());
-        hash.add (r.getHeight());
-        for (int k = 0; k < frame.outputCount[n]; ++k)
-            addPoint (frame.portPositions[n][(size_t) k]);
-    }
-
-    for (const int node : zOrder)
-        hash.add (node);
-
-    hash.add (hoverNode);
-    hash.add (hoverPort);
-    hash.add (hoverCable);
-    hash.add (insertTargetCable);
-    hash.add ((int) gesture.dragMode);
-    hash.add (gesture.dragCable);
-    addPoint (gesture.dragPoint);
-    return hash.get();
+juce::Rectangle<int> PatchCanvasComponent::visibleCanvasArea() const
+{
+    auto area = getLocalBounds();
+    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        area = area.getIntersection (getLocalArea (parent, parent->getLocalBounds()));
+    return area;
 }
 
 //==============================================================================
@@ -674,4 +598,33 @@ juce::String PatchCanvasComponent::paramDisplayText (const juce::String& paramet
 juce::String PatchCanvasComponent::formatCardValue (const juce::String& parameterId, float value) const
 {
     return ::formatCardValue (processor.apvts, parameterId, value);
+}
+
+//==============================================================================
+void PatchCanvasComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    handleMouseWheel (e, wheel, true);
+}
+
+void PatchCanvasComponent::handleMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel,
+                                             bool scrollFallback)
+{
+    if (interaction.mouseWheel (event, wheel) || ! scrollFallback)
+        return;
+
+    juce::Component::mouseWheelMove (event.eventComponent != this ? event.getEventRelativeTo (this) : event, wheel);
+}
+
+void PatchCanvasComponent::openFullEditor (int slot)
+{
+    if (! isSlotNode (slot) || isLocked (slot) || ! hasFullEditor (slot))
+        return;
+
+    if (onOpenFullEditor != nullptr)
+        onOpenFullEditor (slot);
+}
+
+juce::Rectangle<int> PatchCanvasComponent::getOpenGroupButtonBounds (int slot) const
+{
+    return openGroupButtonArea (getCardBounds (slot));
 }

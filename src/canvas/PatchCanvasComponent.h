@@ -1,7 +1,9 @@
 #pragma once
 
 #include "canvas/CableFrame.h"
+#include "canvas/CableLayer.h"
 #include "canvas/CanvasBackground.h"
+#include "canvas/CanvasInteraction.h"
 #include "canvas/CanvasModel.h"
 #include "canvas/CanvasTypes.h"
 #include "canvas/CardImageCache.h"
@@ -36,10 +38,14 @@ class UiHost;
 
 // The patch canvas: module cards, the audio input and the output joined by cables, shown for the
 // Main view or one group's view. The component keeps no copy of the patch: it holds only how the
-// patch is being viewed and handled (the open group, the stacking order, the swap in progress,
-// the pointer gesture and drop feedback) and the controls it made for the cards. What the patch
-// is comes from the model, where things lie from the geometry, both read live through the
-// processor at every call.
+// patch is being viewed (the open group, the stacking order, the swap in progress) and the
+// controls it made for the cards. What the patch is comes from the model, where things lie from
+// the geometry, both read live through the processor at every call.
+//
+// Its parts: the interaction (CanvasInteraction) takes every pointer event and drop and keeps the
+// gesture and what it lights up; the cable layer (CableLayer) keeps, paints and hit-tests the
+// cables, ports and handles over the cards; each card component says which of its buttons and
+// strips lies under a point.
 //
 // Each node has a card component (index node + 1): the module slots, the audio input (-1) and the
 // output (64). Cards paint themselves through the canvas's card painter; their controls are real
@@ -80,9 +86,10 @@ public:
     juce::Point<int> savedMainViewPosition;     // the viewport's position when Main was left
     std::vector<int> zOrder;                    // every node once, bottom first
     int swapSource = -1;                        // first card of a swap, -1 = none
-    GestureState gesture;
-    int hoverNode = -2, hoverPort = 0, hoverCable = -1;
-    int insertTargetCable = -1, modDropSlot = -1, modDropKnob = -1;
+
+    // What the pointer does on the canvas and its cards, and what that lights up.
+    CanvasInteraction& getInteraction() noexcept { return interaction; }
+    const CanvasInteraction& getInteraction() const noexcept { return interaction; }
 
     // The view as readers and edits take it: the open group while it is a group-in, else Main.
     int getCurrentView() const noexcept { return model.resolveView (openGroupSlot); }
@@ -90,11 +97,6 @@ public:
     // Shows a group's view (its group-in slot) or Main (-1), scrolling the enclosing viewport: back
     // to where Main was left, or to the middle of the group's cards.
     void openGroup (int groupSlot);
-
-    // When the open group no longer exists (deleted, undone, replaced by a restore), goes back to
-    // Main at its saved scroll position, as deleting the open group does. Runs at every paint and
-    // timer tick.
-    void returnToMainIfGroupGone();
 
     // Moves the node to the top of the stacking order, its card above every other.
     void bringToFront (int node);
@@ -124,12 +126,8 @@ public:
     std::vector<GroupTab> getGroupTabs() const { return model.getGroupTabs(); }
 
     // What the slot's module carries (the slot forms of the module feature sets).
-    bool hasFace (int slot) const noexcept { return model.getFeatures (slot).face; }
     bool hasFullEditor (int slot) const noexcept { return model.getFeatures (slot).fullEditor; }
     bool isStackable (int slot) const noexcept { return model.getFeatures (slot).stackable; }
-    bool hasSyncPill (int slot) const noexcept { return model.getFeatures (slot).syncPill; }
-    bool hasTriggerPill (int slot) const noexcept { return model.getFeatures (slot).triggerPill; }
-    bool isPhaser (int slot) const noexcept { return model.getFeatures (slot).phaser; }
     bool hasBottomPillRow (int slot) const noexcept;
 
     void insertModuleIntoCable (int slot, int cableIndex) { model.insertModuleIntoCable (slot, cableIndex); }
@@ -150,7 +148,10 @@ public:
     }
 
     // The shown cable of the processor's list nearest to p, closer than maxDistance; -1 when none.
-    int findCableNear (juce::Point<int> p, float maxDistance);
+    int findCableNear (juce::Point<int> p, float maxDistance) { return cables.findCableNear (p, maxDistance); }
+
+    // The cable layer, for the interaction's hit tests.
+    CableLayer& getCableLayer() noexcept { return cables; }
 
     //==============================================================================
     // Cards.
@@ -167,9 +168,6 @@ public:
     // "M<n>: " and the custom name or the module's name; a group-in reads its group's name, or
     // "Group In" inside its own view.
     juce::String getCardTitle (int slot) const;
-
-    // The same, kept while the patch and the view stay as they are.
-    const juce::String& shownCardTitle (int slot);
 
     //==============================================================================
     // Card controls.
@@ -207,9 +205,6 @@ public:
     juce::Slider* getOutputMonoSwitch() const noexcept { return outputMonoSwitch.get(); }
     juce::ComboBox* getOutputModeBox() const noexcept { return outputModeBox.get(); }
 
-    // The output node's warning line, empty when there is none.
-    juce::String getOutputWarning (bool& severe);
-
     // The output gain knob's text as the Output node shows it, with the engine's modulation.
     juce::String getOutputGainText (bool& modulated) const;
 
@@ -224,52 +219,26 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override {}
 
-    void drawModuleCard (juce::Graphics& g, int node);
-    void drawCardOverlay (juce::Graphics& g, int node);
-    void drawCardFrame (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent, juce::Colour dark,
-                        const juce::String& title, int reserveRight, bool bypassed);
-    void drawCardGlow (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent);
-
-    // The frame without its title and the header icons, as drawCardFrame and
-    // drawHeaderButtonIcons draw them into their cached images.
-    void drawCardFrameShape (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent, juce::Colour dark, bool bypassed);
-    void drawHeaderIconShapes (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked, bool collapsed,
-                               bool isSwapSource);
-    void drawHeaderButtonIcons (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked,
-                                bool collapsed, bool isSwapSource);
-
     //==============================================================================
-    // Pointer gestures (CanvasGestures.cpp): cables out of ports, cable amounts, EQ band points,
-    // moves of cards and of the two fixed nodes, the header buttons, bottom rows and pill switches
-    // of cards, swaps and the middle-button pan. Cards hand their events over in canvas
-    // coordinates; card controls, which the canvas listens to, report theirs with the control as
-    // event component: a press there is a knob click, their drags are the control's own, and
-    // their releases and moves are taken in canvas coordinates.
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
+    // Pointer events go to the interaction (CanvasInteraction), the canvas's own, its cards' and
+    // those of the card controls it listens to.
+    void mouseDown (const juce::MouseEvent& e) override { interaction.mouseDown (e); }
+    void mouseDrag (const juce::MouseEvent& e) override { interaction.mouseDrag (e); }
+    void mouseUp (const juce::MouseEvent& e) override { interaction.mouseUp (e); }
+    void mouseMove (const juce::MouseEvent& e) override { interaction.mouseMove (e); }
+    void mouseExit (const juce::MouseEvent& e) override { interaction.mouseExit (e); }
+    void mouseDoubleClick (const juce::MouseEvent& e) override { interaction.mouseDoubleClick (e); }
 
     // Asks the editor to open the slot's full editor (onOpenFullEditor); nothing for a locked card,
     // a module without one or a callback the editor did not install.
     void openFullEditor (int slot);
 
-    // Toggles a switch parameter (on above 0.5 becomes 0, else 1) when the point, in the control's
-    // parent's coordinates, lies on the control. Returns whether it did.
-    bool togglePillSwitchAt (const juce::String& parameterId, const juce::Component& control, juce::Point<int> point);
-
-    // The LAYOUT keys of a node's stored position: "x<slot>"/"y<slot>", "audioInX"/"audioInY" or
-    // "outputX"/"outputY".
-    static void getPositionPropertyNames (int node, juce::Identifier& xName, juce::Identifier& yName);
-
     // A group card's Open Group button, in canvas coordinates.
     juce::Rectangle<int> getOpenGroupButtonBounds (int slot) const;
 
     //==============================================================================
-    // What the gestures hand on to the card menus (CanvasMenus.cpp), the quick-add panel
-    // (QuickAddPanel.cpp), knob entry (CanvasKnobEntry.cpp), the Mixer bars (CanvasEq.cpp) and
-    // the hover feedback (CanvasHover.cpp).
+    // What the interaction hands on to the card menus (CanvasMenus.cpp), the quick-add panel
+    // (QuickAddPanel.cpp), knob entry (CanvasKnobEntry.cpp) and the Mixer bars (CanvasEq.cpp).
 
     // A right click on a card, after it came to the front: the card's menu.
     void showCardMenu (int slot);
@@ -288,13 +257,10 @@ public:
     // The Mixer input bar under a canvas point: true and the cable's index in the cable list.
     bool hitTestMixerInput (juce::Point<int> canvasPoint, int& cableIndex);
 
-    // The pointer moved over the canvas (canvas coordinates) or left it: hover feedback.
-    void updateHover (juce::Point<int> canvasPoint);
-    void clearHover();
-
     //==============================================================================
-    // Module edits (CanvasEdits.cpp), groups (CanvasGroups.cpp), drops (CanvasDrops.cpp) and card
-    // menus (CanvasMenus.cpp). Each user-level edit is one undo step; all run on the message thread.
+    // Module edits (CanvasEdits.cpp), groups (CanvasGroups.cpp) and card menus (CanvasMenus.cpp),
+    // which the interaction's drops and menus call. Each user-level edit is one undo step; all run
+    // on the message thread.
 
     // A catalogue entry offered for quick adding: its label and the module it adds.
     struct QuickAddEntry
@@ -308,10 +274,6 @@ public:
     // coordinate, near the top-left of the visible area. Returns the new slot (the group-in for a
     // group), -1 when nothing was added.
     int addModule (int kind, int sub, juce::Point<int> at);
-
-    // Empties a slot inside the caller's step: parameters back to their defaults, its cables and
-    // card keys gone, modulation rows aimed at it pointed nowhere. The position stays.
-    void clearSlot (int slot);
 
     // "Remove module" and "Duplicate module": nothing for group cards; duplicating needs a free slot.
     void removeModule (int slot);
@@ -329,19 +291,14 @@ public:
     // The first slot whose kind is 0 at or after 'from'; -1 when none.
     int findFreeSlot (int from = 0) const noexcept;
 
-    // Where a card added at a canvas point goes (its top-left), and the point an add without one
-    // uses (the visible area's top-left plus (160, 48)).
+    // Where a card added at a canvas point goes (its top-left).
     static juce::Point<int> newCardPosition (juce::Point<int> point) noexcept;
-    juce::Point<int> defaultAddPoint() const;
 
     // Module set-up inside the caller's step: kind, sub-kind and the EQ's starting bands.
     void setUpModule (int slot, int kind, int sub);
 
     // Stores a card's top-left, with undo, into the caller's step.
     void writeCardPosition (int slot, juce::Point<int> position);
-
-    // The group branch of addModule: a group-in and group-out pair, "Add group".
-    int addGroup (juce::Point<int> at);
 
     // Positions a card that has just joined a group at the group's right end, pushing the group's
     // out card further right when it would be in the way.
@@ -362,28 +319,11 @@ public:
     void showRenameGroupDialog (int groupSlot);
     void loadSampleForModule (int slot);
 
-    // Drag feedback while a palette row or a modulation source hovers over the canvas.
-    void itemDragMove (const SourceDetails& details) override;
-    void itemDragExit (const SourceDetails& details) override;
 
     //==============================================================================
-    // Cables (CablePainter.cpp). The frame of the current patch and view, made again only when
-    // either changed: one copy of the cable list for every reader of a paint.
-    const CableFrame& getCableFrame();
-
-    void drawCables (juce::Graphics& g);
-    void drawCableHandles (juce::Graphics& g);
-    void drawCableCurve (juce::Graphics& g, juce::Point<int> start, juce::Point<int> end, juce::Colour colour, bool dashed,
-                         float width);
-    static void drawPortGlow (juce::Graphics& g, juce::Point<int> centre, juce::Colour colour, bool hovered);
-
-    // The node's place in the stacking order, -1 when absent.
-    int zOrderIndexOf (int node) const noexcept;
-
-    // Leaves out of g's clip region every shown node stacked above position that overlaps item,
-    // so that cards above cover what is drawn there. Nothing for a negative position.
-    void excludeNodesAbove (juce::Graphics& g, int position,
-                            juce::Rectangle<int> item = { 0, 0, CanvasSize::width, CanvasSize::height });
+    // Cables: the layer over the cards (CableLayer). Its frame of the current patch and view is
+    // made again only when either changed: one copy of the cable list for every reader of a paint.
+    const CableFrame& getCableFrame() { return cables.getFrame(); }
 
     //==============================================================================
     // EQ and Mixer cards (CanvasEq.cpp).
@@ -421,12 +361,14 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void handleMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, bool scrollFallback);
 
-    // Drops and tooltips.
-    bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    void filesDropped (const juce::StringArray& files, int x, int y) override;
-    bool isInterestedInDragSource (const SourceDetails& details) override;
-    void itemDropped (const SourceDetails& details) override;
-    juce::String getTooltip() override;
+    // Drops go to the interaction; the tooltip is the interaction's at the pointer.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override { return CanvasInteraction::isInterestedInFileDrag (files); }
+    void filesDropped (const juce::StringArray& files, int x, int y) override { interaction.filesDropped (files, x, y); }
+    bool isInterestedInDragSource (const SourceDetails& details) override { return CanvasInteraction::isInterestedInDragSource (details); }
+    void itemDragMove (const SourceDetails& details) override { interaction.itemDragMove (details); }
+    void itemDragExit (const SourceDetails& details) override { interaction.itemDragExit (details); }
+    void itemDropped (const SourceDetails& details) override { interaction.itemDropped (details); }
+    juce::String getTooltip() override { return interaction.getTooltipAt (getMouseXYRelative()); }
 
     //==============================================================================
     // The 20 Hz refresh: returns to Main when the open group is gone, brings the cards in line
@@ -438,22 +380,10 @@ public:
     int getTickRepaintCount() const noexcept { return tickRepaints; }
 
     //==============================================================================
-    // Double clicks, wheel steps, hover and tooltips, and the value entry of card and Output knobs
-    // (CanvasDoubleClick.cpp, CanvasWheel.cpp, CanvasHover.cpp, CanvasKnobEntry.cpp).
-
-    // A double click on a card: opens a group or the card's full editor, or adds or removes an EQ
-    // band. Only events of the canvas itself count (cards hand theirs over); a control's own double
-    // click is left to the click router.
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-
-    // The tooltip of the header button or card area under a canvas point; empty elsewhere.
-    juce::String getTooltipAt (juce::Point<int> canvasPoint);
+    // The value entry of card and Output knobs (CanvasKnobEntry.cpp).
 
     // The "Enter value" dialog of a card control that sets a number; nothing for other controls.
     void showValueEntryDialog (int slot, int index);
-
-    // The "Enter value" dialog of an Output node knob, in the unit its knob shows.
-    void showOutputValueDialog (const juce::String& parameterId, const juce::String& caption);
 
     // The quick-add panel for a right click on empty canvas at that point (QuickAddPanel.cpp).
     std::unique_ptr<QuickAddPanel> makeQuickAddPanel (juce::Point<int> canvasPoint);
@@ -478,6 +408,49 @@ public:
 
 private:
     void timerCallback() override;
+
+    //==============================================================================
+    // Used only by the canvas and its cards.
+
+    // When the open group no longer exists (deleted, undone, replaced by a restore), goes back to
+    // Main at its saved scroll position, as deleting the open group does. Runs at every paint and
+    // timer tick.
+    void returnToMainIfGroupGone();
+
+    // The card's title (getCardTitle), kept while the patch and the view stay as they are.
+    const juce::String& shownCardTitle (int slot);
+
+    // The output node's warning line, empty when there is none.
+    juce::String getOutputWarning (bool& severe);
+
+    void drawModuleCard (juce::Graphics& g, int node);
+    void drawCardOverlay (juce::Graphics& g, int node);
+    void drawCardFrame (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent, juce::Colour dark,
+                        const juce::String& title, int reserveRight, bool bypassed);
+    void drawCardGlow (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent);
+
+    // The frame without its title and the header icons, as drawCardFrame and
+    // drawHeaderButtonIcons draw them into their cached images.
+    void drawCardFrameShape (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour accent, juce::Colour dark, bool bypassed);
+    void drawHeaderIconShapes (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked, bool collapsed,
+                               bool isSwapSource);
+    void drawHeaderButtonIcons (juce::Graphics& g, juce::Rectangle<int> card, bool bypassOn, bool locked,
+                                bool collapsed, bool isSwapSource);
+
+    // Empties a slot inside the caller's step: parameters back to their defaults, its cables and
+    // card keys gone, modulation rows aimed at it pointed nowhere. The position stays.
+    void clearSlot (int slot);
+
+    // The point an add without one uses (the visible area's top-left plus (160, 48)).
+    juce::Point<int> defaultAddPoint() const;
+
+    // The group branch of addModule: a group-in and group-out pair, "Add group".
+    int addGroup (juce::Point<int> at);
+
+    // The "Enter value" dialog of an Output node knob, in the unit its knob shows.
+    void showOutputValueDialog (const juce::String& parameterId, const juce::String& caption);
+
+    //==============================================================================
 
     // The enclosing viewport that scrolls the canvas, if any.
     juce::Viewport* findViewport() const;
@@ -522,8 +495,8 @@ private:
     juce::uint64 cardDisplayState (int node);
     void noteCardShown (int node, juce::uint64 state) noexcept;
 
-    // What the cable layer shows of the patch, as one number.
-    juce::uint64 cableLayerState();
+    // What the pointer lights up on the cable layer, from the interaction.
+    CableHighlights cableHighlights() const;
 
     // The view state a card or the cable layer shows besides the patch, as one number.
     juce::uint64 viewStateKey() const;
@@ -531,41 +504,14 @@ private:
     // The part of the canvas its enclosing components leave visible, in canvas coordinates.
     juce::Rectangle<int> visibleCanvasArea() const;
 
-    // Gestures (CanvasGestures.cpp).
-    void pressOnControl (juce::Component& control, const juce::MouseEvent& e);
-    void leftPress (const juce::MouseEvent& e);
-    void rightPress (juce::Point<int> p);
-    void finishSwapAt (juce::Point<int> p);
-    bool pressOnOutputMonoSwitch (juce::Point<int> p);
-    bool pressOnPort (juce::Point<int> p);
-    bool pressOnHandle (juce::Point<int> p);
-    bool pressOnMixerRow (juce::Point<int> p);
-    bool pressOnEqBand (juce::Point<int> p);
-    bool pressOnBottomRow (juce::Point<int> p);
-    bool pressOnCard (juce::Point<int> p);
-    bool pressOnSlotCard (int slot, juce::Point<int> p);
-    void startCableAmountDrag (int cable, float amount, int pressY);
-    void startMove (int node, juce::Point<int> p);
-    void dragEqBand (juce::Point<int> p);
-    void dragNodeTo (juce::Point<int> p);
-    void finishMove();
-    void finishNewCable (juce::Point<int> p);
-    void toggleSlotSwitch (int slot, const char* parameterName);
-    int topmostShownNodeAt (juce::Point<int> p) const;
-    int slotCableCount (int slot);
-
-    // Double clicks, wheel steps and knob entry (see the public block of the same files).
-    bool wheelOverEqBand (juce::Point<int> p, float deltaY, bool command);
-    bool wheelOverCard (juce::Point<int> p, float deltaY, bool command);
-    int topmostShownSlotAt (juce::Point<int> p);
-    void addOrRemoveEqBandAt (int slot, juce::Point<int> p);
-    void dropStaleEqBandGrab (juce::Point<int> p);
+    // Knob entry.
     void resetParameterToDefault (const juce::String& parameterId, int slot, int index);
     void writeKnobValue (const juce::String& parameterId, int slot, int index, float normalisedValue);
 
     ThudvaneAudioProcessor& processor;
     Thudvane::UiHost& uiHost;
     CanvasModel model;
+    CanvasInteraction interaction { *this, processor };
 
     // Dual Filter cutoff link: the last value seen of each cutoff per slot (0: none since the
     // last build) and whether the link itself is moving a knob.
@@ -575,8 +521,8 @@ private:
     CanvasBackground background;
     std::vector<juce::Rectangle<int>> coveredByCards;
     CardImageCache pieceCache;
-    CardImageCache cablePieces; // port symbols and handle parts
     CardTextCache textCache;
+    CableLayer cables { processor, model, openGroupSlot, zOrder, textCache };
 
     // The card painter's fonts, made once.
     struct CardFonts
@@ -638,10 +584,6 @@ private:
     // Card control builds since construction, and the count the tick's record saw.
     juce::uint32 knobBuildCount = 0, tickKnobBuilds = 0;
 
-    // The cable frame and the patch revision and view it was made for.
-    std::optional<CableFrame> cableFrame;
-    juce::uint32 cableFrameRevision = 0;
-    int cableFrameView = -2;
 
     EqFaceParameters eqFaceParameters;
 

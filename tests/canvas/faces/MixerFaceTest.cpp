@@ -120,8 +120,8 @@ TEST_F (MixerFaceTest, APressOnABarDragsThatCablesAmount)
 
     const Point bar { card.getX() + 120, card.getY() + 60 };
     pointerDown (bar);
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::CableAmount);
-    EXPECT_EQ (canvas->gesture.dragCable, 1);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::CableAmount);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragCable, 1);
     EXPECT_EQ (mixerBarColour (filter, 0, 1, kFilter, 0, true), juce::Colours::white);
     const auto whileDragged = mixerFaceDisplayState (canvas->faceContext(), mixer);
     pointerDrag (bar + Point (0, -37));

@@ -30,17 +30,17 @@ TEST_F (CanvasDropsTest, APaletteRowDroppedOnACableIsSplicedIntoIt)
 
     // The hover highlights the cable, never for a group; leaving clears it.
     canvas->itemDragMove (dropDetails ("palette:1:1", near));
-    EXPECT_EQ (canvas->insertTargetCable, 0);
+    EXPECT_EQ (canvas->getInteraction().insertTargetCable, 0);
     canvas->itemDragMove (dropDetails ("palette:4:25", near));
-    EXPECT_EQ (canvas->insertTargetCable, -1);
+    EXPECT_EQ (canvas->getInteraction().insertTargetCable, -1);
     canvas->itemDragMove (dropDetails ("palette:1:1", near));
     canvas->itemDragExit (dropDetails ("palette:1:1", near));
-    EXPECT_EQ (canvas->insertTargetCable, -1);
+    EXPECT_EQ (canvas->getInteraction().insertTargetCable, -1);
 
     canvas->itemDragMove (dropDetails ("palette:1:1", near));
     canvas->itemDropped (dropDetails ("palette:1:1", near));
 
-    EXPECT_EQ (canvas->insertTargetCable, -1);
+    EXPECT_EQ (canvas->getInteraction().insertTargetCable, -1);
     EXPECT_EQ (kindOf (0), kFilter);
     EXPECT_EQ (slotValue (0, "filterType"), 1.0f);
     EXPECT_EQ (storedPosition (0), PatchCanvasComponent::newCardPosition (near));
@@ -123,13 +123,13 @@ TEST_F (CanvasDropsTest, AModulationSourceOnAKnobFillsTheFirstFreeRow)
     for (const auto& h : hovers)
     {
         canvas->itemDragMove (dropDetails (h.description, h.at));
-        EXPECT_EQ (canvas->modDropSlot, h.slot) << h.description;
-        EXPECT_EQ (canvas->modDropKnob, h.slot < 0 ? -1 : index) << h.description;
+        EXPECT_EQ (canvas->getInteraction().modDropSlot, h.slot) << h.description;
+        EXPECT_EQ (canvas->getInteraction().modDropKnob, h.slot < 0 ? -1 : index) << h.description;
     }
 
     canvas->itemDragMove (dropDetails ("modsrc:3", knob));
     canvas->itemDragExit (dropDetails ("modsrc:3", knob));
-    EXPECT_EQ (canvas->modDropSlot, -1);
+    EXPECT_EQ (canvas->getInteraction().modDropSlot, -1);
 
     // Refused drops change nothing.
     const auto before = patchPicture();
@@ -143,8 +143,8 @@ TEST_F (CanvasDropsTest, AModulationSourceOnAKnobFillsTheFirstFreeRow)
     canvas->itemDragMove (dropDetails ("modsrc:3", knob));
     canvas->itemDropped (dropDetails ("modsrc:3", knob));
 
-    EXPECT_EQ (canvas->modDropSlot, -1);
-    EXPECT_EQ (canvas->modDropKnob, -1);
+    EXPECT_EQ (canvas->getInteraction().modDropSlot, -1);
+    EXPECT_EQ (canvas->getInteraction().modDropKnob, -1);
     EXPECT_EQ (rawValue ("mod1Src"), 3.0f);
     EXPECT_EQ (rawValue ("mod1DestModule"), 3.0f);
     EXPECT_EQ (rawValue ("mod1DestParam"), (float) row);

@@ -249,8 +249,8 @@ TEST_F (CanvasDoubleClickWheelTest, DoubleClicksOnAnAdvancedEqCurveAddAndRemoveB
     EXPECT_NEAR (value ("eqFreq2"), 20.0f * std::sqrt (1000.0f), 1.0f);
     EXPECT_NEAR (value ("eqGain2"), 15.0f, 0.01f);
     EXPECT_EQ (steps(), juce::StringArray ("Add EQ band"));
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::EqPoint);
-    EXPECT_EQ (canvas->gesture.dragBand, 1);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::EqPoint);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragBand, 1);
 
     // The grab outlives the double click's release: a press on the band drags it ...
     const auto dot = eqDot (slot, 1);
@@ -264,7 +264,7 @@ TEST_F (CanvasDoubleClickWheelTest, DoubleClicksOnAnAdvancedEqCurveAddAndRemoveB
     ASSERT_EQ (value ("eqBandCount"), 3);
     const float gain3 = value ("eqGain3");
     pointerDown ({ 1500, 1500 });
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::None);
     pointerDrag ({ 1500, 1400 });
     EXPECT_EQ (value ("eqGain3"), gain3);
     pointerUp ({ 1500, 1400 });
@@ -274,14 +274,14 @@ TEST_F (CanvasDoubleClickWheelTest, DoubleClicksOnAnAdvancedEqCurveAddAndRemoveB
     doubleClickAt (eqDot (slot, 1));
     EXPECT_EQ (value ("eqBandCount"), 2);
     EXPECT_EQ (value ("eqFreq2"), frequency3);
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::None);
 
     // A full card takes no band and grabs none.
     set ("eqBandCount", 16);
     paintOnce();
     doubleClickAt (card().getPosition() + Point (232, 40));
     EXPECT_EQ (value ("eqBandCount"), 16);
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::None);
 }
 
 //==============================================================================
@@ -309,18 +309,18 @@ TEST_F (CanvasDoubleClickWheelTest, HoverFollowsPortsAndHandles)
     for (const auto& c : cases)
     {
         Mouse::move (*canvas, c.at.toFloat());
-        EXPECT_EQ (canvas->hoverNode, c.node) << c.at.toString();
-        EXPECT_EQ (canvas->hoverPort, c.port) << c.at.toString();
-        EXPECT_EQ (canvas->hoverCable, c.cable) << c.at.toString();
+        EXPECT_EQ (canvas->getInteraction().hoverNode, c.node) << c.at.toString();
+        EXPECT_EQ (canvas->getInteraction().hoverPort, c.port) << c.at.toString();
+        EXPECT_EQ (canvas->getInteraction().hoverCable, c.cable) << c.at.toString();
     }
 
     // Moves over a card report through it; leaving the canvas clears the hover.
     auto* card7 = canvas->getCard (7);
     card7->mouseMove (Mouse::event (*card7, (handle - card7->getPosition()).toFloat()));
-    EXPECT_EQ (canvas->hoverCable, 0);
+    EXPECT_EQ (canvas->getInteraction().hoverCable, 0);
     Mouse::exit (*canvas);
-    EXPECT_EQ (canvas->hoverNode, -2);
-    EXPECT_EQ (canvas->hoverCable, -1);
+    EXPECT_EQ (canvas->getInteraction().hoverNode, -2);
+    EXPECT_EQ (canvas->getInteraction().hoverCable, -1);
 }
 
 TEST_F (CanvasDoubleClickWheelTest, TooltipsNameWhatAClickDoes)
@@ -364,7 +364,7 @@ TEST_F (CanvasDoubleClickWheelTest, TooltipsNameWhatAClickDoes)
     {
         tc.prepare();
         paintOnce();
-        EXPECT_EQ (canvas->getTooltipAt (tc.at), juce::String (tc.text)) << tc.what;
+        EXPECT_EQ (canvas->getInteraction().getTooltipAt (tc.at), juce::String (tc.text)) << tc.what;
 
         canvas->cancelSwap();
         set ("bypass", 0);

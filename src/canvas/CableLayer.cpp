@@ -1,9 +1,8 @@
-// The cable layer, painted over the cards: every cable of the view as a curve from its source
-// port to its end on the destination's left edge, the nodes' port symbols and each cable's amount
-// handle. Each item is clipped so that cards stacked above it cover it: a cable by the cards above
-// both its ends, a port by those above its node, a handle by those above its destination.
+#include "canvas/CableLayer.h"
 
-#include "PatchCanvasComponent.h"
+#include "canvas/CardTextCache.h"
+#include "canvas/ContentHash.h"
+#include "canvas/NodeGeometry.h"
 
 #include "canvas/CanvasGeometry.h"
 #include "processor/PluginProcessor.h"
@@ -93,63 +92,43 @@ void drawBelowNodesAbove (juce::Graphics& g, const CableFrame& frame,
 } // namespace
 
 //==============================================================================
-const CableFrame& PatchCanvasComponent::getCableFrame()
+CableLayer::CableLayer (ThudvaneAudioProcessor& processorToRead, const CanvasModel& patchModel, const int& openGroup,
+                        const std::vector<int>& stackingOrder, CardTextCache& textCache)
+    : processor (processorToRead), model (patchModel), openGroupSlot (openGroup), zOrder (stackingOrder), texts (textCache)
+{
+}
+
+const CableFrame& CableLayer::getFrame()
 {
     const auto revision = processor.patchRevision.load();
-    const int view = getCurrentView();
+    const int view = model.resolveView (openGroupSlot);
 
-    if (! cableFrame.has_value() || revision != cableFrameRevision || view != cableFrameView)
+    if (! cachedFrame.has_value() || revision != frameRevision || view != frameView)
     {
-        cableFrame = makeCableFrame (model, geometry(), view, processor.cables().getConnections());
-        cableFrameRevision = revision;
-        cableFrameView = view;
+        cachedFrame = makeCableFrame (model, NodeGeometry { model, openGroupSlot }, view, processor.cables().getConnections());
+        frameRevision = revision;
+        frameView = view;
     }
 
-    return *cableFrame;
+    return *cachedFrame;
 }
 
-void PatchCanvasComponent::paintOverChildren (juce::Graphics& g)
+void CableLayer::paint (juce::Graphics& g, const CableHighlights& lit)
 {
-    drawCables (g);
-    drawCableHandles (g);
-
-    // A paint of everything that shows leaves nothing of the layer for the timer to redraw.
-    if (g.getClipBounds().contains (visibleCanvasArea()))
-        shownCableLayer = cableLayerState();
+    paintCables (g, lit);
+    paintPortsAndHandles (g, lit);
 }
 
-juce::Rectangle<int> PatchCanvasComponent::visibleCanvasArea() const
-{
-    auto area = getLocalBounds();
-    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
-        area = area.getIntersection (getLocalArea (parent, parent->getLocalBounds()));
-    return area;
-}
-
-int PatchCanvasComponent::zOrderIndexOf (int node) const noexcept
+int CableLayer::zOrderIndexOf (int node) const noexcept
 {
     const auto it = std::find (zOrder.begin(), zOrder.end(), node);
     return it == zOrder.end() ? -1 : (int) std::distance (zOrder.begin(), it);
 }
 
-void PatchCanvasComponent::excludeNodesAbove (juce::Graphics& g, int position, juce::Rectangle<int> item)
-{
-    if (position < 0)
-        return;
-
-    const auto& frame = getCableFrame();
-    for (size_t k = (size_t) position + 1; k < zOrder.size(); ++k)
-    {
-        const auto i = CableFrame::indexOf (zOrder[k]);
-        if (i < (size_t) CableFrame::numNodes && frame.nodeShown[i] && frame.nodeBounds[i].intersects (item))
-            g.excludeClipRegion (frame.nodeBounds[i]);
-    }
-}
-
 //==============================================================================
-void PatchCanvasComponent::drawCables (juce::Graphics& g)
+void CableLayer::paintCables (juce::Graphics& g, const CableHighlights& lit)
 {
-    const auto& frame = getCableFrame();
+    const auto& frame = getFrame();
     const auto clip = g.getClipBounds();
     const bool unitScale = g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
 
@@ -170,8 +149,8 @@ void PatchCanvasComponent::drawCables (juce::Graphics& g)
         if (! clip.intersects (area))
             continue;
 
-        const bool highlighted = (int) i == hoverCable || (int) i == insertTargetCable
-                                 || (hoverNode != -2 && cable.src == hoverNode && cable.port == hoverPort);
+        const bool highlighted = (int) i == lit.hoverCable || (int) i == lit.insertTargetCable
+                                 || (lit.hoverNode != -2 && cable.src == lit.hoverNode && cable.port == lit.hoverPort);
         const bool feedback = frame.feedback[i] != 0;
         const auto colour = cableColour (cable.amount, cable.port, frame.outputCount[CableFrame::indexOf (cable.src)]);
         const int above = std::max (position[CableFrame::indexOf (cable.src)], position[CableFrame::indexOf (cable.dest)]);
@@ -198,12 +177,13 @@ void PatchCanvasComponent::drawCables (juce::Graphics& g)
         });
     }
 
-    if (gesture.dragMode == CanvasDragMode::NewCable)
-        drawCableCurve (g, getOutputPortPosition (gesture.cableSourceNode, gesture.cableSourcePort), gesture.dragPoint,
+    if (lit.gesture.dragMode == CanvasDragMode::NewCable)
+        drawCableCurve (g, NodeGeometry { model, openGroupSlot }.getOutputPortPosition (lit.gesture.cableSourceNode, lit.gesture.cableSourcePort),
+                        lit.gesture.dragPoint,
                         ThudvaneTheme::selection, false, kLooseCableWidth);
 }
 
-void PatchCanvasComponent::drawCableCurve (juce::Graphics& g, juce::Point<int> start, juce::Point<int> end, juce::Colour colour,
+void CableLayer::drawCableCurve (juce::Graphics& g, juce::Point<int> start, juce::Point<int> end, juce::Colour colour,
                                            bool dashed, float width)
 {
     const auto path = makeCablePath (start, end);
@@ -221,7 +201,7 @@ void PatchCanvasComponent::drawCableCurve (juce::Graphics& g, juce::Point<int> s
     }
 }
 
-void PatchCanvasComponent::drawPortGlow (juce::Graphics& g, juce::Point<int> centre, juce::Colour colour, bool hovered)
+void CableLayer::drawPortGlow (juce::Graphics& g, juce::Point<int> centre, juce::Colour colour, bool hovered)
 {
     const auto c = centre.toFloat();
     const auto circle = [&c] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (c); };
@@ -239,9 +219,9 @@ void PatchCanvasComponent::drawPortGlow (juce::Graphics& g, juce::Point<int> cen
 }
 
 //==============================================================================
-void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
+void CableLayer::paintPortsAndHandles (juce::Graphics& g, const CableHighlights& lit)
 {
-    const auto& frame = getCableFrame();
+    const auto& frame = getFrame();
     const auto clip = g.getClipBounds();
 
     // Port symbols, bottom node first.
@@ -256,7 +236,7 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
         for (int output = 0; output < outputs; ++output)
         {
             const auto at = frame.portPositions[n][(size_t) output];
-            const bool hovered = node == hoverNode && frame.portNumber (node, output) == hoverPort;
+            const bool hovered = node == lit.hoverNode && frame.portNumber (node, output) == lit.hoverPort;
             const int reach = hovered ? kHoveredGlowReach : kGlowReach;
             const auto area = around (at, reach);
             if (! clip.intersects (area))
@@ -268,7 +248,7 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
             {
                 // Drawn once per colour and hover state, centred in its piece.
                 const auto key = CardImageCache::key ({ CablePiece::port, colour.getARGB(), hovered ? 1u : 0u });
-                cablePieces.draw (g, key, area, false, [&] (juce::Graphics& pg)
+                pieces.draw (g, key, area, false, [&] (juce::Graphics& pg)
                 {
                     const juce::Point<int> centre { reach, reach };
                     drawPortGlow (pg, centre, colour, hovered);
@@ -293,8 +273,8 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
 
         const auto p = frame.ends[i];
         const auto& cable = frame.cables[i];
-        const bool active = gesture.dragMode == CanvasDragMode::CableAmount && gesture.dragCable == (int) i;
-        const bool hovered = hoverCable == (int) i;
+        const bool active = lit.gesture.dragMode == CanvasDragMode::CableAmount && lit.gesture.dragCable == (int) i;
+        const bool hovered = lit.hoverCable == (int) i;
 
         const int reach = hovered ? kHoveredGlowReach : kGlowReach;
         auto area = around (p, reach);
@@ -314,7 +294,7 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
             const auto discAround = [] (juce::Point<int> c)
             { return juce::Rectangle<float> ((float) c.x - 6.0f, (float) c.y - 6.0f, 12.0f, 12.0f); };
 
-            cablePieces.draw (g, CardImageCache::key ({ CablePiece::handleBase, colour.getARGB(), hovered ? 1u : 0u }),
+            pieces.draw (g, CardImageCache::key ({ CablePiece::handleBase, colour.getARGB(), hovered ? 1u : 0u }),
                               around (p, reach), false, [&] (juce::Graphics& pg)
                               {
                                   const juce::Point<int> centre { reach, reach };
@@ -331,7 +311,7 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
                 g.fillPath (dial);
             }
 
-            cablePieces.draw (g, CardImageCache::key ({ CablePiece::handleRim, colour.getARGB() }), around (p, kRimReach), false,
+            pieces.draw (g, CardImageCache::key ({ CablePiece::handleRim, colour.getARGB() }), around (p, kRimReach), false,
                               [&] (juce::Graphics& pg)
                               {
                                   pg.setColour (colour);
@@ -343,9 +323,109 @@ void PatchCanvasComponent::drawCableHandles (juce::Graphics& g)
                 const juce::Rectangle<int> box { p.x - 16, p.y - 23, 32, 14 };
                 g.setColour (juce::Colours::black.withAlpha (0.32f));
                 g.fillRoundedRectangle (box.toFloat(), 3.5f);
-                drawCardText (g, active ? juce::Colours::white : colour, juce::String (rounded) + "%", valueFont,
+                texts.draw (g, active ? juce::Colours::white : colour, juce::String (rounded) + "%", valueFont,
                               box, juce::Justification::centred);
             }
         });
     }
+}
+
+//==============================================================================
+int CableLayer::findCableNear (juce::Point<int> p, float maxDistance)
+{
+    // The same answer as the geometry's, from the frame's copy of the cables.
+    const auto& cables = getFrame();
+    float best = maxDistance;
+    int answer = -1;
+
+    for (size_t i = 0; i < cables.cables.size(); ++i)
+    {
+        if (cables.shown[i] == 0)
+            continue;
+
+        if (const float distance = distanceToCable (cables.starts[i], cables.ends[i], p); distance < best)
+        {
+            best = distance;
+            answer = (int) i;
+        }
+    }
+
+    return answer;
+}
+
+int CableLayer::findHandleNear (juce::Point<int> p)
+{
+    return getFrame().findShownHandleNear (p);
+}
+
+CableLayer::PortHit CableLayer::findPortAt (juce::Point<int> p)
+{
+    const auto& cables = getFrame();
+
+    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+    {
+        const int node = *it;
+        if (node < kInputNode || node > kOutputNode || ! cables.outputShown[CableFrame::indexOf (node)])
+            continue;
+
+        const auto i = CableFrame::indexOf (node);
+        for (int output = 0; output < cables.outputCount[i]; ++output)
+            if (isNearPoint (p, cables.portPositions[i][(size_t) output]))
+                return { node, cables.portNumber (node, output) };
+    }
+
+    return {};
+}
+
+juce::uint64 CableLayer::contentState (const CableHighlights& lit)
+{
+    const auto& cables = getFrame();
+    ContentHash hash;
+
+    const auto addPoint = [&hash] (juce::Point<int> p)
+    {
+        hash.add (p.x);
+        hash.add (p.y);
+    };
+
+    for (size_t i = 0; i < cables.cables.size(); ++i)
+    {
+        if (cables.shown[i] == 0)
+            continue;
+
+        const auto& cable = cables.cables[i];
+        hash.add ((int) i);
+        hash.add (cable.src);
+        hash.add (cable.dest);
+        hash.add (cable.port);
+        hash.add (cable.amount);
+        hash.add (cables.feedback[i] != 0);
+        addPoint (cables.starts[i]);
+        addPoint (cables.ends[i]);
+    }
+
+    for (size_t n = 0; n < (size_t) CableFrame::numNodes; ++n)
+    {
+        hash.add (cables.nodeShown[n]);
+        hash.add (cables.outputShown[n]);
+        const auto& r = cables.nodeBounds[n];
+        hash.add (r.getX());
+        hash.add (r.getY());
+        hash.add (r.getWidth());
+        hash.add (r.getHeight());
+        for (int k = 0; k < cables.outputCount[n]; ++k)
+            addPoint (cables.portPositions[n][(size_t) k]);
+    }
+
+    for (const int node : zOrder)
+        hash.add (node);
+
+    hash.add (lit.hoverNode);
+    hash.add (lit.hoverPort);
+    hash.add (lit.hoverCable);
+    hash.add (lit.insertTargetCable);
+    hash.add ((int) lit.gesture.dragMode);
+    hash.add (lit.gesture.dragCable);
+    addPoint (lit.gesture.dragPoint);
+    return hash.get();
 }

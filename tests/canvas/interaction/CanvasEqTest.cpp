@@ -89,8 +89,8 @@ TEST_F (CanvasEqTest, ABandDragPutsItsDotUnderThePointer)
 
         const auto dot = dotOf (eq, c.band).toInt();
         pointerDown (dot);
-        ASSERT_EQ (canvas->gesture.dragMode, CanvasDragMode::EqPoint) << c.what;
-        EXPECT_EQ (canvas->gesture.dragBand, c.band);
+        ASSERT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::EqPoint) << c.what;
+        EXPECT_EQ (canvas->getInteraction().gesture.dragBand, c.band);
         pointerDrag (dot + Point (3, 3));
         pointerDrag (c.target);
 
@@ -145,7 +145,7 @@ TEST_F (CanvasEqTest, ARightClickStepsTheBandTypeOnlyWhereTypesAreFree)
 
         click (dotOf (eq, 1).toInt(), Mouse::right());
         EXPECT_EQ (rawValue (slotParamId (eq, "eqType2")), (float) c.after) << c.what;
-        EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
+        EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::None);
     }
 }
 
@@ -162,13 +162,13 @@ TEST_F (CanvasEqTest, TheTopCardsBandsWinAndHiddenDotsAreNeverGrabbed)
     const auto spot = dotOf (eq, 0).toInt();
 
     pointerDown (spot);
-    EXPECT_EQ (canvas->gesture.dragNode, 10);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragNode, 10);
     pointerUp (spot);
 
     // With the upper card's band elsewhere, the press inside its graph reaches the lower card's.
     setBand (10, 0, Type::bell, 100.0f, -6.0f);
     pointerDown (spot);
-    EXPECT_EQ (canvas->gesture.dragNode, eq);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragNode, eq);
     pointerUp (spot);
 
     // Locked: no grab, no change. Collapsed: the dots are not on the canvas.
@@ -182,7 +182,7 @@ TEST_F (CanvasEqTest, TheTopCardsBandsWinAndHiddenDotsAreNeverGrabbed)
     setLayout ("collapsed9", true);
     paintOnce();
     pointerDown (spot);
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::None);
     pointerUp (spot);
 }
 
@@ -203,11 +203,11 @@ TEST_F (CanvasEqTest, DotsInTheirColours)
     EXPECT_TRUE (nearColour (pixel(), under.overlaidWith (ThudvaneTheme::eqBell.withAlpha (0.3f))));
 
     setParam (slotParamId (eq, "eqBypass1"), 0.0f);
-    canvas->gesture.dragMode = CanvasDragMode::EqPoint;
-    canvas->gesture.dragNode = eq;
-    canvas->gesture.dragBand = 0;
+    canvas->getInteraction().gesture.dragMode = CanvasDragMode::EqPoint;
+    canvas->getInteraction().gesture.dragNode = eq;
+    canvas->getInteraction().gesture.dragBand = 0;
     EXPECT_TRUE (nearColour (pixel(), juce::Colours::white, 2)) << std::hex << argb (pixel());
-    canvas->gesture.dragMode = CanvasDragMode::None;
+    canvas->getInteraction().gesture.dragMode = CanvasDragMode::None;
 
     // The curve's drawing follows its inputs: a gain change shows at the next paint.
     setParam (slotParamId (eq, "eqGain1"), 12.0f);

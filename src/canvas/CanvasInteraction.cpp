@@ -7,12 +7,13 @@
 // input bars, EQ band dots, the bottom rows of cards and then each card's own areas, from the top
 // card down. Where cards overlap, sweeps walk the stacking order from the top.
 
-#include "PatchCanvasComponent.h"
+#include "canvas/CanvasInteraction.h"
 
 #include "canvas/CanvasGeometry.h"
 #include "canvas/CardLayout.h"
 #include "canvas/ModuleCardComponent.h"
 #include "canvas/ModuleFeatures.h"
+#include "canvas/PatchCanvasComponent.h"
 #include "canvas/faces/PictureFace.h"
 #include "parameters/ModDestination.h"
 #include "parameters/ModuleTypes.h"
@@ -92,10 +93,31 @@ bool isNodeNumber (int node) noexcept
     return node >= kInputNode && node <= kOutputNode;
 }
 
-// A LAYOUT coordinate as the move gesture starts from it; the fallback when absent.
-float storedCoordinate (const juce::var& value, int fallback)
+// A LAYOUT coordinate as the move gesture reads it; the fallback when absent.
+float storedCoordinate (const juce::var& value, float fallback)
 {
-    return value.isVoid() ? (float) fallback : (float) (double) value;
+    return value.isVoid() ? fallback : (float) (double) value;
+}
+
+// The LAYOUT keys of a node's stored position: "x<slot>"/"y<slot>", "audioInX"/"audioInY" or
+// "outputX"/"outputY".
+void getPositionPropertyNames (int node, juce::Identifier& xName, juce::Identifier& yName)
+{
+    if (isSlotNode (node))
+    {
+        xName = LayoutKeys::indexedKey (LayoutKeys::cardX, node);
+        yName = LayoutKeys::indexedKey (LayoutKeys::cardY, node);
+    }
+    else if (node == kOutputNode)
+    {
+        xName = LayoutKeys::outputX;
+        yName = LayoutKeys::outputY;
+    }
+    else
+    {
+        xName = LayoutKeys::audioInX;
+        yName = LayoutKeys::audioInY;
+    }
 }
 
 juce::String moveStepName (ThudvaneAudioProcessor& processor, int node)
@@ -108,17 +130,22 @@ juce::String moveStepName (ThudvaneAudioProcessor& processor, int node)
 }
 } // namespace
 
-//==============================================================================
-void PatchCanvasComponent::mouseDown (const juce::MouseEvent& event)
+CanvasInteraction::CanvasInteraction (PatchCanvasComponent& owner, ThudvaneAudioProcessor& processorToEdit)
+    : canvas (owner), processor (processorToEdit)
 {
-    const bool fromControl = event.eventComponent != this;
-    const auto e = fromControl ? event.getEventRelativeTo (this) : event;
+}
+
+//==============================================================================
+void CanvasInteraction::mouseDown (const juce::MouseEvent& event)
+{
+    const bool fromControl = event.eventComponent != &canvas;
+    const auto e = fromControl ? event.getEventRelativeTo (&canvas) : event;
 
     // A band a double click added stays grabbed only for a press on that band.
     dropStaleEqBandGrab (e.getPosition());
 
     // A pending swap ends at the next press, wherever it lands.
-    if (swapSource >= 0)
+    if (canvas.swapSource >= 0)
     {
         finishSwapAt (e.getPosition());
         return;
@@ -137,7 +164,7 @@ void PatchCanvasComponent::mouseDown (const juce::MouseEvent& event)
         rightPress (e.getPosition());
     else if (e.mods.isMiddleButtonDown())
     {
-        if (auto* viewport = findViewport())
+        if (auto* viewport = canvas.findParentComponentOfClass<juce::Viewport>())
         {
             gesture.dragMode = CanvasDragMode::Pan;
             gesture.dragPoint = e.getScreenPosition();
@@ -146,10 +173,10 @@ void PatchCanvasComponent::mouseDown (const juce::MouseEvent& event)
     }
 }
 
-void PatchCanvasComponent::mouseDrag (const juce::MouseEvent& event)
+void CanvasInteraction::mouseDrag (const juce::MouseEvent& event)
 {
     // A card control's drag turns the control.
-    if (event.eventComponent != this)
+    if (event.eventComponent != &canvas)
         return;
 
     const auto p = event.getPosition();
@@ -158,7 +185,7 @@ void PatchCanvasComponent::mouseDrag (const juce::MouseEvent& event)
     {
         case CanvasDragMode::NewCable:
             gesture.dragPoint = p;
-            repaint();
+            canvas.repaint();
             break;
 
         case CanvasDragMode::CableAmount:
@@ -166,7 +193,7 @@ void PatchCanvasComponent::mouseDrag (const juce::MouseEvent& event)
             const float pixels = event.mods.isShiftDown() ? kFineCableDragPixels : kCableDragPixels;
             const float amount = gesture.startAmount + (float) (gesture.pressY - p.y) / pixels * 100.0f;
             processor.cables().setCableAmount (gesture.dragCable, juce::jlimit (0.0f, 100.0f, amount));
-            repaint();
+            canvas.repaint();
             break;
         }
 
@@ -179,7 +206,7 @@ void PatchCanvasComponent::mouseDrag (const juce::MouseEvent& event)
             break;
 
         case CanvasDragMode::Pan:
-            if (auto* viewport = findViewport())
+            if (auto* viewport = canvas.findParentComponentOfClass<juce::Viewport>())
                 viewport->setViewPosition (gesture.panStart + (gesture.dragPoint - event.getScreenPosition()));
             break;
 
@@ -189,9 +216,9 @@ void PatchCanvasComponent::mouseDrag (const juce::MouseEvent& event)
     }
 }
 
-void PatchCanvasComponent::mouseUp (const juce::MouseEvent& event)
+void CanvasInteraction::mouseUp (const juce::MouseEvent& event)
 {
-    const auto e = event.eventComponent != this ? event.getEventRelativeTo (this) : event;
+    const auto e = event.eventComponent != &canvas ? event.getEventRelativeTo (&canvas) : event;
     const auto mode = gesture.dragMode;
 
     if (mode == CanvasDragMode::MoveNode)
@@ -205,71 +232,71 @@ void PatchCanvasComponent::mouseUp (const juce::MouseEvent& event)
     gesture.dragMode = CanvasDragMode::None;
 
     if (mode != CanvasDragMode::None)
-        repaint();
+        canvas.repaint();
 }
 
-void PatchCanvasComponent::mouseMove (const juce::MouseEvent& event)
+void CanvasInteraction::mouseMove (const juce::MouseEvent& event)
 {
-    updateHover ((event.eventComponent != this ? event.getEventRelativeTo (this) : event).getPosition());
+    updateHover ((event.eventComponent != &canvas ? event.getEventRelativeTo (&canvas) : event).getPosition());
 }
 
-void PatchCanvasComponent::mouseExit (const juce::MouseEvent& event)
+void CanvasInteraction::mouseExit (const juce::MouseEvent& event)
 {
     // Leaving a card control only moves the pointer onto its card.
-    if (event.eventComponent == this)
+    if (event.eventComponent == &canvas)
         clearHover();
 }
 
 //==============================================================================
-void PatchCanvasComponent::finishSwapAt (juce::Point<int> p)
+void CanvasInteraction::finishSwapAt (juce::Point<int> p)
 {
-    const int source = swapSource;
-    const int target = findTopmostCardAt (p);
+    const int source = canvas.swapSource;
+    const int target = canvas.findTopmostCardAt (p);
 
-    swapSource = -1;
-    repaint();
+    canvas.swapSource = -1;
+    canvas.repaint();
 
     if (target < 0 || target == source || ! isSlotNode (source))
         return;
 
-    if (isGroupIn (target) || isGroupOut (target) || isGroupIn (source) || isGroupOut (source) || isLocked (source)
-        || isLocked (target))
+    if (canvas.isGroupIn (target) || canvas.isGroupOut (target) || canvas.isGroupIn (source) || canvas.isGroupOut (source) || canvas.isLocked (source)
+        || canvas.isLocked (target))
         return;
 
     processor.swapModules (source, target);
-    refreshKnobBindings (source);
-    refreshKnobBindings (target);
-    repaint();
+    canvas.refreshKnobBindings (source);
+    canvas.refreshKnobBindings (target);
+    canvas.repaint();
 }
 
-void PatchCanvasComponent::pressOnControl (juce::Component& control, const juce::MouseEvent& e)
+void CanvasInteraction::pressOnControl (juce::Component& control, const juce::MouseEvent& e)
 {
     const bool left = e.mods.isLeftButtonDown();
     const bool right = ! left && e.mods.isRightButtonDown();
 
-    if (const auto knob = findKnob (&control))
+    if (const auto knob = canvas.findKnob (&control))
     {
         const auto [slot, index] = *knob;
-        if (isLocked (slot))
+        if (canvas.isLocked (slot))
             return;
 
         if (right)
-            showKnobChoiceMenu (slot, index);
+            canvas.showKnobChoiceMenu (slot, index);
         else
-            routeCardKnobClick (slot, index, e.getNumberOfClicks());
+            canvas.routeCardKnobClick (slot, index, e.getNumberOfClicks());
         return;
     }
 
-    const std::pair<juce::Slider*, const char*> outputKnobs[] = { { outputMixKnob.get(), "mix" },
-                                                                  { outputGainKnob.get(), "outputGain" },
-                                                                  { outputCeilingKnob.get(), "masterCeiling" } };
+    const std::pair<juce::Slider*, const char*> outputKnobs[] = { { canvas.getOutputMixKnob(), "mix" },
+                                                                  { canvas.getOutputGainKnob(), "outputGain" },
+                                                                  { canvas.getOutputCeilingKnob(), "masterCeiling" } };
 
     for (const auto& [slider, parameterId] : outputKnobs)
         if (slider == &control && ! right)
-            routeOutputKnobClick (parameterId, e.getNumberOfClicks());
+            canvas.routeOutputKnobClick (parameterId, e.getNumberOfClicks());
 }
 
-void PatchCanvasComponent::leftPress (const juce::MouseEvent& e)
+void CanvasInteraction::leftPress (const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
 
@@ -280,175 +307,159 @@ void PatchCanvasComponent::leftPress (const juce::MouseEvent& e)
     pressOnCard (p);
 }
 
-void PatchCanvasComponent::rightPress (juce::Point<int> p)
+void CanvasInteraction::rightPress (juce::Point<int> p)
 {
     int slot = -1, band = -1;
-    if (findEqBandAt (p, slot, band))
+    if (canvas.findEqBandAt (p, slot, band))
     {
-        if (isLocked (slot) || eqDisplayBandCount (slot) == 3)
+        if (canvas.isLocked (slot) || canvas.eqDisplayBandCount (slot) == 3)
             return;
 
         const auto name = "eqType" + juce::String (band + 1);
         const auto* type = processor.apvts.getRawParameterValue (slotParamId (slot, name));
         const int next = type != nullptr ? ((int) type->load() + 1) % kEqTypeCount : 0;
         processor.setParameterById (slotParamId (slot, {}), name, (float) juce::jlimit (0, kEqTypeCount - 1, next));
-        repaint();
+        canvas.repaint();
         return;
     }
 
-    if (const int cable = getCableFrame().findShownHandleNear (p); cable >= 0)
+    if (const int cable = canvas.getCableLayer().findHandleNear (p); cable >= 0)
     {
         processor.beginTransaction ("Remove cable");
         processor.cables().removeCable (cable);
-        repaint();
+        canvas.repaint();
         return;
     }
 
-    const auto& frame = getCableFrame();
-    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+    const auto& frame = canvas.getCableFrame();
+    for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend(); ++it)
     {
         const int node = *it;
-        if (! isSlotNode (node) || ! frame.nodeShown[CableFrame::indexOf (node)] || isGroupOut (node)
+        if (! isSlotNode (node) || ! frame.nodeShown[CableFrame::indexOf (node)] || canvas.isGroupOut (node)
             || ! frame.nodeBounds[CableFrame::indexOf (node)].contains (p))
             continue;
 
-        bringToFront (node);
-        showCardMenu (node);
+        canvas.bringToFront (node);
+        canvas.showCardMenu (node);
         return;
     }
 
-    showQuickAddPanel (p);
+    canvas.showQuickAddPanel (p);
 }
 
 //==============================================================================
-int PatchCanvasComponent::topmostShownNodeAt (juce::Point<int> p) const
+int CanvasInteraction::topmostShownNodeAt (juce::Point<int> p) const
 {
-    if (! cableFrame.has_value())
-        return -2;
+    const auto& frame = canvas.getCableFrame();
 
-    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+    for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend(); ++it)
     {
         const int node = *it;
         if (! isNodeNumber (node))
             continue;
 
         const auto i = CableFrame::indexOf (node);
-        if (cableFrame->nodeShown[i] && cableFrame->nodeBounds[i].contains (p))
+        if (frame.nodeShown[i] && frame.nodeBounds[i].contains (p))
             return node;
     }
 
     return -2;
 }
 
-bool PatchCanvasComponent::pressOnOutputMonoSwitch (juce::Point<int> p)
+bool CanvasInteraction::pressOnOutputMonoSwitch (juce::Point<int> p)
 {
-    if (outputMonoSwitch == nullptr || ! outputMonoSwitch->isVisible() || ! isVisibleInView (kOutputNode))
+    if (canvas.getOutputMonoSwitch() == nullptr || ! canvas.getOutputMonoSwitch()->isVisible() || ! canvas.isVisibleInView (kOutputNode))
         return false;
 
     // A card lying over the Output node takes the press itself.
-    (void) getCableFrame();
+    (void) canvas.getCableFrame();
     if (topmostShownNodeAt (p) != kOutputNode)
         return false;
 
-    if (! togglePillSwitchAt ("masterMono", *outputMonoSwitch, p - getNodeBounds (kOutputNode).getPosition()))
+    if (! togglePillSwitchAt ("masterMono", *canvas.getOutputMonoSwitch(), p - canvas.getNodeBounds (kOutputNode).getPosition()))
         return false;
 
-    repaint();
+    canvas.repaint();
     return true;
 }
 
-bool PatchCanvasComponent::pressOnPort (juce::Point<int> p)
+bool CanvasInteraction::pressOnPort (juce::Point<int> p)
 {
-    const auto& frame = getCableFrame();
+    const auto port = canvas.getCableLayer().findPortAt (p);
+    if (port.node == -2)
+        return false;
 
-    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
-    {
-        const int node = *it;
-        if (! isNodeNumber (node) || ! frame.outputShown[CableFrame::indexOf (node)])
-            continue;
-
-        const auto i = CableFrame::indexOf (node);
-        for (int output = 0; output < frame.outputCount[i]; ++output)
-        {
-            if (! isNearPoint (p, frame.portPositions[i][(size_t) output]))
-                continue;
-
-            gesture.dragMode = CanvasDragMode::NewCable;
-            gesture.cableSourceNode = node;
-            gesture.cableSourcePort = frame.portNumber (node, output);
-            gesture.dragPoint = p;
-            bringToFront (node);
-            repaint();
-            return true;
-        }
-    }
-
-    return false;
+    gesture.dragMode = CanvasDragMode::NewCable;
+    gesture.cableSourceNode = port.node;
+    gesture.cableSourcePort = port.port;
+    gesture.dragPoint = p;
+    canvas.bringToFront (port.node);
+    canvas.repaint();
+    return true;
 }
 
-void PatchCanvasComponent::startCableAmountDrag (int cable, float amount, int pressY)
+void CanvasInteraction::startCableAmountDrag (int cable, float amount, int pressY)
 {
     processor.beginTransaction ("Set cable amount");
     gesture.dragMode = CanvasDragMode::CableAmount;
     gesture.dragCable = cable;
     gesture.pressY = pressY;
     gesture.startAmount = amount;
-    repaint();
+    canvas.repaint();
 }
 
-bool PatchCanvasComponent::pressOnHandle (juce::Point<int> p)
+bool CanvasInteraction::pressOnHandle (juce::Point<int> p)
 {
     // The first cable of the view whose handle is near; handles of cables the view does not show
     // may lie at the same spot and never shadow it.
-    const auto& frame = getCableFrame();
-    const int cable = frame.findShownHandleNear (p);
+    const int cable = canvas.getCableLayer().findHandleNear (p);
     if (cable < 0)
         return false;
 
-    startCableAmountDrag (cable, frame.cables[(size_t) cable].amount, p.y);
+    startCableAmountDrag (cable, canvas.getCableFrame().cables[(size_t) cable].amount, p.y);
     return true;
 }
 
-bool PatchCanvasComponent::pressOnMixerRow (juce::Point<int> p)
+bool CanvasInteraction::pressOnMixerRow (juce::Point<int> p)
 {
     int cable = -1;
-    if (! hitTestMixerInput (p, cable))
+    if (! canvas.hitTestMixerInput (p, cable))
         return false;
 
-    const auto& frame = getCableFrame();
+    const auto& frame = canvas.getCableFrame();
     const bool known = cable >= 0 && (size_t) cable < frame.cables.size();
 
-    if (known && isLocked (frame.cables[(size_t) cable].dest))
+    if (known && canvas.isLocked (frame.cables[(size_t) cable].dest))
         return true;
 
     startCableAmountDrag (cable, known ? frame.cables[(size_t) cable].amount : 100.0f, p.y);
     return true;
 }
 
-bool PatchCanvasComponent::pressOnEqBand (juce::Point<int> p)
+bool CanvasInteraction::pressOnEqBand (juce::Point<int> p)
 {
     int slot = -1, band = -1;
-    if (! findEqBandAt (p, slot, band))
+    if (! canvas.findEqBandAt (p, slot, band))
         return false;
 
-    if (isLocked (slot))
+    if (canvas.isLocked (slot))
         return true;
 
     gesture.dragMode = CanvasDragMode::EqPoint;
     gesture.dragNode = slot;
     gesture.dragBand = band;
-    repaint();
+    canvas.repaint();
     return true;
 }
 
-void PatchCanvasComponent::toggleSlotSwitch (int slot, const char* parameterName)
+void CanvasInteraction::toggleSlotSwitch (int slot, const char* parameterName)
 {
     const auto* raw = processor.apvts.getRawParameterValue (slotParamId (slot, parameterName));
     if (raw != nullptr)
         processor.setParameterById (slotParamId (slot, {}), parameterName, raw->load() > 0.5f ? 0.0f : 1.0f);
 }
 
-bool PatchCanvasComponent::togglePillSwitchAt (const juce::String& parameterId, const juce::Component& control,
+bool CanvasInteraction::togglePillSwitchAt (const juce::String& parameterId, const juce::Component& control,
                                                juce::Point<int> point)
 {
     if (! control.getBounds().contains (point))
@@ -460,19 +471,19 @@ bool PatchCanvasComponent::togglePillSwitchAt (const juce::String& parameterId, 
     return true;
 }
 
-bool PatchCanvasComponent::pressOnBottomRow (juce::Point<int> p)
+bool CanvasInteraction::pressOnBottomRow (juce::Point<int> p)
 {
-    const auto& frame = getCableFrame();
+    const auto& frame = canvas.getCableFrame();
 
     for (const auto row : kBottomRows)
     {
-        for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+        for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend(); ++it)
         {
             const int slot = *it;
-            if (! isSlotNode (slot) || ! frame.nodeShown[CableFrame::indexOf (slot)] || isCollapsed (slot))
+            if (! isSlotNode (slot) || ! frame.nodeShown[CableFrame::indexOf (slot)] || canvas.isCollapsed (slot))
                 continue;
 
-            const int kind = model.getKind (slot), sub = model.getSub (slot);
+            const int kind = canvas.getModel().getKind (slot), sub = canvas.getModel().getSub (slot);
             const auto card = frame.nodeBounds[CableFrame::indexOf (slot)];
             const char* parameter = bottomRowSwitch (row, kind, sub);
 
@@ -494,12 +505,12 @@ bool PatchCanvasComponent::pressOnBottomRow (juce::Point<int> p)
             }
 
             // A locked card swallows the click.
-            if (isLocked (slot))
+            if (canvas.isLocked (slot))
                 return true;
 
             if (row == BottomRow::stack)
             {
-                const int stack = juce::jlimit (1, kStackLimit, (int) model.getCardValue (slot, CanvasModel::CardValue::stack));
+                const int stack = juce::jlimit (1, kStackLimit, (int) canvas.getModel().getCardValue (slot, CanvasModel::CardValue::stack));
                 const int next = juce::jlimit (1, kStackLimit, minus ? stack - 1 : stack + 1);
                 if (next != stack)
                     processor.setParameterById (slotParamId (slot, {}), "stack", (float) next);
@@ -509,8 +520,8 @@ bool PatchCanvasComponent::pressOnBottomRow (juce::Point<int> p)
                 toggleSlotSwitch (slot, parameter);
             }
 
-            bringToFront (slot);
-            repaint();
+            canvas.bringToFront (slot);
+            canvas.repaint();
             return true;
         }
     }
@@ -518,11 +529,11 @@ bool PatchCanvasComponent::pressOnBottomRow (juce::Point<int> p)
     return false;
 }
 
-bool PatchCanvasComponent::pressOnCard (juce::Point<int> p)
+bool CanvasInteraction::pressOnCard (juce::Point<int> p)
 {
-    const auto& frame = getCableFrame();
+    const auto& frame = canvas.getCableFrame();
 
-    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+    for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend(); ++it)
     {
         const int node = *it;
         if (! isNodeNumber (node))
@@ -542,9 +553,9 @@ bool PatchCanvasComponent::pressOnCard (juce::Point<int> p)
 
         if (node == kOutputNode && pressAreaOf (getCollapseButtonBounds (bounds)).contains (p))
         {
-            processor.layout().set (LayoutKeys::outputCollapsed, ! isOutputCollapsed(), false);
-            bringToFront (kOutputNode);
-            repaint();
+            processor.layout().set (LayoutKeys::outputCollapsed, ! canvas.isOutputCollapsed(), false);
+            canvas.bringToFront (kOutputNode);
+            canvas.repaint();
             return true;
         }
 
@@ -558,71 +569,74 @@ bool PatchCanvasComponent::pressOnCard (juce::Point<int> p)
     return false;
 }
 
-bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
+bool CanvasInteraction::pressOnSlotCard (int slot, juce::Point<int> p)
 {
-    const auto card = getCableFrame().nodeBounds[CableFrame::indexOf (slot)];
-    const bool collapsed = isCollapsed (slot);
+    using Button = PatchCanvasComponent::ModuleCardComponent::Button;
 
-    if (! collapsed && hasFullEditor (slot) && pressAreaOf (getEditorStripBounds (card, hasBottomPillRow (slot))).contains (p))
-    {
-        bringToFront (slot);
-        openFullEditor (slot);
-        return true;
-    }
+    const auto card = canvas.getCableFrame().nodeBounds[CableFrame::indexOf (slot)];
+    const bool collapsed = canvas.isCollapsed (slot);
+    const auto button = canvas.getCard (slot)->buttonAt (card, p);
 
-    if (pressAreaOf (getSwapButtonBounds (card)).contains (p))
+    switch (button)
     {
-        startSwap (slot);
-        bringToFront (slot);
-        repaint();
-        return true;
-    }
-
-    if (pressAreaOf (getBypassButtonBounds (card)).contains (p))
-    {
-        toggleSlotSwitch (slot, "bypass");
-        bringToFront (slot);
-        repaint();
-        return true;
-    }
-
-    if (pressAreaOf (getLockButtonBounds (card)).contains (p))
-    {
-        const bool locked = isLocked (slot);
-        processor.beginTransaction (locked ? "Unlock module" : "Lock module");
-        processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), ! locked, true);
-        bringToFront (slot);
-        repaint();
-        return true;
-    }
-
-    if (pressAreaOf (getCollapseButtonBounds (card)).contains (p))
-    {
-        // The open group's own group-in stays a header.
-        if (isGroupIn (slot) && getCurrentView() == slot)
+        case Button::openEditor:
+            canvas.bringToFront (slot);
+            canvas.openFullEditor (slot);
             return true;
 
-        processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::collapsed, slot), ! collapsed, false);
-        bringToFront (slot);
-        repaint();
-        return true;
+        case Button::swap:
+            canvas.startSwap (slot);
+            canvas.bringToFront (slot);
+            canvas.repaint();
+            return true;
+
+        case Button::bypass:
+            toggleSlotSwitch (slot, "bypass");
+            canvas.bringToFront (slot);
+            canvas.repaint();
+            return true;
+
+        case Button::lock:
+        {
+            const bool locked = canvas.isLocked (slot);
+            processor.beginTransaction (locked ? "Unlock module" : "Lock module");
+            processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::locked, slot), ! locked, true);
+            canvas.bringToFront (slot);
+            canvas.repaint();
+            return true;
+        }
+
+        case Button::collapse:
+            // The open group's own group-in stays a header.
+            if (canvas.isGroupIn (slot) && canvas.getCurrentView() == slot)
+                return true;
+
+            processor.layout().set (LayoutKeys::indexedKey (LayoutKeys::collapsed, slot), ! collapsed, false);
+            canvas.bringToFront (slot);
+            canvas.repaint();
+            return true;
+
+        case Button::openGroup:
+        case Button::none:
+        default:
+            break;
     }
 
-    const auto& record = knobBindings[(size_t) slot];
+    const auto& record = canvas.getKnobBindings (slot);
     for (int i = 0; i < kMaxCardKnobs; ++i)
     {
         const auto* knob = record.knobs[(size_t) i].get();
         if (knob != nullptr && knob->isVisible() && knob->getProperties().contains (Thudvane::ControlProperties::pillSwitch)
             && togglePillSwitchAt (record.paramIds[(size_t) i], *knob, p - card.getPosition()))
         {
-            repaint();
+            canvas.repaint();
             return true;
         }
     }
 
-    if (isGroupIn (slot) && getCurrentView() == -1 && ! collapsed && getOpenGroupButtonBounds (slot).contains (p))
+    if (button == Button::openGroup)
     {
-        openGroup (slot);
+        canvas.openGroup (slot);
         return true;
     }
 
@@ -635,34 +649,12 @@ bool PatchCanvasComponent::pressOnSlotCard (int slot, juce::Point<int> p)
     return false;
 }
 
-juce::Rectangle<int> PatchCanvasComponent::getOpenGroupButtonBounds (int slot) const
-{
-    return openGroupButtonArea (getCardBounds (slot));
-}
 
 //==============================================================================
-void PatchCanvasComponent::getPositionPropertyNames (int node, juce::Identifier& xName, juce::Identifier& yName)
-{
-    if (isSlotNode (node))
-    {
-        xName = LayoutKeys::indexedKey (LayoutKeys::cardX, node);
-        yName = LayoutKeys::indexedKey (LayoutKeys::cardY, node);
-    }
-    else if (node == kOutputNode)
-    {
-        xName = LayoutKeys::outputX;
-        yName = LayoutKeys::outputY;
-    }
-    else
-    {
-        xName = LayoutKeys::audioInX;
-        yName = LayoutKeys::audioInY;
-    }
-}
 
-void PatchCanvasComponent::startMove (int node, juce::Point<int> p)
+void CanvasInteraction::startMove (int node, juce::Point<int> p)
 {
-    const auto bounds = getNodeBounds (node);
+    const auto bounds = canvas.getNodeBounds (node);
     juce::Identifier xName, yName;
     getPositionPropertyNames (node, xName, yName);
 
@@ -672,30 +664,30 @@ void PatchCanvasComponent::startMove (int node, juce::Point<int> p)
 
     {
         const juce::ScopedLock patch (processor.patchLock);
-        gesture.startX = storedCoordinate (processor.layout().get (xName), bounds.getX());
-        gesture.startY = storedCoordinate (processor.layout().get (yName), bounds.getY());
+        gesture.startX = storedCoordinate (processor.layout().get (xName), (float) bounds.getX());
+        gesture.startY = storedCoordinate (processor.layout().get (yName), (float) bounds.getY());
     }
 
-    bringToFront (node);
-    repaint();
+    canvas.bringToFront (node);
+    canvas.repaint();
 }
 
-int PatchCanvasComponent::slotCableCount (int slot)
+int CanvasInteraction::slotCableCount (int slot) const
 {
     int count = 0;
-    for (const auto& cable : getCableFrame().cables)
+    for (const auto& cable : canvas.getCableFrame().cables)
         if (cable.src == slot || cable.dest == slot)
             ++count;
     return count;
 }
 
-void PatchCanvasComponent::dragNodeTo (juce::Point<int> p)
+void CanvasInteraction::dragNodeTo (juce::Point<int> p)
 {
     const int node = gesture.dragNode;
     if (! isNodeNumber (node))
         return;
 
-    const auto bounds = getNodeBounds (node);
+    const auto bounds = canvas.getNodeBounds (node);
     const int maxX = isSlotNode (node) ? CanvasSize::maxCardX : CanvasSize::width - 4 - bounds.getWidth();
     const int maxY = isSlotNode (node) ? CanvasSize::maxCardY : CanvasSize::height - 4 - bounds.getHeight();
 
@@ -713,22 +705,22 @@ void PatchCanvasComponent::dragNodeTo (juce::Point<int> p)
 
     if (isSlotNode (node))
     {
-        layoutCard (node);
+        canvas.layoutCard (node);
 
         // Only a card without cables is spliced into the cable it is dropped on, and never a group's
         // in or out card: the cables through it would leave every view.
-        if (! isGroupIn (node) && ! isGroupOut (node) && slotCableCount (node) == 0)
-            insertTargetCable = findCableNear (p, (float) kHitDistance);
+        if (! canvas.isGroupIn (node) && ! canvas.isGroupOut (node) && slotCableCount (node) == 0)
+            insertTargetCable = canvas.findCableNear (p, (float) kHitDistance);
     }
-    else if (auto* card = getCard (node))
+    else if (auto* card = canvas.getCard (node))
     {
-        card->setBounds (getNodeBounds (node));
+        card->setBounds (canvas.getNodeBounds (node));
     }
 
-    repaint();
+    canvas.repaint();
 }
 
-void PatchCanvasComponent::finishMove()
+void CanvasInteraction::finishMove()
 {
     const int node = gesture.dragNode;
     if (! isNodeNumber (node))
@@ -737,11 +729,13 @@ void PatchCanvasComponent::finishMove()
     juce::Identifier xName, yName;
     getPositionPropertyNames (node, xName, yName);
 
-    float finalX = 0.0f, finalY = 0.0f;
+    // A press that never dragged wrote nothing: the node is where the gesture started, and a
+    // position still missing is that start, not the origin. Only a real move is a history step.
+    float finalX = gesture.startX, finalY = gesture.startY;
     {
         const juce::ScopedLock patch (processor.patchLock);
-        finalX = storedCoordinate (processor.layout().get (xName), 0);
-        finalY = storedCoordinate (processor.layout().get (yName), 0);
+        finalX = storedCoordinate (processor.layout().get (xName), gesture.startX);
+        finalY = storedCoordinate (processor.layout().get (yName), gesture.startY);
     }
 
     if (finalX != gesture.startX || finalY != gesture.startY)
@@ -757,14 +751,14 @@ void PatchCanvasComponent::finishMove()
     if (insertTargetCable >= 0 && isSlotNode (node))
     {
         processor.beginTransaction (CanvasModel::insertModuleStepName);
-        insertModuleIntoCable (node, insertTargetCable);
+        canvas.insertModuleIntoCable (node, insertTargetCable);
     }
 }
 
-void PatchCanvasComponent::finishNewCable (juce::Point<int> p)
+void CanvasInteraction::finishNewCable (juce::Point<int> p)
 {
     // The node under the release point; the audio input takes no cables.
-    (void) getCableFrame();
+    (void) canvas.getCableFrame();
     const int target = topmostShownNodeAt (p);
     if (target < 0 || target == kInputNode || ! isCableSourceNode (gesture.cableSourceNode))
         return;
@@ -774,15 +768,15 @@ void PatchCanvasComponent::finishNewCable (juce::Point<int> p)
 }
 
 //==============================================================================
-void PatchCanvasComponent::dragEqBand (juce::Point<int> p)
+void CanvasInteraction::dragEqBand (juce::Point<int> p)
 {
     const int slot = gesture.dragNode;
     const int band = gesture.dragBand;
     if (! isSlotNode (slot) || band < 0 || band >= kEqMaxBands)
         return;
 
-    const auto graph = getFaceBounds (getCardBounds (slot));
-    const auto values = readEqFaceValues (slot);
+    const auto graph = getFaceBounds (canvas.getCardBounds (slot));
+    const auto values = canvas.readEqFaceValues (slot);
     const auto prefix = slotParamId (slot, {});
     const auto number = juce::String (band + 1);
 
@@ -796,7 +790,7 @@ void PatchCanvasComponent::dragEqBand (juce::Point<int> p)
 
         const int row = Thudvane::modulationRowFor (name.toStdString());
         const float offset = row >= 0 && row < ModuleEngine::numModDestinations
-                                 ? processor.engine.modulationOffsets[slot][row].load (std::memory_order_relaxed)
+                                 ? processor.display().modulationOffset (slot, row)
                                  : 0.0f;
         processor.setParameterById (prefix, name,
                                     unmodulatedParameterValue (processor.apvts.getParameter (id), shown, offset, raw->load()));
@@ -809,15 +803,6 @@ void PatchCanvasComponent::dragEqBand (juce::Point<int> p)
     if (! eqDisplayBand (values, band).ring)
         writeShown ("eqGain" + number, eqYToGain (graph, (float) p.y) - values.drive);
 
-    repaint();
+    canvas.repaint();
 }
 
-//==============================================================================
-void PatchCanvasComponent::openFullEditor (int slot)
-{
-    if (! isSlotNode (slot) || isLocked (slot) || ! hasFullEditor (slot))
-        return;
-
-    if (onOpenFullEditor != nullptr)
-        onOpenFullEditor (slot);
-}

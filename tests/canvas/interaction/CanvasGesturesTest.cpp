@@ -59,14 +59,14 @@ TEST_F (CanvasGesturesTest, APortDragAddsASilentCableWhereItIsReleased)
         processor.undoManager.clearUndoHistory();
 
         pointerDown (portA);
-        EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::NewCable) << c.what;
+        EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::NewCable) << c.what;
         pointerDrag (c.release);
-        EXPECT_EQ (canvas->gesture.dragPoint, c.release) << c.what;
+        EXPECT_EQ (canvas->getInteraction().gesture.dragPoint, c.release) << c.what;
         pointerUp (c.release);
 
         EXPECT_EQ (cablesOf (processor), c.cables) << c.what;
         EXPECT_EQ (steps(), c.cables.empty() ? juce::StringArray() : juce::StringArray ("Add cable")) << c.what;
-        EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
+        EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::None);
     }
 
     // The audio input's port starts cables too.
@@ -198,9 +198,9 @@ TEST_F (CanvasGesturesTest, OnlyAnUnconnectedCardDroppedOnACableIsSplicedIn)
         pointerDown ({ 1210, 1205 });
         pointerDrag ({ 700, 600 });
         pointerDrag ({ 670, 407 });
-        EXPECT_EQ (canvas->insertTargetCable, c.spliced ? 0 : -1) << c.what;
+        EXPECT_EQ (canvas->getInteraction().insertTargetCable, c.spliced ? 0 : -1) << c.what;
         pointerUp ({ 670, 407 });
-        EXPECT_EQ (canvas->insertTargetCable, -1);
+        EXPECT_EQ (canvas->getInteraction().insertTargetCable, -1);
 
         if (c.spliced)
         {
@@ -287,7 +287,7 @@ TEST_F (CanvasGesturesTest, HeaderButtons)
     paintOnce();
     click ({ 1200 + 240 - 24 + 8, 1214 });
     EXPECT_FALSE (canvas->isCollapsed (20));
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::None);
     EXPECT_EQ (positionOf (20), Point (1200, 1200));
 }
 
@@ -307,7 +307,7 @@ TEST_F (CanvasGesturesTest, SmallHeaderButtonsAndStripsTakePressesOverTwentyPixe
         paintOnce();
         click (p);
         EXPECT_EQ (rawValue (slotParamId (a, "bypass")) > 0.5f, hits) << p.toString();
-        EXPECT_EQ (canvas->getTooltipAt (p).containsIgnoreCase ("bypass"), hits) << p.toString();
+        EXPECT_EQ (canvas->getInteraction().getTooltipAt (p).containsIgnoreCase ("bypass"), hits) << p.toString();
     }
 
     for (const auto& [p, hits] : { std::pair (Point (plus.getCentreX(), plus.getY() - 3), true),
@@ -420,13 +420,13 @@ TEST_F (CanvasGesturesTest, TheMiddleButtonPansTheViewport)
 {
     viewport.setViewPosition (200, 200);
     pointerDown ({ 700, 600 }, Mouse::middle());
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::Pan);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::Pan);
 
     // The canvas moves under a still pointer; the screen position is what counts.
     pointerDrag ({ 600, 550 }, Mouse::middle());
     EXPECT_EQ (viewport.getViewPosition(), Point (300, 250));
     pointerUp ({ 600, 550 }, Mouse::middle());
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::None);
 }
 
 TEST_F (CanvasGesturesTest, TheOutputMonoPillTogglesOnlyWhenTheNodeIsOnTop)
@@ -456,20 +456,20 @@ TEST_F (CanvasGesturesTest, CardControlEventsNeverDriveTheCanvasGestures)
 
     // A band grabbed (as a double click leaves it) while a knob is dragged: the knob's own drag
     // moves no band, and its release ends the grab.
-    canvas->gesture.dragMode = CanvasDragMode::EqPoint;
-    canvas->gesture.dragNode = 9;
-    canvas->gesture.dragBand = 0;
+    canvas->getInteraction().gesture.dragMode = CanvasDragMode::EqPoint;
+    canvas->getInteraction().gesture.dragNode = 9;
+    canvas->getInteraction().gesture.dragBand = 0;
 
     auto& knob = *canvas->getKnobBindings (a).knobs[1];
     canvas->mouseDrag (Mouse::event (knob, { 5.0f, 5.0f }, Mouse::left(), 1, juce::Point<float> (5.0f, 30.0f), true));
     EXPECT_EQ (rawValue (slotParamId (9, "eqFreq1")), frequency);
 
     canvas->mouseUp (Mouse::event (knob, { 5.0f, 5.0f }, Mouse::left()));
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::None);
 
     // A press on a knob starts no canvas gesture, nor does one on a locked card's knob.
     pointerDown (knob.getScreenBounds().getCentre() - canvas->getScreenPosition());
-    EXPECT_EQ (canvas->gesture.dragMode, CanvasDragMode::None);
+    EXPECT_EQ (canvas->getInteraction().gesture.dragMode, CanvasDragMode::None);
     EXPECT_EQ (pressed, &knob);
 }
 } // namespace

@@ -2,9 +2,10 @@
 // modulation sources (assigned to the card knob under the pointer) and audio files from outside
 // (loaded into the Sample card under the pointer, or into a new one).
 
-#include "PatchCanvasComponent.h"
+#include "canvas/CanvasInteraction.h"
 
 #include "canvas/CanvasGeometry.h"
+#include "canvas/PatchCanvasComponent.h"
 #include "processor/PluginProcessor.h"
 #include "ui/ModSourceDrag.h"
 
@@ -46,25 +47,25 @@ bool isGroupModule (int kind, int sub)
 }
 } // namespace
 
-bool PatchCanvasComponent::isInterestedInDragSource (const SourceDetails& details)
+bool CanvasInteraction::isInterestedInDragSource (const SourceDetails& details)
 {
     const auto description = details.description.toString();
     return description.startsWith (Thudvane::modSourceDragPrefix) || isPaletteDrag (description);
 }
 
-void PatchCanvasComponent::itemDragMove (const SourceDetails& details)
+void CanvasInteraction::itemDragMove (const SourceDetails& details)
 {
     const auto description = details.description.toString();
 
     if (isPaletteDrag (description))
     {
         const auto [kind, sub] = parsePaletteDrag (description);
-        const int target = isGroupModule (kind, sub) ? -1 : findCableNear (details.localPosition, (float) kHitDistance);
+        const int target = isGroupModule (kind, sub) ? -1 : canvas.findCableNear (details.localPosition, (float) kHitDistance);
 
         if (target != insertTargetCable)
         {
             insertTargetCable = target;
-            repaint();
+            canvas.repaint();
         }
         return;
     }
@@ -72,7 +73,7 @@ void PatchCanvasComponent::itemDragMove (const SourceDetails& details)
     int slot = -1, knob = -1;
     if (Thudvane::parseModSourceDrag (description) != 0)
     {
-        if (const auto target = knobModTargetAt (details.localPosition))
+        if (const auto target = canvas.knobModTargetAt (details.localPosition))
         {
             slot = target->slot;
             knob = target->index;
@@ -83,18 +84,18 @@ void PatchCanvasComponent::itemDragMove (const SourceDetails& details)
     {
         modDropSlot = slot;
         modDropKnob = knob;
-        repaint();
+        canvas.repaint();
     }
 }
 
-void PatchCanvasComponent::itemDragExit (const SourceDetails& details)
+void CanvasInteraction::itemDragExit (const SourceDetails& details)
 {
     if (isPaletteDrag (details.description.toString()))
     {
         if (insertTargetCable != -1)
         {
             insertTargetCable = -1;
-            repaint();
+            canvas.repaint();
         }
         return;
     }
@@ -102,11 +103,11 @@ void PatchCanvasComponent::itemDragExit (const SourceDetails& details)
     if (modDropSlot != -1 || modDropKnob != -1)
     {
         modDropSlot = modDropKnob = -1;
-        repaint();
+        canvas.repaint();
     }
 }
 
-void PatchCanvasComponent::itemDropped (const SourceDetails& details)
+void CanvasInteraction::itemDropped (const SourceDetails& details)
 {
     const auto description = details.description.toString();
     const auto p = details.localPosition;
@@ -114,50 +115,50 @@ void PatchCanvasComponent::itemDropped (const SourceDetails& details)
     if (! isPaletteDrag (description))
     {
         modDropSlot = modDropKnob = -1;
-        repaint();
+        canvas.repaint();
 
         const int source = Thudvane::parseModSourceDrag (description);
         if (source == 0)
             return;
 
-        if (const auto target = knobModTargetAt (p))
+        if (const auto target = canvas.knobModTargetAt (p))
             processor.addModulation (source, target->slot, target->row);
         return;
     }
 
-    const int cable = findCableNear (p, (float) kHitDistance);
+    const int cable = canvas.findCableNear (p, (float) kHitDistance);
     insertTargetCable = -1;
     const auto [kind, sub] = parsePaletteDrag (description);
 
-    const int slot = findFreeSlot();
+    const int slot = canvas.findFreeSlot();
     if (cable < 0 || isGroupModule (kind, sub) || slot < 0 || kind < 1 || kind > 5)
     {
-        addModule (kind, sub, p);
-        repaint();
+        canvas.addModule (kind, sub, p);
+        canvas.repaint();
         return;
     }
 
     processor.beginTransaction (CanvasModel::insertModuleStepName);
-    setUpModule (slot, kind, sub);
-    writeCardPosition (slot, newCardPosition (p));
+    canvas.setUpModule (slot, kind, sub);
+    canvas.writeCardPosition (slot, canvas.newCardPosition (p));
 
-    if (const int group = getCurrentView(); group >= 0)
+    if (const int group = canvas.getCurrentView(); group >= 0)
     {
-        setGroupId (slot, group);
-        placeInGroup (slot, group);
+        canvas.setGroupId (slot, group);
+        canvas.placeInGroup (slot, group);
     }
 
-    insertModuleIntoCable (slot, cable);
+    canvas.insertModuleIntoCable (slot, cable);
     processor.setTransactionName (CanvasModel::insertModuleStepName);
 
-    addRecentModule (kind, sub);
-    bringToFront (slot);
-    refreshKnobBindings (slot);
-    repaint();
+    canvas.addRecentModule (kind, sub);
+    canvas.bringToFront (slot);
+    canvas.refreshKnobBindings (slot);
+    canvas.repaint();
 }
 
 //==============================================================================
-bool PatchCanvasComponent::isInterestedInFileDrag (const juce::StringArray& files)
+bool CanvasInteraction::isInterestedInFileDrag (const juce::StringArray& files)
 {
     for (const auto& file : files)
         if (isDroppableAudioFile (file))
@@ -165,7 +166,7 @@ bool PatchCanvasComponent::isInterestedInFileDrag (const juce::StringArray& file
     return false;
 }
 
-void PatchCanvasComponent::filesDropped (const juce::StringArray& files, int x, int y)
+void CanvasInteraction::filesDropped (const juce::StringArray& files, int x, int y)
 {
     // The first audio file of the drop; the others are left alone.
     juce::File file;
@@ -186,35 +187,35 @@ void PatchCanvasComponent::filesDropped (const juce::StringArray& files, int x, 
     // A Sample card of the view under the point takes the file (slot order, not stacking order).
     for (int slot = 0; slot < kNumSlotNodes; ++slot)
     {
-        if (model.getKind (slot) != (int) Thudvane::ModuleKind::utility || model.getSub (slot) != (int) Thudvane::UtilKind::sample
-            || ! isVisibleInView (slot) || ! getCardBounds (slot).contains (p))
+        if (canvas.getModel().getKind (slot) != (int) Thudvane::ModuleKind::utility || canvas.getModel().getSub (slot) != (int) Thudvane::UtilKind::sample
+            || ! canvas.isVisibleInView (slot) || ! canvas.getCardBounds (slot).contains (p))
             continue;
 
-        if (isLocked (slot))
+        if (canvas.isLocked (slot))
             return;
 
         processor.beginTransaction ("Load sample");
         if (processor.loadSlotSample (slot, file))
-            repaint();
+            canvas.repaint();
         return;
     }
 
     // Else a new Sample card there, the load inside the same step.
-    const int slot = findFreeSlot();
+    const int slot = canvas.findFreeSlot();
     if (slot < 0)
         return;
 
     processor.beginTransaction ("Add module");
-    setUpModule (slot, (int) Thudvane::ModuleKind::utility, (int) Thudvane::UtilKind::sample);
-    writeCardPosition (slot, newCardPosition (p));
+    canvas.setUpModule (slot, (int) Thudvane::ModuleKind::utility, (int) Thudvane::UtilKind::sample);
+    canvas.writeCardPosition (slot, canvas.newCardPosition (p));
 
-    if (const int group = getCurrentView(); group >= 0)
+    if (const int group = canvas.getCurrentView(); group >= 0)
     {
-        setGroupId (slot, group);
-        placeInGroup (slot, group);
+        canvas.setGroupId (slot, group);
+        canvas.placeInGroup (slot, group);
     }
 
     (void) processor.loadSlotSample (slot, file);
-    refreshKnobBindings (slot);
-    repaint();
+    canvas.refreshKnobBindings (slot);
+    canvas.repaint();
 }

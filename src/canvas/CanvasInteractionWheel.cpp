@@ -3,9 +3,10 @@
 // slope without, and with Cmd the mode or sync switch of a few Utility modules. A turn over empty
 // canvas scrolls the view; a turn over a card never does.
 
-#include "PatchCanvasComponent.h"
+#include "canvas/CanvasInteraction.h"
 
 #include "canvas/ModuleCardComponent.h"
+#include "canvas/PatchCanvasComponent.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
@@ -63,37 +64,28 @@ const char* wheelToggledSwitch (int utilKind) noexcept
 }
 } // namespace
 
-void PatchCanvasComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    handleMouseWheel (e, wheel, true);
-}
 
-void PatchCanvasComponent::handleMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel,
-                                             bool scrollFallback)
+bool CanvasInteraction::mouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
     // A card control the canvas listens to turns itself.
     if (dynamic_cast<juce::Slider*> (event.eventComponent) != nullptr)
-        return;
+        return true;
 
-    const auto e = event.eventComponent != this ? event.getEventRelativeTo (this) : event;
+    const auto e = event.eventComponent != &canvas ? event.getEventRelativeTo (&canvas) : event;
     const auto p = e.getPosition();
     const bool command = e.mods.isCommandDown() || e.mods.isCtrlDown();
 
-    if (wheelOverEqBand (p, wheel.deltaY, command) || wheelOverCard (p, wheel.deltaY, command))
-        return;
-
-    if (scrollFallback)
-        juce::Component::mouseWheelMove (e, wheel);
+    return wheelOverEqBand (p, wheel.deltaY, command) || wheelOverCard (p, wheel.deltaY, command);
 }
 
-bool PatchCanvasComponent::wheelOverEqBand (juce::Point<int> p, float deltaY, bool command)
+bool CanvasInteraction::wheelOverEqBand (juce::Point<int> p, float deltaY, bool command)
 {
     int slot = -1, band = -1;
-    if (! findEqBandAt (p, slot, band))
+    if (! canvas.findEqBandAt (p, slot, band))
         return false;
 
     // A purely sideways turn steps nothing.
-    if (isLocked (slot) || deltaY == 0.0f)
+    if (canvas.isLocked (slot) || deltaY == 0.0f)
         return true;
 
     const auto prefix = slotParamId (slot, {});
@@ -116,22 +108,22 @@ bool PatchCanvasComponent::wheelOverEqBand (juce::Point<int> p, float deltaY, bo
                                     juce::jlimit (kWheelMinQ, kWheelMaxQ, q->load() + deltaY * kWheelQPerStep));
     }
 
-    if (auto* card = getCard (slot))
+    if (auto* card = canvas.getCard (slot))
         card->repaint();
     return true;
 }
 
-bool PatchCanvasComponent::wheelOverCard (juce::Point<int> p, float deltaY, bool command)
+bool CanvasInteraction::wheelOverCard (juce::Point<int> p, float deltaY, bool command)
 {
     const int slot = topmostShownSlotAt (p);
     if (slot < 0)
         return false;
 
-    if (isLocked (slot) || isCollapsed (slot) || deltaY == 0.0f)
+    if (canvas.isLocked (slot) || canvas.isCollapsed (slot) || deltaY == 0.0f)
         return true;
 
     const bool up = deltaY > 0.0f;
-    const int kind = model.getKind (slot), sub = model.getSub (slot);
+    const int kind = canvas.getModel().getKind (slot), sub = canvas.getModel().getSub (slot);
     const auto prefix = slotParamId (slot, {});
 
     const auto read = [this, &prefix] (const char* name)
@@ -146,13 +138,13 @@ bool PatchCanvasComponent::wheelOverCard (juce::Point<int> p, float deltaY, bool
             return;
 
         processor.setParameterById (prefix, name, (float) value);
-        if (auto* card = getCard (slot))
+        if (auto* card = canvas.getCard (slot))
             card->repaint();
     };
 
     const auto step = [&] (const char* name, int count) { write (name, wrapStep ((int) read (name), count, up)); };
 
-    if (isStackable (slot))
+    if (canvas.isStackable (slot))
     {
         if (command)
         {

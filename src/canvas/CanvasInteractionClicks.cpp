@@ -2,9 +2,10 @@
 // band where it was clicked (and hands it to the pointer) or removes the band under the pointer, and
 // every other card opens its full editor.
 
-#include "PatchCanvasComponent.h"
+#include "canvas/CanvasInteraction.h"
 
 #include "canvas/CanvasGeometry.h"
+#include "canvas/PatchCanvasComponent.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
@@ -24,11 +25,11 @@ constexpr float kEqDoubleClickDbPerPixel = 30.0f / 40.0f;
 constexpr float kEqDoubleClickMaxDb = 30.0f;
 } // namespace
 
-int PatchCanvasComponent::topmostShownSlotAt (juce::Point<int> p)
+int CanvasInteraction::topmostShownSlotAt (juce::Point<int> p) const
 {
-    const auto& frame = getCableFrame();
+    const auto& frame = canvas.getCableFrame();
 
-    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it)
+    for (auto it = canvas.zOrder.rbegin(); it != canvas.zOrder.rend(); ++it)
     {
         const int node = *it;
         if (isSlotNode (node) && frame.nodeShown[CableFrame::indexOf (node)]
@@ -39,10 +40,10 @@ int PatchCanvasComponent::topmostShownSlotAt (juce::Point<int> p)
     return -1;
 }
 
-void PatchCanvasComponent::mouseDoubleClick (const juce::MouseEvent& e)
+void CanvasInteraction::mouseDoubleClick (const juce::MouseEvent& e)
 {
     // A control's clicks are counted by the click router.
-    if (e.eventComponent != this)
+    if (e.eventComponent != &canvas)
         return;
 
     const auto p = e.getPosition();
@@ -50,48 +51,48 @@ void PatchCanvasComponent::mouseDoubleClick (const juce::MouseEvent& e)
     if (slot < 0)
         return;
 
-    bringToFront (slot);
+    canvas.bringToFront (slot);
 
-    if (isLocked (slot) || isCollapsed (slot))
+    if (canvas.isLocked (slot) || canvas.isCollapsed (slot))
         return;
 
-    if (isGroupIn (slot) || isGroupOut (slot))
+    if (canvas.isGroupIn (slot) || canvas.isGroupOut (slot))
     {
-        if (isGroupIn (slot) && getCurrentView() == -1)
-            openGroup (slot);
+        if (canvas.isGroupIn (slot) && canvas.getCurrentView() == -1)
+            canvas.openGroup (slot);
         return;
     }
 
-    const int kind = model.getKind (slot);
+    const int kind = canvas.getModel().getKind (slot);
     const auto* mode = processor.apvts.getRawParameterValue (slotParamId (slot, "eqMode"));
     const bool easyEq = mode != nullptr && (int) mode->load() == kEasyEqMode;
 
-    if (kind == (int) Thudvane::ModuleKind::eq && ! easyEq && eqDoubleClickArea (getCardBounds (slot)).contains (p))
+    if (kind == (int) Thudvane::ModuleKind::eq && ! easyEq && eqDoubleClickArea (canvas.getCardBounds (slot)).contains (p))
     {
         addOrRemoveEqBandAt (slot, p);
         return;
     }
 
-    openFullEditor (slot);
+    canvas.openFullEditor (slot);
 }
 
-void PatchCanvasComponent::addOrRemoveEqBandAt (int slot, juce::Point<int> p)
+void CanvasInteraction::addOrRemoveEqBandAt (int slot, juce::Point<int> p)
 {
     int hitSlot = -1, band = -1;
-    if (findEqBandAt (p, hitSlot, band) && hitSlot == slot)
+    if (canvas.findEqBandAt (p, hitSlot, band) && hitSlot == slot)
     {
         processor.removeEqBand (slot, band);
-        repaint();
+        canvas.repaint();
         return;
     }
 
-    const auto card = getCardBounds (slot);
+    const auto card = canvas.getCardBounds (slot);
     const auto area = eqDoubleClickArea (card);
     const float frequency = eqXToFrequency ((float) area.getX(), (float) area.getWidth(), (float) p.x);
-    const float factor = std::max (eqFreqFactor (slot), 1.0e-6f);
+    const float factor = std::max (canvas.eqFreqFactor (slot), 1.0e-6f);
     const float gain = juce::jlimit (-kEqDoubleClickMaxDb, kEqDoubleClickMaxDb,
                                      (float) (card.getY() + 70 - p.y) * kEqDoubleClickDbPerPixel)
-                       - eqOffsetDb (slot);
+                       - canvas.eqOffsetDb (slot);
 
     // A full card (16 bands) takes no band, and nothing is grabbed.
     const int added = processor.addEqBand (slot, frequency / factor, gain);
@@ -104,15 +105,15 @@ void PatchCanvasComponent::addOrRemoveEqBandAt (int slot, juce::Point<int> p)
         gesture.dragBand = added;
     }
 
-    repaint();
+    canvas.repaint();
 }
 
-void PatchCanvasComponent::dropStaleEqBandGrab (juce::Point<int> p)
+void CanvasInteraction::dropStaleEqBandGrab (juce::Point<int> p)
 {
     if (gesture.dragMode != CanvasDragMode::EqPoint)
         return;
 
     int slot = -1, band = -1;
-    if (! findEqBandAt (p, slot, band) || slot != gesture.dragNode || band != gesture.dragBand)
+    if (! canvas.findEqBandAt (p, slot, band) || slot != gesture.dragNode || band != gesture.dragBand)
         gesture.dragMode = CanvasDragMode::None;
 }
