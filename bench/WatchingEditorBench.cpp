@@ -10,6 +10,8 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 
+#include "../tests/support/XErrorHandler.h"
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -211,6 +213,9 @@ void measureWatchingEditor (bool fullPatch, double goal)
 const Bench::Registration watchingEditor ("ui watching editor", []
 {
     std::printf ("\n== ui: the open editor's message thread while audio plays (vs three plain paths at 24 Hz)\n");
+    // The bench is the host here: a display without a window manager answers some window requests
+    // with harmless errors, which Xlib's default handler would end the process on.
+    Thudvane::Testing::ignoreXErrors();
     measureWatchingEditor (false, 1.5);
     measureWatchingEditor (true, 1.6);
 });
