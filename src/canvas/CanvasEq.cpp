@@ -42,7 +42,7 @@ float PatchCanvasComponent::eqFreqFactor (int slot) const
 
 EqFaceValues PatchCanvasComponent::readEqFaceValues (int slot)
 {
-    return eqFaceParameters.of (slot).read (processor.engine, processor.getSampleRate());
+    return eqFaceParameters.of (slot).read (processor.display(), processor.getSampleRate());
 }
 
 bool PatchCanvasComponent::findEqBandAt (juce::Point<int> p, int& slot, int& band)

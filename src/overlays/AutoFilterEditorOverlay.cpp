@@ -84,7 +84,7 @@ bool AutoFilterEditorOverlay::noteTriggered() const
 
 double AutoFilterEditorOverlay::currentBpm() const
 {
-    return processor.engine.displayBpm.load (std::memory_order_relaxed);
+    return processor.display().bpm();
 }
 
 bool AutoFilterEditorOverlay::applyThresholdDimming()

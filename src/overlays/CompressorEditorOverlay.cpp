@@ -55,13 +55,12 @@ juce::Rectangle<int> CompressorEditorOverlay::rawValueDependentArea (juce::Recta
 //==============================================================================
 const ScopeRing& CompressorEditorOverlay::ring (bool output, int channel) const
 {
-    const auto& dynamics = processor.engine.slots[getSlot()].dynamics;
-    return output ? dynamics.compOutRings[channel] : dynamics.compInRings[channel];
+    return processor.display().compressorRing (getSlot(), output, channel);
 }
 
 float CompressorEditorOverlay::detectorEnvelope() const
 {
-    return processor.engine.slots[getSlot()].dynamics.compressor[0].envelope.get();
+    return processor.display().compressorEnvelope (getSlot());
 }
 
 bool CompressorEditorOverlay::detectIsRms() const

@@ -264,7 +264,7 @@ float ModuleEditorOverlay::rowModulation (int row) const
     if (slot < 0 || destination < 0 || destination >= ModuleEngine::numModDestinations)
         return 0.0f;
 
-    return processor.engine.modulationOffsets[slot][destination].load (std::memory_order_relaxed);
+    return processor.display().modulationOffset (slot, destination);
 }
 
 double ModuleEditorOverlay::modulatedValue (int row) const

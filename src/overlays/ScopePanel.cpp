@@ -38,19 +38,17 @@ ScopePanel::~ScopePanel()
 //==============================================================================
 int ScopePanel::zoom() const noexcept
 {
-    return processor.engine.scopeTimeZoom.load (std::memory_order_relaxed);
+    return processor.display().scopeTimeZoom();
 }
 
 void ScopePanel::setZoom (int z)
 {
-    processor.engine.scopeTimeZoom.store (z, std::memory_order_relaxed);
+    processor.display().setScopeTimeZoom (z);
 }
 
 int ScopePanel::captureLength() const noexcept
 {
-    const auto& engine = processor.engine;
-    const bool running = engine.capturing.load (std::memory_order_relaxed);
-    return engine.captureLength[running ? 0 : 1].load (std::memory_order_relaxed);
+    return processor.display().captureLength();
 }
 
 ScopePanel::ButtonLook ScopePanel::buttonLook (const ScopePanelLayout& layout) const
@@ -115,12 +113,12 @@ void ScopePanel::tickScope (const ScopePanelLayout& layout)
 
     // The analysis ring's entries come from the spectrum's reading of it this tick; the slow ring
     // is read here.
-    const auto& engine = processor.engine;
+    const auto& display = processor.display();
     bool entriesChanged = false;
     const float* entries = nullptr;
     if (scopeReadsSlowRing (z))
     {
-        entriesChanged = slowRing.refresh (engine.slowScopeRings[0]);
+        entriesChanged = slowRing.refresh (display.slowScopeRing (0));
         entries = slowRing.data();
     }
     else
@@ -145,7 +143,7 @@ void ScopePanel::tickScope (const ScopePanelLayout& layout)
     }
 
     const GridKey grid { layout.scope, z, analysisSampleRate (processor.getSampleRate()),
-                         engine.displayBpm.load (std::memory_order_relaxed) };
+                         display.bpm() };
     if (! (grid == gridKey))
     {
         gridKey = grid;
@@ -160,7 +158,7 @@ void ScopePanel::tickScope (const ScopePanelLayout& layout)
     if (const int length = captureLength(); length != captureTextLength)
     {
         captureTextLength = length;
-        auto text = captureStripText (length, engine.sampleRate);
+        auto text = captureStripText (length, display.sampleRate());
         if (text != captureText)
         {
             captureText = std::move (text);

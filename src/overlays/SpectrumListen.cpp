@@ -17,8 +17,8 @@ bool commandHeld (const juce::MouseEvent& e)
 void listenAt (const juce::MouseEvent& e, juce::Rectangle<int> area, ThudvaneAudioProcessor& p)
 {
     const float f = xToFrequency (area.getX(), area.getWidth(), e.getPosition().x, p.getSampleRate());
-    p.engine.listenFrequency.store (std::clamp (f, 20.0f, 20000.0f), std::memory_order_relaxed);
-    p.engine.listenActive.store (true, std::memory_order_relaxed);
+    p.display().setListenFrequency (std::clamp (f, 20.0f, 20000.0f));
+    p.display().setListenActive (true);
 }
 } // namespace
 
@@ -49,10 +49,9 @@ bool spectrumListenStop (bool& listening, ThudvaneAudioProcessor& p)
         return false;
 
     listening = false;
-    auto& engine = p.engine;
-    engine.listenFrequency.store (std::clamp (engine.listenFrequency.load (std::memory_order_relaxed), 20.0f, 20000.0f),
-                                  std::memory_order_relaxed);
-    engine.listenActive.store (false, std::memory_order_relaxed);
+    auto& display = p.display();
+    display.setListenFrequency (std::clamp (display.listenBand().frequency, 20.0f, 20000.0f));
+    display.setListenActive (false);
     return true;
 }
 
@@ -66,9 +65,8 @@ bool spectrumListenWheel (bool& listening, const juce::MouseEvent& e, const juce
     if (wheel.isReversed)
         delta = -delta;
 
-    auto& q = p.engine.listenQ;
-    q.store (std::clamp (q.load (std::memory_order_relaxed) + std::clamp (delta, -0.5f, 0.5f) * 0.12f, -1.0f, 1.0f),
-             std::memory_order_relaxed);
+    auto& display = p.display();
+    display.setListenQ (std::clamp (display.listenBand().q + std::clamp (delta, -0.5f, 0.5f) * 0.12f, -1.0f, 1.0f));
     return true;
 }
 } // namespace Thudvane

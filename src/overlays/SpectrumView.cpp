@@ -11,7 +11,7 @@
 namespace Thudvane
 {
 SpectrumView::SpectrumView (ThudvaneAudioProcessor& p)
-    : processor (p), source (SpectrumSource::sharedFor (p.engine.analysisRingBuffer[0]))
+    : processor (p), source (SpectrumSource::sharedFor (p.display().analysisRing (0)))
 {
 }
 
@@ -22,9 +22,8 @@ juce::String SpectrumView::getCaption() const
 
 SpectrumView::ListenReading SpectrumView::readListen() const
 {
-    const auto& engine = processor.engine;
-    return { engine.listenActive.load (std::memory_order_relaxed), engine.listenFrequency.load (std::memory_order_relaxed),
-             engine.listenQ.load (std::memory_order_relaxed) };
+    const auto band = processor.display().listenBand();
+    return { band.active, band.frequency, band.q };
 }
 
 bool SpectrumView::tick (juce::Rectangle<int> area, int gainStep)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineDisplay.h"
 #include "engine/ModuleEngine.h"
 #include "processor/CableList.h"
 #include "processor/CurveStore.h"
@@ -185,6 +186,8 @@ public:
     Thudvane::CurveStore& curves() noexcept { return curveStore; }
     // The history panel's history and pins.
     Thudvane::HistoryAndPins& history() noexcept { return historyAndPins; }
+    // What the views read of the running engine (meters, rings, modulation, live readings).
+    EngineDisplay& display() noexcept { return engineDisplay; }
 
     // Replaced sample buffers and curve tables wait here to be freed on the message thread.
     Thudvane::ReleasePool retiredObjects;
@@ -235,6 +238,7 @@ private:
     Thudvane::CableList cableList { patchLock, undoManager, patchRevision };
     Thudvane::CurveStore curveStore { patchLock, layoutStore, retiredObjects, patchRevision };
     Thudvane::HistoryAndPins historyAndPins { *this };
+    EngineDisplay engineDisplay { engine };
 
     // Follows the parameters into apvts's tree when they move (destroyed before apvts).
     Thudvane::ParameterStateFlush parameterStateFlush { apvts };

@@ -13,7 +13,7 @@ float engineAutoFilterCutoff (const CardFaceContext& context, int slot)
 {
     if (slot < 0 || slot >= ModuleEngine::numSlots)
         return 0.0f;
-    return context.processor.engine.slots[slot].autoFilter.autoFilterCutoffHz.get();
+    return context.processor.display().autoFilterCutoff (slot);
 }
 } // namespace
 

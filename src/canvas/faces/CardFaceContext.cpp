@@ -22,7 +22,7 @@ float modulatedSlotParameter (ThudvaneAudioProcessor& processor, int slot, const
         return value;
 
     return modulatedParameterValue (processor.apvts.getParameter (id), value,
-                                    processor.engine.modulationOffsets[slot][row].load (std::memory_order_relaxed));
+                                    processor.display().modulationOffset (slot, row));
 }
 
 float CardFaceContext::modulatedSlotValue (int slot, const juce::String& name, int row) const

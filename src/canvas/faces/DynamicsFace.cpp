@@ -175,19 +175,17 @@ int ottLevelHeight (float levelDb) noexcept
 //==============================================================================
 DynamicsMeters readDynamicsMeters (const CardFaceContext& context, int slot)
 {
-    const auto& dynamics = context.processor.engine.slots[slot].dynamics;
-    const auto& ott = dynamics.ott[0];
+    const auto readings = context.processor.display().dynamics (slot);
 
     DynamicsMeters m;
-    m.gainReductionDb = finiteOrZero (dynamics.compressor[0].gainReductionDb);
-    m.transientFast = finiteOrZero (dynamics.transient[0].fast);
-    m.transientSlow = finiteOrZero (dynamics.transient[0].slow);
-    m.limiterGain = finiteOrZero (dynamics.limiterGain[0]);
-    m.gateGain = finiteOrZero (dynamics.gateGain[0]);
+    m.gainReductionDb = finiteOrZero (readings.gainReductionDb);
+    m.transientFast = finiteOrZero (readings.transientFast);
+    m.transientSlow = finiteOrZero (readings.transientSlow);
+    m.limiterGain = finiteOrZero (readings.limiterGain);
+    m.gateGain = finiteOrZero (readings.gateGain);
 
-    const OttBand* bands[] = { &ott.low, &ott.mid, &ott.high };
     for (size_t b = 0; b < 3; ++b)
-        m.ottLevels[b] = std::abs (finiteOrZero (bands[b]->downGainDb)) + std::abs (finiteOrZero (bands[b]->upGainDb));
+        m.ottLevels[b] = std::abs (finiteOrZero (readings.ottDownGainDb[b])) + std::abs (finiteOrZero (readings.ottUpGainDb[b]));
     return m;
 }
 

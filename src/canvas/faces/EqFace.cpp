@@ -235,22 +235,22 @@ float EqSlotParameters::plain (const Value& value) const noexcept
     return value.raw != nullptr ? value.raw->load (std::memory_order_relaxed) : 0.0f;
 }
 
-float EqSlotParameters::shown (const ModuleEngine& engine, const Value& value) const noexcept
+float EqSlotParameters::shown (const EngineDisplay& display, const Value& value) const noexcept
 {
     const float raw = plain (value);
     if (value.row < 0 || value.row >= ModuleEngine::numModDestinations)
         return raw;
 
-    return modulatedParameterValue (value.parameter, raw, engine.modulationOffsets[slot][value.row].load (std::memory_order_relaxed));
+    return modulatedParameterValue (value.parameter, raw, display.modulationOffset (slot, value.row));
 }
 
-EqFaceValues EqSlotParameters::read (const ModuleEngine& engine, double sampleRate) const
+EqFaceValues EqSlotParameters::read (const EngineDisplay& display, double sampleRate) const
 {
     EqFaceValues values;
     values.easyMode = (int) plain (mode) > 0;
     values.storedBandCount = (int) plain (bandCount);
-    values.drive = shown (engine, drive);
-    values.frequencyFactor = std::pow (2.0f, shown (engine, frequencyOffset) / 12.0f);
+    values.drive = shown (display, drive);
+    values.frequencyFactor = std::pow (2.0f, shown (display, frequencyOffset) / 12.0f);
     values.sampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
 
     const int count = eqDisplayBandCount (values.easyMode, values.storedBandCount);
@@ -261,9 +261,9 @@ EqFaceValues EqSlotParameters::read (const ModuleEngine& engine, double sampleRa
         out.parameters.type = (int) plain (band.type);
         out.parameters.slopeIndex = (int) plain (band.slope);
         out.parameters.resMode = (int) plain (band.resMode);
-        out.parameters.frequency = shown (engine, band.frequency);
-        out.parameters.gain = shown (engine, band.gain);
-        out.parameters.q = shown (engine, band.q);
+        out.parameters.frequency = shown (display, band.frequency);
+        out.parameters.gain = shown (display, band.gain);
+        out.parameters.q = shown (display, band.q);
         out.parameters.lowGain = plain (band.lowGain);
         out.parameters.highGain = plain (band.highGain);
         out.bypassed = plain (band.bypass) > 0.5f;
@@ -272,13 +272,13 @@ EqFaceValues EqSlotParameters::read (const ModuleEngine& engine, double sampleRa
     return values;
 }
 
-juce::uint64 EqSlotParameters::modulationState (const ModuleEngine& engine) const
+juce::uint64 EqSlotParameters::modulationState (const EngineDisplay& display) const
 {
     juce::uint64 state = 0;
     const auto add = [&] (const Value& value)
     {
         if (value.row >= 0 && value.row < ModuleEngine::numModDestinations)
-            state = CardImageCache::key ({ state, wordOf (finiteOrZero (engine.modulationOffsets[slot][value.row].load (std::memory_order_relaxed))) });
+            state = CardImageCache::key ({ state, wordOf (finiteOrZero (display.modulationOffset (slot, value.row))) });
     };
 
     add (drive);
@@ -298,7 +298,7 @@ juce::uint64 EqSlotParameters::modulationState (const ModuleEngine& engine) cons
 //==============================================================================
 void drawEqFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto values = context.eqParameters.of (slot).read (context.processor.engine, context.processor.getSampleRate());
+    const auto values = context.eqParameters.of (slot).read (context.processor.display(), context.processor.getSampleRate());
     const float x = (float) area.getX(), w = (float) area.getWidth();
     const float centreY = (float) area.getY() + 70.0f;
 
@@ -350,7 +350,7 @@ juce::uint64 eqFaceDisplayState (const CardFaceContext& context, int slot)
 {
     const auto& gesture = context.gesture;
     const bool dragged = gesture.dragMode == CanvasDragMode::EqPoint && gesture.dragNode == slot;
-    return CardImageCache::key ({ context.eqParameters.of (slot).modulationState (context.processor.engine),
+    return CardImageCache::key ({ context.eqParameters.of (slot).modulationState (context.processor.display()),
                                   wordOf (context.processor.getSampleRate()),
                                   (juce::uint64) (dragged ? gesture.dragBand + 1 : 0) });
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-class ModuleEngine;
+class EngineDisplay;
 struct CardFaceContext;
 
 // The EQ card's face: the summed response of the bands the module runs over 20 Hz .. 20 kHz and
@@ -83,10 +83,10 @@ class EqSlotParameters
 public:
     EqSlotParameters (juce::AudioProcessorValueTreeState& state, int slot);
 
-    EqFaceValues read (const ModuleEngine& engine, double sampleRate) const;
+    EqFaceValues read (const EngineDisplay& display, double sampleRate) const;
 
     // The modulation offsets the face follows, folded into one number.
-    juce::uint64 modulationState (const ModuleEngine& engine) const;
+    juce::uint64 modulationState (const EngineDisplay& display) const;
 
 private:
     struct Value
@@ -102,7 +102,7 @@ private:
     };
 
     float plain (const Value& value) const noexcept;
-    float shown (const ModuleEngine& engine, const Value& value) const noexcept;
+    float shown (const EngineDisplay& display, const Value& value) const noexcept;
 
     int slot;
     Value mode, bandCount, drive, frequencyOffset;

@@ -44,10 +44,10 @@ juce::uint64 filterFaceEngineState (const CardFaceContext& context, int slot, st
     if (slot < 0 || slot >= ModuleEngine::numSlots)
         return state;
 
-    const auto& offsets = context.processor.engine.modulationOffsets[slot];
+    const auto& display = context.processor.display();
     for (const int row : rows)
         if (row >= 0 && row < ModuleEngine::numModDestinations)
-            state = CardImageCache::key ({ state, std::bit_cast<juce::uint32> (finiteOrZero (offsets[row].load (std::memory_order_relaxed))) });
+            state = CardImageCache::key ({ state, std::bit_cast<juce::uint32> (finiteOrZero (display.modulationOffset (slot, row))) });
 
     return state;
 }

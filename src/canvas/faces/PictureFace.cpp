@@ -34,9 +34,9 @@ juce::uint64 boosterKey (float boost, float width, double rate, juce::Rectangle<
     return CardImageCache::key ({ bitsOf (boost), bitsOf (width), bitsOf ((float) rate), CardFaceGraph::areaKey (area) });
 }
 
-const std::atomic<float>& pitchPositionOf (const CardFaceContext& context, int slot)
+float pitchPositionOf (const CardFaceContext& context, int slot)
 {
-    return context.processor.engine.slots[slot].pitch.pitchEnvelope.position;
+    return context.processor.display().pitchEnvelopePosition (slot);
 }
 } // namespace
 
@@ -224,7 +224,7 @@ void drawPitchEnvelopeFace (const CardFaceContext& context, juce::Graphics& g, i
     CardFaceGraph::drawCachedCurve (context, g, slot, 0, key, 1.4f, [&] (std::vector<juce::Point<float>>& points)
                                     { pitchEnvelopePoints (table.get(), area, points); });
 
-    const float x = pitchEnvelopePlayheadX (area, pitchPositionOf (context, slot).load (std::memory_order_relaxed));
+    const float x = pitchEnvelopePlayheadX (area, pitchPositionOf (context, slot));
     g.setColour (ThudvaneTheme::modulation.withAlpha (0.85f));
     g.drawLine (x, box.top, x, box.bottom, 1.2f);
 
@@ -235,7 +235,7 @@ void drawPitchEnvelopeFace (const CardFaceContext& context, juce::Graphics& g, i
 juce::uint64 pitchEnvelopeDisplayState (const CardFaceContext& context, int slot)
 {
     // The playhead as drawn (to a hundredth of a pixel on a standard card) and the drawn curve.
-    const float position = pitchPositionOf (context, slot).load (std::memory_order_relaxed);
+    const float position = pitchPositionOf (context, slot);
     const float q = ! std::isfinite (position) || position < 0.0f ? 0.0f : std::min (position, 1.0f);
     const auto table = context.processor.curves().getCurve (CurveFamily::pitchEnvelope, slot);
     return CardImageCache::key ({ (juce::uint64) std::lround (q * 65536.0f), CardFaceGraph::curveTableKey (table.get()) });

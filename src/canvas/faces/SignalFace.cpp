@@ -38,8 +38,7 @@ SubGenFaceState& subGenStateOf (const CardFaceContext& context, int slot)
 
 float phaseDepthOf (const CardFaceContext& context, int slot)
 {
-    return finiteOrZero (context.processor.engine.slots[slot].generators.subGenerator.phaseModDepth.load (
-        std::memory_order_relaxed));
+    return finiteOrZero (context.processor.display().subGeneratorPhaseModDepth (slot));
 }
 } // namespace
 
@@ -174,14 +173,14 @@ void subGeneratorEnvelopePoints (const std::array<float, 4>& values, juce::Recta
 //==============================================================================
 void drawScopeFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
-    const auto& rings = context.processor.engine.slots[slot].simple.scopeRings;
+    const auto& display = context.processor.display();
     const auto traceArea = scopeTraceArea (area);
     CardFaceGraph::drawCentreLine (g, area, (float) area.getY() + 70.0f);
 
     const juce::Colour colours[] = { ThudvaneTheme::grey, ThudvaneTheme::grey.withAlpha (0.5f) };
     for (int channel = 0; channel < 2; ++channel)
     {
-        const auto& ring = rings[channel];
+        const auto& ring = display.scopeRing (slot, channel);
         g.setColour (colours[channel]);
         CardFaceGraph::drawCachedCurve (context, g, slot, 2 * channel,
                                         CardImageCache::key ({ scopeRingKey (ring), CardFaceGraph::areaKey (area) }), 1.2f,
@@ -191,8 +190,8 @@ void drawScopeFace (const CardFaceContext& context, juce::Graphics& g, int slot,
 
 juce::uint64 scopeFaceDisplayState (const CardFaceContext& context, int slot)
 {
-    const auto& rings = context.processor.engine.slots[slot].simple.scopeRings;
-    return CardImageCache::key ({ scopeRingKey (rings[0]), scopeRingKey (rings[1]) });
+    const auto& display = context.processor.display();
+    return CardImageCache::key ({ scopeRingKey (display.scopeRing (slot, 0)), scopeRingKey (display.scopeRing (slot, 1)) });
 }
 
 void drawSubGeneratorFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
