@@ -1,9 +1,9 @@
 // The "ui" entries of the editor window: a frame of the whole window with every slot filled, what
 // opening the window costs in resident memory, and what an idle timer tick asks for.
 
+#include "EditorBenchPatch.h"
 #include "UiBenchSupport.h"
 
-#include "canvas/ModuleCatalogue.h"
 #include "editor/PluginEditor.h"
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
@@ -14,24 +14,6 @@
 
 namespace
 {
-void setEditorBenchParameter (ThudvaneAudioProcessor& processor, const juce::String& id, float value)
-{
-    if (auto* parameter = processor.apvts.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-// Every slot holds a module: the catalogue in order, then again from the top.
-void fillEditorBenchPatch (ThudvaneAudioProcessor& processor)
-{
-    const auto catalogue = ModuleCatalogue();
-    for (int slot = 0; slot < ThudvaneAudioProcessor::numSlots; ++slot)
-    {
-        const auto& entry = catalogue[(size_t) slot % catalogue.size()];
-        setEditorBenchParameter (processor, slotParamId (slot, "kind"), (float) entry.kind);
-        setEditorBenchParameter (processor, slotParamId (slot, Thudvane::subKindParameter (entry.kind)), (float) entry.sub);
-    }
-}
-
 // Resident memory of this process, in bytes.
 double residentBytes()
 {
@@ -71,7 +53,7 @@ const Bench::Registration editorFrame ("ui editor window", []
 
     auto processor = std::make_unique<ThudvaneAudioProcessor>();
     processor->isMouseButtonDown = [] { return false; };
-    fillEditorBenchPatch (*processor);
+    Bench::fillEditorBenchPatch (*processor);
     processor->layout().set (Thudvane::LayoutKeys::editorWidth, 1280, false);
     processor->layout().set (Thudvane::LayoutKeys::editorHeight, 925, false);
     processor->layout().set (Thudvane::LayoutKeys::uiScale, 1.0, false);

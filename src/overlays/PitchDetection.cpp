@@ -13,7 +13,9 @@ namespace
 constexpr double sameCorrelation = 1.0e-5;
 } // namespace
 
-PitchDetector::PitchDetector() = default;
+PitchDetector::PitchDetector() : power ((size_t) correlationSize / 2 + 1), work ((size_t) correlationSize)
+{
+}
 
 juce::Range<int> PitchDetector::lagRange (double hostRate)
 {
@@ -29,26 +31,19 @@ float PitchDetector::detectPitch (const float* samples, double hostRate)
 
     for (int i = 0; i < windowSize; ++i)
     {
-        const float x = samples[i];
-        work[(size_t) i] = x;
-        energyBefore[(size_t) i + 1] = energyBefore[(size_t) i] + (double) x * (double) x;
+        const double x = (double) samples[i];
+        energyBefore[(size_t) i + 1] = energyBefore[(size_t) i] + x * x;
     }
-    std::fill (work.begin() + windowSize, work.end(), 0.0f);
 
     const double energy = energyBefore[windowSize];
     if (! (energy > 0.0))
         return 0.0f;
 
-    // The power spectrum's inverse transform is the correlation at every lag; the padding keeps the
-    // lags from wrapping around.
-    fft.performRealOnlyForwardTransform (work.data(), true);
-    for (int k = 0; k <= correlationSize / 2; ++k)
-    {
-        const float re = work[(size_t) (2 * k)], im = work[(size_t) (2 * k + 1)];
-        work[(size_t) (2 * k)] = re * re + im * im;
-        work[(size_t) (2 * k + 1)] = 0.0f;
-    }
-    fft.performRealOnlyInverseTransform (work.data());
+    // The power spectrum's inverse transform is the correlation at every lag; the padding to the
+    // correlation length keeps the lags from wrapping around.
+    static_assert (windowSize <= correlationSize / 2);
+    transform.forwardPower (samples, windowSize, power.data());
+    transform.inverseOfEven (power.data(), work.data());
 
     // Lag 0 is the energy itself: that fixes the transforms' scale whatever it is.
     if (! (work[0] > 0.0f))

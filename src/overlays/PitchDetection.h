@@ -1,10 +1,12 @@
 #pragma once
 
+#include "overlays/RealTransform.h"
 #include "overlays/SpectrumAxis.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <vector>
 
 namespace Thudvane
 {
@@ -34,8 +36,8 @@ private:
     static constexpr int correlationOrder = spectrumFftOrder + 1;  // room for every lag without wrapping
     static constexpr int correlationSize = 1 << correlationOrder;
 
-    juce::dsp::FFT fft { correlationOrder };
-    std::array<float, 2 * correlationSize> work {};
+    RealTransform transform { correlationOrder };
+    std::vector<float> power, work;  // power: bins 0 to correlationSize / 2; work: every lag's correlation
     std::array<double, windowSize + 1> energyBefore {};  // energyBefore[i] = sum of x[j]^2 for j < i
 };
 } // namespace Thudvane

@@ -231,20 +231,31 @@ void ScopePanel::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.drawLine (0.0f, (float) h, (float) w, (float) h, 1.0f);
 
+    // A tick repaints a view or a control: the texts and controls outside it are not laid out.
+    const auto shows = [&g] (juce::Rectangle<int> area) { return g.clipRegionIntersects (area); };
+
     g.setColour (ThudvaneTheme::violet.withAlpha (0.9f));
     g.setFont (captionFont);
-    g.drawText ("SCOPE", layout.scopeCaption, juce::Justification::centredLeft, true);
-    g.drawText ("SPECTRUM", layout.spectrumCaption, juce::Justification::centredLeft, true);
-    g.drawText ("TUNER", layout.tunerCaption, juce::Justification::centredLeft, true);
+    if (shows (layout.scopeCaption))
+        g.drawText ("SCOPE", layout.scopeCaption, juce::Justification::centredLeft, true);
+    if (shows (layout.spectrumCaption))
+        g.drawText ("SPECTRUM", layout.spectrumCaption, juce::Justification::centredLeft, true);
+    if (shows (layout.tunerCaption))
+        g.drawText ("TUNER", layout.tunerCaption, juce::Justification::centredLeft, true);
 
-    drawAnalysisStepper (g, layout.zoomStepper, scopeZoomLabel (zoom()));
-    drawAnalysisStepper (g, layout.gainStepper, spectrumSpanLabel (spectrumGainStep));
+    if (shows (layout.zoomStepper))
+        drawAnalysisStepper (g, layout.zoomStepper, scopeZoomLabel (zoom()));
+    if (shows (layout.gainStepper))
+        drawAnalysisStepper (g, layout.gainStepper, spectrumSpanLabel (spectrumGainStep));
 
-    const auto look = buttonLook (layout);
-    drawAnalysisToggle (g, layout.freezeButton, "Freeze", look.frozen, -1.0f);
-    const auto& s = spectrum.getState();
-    drawAnalysisToggle (g, layout.freezePeakButton, "Freeze Peak", look.peakHeld,
-                        s.measuringPeak ? spectrumPeakProgress (s, UiClock::nowMs()) : -1.0f);
+    if (shows (layout.freezeButton) || shows (layout.freezePeakButton))
+    {
+        const auto look = buttonLook (layout);
+        drawAnalysisToggle (g, layout.freezeButton, "Freeze", look.frozen, -1.0f);
+        const auto& s = spectrum.getState();
+        drawAnalysisToggle (g, layout.freezePeakButton, "Freeze Peak", look.peakHeld,
+                            s.measuringPeak ? spectrumPeakProgress (s, UiClock::nowMs()) : -1.0f);
+    }
 
     if (g.clipRegionIntersects (layout.scope))
         paintScope (g, layout);

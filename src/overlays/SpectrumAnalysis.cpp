@@ -48,9 +48,7 @@ void SpectrumSource::analyse()
     const float* samples = snapshot.data();
     for (size_t i = 0; i < window.size(); ++i)
         work[i] = samples[i] * window[i];
-    std::fill (work.begin() + spectrumFftSize, work.end(), 0.0f);
-
-    fft.performRealOnlyForwardTransform (work.data(), true);
+    transform.forwardPower (work.data(), spectrumFftSize, power.data());
 
     // Levels from the squared magnitudes: 20 log10 (|X| / 2048) without the square roots, as
     // 10 / ln 10 times the natural logarithm (the library's faster one, the same to a few ulps).
@@ -58,8 +56,7 @@ void SpectrumSource::analyse()
     constexpr float decibelsPerNeper = 4.3429448190f; // 10 / ln (10)
     for (size_t k = 1; k < levelsDb.size(); ++k)
     {
-        const float re = work[2 * k], im = work[2 * k + 1];
-        levelsDb[k] = decibelsPerNeper * std::log (std::max (1.0e-12f, (re * re + im * im) * powerScale));
+        levelsDb[k] = decibelsPerNeper * std::log (std::max (1.0e-12f, power[k] * powerScale));
     }
 
     ++generation;

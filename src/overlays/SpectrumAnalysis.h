@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlays/RealTransform.h"
 #include "overlays/RingReading.h"
 #include "overlays/SpectrumAxis.h"
 
@@ -43,10 +44,11 @@ private:
     void analyse();
 
     const ScopeRing& ring;
-    juce::dsp::FFT fft { spectrumFftOrder };
+    RealTransform transform { spectrumFftOrder };
     RingSnapshot snapshot;
     std::array<float, spectrumFftSize> window {};
-    std::array<float, 2 * spectrumFftSize> work {};
+    std::array<float, spectrumFftSize> work {};
+    std::array<float, spectrumFftSize / 2 + 1> power {};
     std::array<float, spectrumBinCount> levelsDb {};
     uint64_t generation = 0;
 

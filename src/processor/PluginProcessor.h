@@ -6,6 +6,7 @@
 #include "processor/CurveStore.h"
 #include "processor/HistoryAndPins.h"
 #include "processor/HousekeepingTimer.h"
+#include "processor/ParameterStateFlush.h"
 #include "processor/LayoutStore.h"
 #include "processor/ReleasePool.h"
 #include "processor/StateKeys.h"
@@ -238,6 +239,9 @@ private:
     Thudvane::CurveStore curveStore { patchLock, layoutStore, retiredObjects, patchRevision };
     Thudvane::HistoryAndPins historyAndPins { *this };
     EngineDisplay engineDisplay { engine };
+
+    // Follows the parameters into apvts's tree when they move (destroyed before apvts).
+    Thudvane::ParameterStateFlush parameterStateFlush { apvts };
 
     // Declared last: stopped and destroyed before anything it touches.
     Thudvane::HousekeepingTimer housekeeping { [this] { runHousekeeping(); } };

@@ -78,6 +78,7 @@ juce::String ThudvaneAudioProcessor::makeGestureTransactionName (const juce::Aud
 
 void ThudvaneAudioProcessor::parameterValueChanged (int parameterIndex, float)
 {
+    parameterStateFlush.noteChange();
     storeSlotValue (parameterIndex);
 
     if ((unsigned int) parameterIndex < (unsigned int) Thudvane::kNumParameters)

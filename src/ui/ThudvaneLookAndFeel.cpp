@@ -51,6 +51,9 @@ constexpr float kTrackWidth = 0.055f;   // of the knob diameter
 // Tracks remembered at once: a view rarely has more knob sizes than this.
 constexpr size_t kTrackCacheSize = 8;
 
+// Value arcs remembered at once: about every knob a view shows.
+constexpr size_t kValueArcCacheSize = 96;
+
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
 {
     g.fillEllipse (centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter);
@@ -332,11 +335,12 @@ void ThudvaneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
                               g.getInternalContext().getPhysicalPixelScaleFactor()),
                 juce::AffineTransform::translation ((float) x, (float) y));
 
-    const auto valueArc = arcPath (cx, cy, arcRadius, rotaryStartAngle, valueAngle);
+    const auto& valueArc = strokedValueArc (x, y, width, height, rotaryStartAngle, valueAngle,
+                                            g.getInternalContext().getPhysicalPixelScaleFactor());
     g.setColour (valueColour.withAlpha (0.4f));
-    g.strokePath (valueArc, arcStroke (0.13f * d));
+    g.fillPath (valueArc.glow);
     g.setColour (valueColour);
-    g.strokePath (valueArc, arcStroke (0.06f * d));
+    g.fillPath (valueArc.line);
 
     g.setColour (juce::Colour (0xff232120));
     g.fillEllipse (cx - r, cy - r, d, d);
@@ -377,6 +381,39 @@ const juce::Path& ThudvaneLookAndFeel::strokedTrack (int width, int height, floa
     arcStroke (kTrackWidth * d).createStrokedPath (entry.outline, arc, {}, scale);
     trackCache.push_back (std::move (entry));
     return trackCache.back().outline;
+}
+
+const ThudvaneLookAndFeel::StrokedValueArc& ThudvaneLookAndFeel::strokedValueArc (int x, int y, int width, int height,
+                                                                                   float startAngle, float valueAngle,
+                                                                                   float scale)
+{
+    for (const auto& entry : valueArcCache)
+        if (entry.x == x && entry.y == y && entry.width == width && entry.height == height
+            && entry.startAngle == startAngle && entry.valueAngle == valueAngle && entry.scale == scale)
+            return entry;
+
+    // The same figures drawRotarySlider's proportions give, stroked as Graphics::strokePath would
+    // stroke them at this scale.
+    const float d = kKnobDiameter * (float) std::min (width, height);
+    const float cx = (float) x + (float) width / 2.0f;
+    const float cy = (float) y + (float) height / 2.0f;
+    const auto arc = arcPath (cx, cy, kArcRadius * d / 2.0f, startAngle, valueAngle);
+
+    StrokedValueArc made { x, y, width, height, startAngle, valueAngle, scale, {}, {} };
+    arcStroke (0.13f * d).createStrokedPath (made.glow, arc, {}, scale);
+    arcStroke (0.06f * d).createStrokedPath (made.line, arc, {}, scale);
+
+    // Full: the oldest entry makes room.
+    if (valueArcCache.size() < kValueArcCacheSize)
+    {
+        valueArcCache.push_back (std::move (made));
+        return valueArcCache.back();
+    }
+
+    auto& slot = valueArcCache[nextValueArcSlot];
+    nextValueArcSlot = (nextValueArcSlot + 1) % kValueArcCacheSize;
+    slot = std::move (made);
+    return slot;
 }
 
 //==============================================================================

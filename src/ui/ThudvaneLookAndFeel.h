@@ -77,6 +77,22 @@ private:
 
     std::vector<StrokedTrack> trackCache;
 
+    // A knob's value arc as its two strokes outline it (the glow and the line), for a knob area at
+    // x, y of its slider, made once per value, size, angles and display scale: a modulated knob
+    // redraws many frames at one value while only its modulation dot moves.
+    struct StrokedValueArc
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        float startAngle = 0.0f, valueAngle = 0.0f, scale = 0.0f;
+        juce::Path glow, line;
+    };
+
+    const StrokedValueArc& strokedValueArc (int x, int y, int width, int height, float startAngle, float valueAngle,
+                                            float scale);
+
+    std::vector<StrokedValueArc> valueArcCache;
+    size_t nextValueArcSlot = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThudvaneLookAndFeel)
 };
 } // namespace Thudvane
