@@ -194,7 +194,7 @@ void PatchCanvasComponent::filesDropped (const juce::StringArray& files, int x, 
             return;
 
         processor.beginTransaction ("Load sample");
-        if (processor.loadSlotSample (slot, file))
+        if (processor.samples().load (slot, file))
             repaint();
         return;
     }
@@ -214,7 +214,7 @@ void PatchCanvasComponent::filesDropped (const juce::StringArray& files, int x, 
         placeInGroup (slot, group);
     }
 
-    (void) processor.loadSlotSample (slot, file);
+    (void) processor.samples().load (slot, file);
     refreshKnobBindings (slot);
     repaint();
 }

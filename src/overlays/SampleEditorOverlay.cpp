@@ -121,12 +121,12 @@ SampleEditorOverlay::SampleEntry SampleEditorOverlay::readSampleEntry() const
         return entry;
 
     {
-        // One lock for the whole entry, so the buffer, its rate and its name belong together.
-        const juce::ScopedLock sl (processor.samplesLock);
-        entry.buffer = processor.getSampleBuffer (slot);
-        entry.rate = processor.sampleRates[(size_t) slot];
-        entry.name = processor.getSampleName (slot);
-        entry.missingPath = processor.getMissingSamplePath (slot);
+        // One read of the whole entry, so the buffer, its rate and its name belong together.
+        auto stored = processor.samples().entry (slot);
+        entry.buffer = std::move (stored.buffer);
+        entry.rate = stored.rate;
+        entry.name = std::move (stored.name);
+        entry.missingPath = std::move (stored.missingPath);
     }
 
     entry.frames = drawableFrames (entry.buffer.get());
@@ -144,7 +144,7 @@ juce::String SampleEditorOverlay::titleText() const
         return {};
 
     auto text = moduleTitle + ": Sample";
-    if (const auto name = processor.getSampleName (slot); name.isNotEmpty())
+    if (const auto name = processor.samples().name (slot); name.isNotEmpty())
         text << "  -  " << name;
     return text;
 }
@@ -252,7 +252,7 @@ void SampleEditorOverlay::loadFile()
         if (file != juce::File() && pressSlot >= 0)
         {
             processor.beginTransaction ("Load sample");
-            processor.loadSlotSample (pressSlot, file);
+            processor.samples().load (pressSlot, file);
         }
         refreshPanel();
     });
