@@ -8,6 +8,7 @@
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 
 #include <cmath>
 
@@ -63,8 +64,7 @@ void PatchCanvasComponent::mouseDoubleClick (const juce::MouseEvent& e)
     }
 
     const int kind = model.getKind (slot);
-    const auto* mode = processor.apvts.getRawParameterValue (slotParamId (slot, "eqMode"));
-    const bool easyEq = mode != nullptr && (int) mode->load() == kEasyEqMode;
+    const bool easyEq = (int) Thudvane::slotValue (processor, slot, "eqMode", -1.0f) == kEasyEqMode;
 
     if (kind == (int) Thudvane::ModuleKind::eq && ! easyEq && eqDoubleClickArea (getCardBounds (slot)).contains (p))
     {

@@ -7,6 +7,7 @@
 #include "canvas/CanvasGeometry.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 
 void PatchCanvasComponent::updateHover (juce::Point<int> p)
 {
@@ -87,8 +88,7 @@ juce::String PatchCanvasComponent::getTooltipAt (juce::Point<int> p)
 
     if (pressAreaOf (getBypassButtonBounds (card)).contains (p))
     {
-        const auto* bypass = processor.apvts.getRawParameterValue (slotParamId (node, "bypass"));
-        return bypass != nullptr && bypass->load() > 0.5f ? "Un-bypass module"
+        return Thudvane::slotValue (processor, node, "bypass") > 0.5f ? "Un-bypass module"
                                                           : "Bypass module (passes audio through unprocessed)";
     }
 

@@ -3,6 +3,7 @@
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 #include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 
@@ -58,7 +59,7 @@ void SampleEditorOverlay::attachToSlot (int newSlot)
     dragMode = SampleDragMode::none;
 
     for (int p = 0; p < numParams; ++p)
-        params[(size_t) p] = processor.apvts.getRawParameterValue (slotParamId (slot, kParameterNames[p]));
+        params[(size_t) p] = Thudvane::slotRawValue (processor, slot, kParameterNames[p]);
 
     kindWatch.attach (processor.apvts, slot);
     refreshModuleTitle (processor, slot, moduleTitle, true);
