@@ -87,9 +87,9 @@ const Bench::Registration eqEditor ("ui eq editor", []
     Bench::printRatio (what, frame, baseline, 2.0);
 
     // Frames with unchanged bands draw the kept curve: none of them computes the response.
-    const int builds = overlay.getResponseBuildCount();
+    const int builds = overlay.graph().getResponseBuildCount();
     (void) Bench::paintSeconds (overlay, 5);
-    std::printf ("%-58s %s\n", "  unchanged frames compute no response", overlay.getResponseBuildCount() == builds ? "ok" : "OVER");
+    std::printf ("%-58s %s\n", "  unchanged frames compute no response", overlay.graph().getResponseBuildCount() == builds ? "ok" : "OVER");
 
     // The analyser with both traces shown and both ring pairs moving on every tick: each tick reads
     // the rings, analyses both traces and moves their points.

@@ -17,18 +17,6 @@ void setParameter (ThudvaneAudioProcessor& processor, const juce::String& id, fl
         p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
-void click (juce::Component& component, juce::Point<float> at)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at,
-                              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                              juce::MouseInputSource::defaultTiltY, &component, &component, now, at, now, 1, false);
-    component.mouseDown (e);
-    component.mouseUp (e);
-}
-
 const Bench::Registration modulationPanelFrame ("ui modulation panel", []
 {
     std::printf ("\n== ui: modulation panel\n");
@@ -52,10 +40,10 @@ const Bench::Registration modulationPanelFrame ("ui modulation panel", []
         processor.engine.modulatorRings[2].push (std::sin (juce::MathConstants<float>::twoPi * (float) k / 1024.0f));
 
     ModulationPanel panel (processor, uiHost);
-    click (panel, { 600.0f, 45.0f });  // the LFO1 tab
+    panel.getModulators().selectTab (2);  // the LFO1 tab
     panel.timerCallback();
 
-    std::printf ("rows shown: %d, tab: %d\n", panel.getVisibleRows(), panel.getSelectedModTab());
+    std::printf ("rows shown: %d, tab: %d\n", panel.getMatrix().getVisibleRows(), panel.getModulators().getSelectedTab());
     Bench::printViewFrame ("modulation panel, 16 rows, LFO tab (full paint)", panel);
 });
 } // namespace

@@ -6,7 +6,8 @@
 
 // Where everything of the modulation panel sits, in panel coordinates (the panel never scales
 // its own drawing), and the matrix columns in the coordinates of the scrolled matrix content.
-// Painting and hit-testing share these.
+// Painting and hit-testing share these; each section of the panel sits at its section rectangle
+// and converts to and from panel coordinates at its edge.
 namespace Thudvane::ModulationLayout
 {
 using Rect = juce::Rectangle<int>;
@@ -33,6 +34,9 @@ inline Rect modulatorKnobCell (int index)
 {
     return { 564 + 70 * (index % 3), 60 + 54 * (index / 3), 62, 48 };
 }
+
+// The source badge at a macro caption's right end.
+inline Rect macroSourceBadge (Rect cell) { return { cell.getRight() - 13, cell.getY() + 1, 12, 12 }; }
 
 inline Rect knobBoundsInCell (Rect cell)
 {
@@ -79,16 +83,18 @@ inline bool editShapeLinkContains (juce::Point<int> p)
     return p.x >= 634 && p.x <= 695 && p.y >= 191 && p.y <= 204;
 }
 
-// X-Y pad.
+// X-Y pad: the square, cut by a grid into four by four cells, and an axis row under it for X and
+// one for Y: the source badge and name, then the value pill.
 inline Rect padSquare()                 { return { 202, 38, 120, 120 }; }
+inline constexpr int padGridCells = 4;
 inline Rect padAxisRow (int axis)       { return { 202, 164 + 16 * axis, 120, 16 }; }
 inline Rect padAxisNameCell (int axis)  { return { 202, 164 + 16 * axis, 74, 16 }; }
 inline Rect padAxisValueCell (int axis) { return { 276, 164 + 16 * axis, 46, 16 }; }
+inline Rect padAxisBadge (int axis)     { return padAxisNameCell (axis).withTrimmedTop (2).withSize (12, 12); }
+inline Rect padAxisNameText (int axis)  { return padAxisNameCell (axis).withTrimmedLeft (15); }
+inline Rect padAxisValuePill (int axis) { return padAxisValueCell (axis).reduced (5, 1); }
 
-inline bool padSquareContains (juce::Point<int> p)
-{
-    return p.x >= 202 && p.x <= 321 && p.y >= 38 && p.y <= 157;
-}
+inline bool padSquareContains (juce::Point<int> p) { return padSquare().contains (p); }
 
 // The note-trigger lamp with its "MIDI" caption, whose brightness follows the lamp.
 inline Rect noteLampArea() { return { 1423, 13, 57, 18 }; }

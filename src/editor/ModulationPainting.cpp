@@ -47,25 +47,42 @@ void drawSectionBox (juce::Graphics& g, Rect section, const juce::String& title,
     drawSectionTitle (g, ModLayout::sectionTitleArea (section), title, colour);
 }
 
+// The pad's lines run along the whole square: a grid line at every cell edge, the centre lines
+// brighter.
+void drawPadVerticalLine (juce::Graphics& g, int x)
+{
+    const auto square = ModLayout::padSquare();
+    g.drawVerticalLine (x, (float) square.getY(), (float) square.getBottom());
+}
+
+void drawPadHorizontalLine (juce::Graphics& g, int y)
+{
+    const auto square = ModLayout::padSquare();
+    g.drawHorizontalLine (y, (float) square.getX(), (float) square.getRight());
+}
+
 void drawPadSquare (juce::Graphics& g)
 {
+    const auto square = ModLayout::padSquare();
     g.setColour (black.withAlpha (0.35f));
-    g.fillRoundedRectangle (ModLayout::padSquare().toFloat(), 6.0f);
+    g.fillRoundedRectangle (square.toFloat(), 6.0f);
     g.setColour (ThudvaneTheme::magenta.withAlpha (0.45f));
-    g.drawRoundedRectangle (202.5f, 38.5f, 119.0f, 119.0f, 6.0f, 1.2f);
+    g.drawRoundedRectangle (square.toFloat().reduced (0.5f), 6.0f, 1.2f);
 
+    const int cells = ModLayout::padGridCells;
     g.setColour (juce::Colours::white.withAlpha (0.06f));
-    for (int x : { 232, 262, 292 })
-        g.drawVerticalLine (x, 38.0f, 158.0f);
-    for (int y : { 68, 98, 128 })
-        g.drawHorizontalLine (y, 202.0f, 322.0f);
+    for (int k = 1; k < cells; ++k)
+    {
+        drawPadVerticalLine (g, square.getX() + square.getWidth() * k / cells);
+        drawPadHorizontalLine (g, square.getY() + square.getHeight() * k / cells);
+    }
 
     g.setColour (juce::Colours::white.withAlpha (0.14f));
-    g.drawVerticalLine (262, 38.0f, 158.0f);
-    g.drawHorizontalLine (98, 202.0f, 322.0f);
+    drawPadVerticalLine (g, square.getCentreX());
+    drawPadHorizontalLine (g, square.getCentreY());
 
     for (int axis = 0; axis < 2; ++axis)
-        drawSourceBadge (g, { 202, 166 + 16 * axis, 12, 12 }, ThudvaneTheme::magenta);
+        drawSourceBadge (g, ModLayout::padAxisBadge (axis), ThudvaneTheme::magenta);
 }
 
 void drawMatrixHeaders (juce::Graphics& g)
@@ -246,8 +263,8 @@ void drawPadDot (juce::Graphics& g, float padX, float padY)
     const auto dot = Plots::padDotCentre (padX, padY);
 
     g.setColour (ThudvaneTheme::magenta.withAlpha (0.25f));
-    g.drawVerticalLine ((int) dot.x, 38.0f, 158.0f);
-    g.drawHorizontalLine ((int) dot.y, 202.0f, 322.0f);
+    drawPadVerticalLine (g, (int) dot.x);
+    drawPadHorizontalLine (g, (int) dot.y);
 
     g.setColour (ThudvaneTheme::magenta.withAlpha (0.22f));
     g.fillEllipse (juce::Rectangle<float> (22.0f, 22.0f).withCentre (dot));
@@ -260,13 +277,11 @@ void drawPadDot (juce::Graphics& g, float padX, float padY)
 
 void drawPadAxisRow (juce::Graphics& g, int axis, const juce::String& name, float value)
 {
-    const int rowY = 164 + 16 * axis;
-
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (boldFont (9.0f));
-    TextFitting::drawLine (g, name, juce::Rectangle<int> { 217, rowY, 59, 16 }, juce::Justification::centredLeft);
+    TextFitting::drawLine (g, name, ModLayout::padAxisNameText (axis), juce::Justification::centredLeft);
 
-    const Rect pill (281, rowY + 1, 36, 14);
+    const auto pill = ModLayout::padAxisValuePill (axis);
     fillPill (g, pill);
     g.setColour (ThudvaneTheme::magenta);
     g.setFont (boldFont (9.5f));
@@ -300,24 +315,24 @@ void drawMatrixRow (juce::Graphics& g, int row, int contentWidth, bool bipolar, 
 
     // Polarity: "B" bipolar, "U" unipolar.
     const auto polarityColour = bipolar ? ThudvaneTheme::accent : ThudvaneTheme::textSecondary;
-    const Rect polarityCell (334, y0 + 1, 38, 19);
+    const auto polarityCell = ModLayout::matrixPolarityCell (row);
     g.setColour (black.withAlpha (0.3f));
     g.fillRoundedRectangle (polarityCell.toFloat(), 3.0f);
     g.setColour (polarityColour.withAlpha (bipolar ? 0.55f : 0.3f));
-    g.drawRoundedRectangle (334.5f, (float) y0 + 1.5f, 37.0f, 18.0f, 3.0f, 1.0f);
+    g.drawRoundedRectangle (polarityCell.toFloat().reduced (0.5f), 3.0f, 1.0f);
     g.setColour (polarityColour);
     g.setFont (boldFont (10.5f));
     TextFitting::drawLine (g, bipolar ? "B" : "U", polarityCell, juce::Justification::centred);
 
     // Start / End, or a dash for a row without a destination.
-    const Rect rangeCell (484, y0 + 1, 132, 19);
+    const auto rangeCell = ModLayout::matrixRangeCell (row);
     g.setFont (boldFont (10.0f));
     if (rangeText.isNotEmpty())
     {
         g.setColour (juce::Colours::white.withAlpha (0.05f));
         g.fillRoundedRectangle (rangeCell.toFloat(), 3.0f);
         g.setColour (ThudvaneTheme::grey.withAlpha (0.35f));
-        g.drawRoundedRectangle (484.5f, (float) y0 + 1.5f, 131.0f, 18.0f, 3.0f, 1.0f);
+        g.drawRoundedRectangle (rangeCell.toFloat().reduced (0.5f), 3.0f, 1.0f);
         g.setColour (ThudvaneTheme::textPrimary);
         TextFitting::drawLine (g, rangeText, rangeCell, juce::Justification::centred);
     }

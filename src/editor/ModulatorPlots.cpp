@@ -1,5 +1,7 @@
 #include "editor/ModulatorPlots.h"
 
+#include "editor/ModulationLayout.h"
+
 #include <cmath>
 #include <optional>
 
@@ -132,17 +134,22 @@ juce::Path lfoOutline (const std::function<float (int)>& value, int count)
     return path;
 }
 
+// Full scale (100) sits at the square's edge, half its width from the centre.
 juce::Point<float> padDotCentre (float padX, float padY)
 {
+    const auto square = ModulationLayout::padSquare().toFloat();
+    const float half = 0.5f * square.getWidth();
     const float nx = juce::jlimit (-1.0f, 1.0f, padX / 100.0f);
     const float ny = juce::jlimit (-1.0f, 1.0f, padY / 100.0f);
-    return { 262.0f + 60.0f * nx, 98.0f - 60.0f * ny };
+    return { square.getCentreX() + half * nx, square.getCentreY() - half * ny };
 }
 
 juce::Point<float> padValuesAt (juce::Point<float> mouse)
 {
-    return { juce::jlimit (-1.0f, 1.0f, (mouse.x - 262.0f) / 60.0f) * 100.0f,
-             juce::jlimit (-1.0f, 1.0f, (98.0f - mouse.y) / 60.0f) * 100.0f };
+    const auto square = ModulationLayout::padSquare().toFloat();
+    const float half = 0.5f * square.getWidth();
+    return { juce::jlimit (-1.0f, 1.0f, (mouse.x - square.getCentreX()) / half) * 100.0f,
+             juce::jlimit (-1.0f, 1.0f, (square.getCentreY() - mouse.y) / half) * 100.0f };
 }
 
 float padValueDragged (float startValue, float deltaPixels, bool fine)

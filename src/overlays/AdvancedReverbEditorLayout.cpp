@@ -19,16 +19,12 @@ const OverlayFrameSpec& advancedReverbFrameSpec()
         OverlayFrameSpec s;
         s.maxWidth = 900;
         s.maxHeight = 780;
-        s.titleBarHeight = 40;
-        s.contentInsetSide = 16;
-        s.contentInsetTop = 56;
         s.titleSuffix = ": Advanced Reverb";
         s.caption = "A 4-line reverb tank -- Mode also cycles via Ctrl+scroll on the card  |  Esc = close";
         s.captionFontHeight = 11.5f;
         s.outlineColour = ThudvaneTheme::grey;
         s.knobColour = ThudvaneTheme::grey;
         s.labelFontHeight = 10.5f;
-        s.labelInset = 6;
         s.labelHeightCap = 17;
         s.valueBoxHeightCap = 18;
         s.valueFontHeight = 10.5f;

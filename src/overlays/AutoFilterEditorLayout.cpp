@@ -15,9 +15,6 @@ const OverlayFrameSpec& autoFilterFrameSpec()
         OverlayFrameSpec s;
         s.maxWidth = 1080;
         s.maxHeight = 640;
-        s.titleBarHeight = 40;
-        s.contentInsetSide = 16;
-        s.contentInsetTop = 56;
         s.titleSuffix = ": AutoFilter";
         s.caption = "Distortion -> Filter (Envelope+LFO -> Cutoff) -> Distortion -> Dry/Effect  |  Esc = close";
         s.captionFontHeight = 11.5f;

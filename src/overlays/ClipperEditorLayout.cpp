@@ -19,14 +19,11 @@ const OverlayFrameSpec& clipperFrameSpec()
         s.titleSuffix = ": Clip Distortion";
         s.caption = "Input Gain -> Drive -> Tone (HP) -> Symmetry clip -> Clip Filter (LP) -> Mix -> LP Filter "
                     "-> Output Gain  |  Esc = close";
-        s.captionFontHeight = 10.5f;
         s.outlineColour = ThudvaneTheme::grey;
         s.knobColour = ThudvaneTheme::grey;
-        s.labelFontHeight = 9.5f;
         s.labelInset = 10;
         s.labelHeightCap = 15;
         s.valueBoxHeightCap = 16;
-        s.valueFontHeight = 9.5f;
         return s;
     }();
     return spec;

@@ -54,16 +54,12 @@ const OverlayFrameSpec& compressorFrameSpec()
         OverlayFrameSpec s;
         s.maxWidth = 680;
         s.maxHeight = 520;
-        s.titleBarHeight = 40;
-        s.contentInsetSide = 16;
-        s.contentInsetTop = 56;
         s.titleSuffix = ": Advanced Compressor";
         s.caption = "Mode picks Normal or OTT -- everything below follows  |  Esc = close";
         s.captionFontHeight = 11.5f;
         s.outlineColour = ThudvaneTheme::cyan;
         s.knobColour = ThudvaneTheme::cyan;
         s.labelFontHeight = 10.5f;
-        s.labelInset = 6;
         s.labelHeightCap = 17;
         s.valueBoxHeightCap = 18;
         s.valueFontHeight = 10.5f;

@@ -1,6 +1,7 @@
 #include "overlays/CurveDrawOverlay.h"
 
 #include "overlays/CurveWaveform.h"
+#include "overlays/OverlayFramePainting.h"
 #include "processor/PluginProcessor.h"
 #include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
@@ -66,7 +67,7 @@ bool CurveDrawOverlay::showsLiveSignal() const noexcept
 
 CurveDrawLayout CurveDrawOverlay::layout() const
 {
-    return curveDrawLayout (getWidth(), getHeight(), panelDrag.getOffset());
+    return curveDrawLayout (getWidth(), getHeight(), frameMouse.getOffset());
 }
 
 juce::String CurveDrawOverlay::titleText() const
@@ -151,7 +152,7 @@ void CurveDrawOverlay::closeOverlay()
     curveKind = -1;
     freehandActive = false;
     dragNode = dragBend = -1;
-    panelDrag.reset();
+    frameMouse.reset();
     kindWatch.detach();
 
     // A closed editor keeps no images or paths.
@@ -339,17 +340,8 @@ void CurveDrawOverlay::mouseDown (const juce::MouseEvent& e)
     const auto p = e.getEventRelativeTo (this).getPosition();
     const auto l = layout();
 
-    if (l.close.contains (p))
-    {
-        closeOverlay();
+    if (frameMouse.press (p, l.close, l.titleStrip))
         return;
-    }
-
-    if (l.titleStrip.contains (p))
-    {
-        panelDrag.begin (p);
-        return;
-    }
 
     if (l.reset.contains (p))
         return resetCurve();
@@ -378,7 +370,7 @@ void CurveDrawOverlay::mouseDown (const juce::MouseEvent& e)
 void CurveDrawOverlay::mouseDrag (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).getPosition();
-    if (panelDrag.moveTo (p))
+    if (frameMouse.drag (p))
     {
         repaint();
         return;
@@ -415,7 +407,7 @@ void CurveDrawOverlay::mouseDrag (const juce::MouseEvent& e)
 
 void CurveDrawOverlay::mouseUp (const juce::MouseEvent&)
 {
-    if (panelDrag.end())
+    if (frameMouse.release())
         return;
 
     const bool handleWasDragged = dragNode >= 0 || dragBend >= 0;
@@ -484,7 +476,7 @@ void CurveDrawOverlay::timerCallback()
 
 bool CurveDrawOverlay::updateLiveSignal (juce::Rectangle<int> graph)
 {
-    auto& slot = processor.engine.slots[targetIndex];
+    const auto& display = processor.display();
     const bool volumeShaper = curveKind == (int) CurveKind::volumeShaper;
     const float centreY = (float) curveGraphCentreY (graph);
     bool changed = graph != liveSignalGraph;
@@ -513,13 +505,14 @@ bool CurveDrawOverlay::updateLiveSignal (juce::Rectangle<int> graph)
     if (volumeShaper)
     {
         // One period of the shaper's input and output, indexed by position within it.
-        update (liveInput, slot.simple.volShaperInputRings[0], slot.simple.volShaperInputRings[1], false, kInputThickness);
-        update (liveOutput, slot.simple.volShaperOutputRings[0], slot.simple.volShaperOutputRings[1], false,
-                kOutputThickness);
+        update (liveInput, display.volumeShaperInputRing (targetIndex, 0), display.volumeShaperInputRing (targetIndex, 1), false,
+                kInputThickness);
+        update (liveOutput, display.volumeShaperOutputRing (targetIndex, 0), display.volumeShaperOutputRing (targetIndex, 1),
+                false, kOutputThickness);
     }
-    else if (slot.distortion.scopeRings != nullptr)
+    else if (const auto* rings = display.distortionInputRings (targetIndex); rings != nullptr)
     {
-        update (liveInput, slot.distortion.scopeRings[0], slot.distortion.scopeRings[1], true, kInputThickness);
+        update (liveInput, rings[0], rings[1], true, kInputThickness);
     }
 
     return counted (changed);
@@ -674,12 +667,7 @@ void CurveDrawOverlay::paintPanelBody (juce::Graphics& g, const CurveDrawLayout&
     paintButton (g, l.snapY, snapButtonText ('Y', snapDivisionsY), snapDivisionsY > 0);
     paintButton (g, l.snap, "Snap", snapEnabled);
 
-    const auto box = l.close.toFloat();
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    g.fillRoundedRectangle (box, 5.0f);
-    g.setColour (ThudvaneTheme::textPrimary);
-    g.drawLine (box.getX() + 6.0f, box.getY() + 6.0f, box.getX() + 18.0f, box.getY() + 18.0f, 1.6f);
-    g.drawLine (box.getX() + 18.0f, box.getY() + 6.0f, box.getX() + 6.0f, box.getY() + 18.0f, 1.6f);
+    drawOverlayCloseBox (g, l.close, curveDrawFrameSpec());
 
     g.setColour (ThudvaneTheme::textSecondary);
     g.setFont (juce::Font (10.0f, juce::Font::plain));

@@ -4,6 +4,7 @@
 #include "overlays/CurveNodeModel.h"
 #include "overlays/CurveWaveform.h"
 #include "overlays/KeptPicture.h"
+#include "overlays/OverlayFrameMouse.h"
 #include "overlays/WindowOverlayParts.h"
 #include "ui/UiHost.h"
 
@@ -62,7 +63,7 @@ public:
     int getSnapDivisionsX() const noexcept { return snapDivisionsX; }
     int getSnapDivisionsY() const noexcept { return snapDivisionsY; }
     bool isSnapEnabled() const noexcept { return snapEnabled; }
-    juce::Point<int> getDragOffset() const noexcept { return panelDrag.getOffset(); }
+    juce::Point<int> getDragOffset() const noexcept { return frameMouse.getOffset(); }
 
     // The rectangles for the current size and drag offset.
     CurveDrawLayout layout() const;
@@ -139,7 +140,7 @@ private:
     int snapDivisionsX = 0, snapDivisionsY = 0;
     bool snapEnabled = false;
 
-    OverlayPanelDrag panelDrag;
+    OverlayFrameMouse frameMouse { [this] { closeOverlay(); } };
 
     // The stored chain as the editor last read or wrote it.
     juce::String knownNodeText;

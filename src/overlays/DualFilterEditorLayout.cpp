@@ -36,16 +36,12 @@ const OverlayFrameSpec& dualFilterFrameSpec()
         OverlayFrameSpec s;
         s.maxWidth = 760;
         s.maxHeight = 600;
-        s.titleBarHeight = 40;
-        s.contentInsetSide = 16;
-        s.contentInsetTop = 56;
         s.titleSuffix = ": Dual Filter";
         s.caption = "Filter A -> Filter B (Series) or A+B (Parallel) -> Mix  |  Esc = close";
         s.captionFontHeight = 11.5f;
         s.outlineColour = ThudvaneTheme::grey;
         s.knobColour = ThudvaneTheme::grey;
         s.labelFontHeight = 10.5f;
-        s.labelInset = 6;
         s.labelHeightCap = 17;
         s.valueBoxHeightCap = 18;
         s.valueFontHeight = 10.5f;

@@ -1,6 +1,5 @@
-// The EQ editor's gestures: knob clicks, the analyser selector, the keyboard strip, band dots
-// (drag, double click, right click, wheel) and modulation drops onto its knobs. Graph gestures
-// write parameters directly, without change gestures; the processor names the undo steps.
+// The EQ editor frame's gestures: knob clicks (the band rows' knobs and the main knobs), the
+// analyser selector, and modulation drops onto its knobs. The graph's gestures are its own.
 
 #include "overlays/EqEditorOverlay.h"
 
@@ -11,20 +10,10 @@
 #include "ui/EditorHelpers.h"
 #include "ui/ModSourceDrag.h"
 
-#include <algorithm>
-
 namespace Thudvane
 {
 namespace
 {
-constexpr int bandTypeCount = 7;
-constexpr int slopeCount = 16;
-
-bool isPassType (int type)
-{
-    return type == (int) EqBandType::lowPass || type == (int) EqBandType::highPass;
-}
-
 // The modulation rows of each band's Freq, Gain and Q knobs; -1 for the bands that have none.
 const std::array<std::array<int, 3>, eqEditorMaxBands>& bandKnobModulationRows()
 {
@@ -38,29 +27,9 @@ const std::array<std::array<int, 3>, eqEditorMaxBands>& bandKnobModulationRows()
     }();
     return rows;
 }
+
+constexpr int bandKnobCount = 5; // Freq, Gain, Q, Low, High
 } // namespace
-
-//==============================================================================
-void EqEditorOverlay::repaintGraph()
-{
-    repaint (graphRepaintBounds());
-}
-
-void EqEditorOverlay::setSelectedBand (int band)
-{
-    if (band == selectedBand)
-        return;
-
-    // The rows draw the selected band's outline.
-    selectedBand = band;
-    content.repaint();
-}
-
-void EqEditorOverlay::writeBandParameter (int band, const char* field, float value)
-{
-    if (auto* parameter = processor.apvts.getParameter (slotParamId (getSlot(), eqBandParameterName (field, band))))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 //==============================================================================
 void EqEditorOverlay::mouseDown (const juce::MouseEvent& e)
@@ -68,19 +37,8 @@ void EqEditorOverlay::mouseDown (const juce::MouseEvent& e)
     if (! isAttached())
         return;
 
-    // JUCE reports a double click after its second release, so the dot it adds is held with no
-    // button down: the next press lets go of it unless it lands on that dot (which takes it up
-    // again).
-    const auto p = e.getEventRelativeTo (this).getPosition();
-    if (dragBand >= 0)
-    {
-        int hit = -1;
-        if (e.eventComponent != this || ! hitTestBandDot (p, hit) || hit != dragBand)
-        {
-            dragBand = -1;
-            repaintGraph();
-        }
-    }
+    // A press anywhere but on the graph is not on the dot a double click left held.
+    graphView.letGoOfHeldDot();
 
     if (e.eventComponent != this)
     {
@@ -90,6 +48,13 @@ void EqEditorOverlay::mouseDown (const juce::MouseEvent& e)
 
     pressModifiers = e.mods;
     ModuleEditorOverlay::mouseDown (e);
+}
+
+void EqEditorOverlay::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+{
+    // A knob turns itself; its wheel, heard here as its listener, and a wheel anywhere else on the
+    // editor go no further (a wheel that reached the editor below would move the canvas under the
+    // overlay).
 }
 
 bool EqEditorOverlay::routeControlPress (const juce::MouseEvent& e)
@@ -108,23 +73,23 @@ bool EqEditorOverlay::routeControlPress (const juce::MouseEvent& e)
             });
     };
 
-    const int count = activeBandCount();
+    const int count = values.activeBandCount();
     for (int b = 0; b < count; ++b)
     {
-        auto& row = bands[(size_t) b];
-        for (int i = 0; i < knobsPerBand; ++i)
+        for (int i = 0; i < bandKnobCount; ++i)
         {
-            if (e.eventComponent != &row.knobs[(size_t) i])
+            auto& knob = rows.getBandKnob (b, (EqBandControl) i);
+            if (e.eventComponent != &knob)
                 continue;
 
-            const char* captions[] = { "Freq", "Gain", effectiveBandType (b) == (int) EqBandType::mShape ? "Width" : "Q", "Out", "In" };
+            const char* captions[] = { "Freq", "Gain", values.effectiveBandType (b) == (int) EqBandType::mShape ? "Width" : "Q", "Out", "In" };
             const auto id = slotParamId (getSlot(), eqBandParameterName (eqBandKnobFields[i], b));
-            route (row.knobs[(size_t) i], id, moduleTitle() + ": Band " + juce::String (b + 1) + " " + captions[i], i == 0);
+            route (knob, id, moduleTitle() + ": Band " + juce::String (b + 1) + " " + captions[i], i == 0);
             return true;
         }
     }
 
-    const auto& controls = eqMainControls (built.easy);
+    const auto& controls = eqMainControls (rows.shown().easy);
     for (size_t i = 0; i < mainKnobs.size(); ++i)
     {
         if (e.eventComponent == &mainKnobs[i] && mainBoundIds[i].isNotEmpty())
@@ -142,9 +107,8 @@ bool EqEditorOverlay::pressOnOwnControls (juce::Point<int> p)
     {
         if (analyserButtonBounds (i).contains (p))
         {
-            analyserMode = i;
+            graphView.setAnalyserMode (i);
             repaint (analyserSelectorBounds());
-            repaintGraph();
             return true;
         }
     }
@@ -153,183 +117,8 @@ bool EqEditorOverlay::pressOnOwnControls (juce::Point<int> p)
     if (titleBarBounds().contains (p))
         return false;
 
-    // A Ctrl-click on macOS counts as the right button.
-    const bool left = pressModifiers.isLeftButtonDown() && ! pressModifiers.isPopupMenu();
-    if (left && keyboardStripBounds().contains (p))
-    {
-        pressOnKeyboardStrip (p);
-        return true;
-    }
-
-    int band = -1;
-    if (! left)
-    {
-        if (pressModifiers.isPopupMenu() && ! isEasyMode() && hitTestBandDot (p, band))
-            cycleBandType (band);
-        return true; // other buttons do nothing else
-    }
-
-    if (hitTestBandDot (p, band))
-    {
-        dragBand = band;
-        setSelectedBand (band);
-        dragDotPosition = bandDotPosition (band);
-        lastDragMouse = p;
-        repaintGraph();
-        return true;
-    }
-
-    return false;
-}
-
-void EqEditorOverlay::pressOnKeyboardStrip (juce::Point<int> p)
-{
-    const int count = activeBandCount();
-    if (count == 0 || ! eqGraphHasArea (graphBounds()))
-        return;
-
-    const int band = juce::isPositiveAndBelow (selectedBand, count) ? selectedBand : 0;
-    const int note = noteAtGraphX (p.x);
-    tuneBandToNote (band, note);
-    setSelectedBand (band);
-    keyboardDragging = true;
-    keyboardNote = note;
-    repaintGraph();
-}
-
-void EqEditorOverlay::cycleBandType (int band)
-{
-    // The stored type steps on (M-Resonator wraps to Bell), whatever Easy mode would run.
-    const int stored = std::max ((int) load (bandValues[(size_t) band].type), 0);
-    writeBandParameter (band, "eqType", (float) ((stored + 1) % bandTypeCount));
-    repaintGraph();
-}
-
-void EqEditorOverlay::mouseDrag (const juce::MouseEvent& e)
-{
-    // Knob drags reach the editor too, as the knobs' listener; the knobs turn themselves.
-    if (! isAttached() || e.eventComponent != this)
-        return;
-
-    const auto p = e.getEventRelativeTo (this).getPosition();
-    if (keyboardDragging)
-    {
-        if (! eqGraphHasArea (graphBounds()))
-            return;
-
-        const int note = noteAtGraphX (p.x);
-        if (note != keyboardNote)
-        {
-            keyboardNote = note;
-            tuneBandToNote (selectedBand, note);
-            repaintGraph();
-        }
-        return;
-    }
-
-    if (dragBand >= 0)
-    {
-        dragDot (p, e.mods.isShiftDown());
-        return;
-    }
-
-    ModuleEditorOverlay::mouseDrag (e); // the title bar drag
-}
-
-void EqEditorOverlay::dragDot (juce::Point<int> p, bool fine)
-{
-    // The dot moves by the mouse's steps, a quarter of them while Shift is held, so holding Shift
-    // mid-drag slows the dot from there on without a jump.
-    dragDotPosition += (p - lastDragMouse).toFloat() * (fine ? 0.25f : 1.0f);
-    lastDragMouse = p;
-
-    // A band removed meanwhile (undo, the host) is let go; a graph with no room maps nothing.
-    if (! juce::isPositiveAndBelow (dragBand, activeBandCount()))
-    {
-        dragBand = -1;
-        return;
-    }
-
-    const auto graph = graphBounds();
-    if (! eqGraphHasArea (graph))
-        return;
-
-    writeBandParameter (dragBand, "eqFreq", eqGraphFrequencyAt (graph, dragDotPosition.x) / std::max (freqOffsetFactor(), 1.0e-6f));
-    if (! isPassType (effectiveBandType (dragBand)))
-        writeBandParameter (dragBand, "eqGain", eqGraphGainAt (graph, dragDotPosition.y) - driveDb());
-    repaintGraph();
-}
-
-void EqEditorOverlay::mouseUp (const juce::MouseEvent& e)
-{
-    const bool graphGesture = keyboardDragging || dragBand >= 0;
-    keyboardDragging = false;
-    keyboardNote = -1;
-    dragBand = -1;
-
-    ModuleEditorOverlay::mouseUp (e); // ends a title bar drag
-    if (graphGesture)
-        repaintGraph();
-}
-
-void EqEditorOverlay::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    // Knob double clicks reach the editor as the knobs' listener; the click rule has them.
-    if (! isAttached() || isEasyMode() || e.eventComponent != this)
-        return;
-
-    const auto graph = graphBounds();
-    const auto p = e.getEventRelativeTo (this).getPosition();
-    if (! eqGraphHasArea (graph) || ! graph.contains (p))
-        return;
-
-    int band = -1;
-    if (hitTestBandDot (p, band))
-    {
-        processor.removeEqBand (getSlot(), band);
-        dragBand = -1;
-    }
-    else
-    {
-        const float frequency = eqGraphFrequencyAt (graph, (float) p.x) / std::max (freqOffsetFactor(), 1.0e-6f);
-        const int added = processor.addEqBand (getSlot(), frequency, eqGraphGainAt (graph, (float) p.y) - driveDb());
-        if (added >= 0)
-        {
-            dragBand = added;
-            dragDotPosition = p.toFloat();
-            lastDragMouse = p;
-        }
-    }
-
-    repaintGraph();
-}
-
-void EqEditorOverlay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    // A knob turns itself; its wheel, heard here as its listener, goes no further (a wheel that
-    // reached the editor below would move the canvas under the overlay).
-    if (! isAttached() || dynamic_cast<juce::Slider*> (e.eventComponent) != nullptr)
-        return;
-
-    int band = -1;
-    if (! hitTestBandDot (e.getEventRelativeTo (this).getPosition(), band))
-        return;
-
-    const auto& v = bandValues[(size_t) band];
-    if (e.mods.isCommandDown() || e.mods.isCtrlDown())
-    {
-        // One slope step per event, wrapping between 96 and 6 dB/oct.
-        const int slope = std::clamp ((int) load (v.slope), 0, slopeCount - 1);
-        const int next = wheel.deltaY > 0.0f ? (slope + 1) % slopeCount : (slope + slopeCount - 1) % slopeCount;
-        writeBandParameter (band, "eqSlope", (float) next);
-    }
-    else
-    {
-        const float step = e.mods.isShiftDown() ? 1.0f : 4.0f;
-        writeBandParameter (band, "eqQ", std::clamp (load (v.q) + wheel.deltaY * step, 0.1f, 100.0f));
-    }
-
-    repaintGraph();
+    // Elsewhere only the left button does anything (a Ctrl-click on macOS counts as the right one).
+    return ! pressModifiers.isLeftButtonDown() || pressModifiers.isPopupMenu();
 }
 
 //==============================================================================
@@ -347,12 +136,12 @@ juce::Slider* EqEditorOverlay::dropTargetAt (juce::Point<int> p, int& row)
         {
             for (int i = 0; i < 3; ++i)
             {
-                auto& knob = bands[(size_t) b].knobs[(size_t) i];
+                auto& knob = rows.getBandKnob (b, (EqBandControl) i);
                 const int knobRow = bandRows[(size_t) b][(size_t) i];
                 if (knobRow < 0 || ! knob.isVisible())
                     continue;
 
-                if (getLocalArea (&content, knob.getBounds()).getIntersection (rowsArea).contains (p))
+                if (getLocalArea (&rows, knob.getBounds()).getIntersection (rowsArea).contains (p))
                 {
                     row = knobRow;
                     return &knob;
@@ -362,7 +151,7 @@ juce::Slider* EqEditorOverlay::dropTargetAt (juce::Point<int> p, int& row)
     }
 
     // Then the main knobs of the mode, in their order.
-    const auto& controls = eqMainControls (built.easy);
+    const auto& controls = eqMainControls (rows.shown().easy);
     for (size_t i = 0; i < mainKnobs.size(); ++i)
     {
         auto& knob = mainKnobs[i];

@@ -37,7 +37,6 @@ const OverlayFrameSpec& eqFrameSpec()
         s.titleBarHeight = titleBarHeight;
         s.contentInsetSide = panelMargin;
         s.contentInsetTop = titleBarHeight;
-        s.captionFontHeight = 10.5f;
         s.outlineColour = ThudvaneTheme::violet;
         return s;
     }();

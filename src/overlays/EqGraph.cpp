@@ -17,6 +17,12 @@ constexpr float decades = 3.0f;
 constexpr float rangeDb = 30.0f;
 constexpr float dotHitRadius = 10.0f;
 
+// The keyboard strip's keys, measured down from the strip's top: white keys and the dividers
+// between them, black keys, and the line under them that names each C.
+constexpr float whiteKeyLength = 42.0f, whiteKeyDividerLength = 38.5f, blackKeyLength = 27.0f;
+constexpr float whiteKeyCorner = 3.5f, blackKeyCorner = 2.5f;
+constexpr float blackKeyInset = 0.2f, blackKeyWidth = 0.6f; // shares of the key's own place
+constexpr int keyNameTop = 31, keyNameHeight = 11;
 
 // The named stretches of the spectrum along the top of the graph.
 struct Region
@@ -295,7 +301,7 @@ void drawEqKeyboardKeys (juce::Graphics& g, juce::Rectangle<int> graph, juce::Re
     const auto blackKey = ThudvaneTheme::violet.brighter (0.3f).withAlpha (0.85f);
     g.setFont (juce::Font (8.0f, juce::Font::plain));
 
-    // The juce::Colours::white keys first, the black ones over them.
+    // The white keys first, the black ones over them.
     for (const bool black : { false, true })
     {
         for (int note = eqLowestKey; note <= eqHighestKey; ++note)
@@ -307,19 +313,19 @@ void drawEqKeyboardKeys (juce::Graphics& g, juce::Rectangle<int> graph, juce::Re
             if (black)
             {
                 g.setColour (blackKey);
-                fillKey (g, key.left + 0.2f * key.width, y, 0.6f * key.width, 27.0f, 2.5f);
+                fillKey (g, key.left + blackKeyInset * key.width, y, blackKeyWidth * key.width, blackKeyLength, blackKeyCorner);
                 continue;
             }
 
             g.setColour (whiteKey);
-            fillKey (g, key.left, y, key.width, 42.0f, 3.5f);
+            fillKey (g, key.left, y, key.width, whiteKeyLength, whiteKeyCorner);
             g.setColour (juce::Colours::black.withAlpha (0.5f));
-            g.drawVerticalLine ((int) (key.left + key.width), y, y + 38.5f);
+            g.drawVerticalLine ((int) (key.left + key.width), y, y + whiteKeyDividerLength);
 
             if (note % 12 == 0 && key.width > 13.0f)
             {
                 g.setColour (juce::Colours::white.withAlpha (0.5f));
-                const juce::Rectangle<int> name (juce::roundToInt (key.left), strip.getY() + 31, juce::roundToInt (key.width), 11);
+                const juce::Rectangle<int> name (juce::roundToInt (key.left), strip.getY() + keyNameTop, juce::roundToInt (key.width), keyNameHeight);
                 TextFitting::drawLine (g, eqNoteName (note), name, juce::Justification::centred);
             }
         }

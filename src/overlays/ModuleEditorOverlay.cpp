@@ -19,6 +19,7 @@ namespace
 // The panel's corner radius; the strips this wide at its left and right hold the corners and
 // nothing but the panel's fill and outline.
 constexpr int panelCorner = 10;
+constexpr float panelOutlineThickness = 1.4f; // centred on the panel's edge
 
 int roundedChoice (const std::atomic<float>* value)
 {
@@ -206,8 +207,7 @@ void ModuleEditorOverlay::closeOverlay()
     rowsReleased();
 
     kindValue = utilKindValue = dynKindValue = nullptr;
-    dragOffset = {};
-    dragging = false;
+    frameMouse.reset();
     hoveredDropKnob = nullptr;
     hoveredDropRow = -1;
 
@@ -223,7 +223,7 @@ void ModuleEditorOverlay::closeOverlay()
 //==============================================================================
 juce::Rectangle<int> ModuleEditorOverlay::panelBounds() const
 {
-    return overlayPanelBounds (getWidth(), getHeight(), dragOffset, frame);
+    return overlayPanelBounds (getWidth(), getHeight(), frameMouse.getOffset(), frame);
 }
 
 juce::Rectangle<int> ModuleEditorOverlay::closeBoxBounds() const
@@ -424,7 +424,7 @@ void ModuleEditorOverlay::paint (juce::Graphics& g)
     g.excludeClipRegion (rightStrip.getBounds());
     g.fillAll (juce::Colours::black.withAlpha (0.65f));
 
-    const float halfLine = 0.7f;
+    const float halfLine = panelOutlineThickness * 0.5f;
     const auto panel = panelBounds();
     g.setColour (frame.outlineColour.withAlpha (0.8f));
     g.fillRect (juce::Rectangle<float> ((float) body.getX(), (float) panel.getY() - halfLine, (float) body.getWidth(), halfLine));
@@ -450,7 +450,7 @@ void ModuleEditorOverlay::paintPanelShape (juce::Graphics& g, juce::Rectangle<in
     g.setColour (ThudvaneTheme::background.brighter (0.04f));
     g.fillRoundedRectangle (panelArea, (float) panelCorner);
     g.setColour (frame.outlineColour.withAlpha (0.8f));
-    g.drawRoundedRectangle (panelArea, (float) panelCorner, 1.4f);
+    g.drawRoundedRectangle (panelArea, (float) panelCorner, panelOutlineThickness);
 }
 
 void ModuleEditorOverlay::paintPanelBody (juce::Graphics& g)
@@ -465,7 +465,7 @@ void ModuleEditorOverlay::paintPanelBody (juce::Graphics& g)
     const auto panel = panelBounds();
     const TextFitting::ContainerScope texts (panel);
     g.setColour (frame.outlineColour.withAlpha (0.8f));
-    g.drawRoundedRectangle (panel.toFloat(), (float) panelCorner, 1.4f);
+    g.drawRoundedRectangle (panel.toFloat(), (float) panelCorner, panelOutlineThickness);
     paintPanelBackdrop (g, panel);
     paintFrame (g, panel);
 
@@ -552,11 +552,8 @@ void ModuleEditorOverlay::mouseDown (const juce::MouseEvent& e)
         return;
 
     const auto p = e.getEventRelativeTo (this).getPosition();
-    if (closeBoxBounds().contains (p))
-    {
-        closeOverlay();
+    if (frameMouse.pressOnCloseBox (p, closeBoxBounds()))
         return;
-    }
 
     if (e.eventComponent != this)
     {
@@ -580,13 +577,8 @@ void ModuleEditorOverlay::mouseDown (const juce::MouseEvent& e)
         }
     }
 
-    if (titleBarBounds().contains (p))
-    {
-        dragging = true;
-        dragStartMouse = p;
-        dragStartOffset = dragOffset;
+    if (frameMouse.pressOnTitleBar (p, titleBarBounds()))
         return;
-    }
 
     if (! panelBounds().contains (p))
         closeOverlay();
@@ -594,17 +586,16 @@ void ModuleEditorOverlay::mouseDown (const juce::MouseEvent& e)
 
 void ModuleEditorOverlay::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (! frameMouse.drag (e.getEventRelativeTo (this).getPosition()))
         return;
 
-    dragOffset = dragStartOffset + (e.getEventRelativeTo (this).getPosition() - dragStartMouse);
     resized(); // moves the panel's body without redrawing it
     repaint();
 }
 
 void ModuleEditorOverlay::mouseUp (const juce::MouseEvent&)
 {
-    dragging = false;
+    frameMouse.release();
 }
 
 void ModuleEditorOverlay::routeKnobPress (int row, int numberOfClicks)

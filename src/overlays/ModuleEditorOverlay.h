@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlays/OverlayFrameMouse.h"
 #include "overlays/OverlayGeometry.h"
 #include "overlays/OverlayKnobSpec.h"
 #include "ui/ThudvaneLookAndFeel.h"
@@ -61,7 +62,7 @@ public:
     juce::Rectangle<int> closeBoxBounds() const;
     juce::Rectangle<int> titleBarBounds() const;
     juce::Rectangle<int> contentBounds() const;
-    juce::Point<int> getDragOffset() const noexcept { return dragOffset; }
+    juce::Point<int> getDragOffset() const noexcept { return frameMouse.getOffset(); }
 
     // A row's cell and control rectangles in this editor's layout.
     juce::Rectangle<int> rowCellBounds (int row) const { return cellBounds (contentBounds(), row); }
@@ -280,8 +281,7 @@ private:
     std::span<const OverlayPillSpec> pills;
     const int tickHz; // while open
 
-    juce::Point<int> dragOffset, dragStartMouse, dragStartOffset;
-    bool dragging = false;
+    OverlayFrameMouse frameMouse { [this] { closeOverlay(); } };
 
     // The look-and-feel outlives every slider that uses it.
     ThudvaneLookAndFeel lookAndFeel;

@@ -11,8 +11,8 @@ namespace Thudvane
 // How far the glow around a knob under a modulation drag reaches past the knob's bounds.
 inline constexpr int dropGlowReach = 20;
 
-// An editor's frame constants. The defaults are those most editors share; each editor states its
-// caps, title bar, insets, texts, colours and label sizes.
+// An editor's frame constants. The defaults are those most editors share; each editor states only
+// what differs from them (always its size caps).
 struct OverlayFrameSpec
 {
     int maxWidth = 0;  // the panel is laid out in at most this much of the window

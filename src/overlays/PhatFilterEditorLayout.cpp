@@ -27,7 +27,6 @@ const OverlayFrameSpec& phatFilterFrameSpec()
         s.titleSuffix = ": PhatFilter";
         s.titleFontHeight = 18.0f;
         s.titleOrigin = { 22, 12 };
-        s.titleHeight = 28;
         s.caption = "Bandpass -> Distortion 1-2-3 -> Filter -> Bass Enhancer -> Compressor   |   Esc = close";
         s.captionFontHeight = 12.5f;
         s.captionOrigin = { 22, 36 };

@@ -53,7 +53,7 @@ SampleEditorLayout sampleEditorLayout (int width, int height, juce::Point<int> d
 
     layout.titleBar = overlayTitleBarBounds (layout.panel, spec);
     layout.close = overlayCloseBoxBounds (layout.panel, spec);
-    layout.title = { l + 18, t + 8, std::max (pw - 18, 0), 28 };
+    layout.title = overlayTitleTextBounds (layout.panel, spec);
     layout.missingLine = { l + 18, t + 34, std::max (pw - 78, 0), 14 };
     for (int i = 0; i < kNumSampleTools; ++i)
         layout.tools[(size_t) i] = { l + 16 + 88 * i, t + 42, 82, 24 };

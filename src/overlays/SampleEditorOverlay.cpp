@@ -80,7 +80,7 @@ void SampleEditorOverlay::closeOverlay()
     stopTimer();
     slot = -1;
     dragMode = SampleDragMode::none;
-    panelDrag.reset();
+    frameMouse.reset();
     params.fill (nullptr);
     kindWatch.detach();
 
@@ -94,7 +94,7 @@ void SampleEditorOverlay::closeOverlay()
 
 SampleEditorLayout SampleEditorOverlay::layout() const
 {
-    return sampleEditorLayout (getWidth(), getHeight(), panelDrag.getOffset());
+    return sampleEditorLayout (getWidth(), getHeight(), frameMouse.getOffset());
 }
 
 //==============================================================================
@@ -268,17 +268,8 @@ void SampleEditorOverlay::mouseDown (const juce::MouseEvent& e)
     const auto p = e.getEventRelativeTo (this).getPosition();
     const auto l = layout();
 
-    if (l.close.contains (p))
-    {
-        closeOverlay();
+    if (frameMouse.press (p, l.close, l.titleBar))
         return;
-    }
-
-    if (l.titleBar.contains (p))
-    {
-        panelDrag.begin (p);
-        return;
-    }
 
     for (int i = 0; i < kNumSampleTools; ++i)
     {
@@ -327,7 +318,7 @@ void SampleEditorOverlay::mouseDown (const juce::MouseEvent& e)
 void SampleEditorOverlay::mouseDrag (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).getPosition();
-    if (panelDrag.moveTo (p))
+    if (frameMouse.drag (p))
     {
         repaint();
         return;
@@ -388,7 +379,7 @@ void SampleEditorOverlay::mouseDrag (const juce::MouseEvent& e)
 
 void SampleEditorOverlay::mouseUp (const juce::MouseEvent&)
 {
-    if (! panelDrag.end())
+    if (! frameMouse.release())
         dragMode = SampleDragMode::none;
 }
 
@@ -419,13 +410,13 @@ bool SampleEditorOverlay::keyPressed (const juce::KeyPress& key)
 std::optional<double> SampleEditorOverlay::playheadPosition (int frames) const
 {
     const float s = param (start), e = param (end);
-    const auto& player = processor.engine.slots[slot].samplePlayer;
+    const auto& display = processor.display();
     const bool loop = (int) param (mode) == 0;
-    if (! loop && ! player.playing.load (std::memory_order_relaxed))
+    if (! loop && ! display.samplePlaying (slot))
         return std::nullopt;
 
-    return samplePlayheadPosition (player.position.load (std::memory_order_relaxed), std::min (s, e), std::max (s, e),
-                                   frames, param (reverse) > 0.5f);
+    return samplePlayheadPosition (display.samplePosition (slot), std::min (s, e), std::max (s, e), frames,
+                                   param (reverse) > 0.5f);
 }
 
 SampleEditorOverlay::PanelLook SampleEditorOverlay::panelLook (const SampleEntry& entry) const
@@ -563,7 +554,7 @@ void SampleEditorOverlay::paintPanelBody (juce::Graphics& g, const SampleEditorL
     g.drawRoundedRectangle (l.panel.toFloat(), (float) kPanelCorner, 1.4f);
 
     g.setColour (ThudvaneTheme::textPrimary);
-    g.setFont (juce::Font (15.0f, juce::Font::bold));
+    g.setFont (juce::Font (sampleEditorFrameSpec().titleFontHeight, juce::Font::bold));
     TextFitting::drawLine (g, look.title, l.title, juce::Justification::centredLeft);
 
     if (look.missing.isNotEmpty())
@@ -573,12 +564,7 @@ void SampleEditorOverlay::paintPanelBody (juce::Graphics& g, const SampleEditorL
         TextFitting::drawLine (g, look.missing, l.missingLine, juce::Justification::centredLeft);
     }
 
-    const auto box = l.close.toFloat();
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    g.fillRoundedRectangle (box, 5.0f);
-    g.setColour (ThudvaneTheme::textPrimary);
-    g.drawLine (box.getX() + 6.0f, box.getY() + 6.0f, box.getX() + 18.0f, box.getY() + 18.0f, 1.6f);
-    g.drawLine (box.getX() + 18.0f, box.getY() + 6.0f, box.getX() + 6.0f, box.getY() + 18.0f, 1.6f);
+    drawOverlayCloseBox (g, l.close, sampleEditorFrameSpec());
 
     for (int i = 0; i < kNumSampleTools; ++i)
         paintToolButton (g, l.tools[(size_t) i], toolCaption (i), isToolLit (i));

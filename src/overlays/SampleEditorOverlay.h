@@ -1,6 +1,7 @@
 #pragma once
 
 #include "overlays/KeptPicture.h"
+#include "overlays/OverlayFrameMouse.h"
 #include "overlays/SampleEditorLayout.h"
 #include "overlays/SamplePeaks.h"
 #include "overlays/WindowOverlayParts.h"
@@ -50,7 +51,7 @@ public:
     int getGridMs() const noexcept { return gridMs; }
     bool isSnapEnabled() const noexcept { return snapEnabled; }
     SampleDragMode getDragMode() const noexcept { return dragMode; }
-    juce::Point<int> getDragOffset() const noexcept { return panelDrag.getOffset(); }
+    juce::Point<int> getDragOffset() const noexcept { return frameMouse.getOffset(); }
 
     SampleEditorLayout layout() const;
 
@@ -133,7 +134,7 @@ private:
     ThudvaneAudioProcessor& processor;
     UiHost& uiHost;
 
-    OverlayPanelDrag panelDrag;
+    OverlayFrameMouse frameMouse { [this] { closeOverlay(); } };
 
     int slot = -1;
     SampleView view;

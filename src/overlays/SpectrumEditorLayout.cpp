@@ -13,7 +13,6 @@ const OverlayFrameSpec& spectrumEditorFrameSpec()
         OverlayFrameSpec s;
         s.maxWidth = 940;
         s.maxHeight = 540;
-        s.titleBarHeight = 40;
         s.titleOrigin = { 140, 8 };
         s.outlineColour = ThudvaneTheme::orange;
         return s;

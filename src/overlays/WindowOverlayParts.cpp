@@ -55,34 +55,6 @@ void OverlayPanelCache::draw (juce::Graphics& g, juce::Rectangle<int> body,
 }
 
 //==============================================================================
-void OverlayPanelDrag::begin (juce::Point<int> mouse) noexcept
-{
-    active = true;
-    startMouse = mouse;
-    startOffset = offset;
-}
-
-bool OverlayPanelDrag::moveTo (juce::Point<int> mouse) noexcept
-{
-    if (active)
-        offset = startOffset + (mouse - startMouse);
-    return active;
-}
-
-bool OverlayPanelDrag::end() noexcept
-{
-    const bool wasActive = active;
-    active = false;
-    return wasActive;
-}
-
-void OverlayPanelDrag::reset() noexcept
-{
-    offset = {};
-    active = false;
-}
-
-//==============================================================================
 namespace
 {
 int roundedChoice (const std::atomic<float>* value) noexcept

@@ -8,8 +8,8 @@
 
 class ThudvaneAudioProcessor;
 
-// What the window-only editors (drawn curves, samples) share beyond the frame's geometry: cached
-// panel images, the panel drag, the watch on their slot's module, their title and the record of
+// What the window-only editors (drawn curves, samples) share beyond the frame's geometry and mouse
+// handling: cached panel images, the watch on their slot's module, their title and the record of
 // what their timer repainted.
 namespace Thudvane
 {
@@ -41,30 +41,6 @@ private:
     juce::Image image;
     float imageScale = 0.0f;
     bool valid = false;
-};
-
-// The drag that moves a panel by its title: the offset from the centred place, which stays until
-// the editor closes.
-class OverlayPanelDrag
-{
-public:
-    juce::Point<int> getOffset() const noexcept { return offset; }
-    bool isActive() const noexcept { return active; }
-
-    void begin (juce::Point<int> mouse) noexcept;
-
-    // While a drag is active the offset follows the mouse, and the answer is true.
-    bool moveTo (juce::Point<int> mouse) noexcept;
-
-    // True when it ended a drag.
-    bool end() noexcept;
-
-    // Back to the centre, no drag.
-    void reset() noexcept;
-
-private:
-    juce::Point<int> offset, startMouse, startOffset;
-    bool active = false;
 };
 
 // Whether a slot still holds the module an editor was opened for: its kind and, for Utility and

@@ -5,7 +5,9 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/OutputPanel.h"
+#include "overlays/EqEditorOverlay.h"
 #include "overlays/PresetBrowserOverlay.h"
+#include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/StateKeys.h"
 #include "support/GuiFixture.h"
@@ -441,4 +443,57 @@ TEST_F (EditorWindowTest, QuickAddPanelOpensInsideTheVisibleCanvasAboveEverythin
         window.settle (100);
         EXPECT_EQ (HostedEditorWindow::callOut(), nullptr);
     }
+}
+
+//==============================================================================
+TEST_F (EditorWindowTest, TheEqGraphTakesPressesOnItsDotsAndTheTitleBarUnderItsGlowStillDragsThePanel)
+{
+    constexpr int slot = 5;
+    const auto set = [this] (const juce::String& id, float value)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    const auto gainId = slotParamId (slot, eqBandParameterName ("eqGain", 0));
+    const auto freqId = slotParamId (slot, eqBandParameterName ("eqFreq", 0));
+    set (slotParamId (slot, "kind"), (float) ModuleKind::eq);
+    set (slotParamId (slot, "eqMode"), 0.0f);
+    set (slotParamId (slot, "eqBandCount"), 1.0f);
+    set (slotParamId (slot, eqBandParameterName ("eqType", 0)), 0.0f); // Bell
+    set (freqId, 1000.0f);
+    set (gainId, 0.0f);
+
+    HostedEditorWindow window (processor);
+    auto& eq = window.getEditor().getOverlayHost().get<EqEditorOverlay>();
+    eq.attachToSlot (slot);
+    window.settle (200);
+
+    // The band's dot, dragged up through the window: the graph takes the press and the gain follows
+    // the mouse's whole way.
+    auto& graph = eq.graph();
+    const auto dot = graph.bandDotPosition (0).roundToInt();
+    const auto up = juce::Point<int> (0, -40);
+    window.press (graph, dot);
+    window.dragTo (graph, dot + up / 2);
+    window.dragTo (graph, dot + up);
+    window.release (graph, dot + up);
+    EXPECT_NEAR (rawValue (gainId), eqGraphGainAt (graph.graphBounds(), graph.bandDotPosition (0).y), 0.01f);
+    EXPECT_NEAR (rawValue (gainId), eqGraphGainAt (graph.graphBounds(), (float) (dot + up).y), 0.2f);
+    EXPECT_NEAR (rawValue (freqId), 1000.0f, 5.0f);
+
+    // Just above the graph the glow of its drawing reaches over the title bar, which still drags
+    // the panel there.
+    const auto bar = eq.getLocalPoint (&graph, graph.graphBounds().getPosition()) + juce::Point<int> (200, -4);
+    ASSERT_TRUE (eq.titleBarBounds().contains (bar));
+    ASSERT_TRUE (graph.getBounds().contains (bar));
+    const auto move = juce::Point<int> (-30, 20);
+    window.press (eq, bar);
+    window.dragTo (eq, bar + move / 2);
+    window.dragTo (eq, bar + move);
+    window.release (eq, bar + move);
+    EXPECT_EQ (eq.getDragOffset(), move);
+    EXPECT_NEAR (rawValue (freqId), 1000.0f, 5.0f);
+
+    eq.closeOverlay();
 }

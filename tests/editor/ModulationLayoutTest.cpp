@@ -67,3 +67,41 @@ TEST (ModulationLayout, KnobCellsLeaveStripsForTheLabelAndTheValue)
     EXPECT_EQ (knobBoundsInCell (Rect (0, 0, 20, 20)), Rect (0, 12, 20, 0));
     EXPECT_EQ (knobLabelStrip (Rect (26, 38, 64, 8)), Rect (26, 38, 64, 8));
 }
+
+// Each section of the panel is a child that clips its drawing and takes only the presses inside
+// it: a part outside its section would be cut off and never pressed.
+TEST (ModulationLayout, EveryPartLiesInsideItsSection)
+{
+    std::vector<std::pair<Rect, Rect>> parts;  // part, section
+    for (int n = 0; n < 6; ++n)
+    {
+        parts.push_back ({ macroKnobCell (n), macroSection() });
+        parts.push_back ({ macroSourceBadge (macroKnobCell (n)), macroKnobCell (n) });
+    }
+
+    parts.push_back ({ padSquare(), padSection() });
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        parts.push_back ({ padAxisRow (axis), padSection() });
+        for (const auto part : { padAxisBadge (axis), padAxisNameText (axis), padAxisValuePill (axis) })
+            parts.push_back ({ part, padAxisRow (axis) });
+        EXPECT_FALSE (padAxisBadge (axis).intersects (padAxisNameText (axis))) << axis;
+        EXPECT_FALSE (padAxisNameText (axis).intersects (padAxisValuePill (axis))) << axis;
+    }
+
+    for (int k = 0; k < 4; ++k)
+        parts.push_back ({ modulatorTab (k), modulatorSection() });
+    for (int i = 0; i < 6; ++i)
+        parts.push_back ({ modulatorKnobCell (i), modulatorSection() });
+    for (const auto part : { modulatorDisplay(), envTriggerModeCombo(), lfoDivisionCombo(), lfoShapeCombo(), lfoSyncPill(),
+                             lfoTriggerCombo(), editShapeLink() })
+        parts.push_back ({ part, modulatorSection() });
+
+    for (const auto part : { midiSwitch(), noteLampArea(), matrixViewport() })
+        parts.push_back ({ part, matrixSection() });
+    for (const auto& header : matrixHeaders)
+        parts.push_back ({ matrixHeaderArea (header), matrixSection() });
+
+    for (const auto& [part, section] : parts)
+        EXPECT_TRUE (section.contains (part)) << part.toString() << " in " << section.toString();
+}

@@ -1,5 +1,6 @@
 #include "PatchLockHolder.h"
 #include "editor/ModulationLayout.h"
+#include "editor/ModulationPainting.h"
 #include "editor/ModulationPanel.h"
 #include "parameters/ParameterLayout.h"
 #include "support/DrawnTextChecks.h"
@@ -75,6 +76,55 @@ struct StartedDrag
 
 juce::Point<float> at (int x, int y) { return { (float) x, (float) y }; }
 
+// The user's mouse over the panel, in panel coordinates: a press goes to the section under it, at
+// that section's own coordinates, and its drag and release to the same section, as JUCE delivers
+// them.
+struct PanelMouse
+{
+    static juce::Component& sectionUnder (ModulationPanel& panel, juce::Point<float> p)
+    {
+        for (auto* section : panel.getChildren())
+            if (section->getBounds().toFloat().contains (p))
+                return *section;
+        ADD_FAILURE() << "no section at " << p.toString();
+        return panel;
+    }
+
+    static juce::Point<float> in (juce::Component& section, juce::Point<float> p) { return p - section.getPosition().toFloat(); }
+
+    static void down (ModulationPanel& panel, juce::Point<float> p, juce::ModifierKeys mods = Mouse::left())
+    {
+        auto& section = sectionUnder (panel, p);
+        Mouse::down (section, in (section, p), mods);
+    }
+
+    static void drag (ModulationPanel& panel, juce::Point<float> from, juce::Point<float> to,
+                      juce::ModifierKeys mods = Mouse::left())
+    {
+        auto& section = sectionUnder (panel, from);
+        Mouse::drag (section, in (section, from), in (section, to), mods);
+    }
+
+    static void up (ModulationPanel& panel, juce::Point<float> from, juce::Point<float> to,
+                    juce::ModifierKeys mods = Mouse::left())
+    {
+        auto& section = sectionUnder (panel, from);
+        Mouse::up (section, in (section, from), in (section, to), mods);
+    }
+
+    static void click (ModulationPanel& panel, juce::Point<float> p, juce::ModifierKeys mods = Mouse::left())
+    {
+        down (panel, p, mods);
+        up (panel, p, p, mods);
+    }
+
+    static void doubleClick (ModulationPanel& panel, juce::Point<float> p)
+    {
+        auto& section = sectionUnder (panel, p);
+        Mouse::doubleClick (section, in (section, p));
+    }
+};
+
 class ModulationPanelTest : public GuiTest
 {
 protected:
@@ -113,9 +163,10 @@ protected:
         setParam ("mod" + juce::String (row) + "DestParam", (float) destinationRow);
     }
 
-    juce::MouseEvent knobEvent (juce::Component& knob, juce::ModifierKeys mods, int clicks)
+    // A press on a knob as its section hears it: the section listens to its knobs' presses.
+    void pressKnob (juce::Component& knob, juce::ModifierKeys mods, int clicks)
     {
-        return Mouse::event (knob, at (5, 5), mods, clicks);
+        knob.getParentComponent()->mouseDown (Mouse::event (knob, at (5, 5), mods, clicks));
     }
 
     std::unique_ptr<PanelHost> host;
@@ -166,16 +217,16 @@ TEST_F (ModulationPanelTest, ShowsRowsUpToTheLastSourceAndFollowsChangesWithinAT
             setParam ("mod" + juce::String (row) + "Src", 3.0f);
         tick();
 
-        EXPECT_EQ (panel().getVisibleRows(), c.shown);
-        EXPECT_EQ (panel().getMatrixContent().getHeight(), 22 * c.shown);
+        EXPECT_EQ (panel().getMatrix().getVisibleRows(), c.shown);
+        EXPECT_EQ (panel().getMatrix().getContent().getHeight(), 22 * c.shown);
         for (int row = 0; row < 16; ++row)
-            EXPECT_EQ (panel().getRow (row).sourceBox->isVisible(), row < c.shown) << row;
+            EXPECT_EQ (panel().getMatrix().getRow (row).sourceBox->isVisible(), row < c.shown) << row;
     }
 }
 
 TEST_F (ModulationPanelTest, SourceBoxesStoreTheSourceValueAndShowStoredOnes)
 {
-    auto& box = *panel().getRow (0).sourceBox;
+    auto& box = *panel().getMatrix().getRow (0).sourceBox;
 
     struct Case
     {
@@ -193,7 +244,7 @@ TEST_F (ModulationPanelTest, SourceBoxesStoreTheSourceValueAndShowStoredOnes)
 
     setParam ("mod3Src", 7.0f);
     tick();
-    EXPECT_EQ (panel().getRow (3).sourceBox->getText(), "LFO2");
+    EXPECT_EQ (panel().getMatrix().getRow (3).sourceBox->getText(), "LFO2");
 }
 
 TEST_F (ModulationPanelTest, DestinationListFollowsTheTargetModuleAndReplacesAnInvalidDestination)
@@ -201,7 +252,7 @@ TEST_F (ModulationPanelTest, DestinationListFollowsTheTargetModuleAndReplacesAnI
     targetSlot (0, 2, 4, 3, 37);  // Delay, "Delay Feedback"
     tick();
 
-    auto& box = *panel().getRow (0).destinationBox;
+    auto& box = *panel().getMatrix().getRow (0).destinationBox;
     juce::StringArray items;
     for (int i = 0; i < box.getNumItems(); ++i)
         items.add (box.getItemText (i));
@@ -231,18 +282,18 @@ TEST_F (ModulationPanelTest, ModuleBoxesShowRenamedAndChangedModulesWithinATick)
 {
     setParam ("mod4DestModule", 3.0f);  // slot 2
     tick();
-    EXPECT_EQ (panel().getRow (4).moduleBox->getText(), "M3");
+    EXPECT_EQ (panel().getMatrix().getRow (4).moduleBox->getText(), "M3");
 
     setParam (slotParamId (2, "kind"), 1.0f);
     tick();
     for (int row = 0; row < 16; ++row)
-        EXPECT_EQ (panel().getRow (row).moduleBox->getItemText (3), "M3: Filter") << row;
-    EXPECT_EQ (panel().getRow (4).moduleBox->getText(), "M3: Filter");
+        EXPECT_EQ (panel().getMatrix().getRow (row).moduleBox->getItemText (3), "M3: Filter") << row;
+    EXPECT_EQ (panel().getMatrix().getRow (4).moduleBox->getText(), "M3: Filter");
 
     processor.setModuleName (2, "Bass");
     tick();
-    EXPECT_EQ (panel().getRow (4).moduleBox->getText(), "M3: Bass");
-    EXPECT_EQ (panel().getRow (9).moduleBox->getItemText (3), "M3: Bass");
+    EXPECT_EQ (panel().getMatrix().getRow (4).moduleBox->getText(), "M3: Bass");
+    EXPECT_EQ (panel().getMatrix().getRow (9).moduleBox->getItemText (3), "M3: Bass");
 }
 
 TEST_F (ModulationPanelTest, NamesReadWhileTheStateIsBusyKeepTheLastOnes)
@@ -254,11 +305,11 @@ TEST_F (ModulationPanelTest, NamesReadWhileTheStateIsBusyKeepTheLastOnes)
         const PatchLockHolder restoring (processor);
         setParam (slotParamId (0, "kind"), 2.0f);  // a new instance's slot 0 is a Filter
         tick();
-        EXPECT_EQ (panel().getRow (0).moduleBox->getText(), "M1: Filter");
+        EXPECT_EQ (panel().getMatrix().getRow (0).moduleBox->getText(), "M1: Filter");
     }
 
     tick();
-    EXPECT_EQ (panel().getRow (0).moduleBox->getText(), "M1: Distortion");
+    EXPECT_EQ (panel().getMatrix().getRow (0).moduleBox->getText(), "M1: Distortion");
 }
 
 //==============================================================================
@@ -278,13 +329,13 @@ TEST_F (ModulationPanelTest, RangeTextShowsTheSweepOfTheDestination)
                            Case { 0.0f, "-12.0 \xe2\x86\x92 -12.0 dB" }, Case { 100.0f, "-12.0 \xe2\x86\x92 24.0 dB" } })
     {
         setParam ("mod0Amount", c.amount);
-        EXPECT_EQ (panel().rangeText (0), juce::String::fromUTF8 (c.text)) << c.amount;
+        EXPECT_EQ (panel().getMatrix().rangeText (0), juce::String::fromUTF8 (c.text)) << c.amount;
     }
 
     setParam ("mod0DestModule", 0.0f);
-    EXPECT_EQ (panel().rangeText (0), "");
+    EXPECT_EQ (panel().getMatrix().rangeText (0), "");
     setParam ("mod0DestModule", 65.0f);
-    EXPECT_EQ (panel().rangeText (0), "");
+    EXPECT_EQ (panel().getMatrix().rangeText (0), "");
 }
 
 TEST_F (ModulationPanelTest, RangeDialogSetsTheDestinationAndTheAmountThatSweepBetweenTheValues)
@@ -294,7 +345,7 @@ TEST_F (ModulationPanelTest, RangeDialogSetsTheDestinationAndTheAmountThatSweepB
     setParam ("mod0Amount", 50.0f);
     tick();
 
-    Mouse::click (panel().getMatrixContent(), at (550, 10));
+    Mouse::click (panel().getMatrix().getContent(), at (550, 10));
     ASSERT_EQ (uiHost.dialogs.size(), 1u);
     const auto& dialog = uiHost.lastDialog();
     EXPECT_EQ (dialog.request.title, "Modulation range");
@@ -308,7 +359,7 @@ TEST_F (ModulationPanelTest, RangeDialogSetsTheDestinationAndTheAmountThatSweepB
     uiHost.answerDialog (1, { { "start", "-6" }, { "end", "0" } });
     EXPECT_EQ (rawValue (slotParamId (1, "utilGain")), -6.0f);
     EXPECT_NEAR (rawValue ("mod0Amount"), 20.0f, 1.0e-3f);
-    EXPECT_EQ (panel().rangeText (0), juce::String::fromUTF8 ("-6.00 \xe2\x86\x92 0.00 dB"));
+    EXPECT_EQ (panel().getMatrix().rangeText (0), juce::String::fromUTF8 ("-6.00 \xe2\x86\x92 0.00 dB"));
 
     struct Case
     {
@@ -326,7 +377,7 @@ TEST_F (ModulationPanelTest, RangeDialogSetsTheDestinationAndTheAmountThatSweepB
 
     for (const auto& c : cases)
     {
-        Mouse::click (panel().getMatrixContent(), at (550, 10));
+        Mouse::click (panel().getMatrix().getContent(), at (550, 10));
         uiHost.answerDialog (1, { { "start", c.start }, { "end", c.end } });
         EXPECT_EQ (rawValue (slotParamId (1, "utilGain")), c.gain) << c.start << " " << c.end;
         EXPECT_NEAR (rawValue ("mod0Amount"), c.amount, 1.0e-3f) << c.start << " " << c.end;
@@ -345,32 +396,32 @@ TEST_F (ModulationPanelTest, RangeDialogIgnoresUnchangedOrHalfEmptyEntriesAndARo
         return rawValue (slotParamId (1, "utilGain")) == -12.0f && rawValue ("mod0Amount") == 50.0f;
     };
 
-    panel().showRangeEntryDialog (0);
+    panel().getMatrix().showRangeEntryDialog (0);
     uiHost.answerDialog (1);
     EXPECT_TRUE (unchanged());
 
-    panel().showRangeEntryDialog (0);
+    panel().getMatrix().showRangeEntryDialog (0);
     uiHost.answerDialog (1, { { "start", "" }, { "end", "3" } });
     EXPECT_TRUE (unchanged());
 
-    panel().showRangeEntryDialog (0);
+    panel().getMatrix().showRangeEntryDialog (0);
     uiHost.answerDialog (0, { { "start", "1" }, { "end", "3" } });
     EXPECT_TRUE (unchanged());
 
-    panel().showRangeEntryDialog (0);
+    panel().getMatrix().showRangeEntryDialog (0);
     uiHost.answerDialog (1, { { "start", "-12" }, { "end", "loud" } });
     EXPECT_TRUE (unchanged());
 
     // Pointed at no module while the dialog was open.
-    panel().showRangeEntryDialog (0);
+    panel().getMatrix().showRangeEntryDialog (0);
     setParam ("mod0DestModule", 0.0f);
     uiHost.answerDialog (1, { { "start", "1" }, { "end", "3" } });
     EXPECT_TRUE (unchanged());
 
     // No dialog for a row without a destination; nor for a click below the last shown row.
     uiHost.clear();
-    panel().showRangeEntryDialog (0);
-    Mouse::click (panel().getMatrixContent(), at (550, 22 * 3 + 5));
+    panel().getMatrix().showRangeEntryDialog (0);
+    Mouse::click (panel().getMatrix().getContent(), at (550, 22 * 3 + 5));
     EXPECT_TRUE (uiHost.dialogs.empty());
 }
 
@@ -378,16 +429,16 @@ TEST_F (ModulationPanelTest, PolarityCellTogglesOnlyShownRows)
 {
     setParam ("mod0Src", 1.0f);
     tick();
-    ASSERT_EQ (panel().getVisibleRows(), 2);
+    ASSERT_EQ (panel().getMatrix().getVisibleRows(), 2);
     const float before = rawValue ("mod1Bipolar");
 
-    Mouse::click (panel().getMatrixContent(), at (350, 22 + 10));
+    Mouse::click (panel().getMatrix().getContent(), at (350, 22 + 10));
     EXPECT_NE (rawValue ("mod1Bipolar"), before);
 
-    Mouse::click (panel().getMatrixContent(), at (350, 22 * 2 + 10));  // below the last shown row
+    Mouse::click (panel().getMatrix().getContent(), at (350, 22 * 2 + 10));  // below the last shown row
     EXPECT_EQ (rawValue ("mod2Bipolar"), 1.0f);
 
-    Mouse::click (panel().getMatrixContent(), at (320, 10));  // the destination box's column
+    Mouse::click (panel().getMatrix().getContent(), at (320, 10));  // the destination box's column
     EXPECT_EQ (rawValue ("mod0Bipolar"), 1.0f);
 }
 
@@ -409,26 +460,26 @@ TEST_F (ModulationPanelTest, NamedStepsAreUndoneOneByOne)
 
     const Case cases[] = {
         { "Toggle modulation polarity",
-          [&] { Mouse::click (panel().getMatrixContent(), at (350, 10)); },
+          [&] { Mouse::click (panel().getMatrix().getContent(), at (350, 10)); },
           [&] { return rawValue ("mod0Bipolar") == 0.0f; } },
         { "Set modulation range",
           [&]
           {
-              panel().showRangeEntryDialog (0);
+              panel().getMatrix().showRangeEntryDialog (0);
               uiHost.answerDialog (1, { { "start", "0" }, { "end", "18" } });
           },
           [&] { return rawValue (slotParamId (1, "utilGain")) == 0.0f && rawValue ("mod0Amount") == 75.0f; } },
         { "Rename macro",
           [&]
           {
-              panel().showRenameMacroDialog (4);
+              panel().getMacros().showRenameDialog (4);
               uiHost.answerDialog (1, { { "name", "  Wobble " } });
           },
           [&] { return getMacroName (processor, 4) == "Wobble"; } },
         { "Rename X-Y axis",
           [&]
           {
-              panel().showRenamePadAxisDialog (1);
+              panel().getPad().showRenameDialog (1);
               uiHost.answerDialog (1, { { "name", "Tone" } });
           },
           [&] { return getPadAxisName (processor, 1) == "Tone"; } },
@@ -457,20 +508,20 @@ TEST_F (ModulationPanelTest, NamedStepsAreUndoneOneByOne)
 
 TEST_F (ModulationPanelTest, RenamesStoreTrimmedNamesAndEmptyNamesFallBack)
 {
-    panel().showRenameMacroDialog (4);
+    panel().getMacros().showRenameDialog (4);
     EXPECT_EQ (uiHost.lastDialog().request.title, "Rename macro");
     EXPECT_EQ (uiHost.lastDialog().field ("name")->text, "");
     uiHost.answerDialog (1, { { "name", "  Wobble " } });
     EXPECT_EQ (processor.layout().get ("macroName4").toString(), "Wobble");
     EXPECT_EQ (panel().findKnob ("macro5")->label, "Wobble");
 
-    panel().showRenameMacroDialog (4);
+    panel().getMacros().showRenameDialog (4);
     EXPECT_EQ (uiHost.lastDialog().field ("name")->text, "Wobble");
     uiHost.answerDialog (1, { { "name", "   " } });
     EXPECT_FALSE (processor.layout().has ("macroName4"));
     EXPECT_EQ (panel().findKnob ("macro5")->label, "Macro 5");
 
-    panel().showRenamePadAxisDialog (0);
+    panel().getPad().showRenameDialog (0);
     EXPECT_EQ (uiHost.lastDialog().request.title, "Rename axis");
     uiHost.answerDialog (0, { { "name", "Cut" } });
     EXPECT_FALSE (processor.layout().has ("padAxisName0"));
@@ -484,8 +535,8 @@ TEST_F (ModulationPanelTest, RestoredNamesShowWithinATick)
     EXPECT_EQ (panel().findKnob ("macro1")->label, "Drive");
 
     drags.clear();
-    Mouse::down (panel(), at (230, 188));
-    Mouse::drag (panel(), at (230, 188), at (240, 188));
+    PanelMouse::down (panel(), at (230, 188));
+    PanelMouse::drag (panel(), at (230, 188), at (240, 188));
     ASSERT_EQ (drags.size(), 1u);
     EXPECT_EQ (drags[0].imageWidth, 6 * 5 + 16);  // "Space"
 }
@@ -498,39 +549,39 @@ TEST_F (ModulationPanelTest, SourcesStartADragAtSixPixelsAndOtherwiseRunTheirCli
         SCOPED_TRACE (c.what);
         drags.clear();
         uiHost.clear();
-        const int tabBefore = panel().getSelectedModTab();
+        const int tabBefore = panel().getModulators().getSelectedTab();
         const auto p = c.press;
 
         // Five pixels: not yet a drag; six: a drag, and no click action on release.
-        Mouse::down (panel(), p);
-        Mouse::drag (panel(), p, p + at (5, 0));
+        PanelMouse::down (panel(), p);
+        PanelMouse::drag (panel(), p, p + at (5, 0));
         EXPECT_TRUE (drags.empty());
-        Mouse::drag (panel(), p, p + at (0, 6));
+        PanelMouse::drag (panel(), p, p + at (0, 6));
         ASSERT_EQ (drags.size(), 1u);
         EXPECT_EQ (drags[0].container, host.get());
         EXPECT_EQ (drags[0].description, "modsrc:" + juce::String (c.source));
         EXPECT_EQ (parseModSourceDrag (drags[0].description), c.source);
         EXPECT_EQ (drags[0].imageHeight, 18);
-        Mouse::drag (panel(), p, p + at (0, 12));
-        Mouse::up (panel(), p, p + at (0, 12));
+        PanelMouse::drag (panel(), p, p + at (0, 12));
+        PanelMouse::up (panel(), p, p + at (0, 12));
         EXPECT_EQ (drags.size(), 1u);
         EXPECT_TRUE (uiHost.dialogs.empty());
-        EXPECT_EQ (panel().getSelectedModTab(), tabBefore);
+        EXPECT_EQ (panel().getModulators().getSelectedTab(), tabBefore);
 
         // Released on the spot: the click action.
-        Mouse::down (panel(), p);
-        Mouse::drag (panel(), p, p + at (3, 3));
-        Mouse::up (panel(), p, p + at (3, 3));
+        PanelMouse::down (panel(), p);
+        PanelMouse::drag (panel(), p, p + at (3, 3));
+        PanelMouse::up (panel(), p, p + at (3, 3));
         EXPECT_EQ (drags.size(), 1u);
         const bool isTab = c.source >= 5 && c.source <= 8;
         if (isTab)
-            EXPECT_EQ (ModulationMatrix::sourceForTab (panel().getSelectedModTab()), c.source);
+            EXPECT_EQ (ModulationMatrix::sourceForTab (panel().getModulators().getSelectedTab()), c.source);
         else
             EXPECT_EQ (uiHost.dialogs.size(), 1u);
     }
 
-    EXPECT_EQ (ModulationPanel::makeSourceDragImage ("ENV1").getWidth(), 40);
-    EXPECT_EQ (ModulationPanel::makeSourceDragImage ("X").getWidth(), 34);
+    EXPECT_EQ (ModulationPainting::makeSourceDragImage ("ENV1").getWidth(), 40);
+    EXPECT_EQ (ModulationPainting::makeSourceDragImage ("X").getWidth(), 34);
 }
 
 TEST_F (ModulationPanelTest, WithAModifierHeldOnlyTheTabsReactAsSources)
@@ -544,18 +595,18 @@ TEST_F (ModulationPanelTest, WithAModifierHeldOnlyTheTabsReactAsSources)
             uiHost.clear();
             const auto mods = Mouse::left (juce::ModifierKeys (modifier));
 
-            Mouse::down (panel(), c.press, mods);
-            Mouse::drag (panel(), c.press, c.press + at (10, 0), mods);
-            Mouse::up (panel(), c.press, c.press + at (10, 0), mods);
+            PanelMouse::down (panel(), c.press, mods);
+            PanelMouse::drag (panel(), c.press, c.press + at (10, 0), mods);
+            PanelMouse::up (panel(), c.press, c.press + at (10, 0), mods);
             EXPECT_EQ (drags.size(), c.reactsWithModifier ? 1u : 0u);
 
-            Mouse::click (panel(), c.press, mods);
+            PanelMouse::click (panel(), c.press, mods);
             EXPECT_TRUE (uiHost.dialogs.empty());
         }
 
         // Nor does the pad.
         setParam ("padX", 0.0f);
-        Mouse::click (panel(), at (300, 60), Mouse::left (juce::ModifierKeys (modifier)));
+        PanelMouse::click (panel(), at (300, 60), Mouse::left (juce::ModifierKeys (modifier)));
         EXPECT_EQ (rawValue ("padX"), 0.0f);
     }
 }
@@ -566,28 +617,28 @@ TEST_F (ModulationPanelTest, WithoutADragContainerASourceDragDoesNothing)
     bool started = false;
     loose.startSourceDrag = [&] (auto&, auto&, auto&, auto&) { started = true; };
 
-    Mouse::down (loose, at (400, 45));
-    Mouse::drag (loose, at (400, 45), at (420, 45));
-    Mouse::up (loose, at (400, 45), at (420, 45));
+    PanelMouse::down (loose, at (400, 45));
+    PanelMouse::drag (loose, at (400, 45), at (420, 45));
+    PanelMouse::up (loose, at (400, 45), at (420, 45));
     EXPECT_FALSE (started);
-    EXPECT_EQ (loose.getSelectedModTab(), 0);
+    EXPECT_EQ (loose.getModulators().getSelectedTab(), 0);
 }
 
 //==============================================================================
 TEST_F (ModulationPanelTest, PadFollowsTheMouseAndStaysAtItsEdges)
 {
-    Mouse::down (panel(), at (292, 68));
+    PanelMouse::down (panel(), at (292, 68));
     EXPECT_EQ (rawValue ("padX"), 50.0f);
     EXPECT_EQ (rawValue ("padY"), 50.0f);
 
-    Mouse::drag (panel(), at (292, 68), at (600, 400));
+    PanelMouse::drag (panel(), at (292, 68), at (600, 400));
     EXPECT_EQ (rawValue ("padX"), 100.0f);
     EXPECT_EQ (rawValue ("padY"), -100.0f);
 
-    Mouse::drag (panel(), at (292, 68), at (-40, -40));
+    PanelMouse::drag (panel(), at (292, 68), at (-40, -40));
     EXPECT_EQ (rawValue ("padX"), -100.0f);
     EXPECT_EQ (rawValue ("padY"), 100.0f);
-    Mouse::up (panel(), at (292, 68), at (-40, -40));
+    PanelMouse::up (panel(), at (292, 68), at (-40, -40));
 }
 
 TEST_F (ModulationPanelTest, ValueCellsDragTheirAxisAndAClickChangesNothing)
@@ -616,22 +667,22 @@ TEST_F (ModulationPanelTest, ValueCellsDragTheirAxisAndAClickChangesNothing)
         setParam (id, c.start);
         setParam (other, -20.0f);
 
-        Mouse::click (panel(), c.press);  // a single click changes nothing
+        PanelMouse::click (panel(), c.press);  // a single click changes nothing
         EXPECT_NEAR (rawValue (id), c.start, 1.0e-3f) << c.what;
 
         // Shift is read while dragging; the press itself has none (a held modifier stops a press).
-        Mouse::down (panel(), c.press);
-        Mouse::drag (panel(), c.press, c.to, Mouse::left (c.shift ? juce::ModifierKeys::shiftModifier : 0));
+        PanelMouse::down (panel(), c.press);
+        PanelMouse::drag (panel(), c.press, c.to, Mouse::left (c.shift ? juce::ModifierKeys::shiftModifier : 0));
         EXPECT_NEAR (rawValue (id), c.expected, 1.0e-3f) << c.what;
         EXPECT_NEAR (rawValue (other), -20.0f, 1.0e-3f) << c.what;
-        Mouse::up (panel(), c.press, c.to);
+        PanelMouse::up (panel(), c.press, c.to);
     }
     EXPECT_TRUE (uiHost.dialogs.empty());
 }
 
 TEST_F (ModulationPanelTest, DoubleClickOnAValueCellAsksForTheValue)
 {
-    Mouse::doubleClick (panel(), at (300, 188));
+    PanelMouse::doubleClick (panel(), at (300, 188));
     ASSERT_EQ (uiHost.dialogs.size(), 1u);
     EXPECT_TRUE (uiHost.lastDialog().request.message.contains ("X-Y Pad: Y"));
 }
@@ -652,7 +703,7 @@ TEST_F (ModulationPanelTest, TabsChooseTheShownModulatorsControls)
     EXPECT_FALSE (visible ("env1Threshold"));
     EXPECT_TRUE (visible ("env1Release"));
 
-    Mouse::click (panel(), at (600, 45));  // LFO1
+    PanelMouse::click (panel(), at (600, 45));  // LFO1
     EXPECT_FALSE (visible ("env1Attack"));
     for (auto* id : { "lfo1Rate", "lfo1Amount", "lfo1Phase", "lfo1Shape", "lfo1Sync", "lfo1Trigger" })
         EXPECT_TRUE (visible (id)) << id;
@@ -674,17 +725,17 @@ TEST_F (ModulationPanelTest, TabsChooseTheShownModulatorsControls)
 
 TEST_F (ModulationPanelTest, PillsToggleOnClickAndOnlyTheShownSyncPillReacts)
 {
-    Mouse::click (panel(), at (1380, 20));
+    PanelMouse::click (panel(), at (1380, 20));
     EXPECT_EQ (rawValue ("midiMode"), 1.0f);
-    Mouse::click (panel(), at (1380, 20));
+    PanelMouse::click (panel(), at (1380, 20));
     EXPECT_EQ (rawValue ("midiMode"), 0.0f);
 
-    Mouse::click (panel(), at (580, 178));  // ENV1 is shown: its trigger combo sits there
+    PanelMouse::click (panel(), at (580, 178));  // ENV1 is shown: its trigger combo sits there
     EXPECT_EQ (rawValue ("lfo1Sync"), 0.0f);
     EXPECT_EQ (rawValue ("lfo2Sync"), 0.0f);
 
-    Mouse::click (panel(), at (700, 45));  // LFO2
-    Mouse::click (panel(), at (580, 178), Mouse::left (juce::ModifierKeys::shiftModifier));
+    PanelMouse::click (panel(), at (700, 45));  // LFO2
+    PanelMouse::click (panel(), at (580, 178), Mouse::left (juce::ModifierKeys::shiftModifier));
     EXPECT_EQ (rawValue ("lfo1Sync"), 0.0f);
     EXPECT_EQ (rawValue ("lfo2Sync"), 1.0f);
 }
@@ -694,16 +745,16 @@ TEST_F (ModulationPanelTest, EditShapeLinkOpensTheShownLfosCurveWhenItIsDrawn)
     std::vector<int> opened;
     panel().onEditLfoShape = [&] (int lfo) { opened.push_back (lfo); };
 
-    Mouse::click (panel(), at (700, 45));  // LFO2
-    Mouse::click (panel(), at (650, 198));
+    PanelMouse::click (panel(), at (700, 45));  // LFO2
+    PanelMouse::click (panel(), at (650, 198));
     EXPECT_TRUE (opened.empty());  // Sine: no link
 
     setParam ("lfo2Shape", 4.0f);
-    Mouse::click (panel(), at (650, 198), Mouse::left (juce::ModifierKeys::ctrlModifier));
+    PanelMouse::click (panel(), at (650, 198), Mouse::left (juce::ModifierKeys::ctrlModifier));
     EXPECT_EQ (opened, std::vector<int> { 1 });
 
-    Mouse::click (panel(), at (400, 45));  // ENV1
-    Mouse::click (panel(), at (650, 198));
+    PanelMouse::click (panel(), at (400, 45));  // ENV1
+    PanelMouse::click (panel(), at (650, 198));
     EXPECT_EQ (opened, std::vector<int> { 1 });
 }
 
@@ -712,20 +763,20 @@ TEST_F (ModulationPanelTest, KnobClicksOpenTheValueDialogOrResetTheParameter)
     setParam ("macro2", 70.0f);
     auto& macro = *panel().findKnob ("macro2")->slider;
 
-    panel().mouseDown (knobEvent (macro, Mouse::right(), 1));
+    pressKnob (macro, Mouse::right(), 1);
     ASSERT_EQ (uiHost.dialogs.size(), 1u);
     EXPECT_TRUE (uiHost.lastDialog().request.message.contains ("Macro 2"));
 
     // Two clicks reset 380 ms later; a third click opens the dialog instead.
-    panel().mouseDown (knobEvent (macro, Mouse::left(), 2));
+    pressKnob (macro, Mouse::left(), 2);
     clock.advance (379);
     EXPECT_EQ (rawValue ("macro2"), 70.0f);
     clock.advance (1);
     EXPECT_EQ (rawValue ("macro2"), 0.0f);
 
     setParam ("macro2", 70.0f);
-    panel().mouseDown (knobEvent (macro, Mouse::left(), 2));
-    panel().mouseDown (knobEvent (macro, Mouse::left(), 3));
+    pressKnob (macro, Mouse::left(), 2);
+    pressKnob (macro, Mouse::left(), 3);
     clock.advance (1000);
     EXPECT_EQ (rawValue ("macro2"), 70.0f);
     EXPECT_EQ (uiHost.dialogs.size(), 2u);
@@ -733,7 +784,7 @@ TEST_F (ModulationPanelTest, KnobClicksOpenTheValueDialogOrResetTheParameter)
     // The dialog writes a number and ignores text that is none.
     uiHost.answerDialog (1, { { "val", "abc" } });
     EXPECT_EQ (rawValue ("macro2"), 70.0f);
-    panel().mouseDown (knobEvent (macro, Mouse::right(), 1));
+    pressKnob (macro, Mouse::right(), 1);
     uiHost.answerDialog (1, { { "val", "42" } });
     EXPECT_EQ (rawValue ("macro2"), 42.0f);
 
@@ -741,7 +792,7 @@ TEST_F (ModulationPanelTest, KnobClicksOpenTheValueDialogOrResetTheParameter)
     for (const auto& [id, label] : { std::pair { "mod3Amount", "Amt" }, std::pair { "mod3Mix", "Mix" } })
     {
         uiHost.clear();
-        panel().mouseDown (knobEvent (*panel().findKnob (id)->slider, Mouse::right(), 1));
+        pressKnob (*panel().findKnob (id)->slider, Mouse::right(), 1);
         ASSERT_EQ (uiHost.dialogs.size(), 1u) << id;
         EXPECT_TRUE (uiHost.lastDialog().request.message.contains (label)) << id;
     }
@@ -754,19 +805,19 @@ TEST_F (ModulationPanelTest, NoteLampLightsOnANoteAndIsOffOnTheThirteenthTick)
     processor.engine.noteOnCounter.fetch_add (3);
     ModulationPanel opened (processor, uiHost);
     opened.timerCallback();
-    EXPECT_EQ (opened.getNoteFlash(), 0.0f);
+    EXPECT_EQ (opened.getMatrix().getNoteFlash(), 0.0f);
 
     processor.engine.noteOnCounter.fetch_add (1);
     tick();
-    EXPECT_EQ (panel().getNoteFlash(), 1.0f);
+    EXPECT_EQ (panel().getMatrix().getNoteFlash(), 1.0f);
 
     for (int i = 1; i <= 12; ++i)
     {
         tick();
-        EXPECT_GT (panel().getNoteFlash(), 0.0f) << i;
+        EXPECT_GT (panel().getMatrix().getNoteFlash(), 0.0f) << i;
     }
     tick();
-    EXPECT_EQ (panel().getNoteFlash(), 0.0f);
+    EXPECT_EQ (panel().getMatrix().getNoteFlash(), 0.0f);
 }
 
 TEST_F (ModulationPanelTest, IdleTicksRepaintNothingButAFadingLampAndAMovingLfo)
@@ -790,7 +841,7 @@ TEST_F (ModulationPanelTest, IdleTicksRepaintNothingButAFadingLampAndAMovingLfo)
     EXPECT_TRUE (repaints.areas.empty());
 
     // An LFO tab: only the display, and only while the LFO's ring moves on.
-    Mouse::click (panel(), at (600, 45));
+    PanelMouse::click (panel(), at (600, 45));
     tick();
     repaints.areas.clear();
     tick (3);
@@ -812,13 +863,25 @@ TEST_F (ModulationPanelTest, IdleTicksRepaintNothingButAFadingLampAndAMovingLfo)
         EXPECT_EQ (area, ModLayout::modulatorDisplay());
 
     // A change elsewhere repaints just its own part.
-    repaints.areas.clear();
-    setParam ("mod0Mix", 30.0f);
-    tick();
-    ASSERT_FALSE (repaints.areas.empty());
-    const auto viewport = ModLayout::matrixViewport();
-    for (const auto& area : repaints.areas)
-        EXPECT_TRUE (viewport.contains (area)) << area.toString();
+    struct Change
+    {
+        const char* id;
+        float value;
+        juce::Rectangle<int> part;
+    };
+
+    for (const auto& c : { Change { "mod0Mix", 30.0f, ModLayout::matrixViewport() },
+                           Change { "padX", 40.0f, ModLayout::padSection() },
+                           Change { "macro3", 25.0f, ModLayout::macroSection() },
+                           Change { "lfo1Amount", 20.0f, ModLayout::modulatorSection() } })
+    {
+        repaints.areas.clear();
+        setParam (c.id, c.value);
+        tick();
+        ASSERT_FALSE (repaints.areas.empty()) << c.id;
+        for (const auto& area : repaints.areas)
+            EXPECT_TRUE (c.part.contains (area)) << c.id << ": " << area.toString();
+    }
 }
 
 //==============================================================================
@@ -844,7 +907,7 @@ TEST_F (ModulationPanelTest, PaintsTheFixedColoursWhereTheyBelong)
     // An LFO held at full output draws its line along the top of the plot.
     for (int k = 0; k < ScopeRing::size; ++k)
         processor.engine.modulatorRings[3].push (1.0f);
-    Mouse::click (panel(), at (700, 45));  // LFO2
+    PanelMouse::click (panel(), at (700, 45));  // LFO2
     tick();
     image = paintToImage (panel());
     EXPECT_EQ (argb (image.getPixelAt (450, 72)), argb (ThudvaneTheme::amber));
@@ -853,7 +916,7 @@ TEST_F (ModulationPanelTest, PaintsTheFixedColoursWhereTheyBelong)
 
 TEST_F (ModulationPanelTest, ThreadingLfoDisplayReadsTheRingWhileTheAudioThreadWritesIt)
 {
-    Mouse::click (panel(), at (600, 45));  // LFO1
+    PanelMouse::click (panel(), at (600, 45));  // LFO1
 
     // The panel's timer reads the ring while another thread fills it several times over.
     std::atomic<bool> done { false };
@@ -887,7 +950,7 @@ TEST_F (ModulationPanelTest, EveryTextFitsItsPlaceWithAllRowsAndTheDrawnLfoShown
     }
     setParam ("lfo1Shape", 4.0f);
     setParam ("padX", -100.0f);
-    Mouse::click (panel(), at (600, 45)); // LFO1
+    PanelMouse::click (panel(), at (600, 45)); // LFO1
     tick (2);
 
     // Within the panel and within the matrix (each control's own texts are checked by their fit).

@@ -127,9 +127,9 @@ TEST_F (EqEditorGraphTest, DotsSitAtTheShownFrequencyAndTheGainWithDrive)
         setParam (id ("eqOffset"), c.drive);
         setParam (id ("eqFreqOffset"), c.offset);
         auto overlay = open();
-        const auto graph = overlay->graphBounds();
+        const auto graph = overlay->graph().graphBounds();
 
-        const auto p = overlay->bandDotPosition (c.band);
+        const auto p = overlay->graph().bandDotPosition (c.band);
         EXPECT_NEAR (p.x, eqGraphX (graph, c.shownFrequency), 0.05f);
         const float y = std::isnan (c.shownGain) ? (float) eqGraphZeroLine (graph) : eqGraphY (graph, c.shownGain);
         EXPECT_NEAR (p.y, y, 0.01f);
@@ -140,8 +140,8 @@ TEST_F (EqEditorGraphTest, DotsSitAtTheShownFrequencyAndTheGainWithDrive)
     makeEq (false, 1);
     setBand (0, bell, 1000.0f, 6.0f);
     auto overlay = open();
-    const auto graph = overlay->graphBounds();
-    EXPECT_NEAR (overlay->bandDotPosition (0).y, (float) eqGraphZeroLine (graph) - 0.1f * (float) graph.getHeight(), 1.0e-3f);
+    const auto graph = overlay->graph().graphBounds();
+    EXPECT_NEAR (overlay->graph().bandDotPosition (0).y, (float) eqGraphZeroLine (graph) - 0.1f * (float) graph.getHeight(), 1.0e-3f);
 }
 
 TEST_F (EqEditorGraphTest, ADotIsHitWithinTenPixelsInsideTheGraph)
@@ -180,7 +180,7 @@ TEST_F (EqEditorGraphTest, TheLowestActiveBandIsHitBypassedOrNot)
 
     const auto at = [&] (int band, float dx, float dy)
     {
-        const auto p = overlay->bandDotPosition (band);
+        const auto p = overlay->graph().bandDotPosition (band);
         return juce::Point<int> ((int) std::lround (p.x + dx), (int) std::lround (p.y + dy));
     };
 
@@ -200,7 +200,7 @@ TEST_F (EqEditorGraphTest, TheLowestActiveBandIsHitBypassedOrNot)
     for (const auto& c : cases)
     {
         int band = -1;
-        EXPECT_EQ (overlay->hitTestBandDot (c.p, band), c.band >= 0) << c.what;
+        EXPECT_EQ (overlay->graph().hitTestBandDot (c.p, band), c.band >= 0) << c.what;
         if (c.band >= 0)
         {
             EXPECT_EQ (band, c.band) << c.what;
@@ -272,7 +272,7 @@ TEST_F (EqEditorGraphTest, TheCurveSumsTheRunningBandsAsTheModuleDesignsThem)
                 expected[(size_t) i] += eqDesignMagnitudeDb (design, eqCurveFrequency (i), rate);
         }
 
-        const auto drawn = overlay->summedResponseDb();
+        const auto drawn = overlay->graph().summedResponseDb();
         for (int i = 0; i < eqCurvePointCount; ++i)
             ASSERT_NEAR (drawn[(size_t) i], expected[(size_t) i], 1.0e-3) << i;
     }
@@ -287,7 +287,7 @@ TEST_F (EqEditorGraphTest, APassBandAtTheFirstSlopeFallsSixDecibelsAnOctaveWhate
     auto overlay = open();
 
     const auto octaveStep = [&] (int band, float from, float to)
-    { return overlay->bandResponseDb (band, to) - overlay->bandResponseDb (band, from); };
+    { return overlay->graph().bandResponseDb (band, to) - overlay->graph().bandResponseDb (band, from); };
 
     struct Case
     {
@@ -313,9 +313,9 @@ TEST_F (EqEditorGraphTest, APassBandAtTheFirstSlopeFallsSixDecibelsAnOctaveWhate
     // At the first slope the Q changes nothing at all on the drawn curve.
     setParam (bandId ("eqSlope", 0), 0.0f);
     setParam (bandId ("eqQ", 0), 0.3f);
-    const auto lowQ = overlay->summedResponseDb();
+    const auto lowQ = overlay->graph().summedResponseDb();
     setParam (bandId ("eqQ", 0), 8.0f);
-    EXPECT_EQ (overlay->summedResponseDb(), lowQ);
+    EXPECT_EQ (overlay->graph().summedResponseDb(), lowQ);
 }
 
 TEST_F (EqEditorGraphTest, TheCurveIsComputedOnlyWhenWhatItDrawsChanges)
@@ -326,11 +326,11 @@ TEST_F (EqEditorGraphTest, TheCurveIsComputedOnlyWhenWhatItDrawsChanges)
     auto overlay = open();
 
     (void) Testing::paintToImage (*overlay);
-    const int built = overlay->getResponseBuildCount();
+    const int built = overlay->graph().getResponseBuildCount();
     (void) Testing::paintToImage (*overlay);
     overlay->timerCallback();
     (void) Testing::paintToImage (*overlay);
-    EXPECT_EQ (overlay->getResponseBuildCount(), built);
+    EXPECT_EQ (overlay->graph().getResponseBuildCount(), built);
 
     // Each input of the curve makes it again.
     const std::pair<juce::String, float> changes[] = {
@@ -342,7 +342,7 @@ TEST_F (EqEditorGraphTest, TheCurveIsComputedOnlyWhenWhatItDrawsChanges)
     {
         setParam (parameter, value);
         (void) Testing::paintToImage (*overlay);
-        EXPECT_EQ (overlay->getResponseBuildCount(), ++expected) << parameter;
+        EXPECT_EQ (overlay->graph().getResponseBuildCount(), ++expected) << parameter;
     }
 
     // Moving the panel moves the curve as it is.
@@ -350,15 +350,15 @@ TEST_F (EqEditorGraphTest, TheCurveIsComputedOnlyWhenWhatItDrawsChanges)
     Testing::Mouse::pressDragRelease (*overlay, bar, { bar + juce::Point<float> (-30.0f, 20.0f) });
     ASSERT_EQ (overlay->getDragOffset(), juce::Point<int> (-30, 20));
     (void) Testing::paintToImage (*overlay);
-    EXPECT_EQ (overlay->getResponseBuildCount(), expected);
+    EXPECT_EQ (overlay->graph().getResponseBuildCount(), expected);
 
     // The graph's size makes it again; a band past the count does not.
     overlay->setSize (900, 600);
     (void) Testing::paintToImage (*overlay);
-    EXPECT_EQ (overlay->getResponseBuildCount(), ++expected);
+    EXPECT_EQ (overlay->graph().getResponseBuildCount(), ++expected);
     setParam (bandId ("eqGain", 5), 9.0f);
     (void) Testing::paintToImage (*overlay);
-    EXPECT_EQ (overlay->getResponseBuildCount(), expected);
+    EXPECT_EQ (overlay->graph().getResponseBuildCount(), expected);
 }
 
 //==============================================================================
@@ -384,11 +384,11 @@ TEST_F (EqEditorGraphTest, NotesOfFrequenciesAndOfTheKeyboardStrip)
 
     makeEq (false, 2);
     auto overlay = open();
-    const auto graph = overlay->graphBounds();
-    EXPECT_EQ (overlay->noteAtGraphX (graph.getX()), 15);
-    EXPECT_EQ (overlay->noteAtGraphX (graph.getX() - 50), 15);
-    EXPECT_EQ (overlay->noteAtGraphX (graph.getRight()), 127);
-    EXPECT_EQ (overlay->noteAtGraphX ((int) std::lround (eqGraphX (graph, 440.0f))), 69);
+    const auto graph = overlay->graph().graphBounds();
+    EXPECT_EQ (overlay->graph().noteAtGraphX (graph.getX()), 15);
+    EXPECT_EQ (overlay->graph().noteAtGraphX (graph.getX() - 50), 15);
+    EXPECT_EQ (overlay->graph().noteAtGraphX (graph.getRight()), 127);
+    EXPECT_EQ (overlay->graph().noteAtGraphX ((int) std::lround (eqGraphX (graph, 440.0f))), 69);
 
     // Tuning writes the note's frequency through the offset; bands that are not there stay.
     struct TuneCase
@@ -402,13 +402,13 @@ TEST_F (EqEditorGraphTest, NotesOfFrequenciesAndOfTheKeyboardStrip)
     for (const auto& c : tunes)
     {
         setParam (id ("eqFreqOffset"), c.offset);
-        overlay->tuneBandToNote (1, c.note);
+        overlay->graph().tuneBandToNote (1, c.note);
         EXPECT_NEAR (rawValue (bandId ("eqFreq", 1)), c.frequency, 0.5f) << c.offset << " " << c.note;
     }
 
     const float before = rawValue (bandId ("eqFreq", 2));
-    overlay->tuneBandToNote (2, 69);
-    overlay->tuneBandToNote (-1, 69);
+    overlay->graph().tuneBandToNote (2, 69);
+    overlay->graph().tuneBandToNote (-1, 69);
     EXPECT_EQ (rawValue (bandId ("eqFreq", 2)), before);
 
     // Keys inside the range are all as wide as two semitones' share of the axis; those the edges
@@ -473,7 +473,7 @@ TEST_F (EqEditorGraphTest, TheGraphDrawsDotsNotesAndTheMixInTheirColours)
 
     const auto centreOf = [&] (const juce::Image& image, int band)
     {
-        const auto p = overlay->bandDotPosition (band);
+        const auto p = overlay->getLocalPoint (&overlay->graph(), overlay->graph().bandDotPosition (band));
         return image.getPixelAt ((int) p.x, (int) p.y);
     };
 
@@ -489,9 +489,10 @@ TEST_F (EqEditorGraphTest, TheGraphDrawsDotsNotesAndTheMixInTheirColours)
     EXPECT_FALSE (Testing::nearColour (noteDot (70), ThudvaneTheme::eqLowPass, 40));
 
     // Selected, the Bell's dot turns white inside its ring.
-    Testing::Mouse::down (*overlay, overlay->bandDotPosition (0));
-    Testing::Mouse::up (*overlay, overlay->bandDotPosition (0), overlay->bandDotPosition (0));
-    ASSERT_EQ (overlay->getSelectedBand(), 0);
+    const auto dot = overlay->graph().bandDotPosition (0);
+    Testing::Mouse::down (overlay->graph(), dot);
+    Testing::Mouse::up (overlay->graph(), dot, dot);
+    ASSERT_EQ (overlay->graph().getSelectedBand(), 0);
     image = Testing::paintToImage (*overlay);
     EXPECT_TRUE (Testing::nearColour (centreOf (image, 0), juce::Colours::white)) << std::hex << centreOf (image, 0).getARGB();
 
@@ -504,7 +505,7 @@ TEST_F (EqEditorGraphTest, TheGraphDrawsDotsNotesAndTheMixInTheirColours)
                     return true;
         return false;
     };
-    const auto sum = overlay->summedResponseDb();
+    const auto sum = overlay->graph().summedResponseDb();
     const auto box = eqMixLabelBounds (graph, eqGraphY (graph, sum.back() * 0.5f));
     EXPECT_FALSE (mixLabelHasBellInk (image, box));
     setParam (id ("wet"), 50.0f);
@@ -515,7 +516,7 @@ TEST_F (EqEditorGraphTest, TheSelectorShowsTheSourceInItsColourAndSurvivesReopen
 {
     makeEq (false, 1);
     auto overlay = open();
-    EXPECT_EQ (overlay->getAnalyserMode(), 2);
+    EXPECT_EQ (overlay->graph().getAnalyserMode(), 2);
 
     const auto fillOf = [&] (int button)
     {
@@ -529,14 +530,14 @@ TEST_F (EqEditorGraphTest, TheSelectorShowsTheSourceInItsColourAndSurvivesReopen
     for (int mode : { 0, 1 })
     {
         Testing::Mouse::click (*overlay, overlay->analyserButtonBounds (mode).getCentre().toFloat());
-        EXPECT_EQ (overlay->getAnalyserMode(), mode);
+        EXPECT_EQ (overlay->graph().getAnalyserMode(), mode);
         EXPECT_TRUE (Testing::nearColour (fillOf (mode), colours[mode])) << mode;
         EXPECT_FALSE (Testing::nearColour (fillOf (2), ThudvaneTheme::eqBell, 40));
     }
 
     overlay->closeOverlay();
     overlay->attachToSlot (slot);
-    EXPECT_EQ (overlay->getAnalyserMode(), 1);
+    EXPECT_EQ (overlay->graph().getAnalyserMode(), 1);
 }
 
 //==============================================================================
@@ -547,16 +548,16 @@ TEST_F (EqEditorGraphTest, TheAnalyserPeaksAtASineAndEasesTowardsIt)
     auto overlay = open();
     for (int trace = 0; trace < 2; ++trace)
         for (int k = 0; k < EqAnalyser::binCount; ++k)
-            ASSERT_EQ (overlay->analyserLevelsDb (trace)[(size_t) k], EqAnalyser::startDb) << trace << " " << k;
+            ASSERT_EQ (overlay->graph().analyserLevelsDb (trace)[(size_t) k], EqAnalyser::startDb) << trace << " " << k;
 
     // A sine in the middle of the bin nearest 1 kHz.
     const int expectedBin = (int) std::lround (1000.0 * EqAnalyser::fftSize / 44100.0);
     writeSine (EqAnalyser::input, (float) expectedBin * 44100.0f / (float) EqAnalyser::fftSize, 0.5f);
     overlay->clearTickRepaintArea();
     overlay->timerCallback();
-    const auto first = overlay->analyserLevelsDb (EqAnalyser::input);
+    const auto first = overlay->graph().analyserLevelsDb (EqAnalyser::input);
     overlay->timerCallback();
-    const auto second = overlay->analyserLevelsDb (EqAnalyser::input);
+    const auto second = overlay->graph().analyserLevelsDb (EqAnalyser::input);
     EXPECT_TRUE (overlay->getTickRepaintArea().containsRectangle (overlay->graphBounds()));
 
     // The peak sits in its bin (4096 points at 44.1 kHz), high above the rest.
@@ -569,18 +570,18 @@ TEST_F (EqEditorGraphTest, TheAnalyserPeaksAtASineAndEasesTowardsIt)
     EXPECT_NEAR ((second[k] - first[k]) / (first[k] - EqAnalyser::startDb), 0.65f, 1.0e-3f);
 
     // The output trace, fed nothing, has only fallen towards silence.
-    EXPECT_LE (overlay->analyserLevelsDb (EqAnalyser::output)[k], EqAnalyser::startDb);
+    EXPECT_LE (overlay->graph().analyserLevelsDb (EqAnalyser::output)[k], EqAnalyser::startDb);
 
     // Still rings: once the levels have arrived (each tick closes 35 % of the gap, so well within
     // these ticks), the trace stands still and the ticks repaint nothing.
     for (int tick = 0; tick < 200; ++tick)
         overlay->timerCallback();
-    const auto settled = overlay->analyserLevelsDb (EqAnalyser::input);
+    const auto settled = overlay->graph().analyserLevelsDb (EqAnalyser::input);
     overlay->clearTickRepaintArea();
     overlay->timerCallback();
     overlay->timerCallback();
     EXPECT_TRUE (overlay->getTickRepaintArea().isEmpty());
-    EXPECT_EQ (overlay->analyserLevelsDb (EqAnalyser::input), settled);
+    EXPECT_EQ (overlay->graph().analyserLevelsDb (EqAnalyser::input), settled);
 
     // Arrived, the level is the sine's: half its amplitude times the window's mean of 2047.5 / 4096
     // over 2048, 20 log10 (0.25 * 2047.5 / 2048).
@@ -597,7 +598,7 @@ TEST_F (EqEditorGraphTest, SamplesThatAreNoNumbersCountAsSilence)
     for (int tick = 0; tick < 30; ++tick)
         overlay->timerCallback();
 
-    const auto& levels = overlay->analyserLevelsDb (EqAnalyser::output);
+    const auto& levels = overlay->graph().analyserLevelsDb (EqAnalyser::output);
     for (int k = 1; k < EqAnalyser::binCount; ++k)
         ASSERT_TRUE (std::isfinite (levels[(size_t) k])) << k;
     EXPECT_NEAR (peakBin (levels), (int) std::lround (1000.0 * EqAnalyser::fftSize / 44100.0), 1);
@@ -622,24 +623,24 @@ TEST_F (EqEditorGraphTest, AHiddenTraceStandsStillAndOpeningStartsFromSilence)
     for (int tick = 0; tick < 5; ++tick)
         overlay->timerCallback();
     for (int k = 1; k < EqAnalyser::binCount; ++k)
-        ASSERT_EQ (overlay->analyserLevelsDb (EqAnalyser::output)[(size_t) k], EqAnalyser::startDb) << k;
+        ASSERT_EQ (overlay->graph().analyserLevelsDb (EqAnalyser::output)[(size_t) k], EqAnalyser::startDb) << k;
 
     // Out only, then Both: the In trace carries on from where it stood.
-    const auto inBefore = overlay->analyserLevelsDb (EqAnalyser::input);
+    const auto inBefore = overlay->graph().analyserLevelsDb (EqAnalyser::input);
     Testing::Mouse::click (*overlay, overlay->analyserButtonBounds (1).getCentre().toFloat());
     overlay->timerCallback();
-    EXPECT_EQ (overlay->analyserLevelsDb (EqAnalyser::input), inBefore);
-    EXPECT_GT (overlay->analyserLevelsDb (EqAnalyser::output)[(size_t) std::lround (2000.0 * 4096 / 44100.0)], EqAnalyser::startDb);
+    EXPECT_EQ (overlay->graph().analyserLevelsDb (EqAnalyser::input), inBefore);
+    EXPECT_GT (overlay->graph().analyserLevelsDb (EqAnalyser::output)[(size_t) std::lround (2000.0 * 4096 / 44100.0)], EqAnalyser::startDb);
 
     Testing::Mouse::click (*overlay, overlay->analyserButtonBounds (2).getCentre().toFloat());
     overlay->timerCallback();
     const size_t inPeak = (size_t) std::lround (500.0 * 4096 / 44100.0);
-    EXPECT_GT (overlay->analyserLevelsDb (EqAnalyser::input)[inPeak], inBefore[inPeak]);
+    EXPECT_GT (overlay->graph().analyserLevelsDb (EqAnalyser::input)[inPeak], inBefore[inPeak]);
 
     // Opening again restarts both from silence.
     overlay->attachToSlot (slot);
     for (int trace = 0; trace < 2; ++trace)
-        EXPECT_EQ (overlay->analyserLevelsDb (trace)[inPeak], EqAnalyser::startDb);
+        EXPECT_EQ (overlay->graph().analyserLevelsDb (trace)[inPeak], EqAnalyser::startDb);
 }
 
 TEST_F (EqEditorGraphTest, AnalyserBinsAndHeights)

@@ -38,7 +38,7 @@ protected:
     // A header box press as the rows content hears it.
     static void pressInRows (EqEditorOverlay& overlay, R box)
     {
-        Mouse::down (overlay.getRowsContent(), box.getCentre().toFloat());
+        Mouse::down (overlay.bandRows(), box.getCentre().toFloat());
     }
 
     juce::Identifier collapsedKey (int band) const { return LayoutKeys::eqBandCollapsedKey (slot, band); }
@@ -86,14 +86,14 @@ TEST_F (EqEditorOverlayTest, EachBandShowsAndBindsTheControlsOfItsEffectiveType)
         setParam (bandId ("eqType", c.band), (float) c.stored);
         auto overlay = open();
 
-        EXPECT_EQ (overlay->effectiveBandType (c.band), c.effective);
+        EXPECT_EQ (overlay->bandValues().effectiveBandType (c.band), c.effective);
         for (auto control : allControls)
         {
-            EXPECT_EQ (overlay->getBandControl (c.band, control).isVisible(), names (c.shown, control)) << (int) control;
-            EXPECT_EQ (overlay->isBandControlAttached (c.band, control), names (c.bound, control)) << (int) control;
+            EXPECT_EQ (overlay->bandRows().getBandControl (c.band, control).isVisible(), names (c.shown, control)) << (int) control;
+            EXPECT_EQ (overlay->bandRows().isBandControlAttached (c.band, control), names (c.bound, control)) << (int) control;
         }
 
-        auto& typeBox = overlay->getBandBox (c.band, EqBandControl::type);
+        auto& typeBox = overlay->bandRows().getBandBox (c.band, EqBandControl::type);
         if (names (c.shown, EqBandControl::type))
         {
             EXPECT_EQ (typeBox.getText(), c.typeText);
@@ -115,16 +115,16 @@ TEST_F (EqEditorOverlayTest, TheBoxesHoldExactlyTheChoicesAndFollowTheParameterB
     setParam (bandId ("eqResMode", 1), 2.0f);
     auto overlay = open();
 
-    EXPECT_EQ (overlay->getBandBox (1, EqBandControl::type).getNumItems(), 7);
-    EXPECT_EQ (overlay->getBandBox (1, EqBandControl::slope).getNumItems(), 16);
-    EXPECT_EQ (overlay->getBandBox (1, EqBandControl::partial).getNumItems(), 3);
-    EXPECT_EQ (overlay->getBandBox (1, EqBandControl::slope).getText(), "96 dB/oct");
-    EXPECT_EQ (overlay->getBandBox (1, EqBandControl::partial).getText(), "Odd");
+    EXPECT_EQ (overlay->bandRows().getBandBox (1, EqBandControl::type).getNumItems(), 7);
+    EXPECT_EQ (overlay->bandRows().getBandBox (1, EqBandControl::slope).getNumItems(), 16);
+    EXPECT_EQ (overlay->bandRows().getBandBox (1, EqBandControl::partial).getNumItems(), 3);
+    EXPECT_EQ (overlay->bandRows().getBandBox (1, EqBandControl::slope).getText(), "96 dB/oct");
+    EXPECT_EQ (overlay->bandRows().getBandBox (1, EqBandControl::partial).getText(), "Odd");
 
     // A choice made in a box lands on the parameter's same index.
-    overlay->getBandBox (1, EqBandControl::slope).setSelectedItemIndex (2, juce::sendNotificationSync);
+    overlay->bandRows().getBandBox (1, EqBandControl::slope).setSelectedItemIndex (2, juce::sendNotificationSync);
     EXPECT_EQ (rawValue (bandId ("eqSlope", 1)), 2.0f);
-    overlay->getBandBox (1, EqBandControl::type).setSelectedItemIndex (lowPass, juce::sendNotificationSync);
+    overlay->bandRows().getBandBox (1, EqBandControl::type).setSelectedItemIndex (lowPass, juce::sendNotificationSync);
     EXPECT_EQ (rawValue (bandId ("eqType", 1)), (float) lowPass);
 }
 
@@ -140,28 +140,28 @@ TEST_F (EqEditorOverlayTest, BypassDimsTheRowButThePartialBoxAndCollapseHidesAnd
     for (auto control : allControls)
     {
         const float expected = control == EqBandControl::partial ? 1.0f : 0.35f;
-        EXPECT_NEAR (overlay->getBandControl (1, control).getAlpha(), expected, alphaStep) << (int) control;
-        EXPECT_NEAR (overlay->getBandControl (0, control).getAlpha(), 1.0f, alphaStep) << (int) control;
+        EXPECT_NEAR (overlay->bandRows().getBandControl (1, control).getAlpha(), expected, alphaStep) << (int) control;
+        EXPECT_NEAR (overlay->bandRows().getBandControl (0, control).getAlpha(), 1.0f, alphaStep) << (int) control;
     }
 
     // Collapsing band 1 keeps its partial box bound while everything else lets go.
-    overlay->setBandCollapsed (1, true);
-    EXPECT_EQ (overlay->rowHeight (1), 19);
+    overlay->bandRows().setBandCollapsed (1, true);
+    EXPECT_EQ (overlay->bandRows().rowHeight (1), 19);
     for (auto control : allControls)
     {
-        EXPECT_FALSE (overlay->getBandControl (1, control).isVisible()) << (int) control;
-        EXPECT_EQ (overlay->isBandControlAttached (1, control), control == EqBandControl::partial) << (int) control;
-        EXPECT_FALSE (overlay->getBandControl (2, control).isVisible()) << (int) control;
+        EXPECT_FALSE (overlay->bandRows().getBandControl (1, control).isVisible()) << (int) control;
+        EXPECT_EQ (overlay->bandRows().isBandControlAttached (1, control), control == EqBandControl::partial) << (int) control;
+        EXPECT_FALSE (overlay->bandRows().getBandControl (2, control).isVisible()) << (int) control;
     }
 
     // A detached knob no longer follows its parameter; it does again once the row is expanded.
-    auto& freq = overlay->getBandKnob (1, EqBandControl::freq);
+    auto& freq = overlay->bandRows().getBandKnob (1, EqBandControl::freq);
     const double before = freq.getValue();
     setParam (bandId ("eqFreq", 1), 5000.0f);
     EXPECT_EQ (freq.getValue(), before);
-    overlay->setBandCollapsed (1, false);
+    overlay->bandRows().setBandCollapsed (1, false);
     EXPECT_NEAR (freq.getValue(), 5000.0, 0.5);
-    EXPECT_EQ (overlay->rowHeight (1), 237);
+    EXPECT_EQ (overlay->bandRows().rowHeight (1), 237);
 }
 
 //==============================================================================
@@ -179,11 +179,11 @@ TEST_F (EqEditorOverlayTest, LayoutAtTheCapInBothModes)
     EXPECT_EQ (overlay->mainStripBounds(), R (px + 6, py + 487, 1028, 93));
 
     // Two rows fit: no scrolling, the content as tall as the column.
-    EXPECT_EQ (overlay->getRowsContent().getBounds(), R (0, 0, 210, 383));
+    EXPECT_EQ (overlay->bandRows().getBounds(), R (0, 0, 210, 383));
     EXPECT_FALSE (viewport.getVerticalScrollBar().isVisible());
-    EXPECT_EQ (overlay->rowBounds (1), R (0, 128, 210, 200));
-    EXPECT_EQ (overlay->getBandKnob (0, EqBandControl::freq).getBounds(), R (4, 30, 67, 44));
-    EXPECT_EQ (overlay->getBandKnob (1, EqBandControl::high).getBounds(), R (105, 267, 101, 44));
+    EXPECT_EQ (overlay->bandRows().rowBounds (1), R (0, 128, 210, 200));
+    EXPECT_EQ (overlay->bandRows().getBandKnob (0, EqBandControl::freq).getBounds(), R (4, 30, 67, 44));
+    EXPECT_EQ (overlay->bandRows().getBandKnob (1, EqBandControl::high).getBounds(), R (105, 267, 101, 44));
 
     const int advancedKnobs[] = { 0, 1, 2, 3 };
     for (int i : advancedKnobs)
@@ -199,14 +199,14 @@ TEST_F (EqEditorOverlayTest, LayoutAtTheCapInBothModes)
     overlay->timerCallback();
     EXPECT_EQ (overlay->graphBounds(), R (px + 6, py + 50, 1028, 233));
     EXPECT_EQ (viewport.getBounds(), R (px + 6, py + 339, 1028, 128));
-    EXPECT_EQ (overlay->getRowsContent().getBounds(), R (0, 0, 1028, 128));
-    EXPECT_EQ (overlay->rowBounds (2), R (684, 0, 342, 128));
-    EXPECT_EQ (overlay->getBandKnob (2, EqBandControl::freq).getBounds(), R (688, 30, 111, 44));
+    EXPECT_EQ (overlay->bandRows().getBounds(), R (0, 0, 1028, 128));
+    EXPECT_EQ (overlay->bandRows().rowBounds (2), R (684, 0, 342, 128));
+    EXPECT_EQ (overlay->bandRows().getBandKnob (2, EqBandControl::freq).getBounds(), R (688, 30, 111, 44));
     EXPECT_EQ (overlay->getMainKnobParameterId (0), id ("eqFreqOffset"));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ (overlay->getMainKnob (i).getBounds(), R (px + 6 + 342 * i, py + 513, 342, 54)) << i;
     EXPECT_FALSE (overlay->getMainKnob (3).isVisible());
-    EXPECT_FALSE (overlay->isBandControlAttached (1, EqBandControl::type));
+    EXPECT_FALSE (overlay->bandRows().isBandControlAttached (1, EqBandControl::type));
     EXPECT_TRUE (overlay->captionText().startsWith ("Drag = freq/gain"));
 
     // And back: all seven types selectable again, band 1's stored type shown.
@@ -214,9 +214,9 @@ TEST_F (EqEditorOverlayTest, LayoutAtTheCapInBothModes)
     setParam (id ("eqMode"), 0.0f);
     overlay->timerCallback();
     EXPECT_EQ (viewport.getBounds(), R (px + 824, py + 50, 210, 383));
-    EXPECT_EQ (overlay->getBandBox (1, EqBandControl::type).getText(), "M-Shape");
-    EXPECT_TRUE (overlay->getBandBox (1, EqBandControl::type).isEnabled());
-    EXPECT_TRUE (overlay->getBandBox (0, EqBandControl::type).isItemEnabled (mShape + 1));
+    EXPECT_EQ (overlay->bandRows().getBandBox (1, EqBandControl::type).getText(), "M-Shape");
+    EXPECT_TRUE (overlay->bandRows().getBandBox (1, EqBandControl::type).isEnabled());
+    EXPECT_TRUE (overlay->bandRows().getBandBox (0, EqBandControl::type).isItemEnabled (mShape + 1));
     EXPECT_EQ (overlay->getMainKnobParameterId (0), id ("eqOffset"));
 }
 
@@ -229,19 +229,19 @@ TEST_F (EqEditorOverlayTest, SixteenRowsScrollAndGiveUpTheScrollBarWidth)
     auto& viewport = overlay->getRowsViewport();
 
     const int total = 14 * 128 + 19 + 237;
-    EXPECT_EQ (overlay->getRowsContent().getWidth(), 210 - viewport.getScrollBarThickness());
-    EXPECT_EQ (overlay->getRowsContent().getHeight(), total);
+    EXPECT_EQ (overlay->bandRows().getWidth(), 210 - viewport.getScrollBarThickness());
+    EXPECT_EQ (overlay->bandRows().getHeight(), total);
     EXPECT_TRUE (viewport.getVerticalScrollBar().isVisible());
-    EXPECT_EQ (overlay->rowBounds (15), R (0, total - 237, 210 - viewport.getScrollBarThickness(), 237));
+    EXPECT_EQ (overlay->bandRows().rowBounds (15), R (0, total - 237, 210 - viewport.getScrollBarThickness(), 237));
 
     // No bands: no rows, the column and the graph keep their widths.
     setParam (id ("eqBandCount"), 0.0f);
     overlay->timerCallback();
     EXPECT_EQ (viewport.getWidth(), 210);
-    EXPECT_EQ (overlay->getRowsContent().getBounds(), R (0, 0, 210, 383));
+    EXPECT_EQ (overlay->bandRows().getBounds(), R (0, 0, 210, 383));
     EXPECT_EQ (overlay->graphBounds().getWidth(), 810);
     for (auto control : allControls)
-        EXPECT_FALSE (overlay->getBandControl (0, control).isVisible());
+        EXPECT_FALSE (overlay->bandRows().getBandControl (0, control).isVisible());
 }
 
 //==============================================================================
@@ -249,27 +249,27 @@ TEST_F (EqEditorOverlayTest, BindingsSurviveTicksAndChangesElsewhere)
 {
     makeEq (false, 6);
     auto overlay = open();
-    const auto* freq = overlay->bandControlBinding (0, EqBandControl::freq);
-    const auto* type = overlay->bandControlBinding (0, EqBandControl::type);
+    const auto* freq = overlay->bandRows().bandControlBinding (0, EqBandControl::freq);
+    const auto* type = overlay->bandRows().bandControlBinding (0, EqBandControl::type);
     ASSERT_NE (freq, nullptr);
 
     for (int tick = 0; tick < 5; ++tick)
         overlay->timerCallback();
-    EXPECT_EQ (overlay->bandControlBinding (0, EqBandControl::freq), freq);
-    EXPECT_EQ (overlay->bandControlBinding (0, EqBandControl::type), type);
+    EXPECT_EQ (overlay->bandRows().bandControlBinding (0, EqBandControl::freq), freq);
+    EXPECT_EQ (overlay->bandRows().bandControlBinding (0, EqBandControl::type), type);
 
     // Another band turning into a Low pass rebuilds the rows: its Gain goes, band 0 keeps its bindings.
-    ASSERT_TRUE (overlay->isBandControlAttached (3, EqBandControl::gain));
+    ASSERT_TRUE (overlay->bandRows().isBandControlAttached (3, EqBandControl::gain));
     setParam (bandId ("eqType", 3), (float) lowPass);
     overlay->timerCallback();
-    EXPECT_FALSE (overlay->isBandControlAttached (3, EqBandControl::gain));
-    EXPECT_FALSE (overlay->getBandKnob (3, EqBandControl::gain).isVisible());
-    EXPECT_EQ (overlay->bandControlBinding (0, EqBandControl::freq), freq);
+    EXPECT_FALSE (overlay->bandRows().isBandControlAttached (3, EqBandControl::gain));
+    EXPECT_FALSE (overlay->bandRows().getBandKnob (3, EqBandControl::gain).isVisible());
+    EXPECT_EQ (overlay->bandRows().bandControlBinding (0, EqBandControl::freq), freq);
 
     // Opening again binds afresh.
     overlay->attachToSlot (slot);
-    EXPECT_NE (overlay->bandControlBinding (0, EqBandControl::freq), nullptr);
-    EXPECT_TRUE (overlay->getBandKnob (0, EqBandControl::freq).isVisible());
+    EXPECT_NE (overlay->bandRows().bandControlBinding (0, EqBandControl::freq), nullptr);
+    EXPECT_TRUE (overlay->bandRows().getBandKnob (0, EqBandControl::freq).isVisible());
 }
 
 TEST_F (EqEditorOverlayTest, EveryBindingSwitchesOffTheKnobsOwnDoubleClickReturn)
@@ -289,16 +289,16 @@ TEST_F (EqEditorOverlayTest, EveryBindingSwitchesOffTheKnobsOwnDoubleClickReturn
     {
         for (auto control : { EqBandControl::freq, EqBandControl::gain, EqBandControl::q, EqBandControl::low, EqBandControl::high })
         {
-            if (overlay->isBandControlAttached (b, control))
+            if (overlay->bandRows().isBandControlAttached (b, control))
             {
-                EXPECT_FALSE (overlay->getBandKnob (b, control).isDoubleClickReturnEnabled()) << b << " " << (int) control;
+                EXPECT_FALSE (overlay->bandRows().getBandKnob (b, control).isDoubleClickReturnEnabled()) << b << " " << (int) control;
             }
         }
     }
 
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE (overlay->getMainKnob (i).isDoubleClickReturnEnabled()) << i;
-    EXPECT_TRUE (overlay->isBandControlAttached (2, EqBandControl::low));
+    EXPECT_TRUE (overlay->bandRows().isBandControlAttached (2, EqBandControl::low));
 }
 
 TEST_F (EqEditorOverlayTest, ABypassUndoneWithSixteenBandsShowsWithinOneTick)
@@ -307,7 +307,7 @@ TEST_F (EqEditorOverlayTest, ABypassUndoneWithSixteenBandsShowsWithinOneTick)
     flushParameters();
     processor.closePendingTransaction();
     auto overlay = open();
-    auto& q = overlay->getBandKnob (9, EqBandControl::q);
+    auto& q = overlay->bandRows().getBandKnob (9, EqBandControl::q);
 
     setParam (bandId ("eqBypass", 9), 1.0f);
     flushParameters();
@@ -332,8 +332,8 @@ TEST_F (EqEditorOverlayTest, TheEditorClosesWhenTheSlotIsNoLongerAnEq)
     overlay->timerCallback();
     EXPECT_EQ (overlay->getSlot(), -1);
     EXPECT_FALSE (overlay->isVisible());
-    EXPECT_EQ (overlay->activeBandCount(), 0);
-    EXPECT_FLOAT_EQ (overlay->freqOffsetFactor(), 1.0f);
+    EXPECT_EQ (overlay->bandValues().activeBandCount (), 0);
+    EXPECT_FLOAT_EQ (overlay->bandValues().freqOffsetFactor (), 1.0f);
 }
 
 //==============================================================================
@@ -346,40 +346,40 @@ TEST_F (EqEditorOverlayTest, RowHeadersCollapseOutsideTheHistoryAndBypassAndRemo
     processor.closePendingTransaction();
     const auto history = processor.history().getHistoryEntries();
 
-    pressInRows (*overlay, overlay->collapseBoxBounds (1));
+    pressInRows (*overlay, overlay->bandRows().headerBoxes (1).collapse);
     EXPECT_EQ (processor.layout().get (collapsedKey (1)), juce::var (true));
-    EXPECT_TRUE (overlay->isBandCollapsed (1));
-    EXPECT_EQ (overlay->rowBounds (2), R (0, 147, 210, 128));
-    EXPECT_FALSE (overlay->getBandKnob (1, EqBandControl::freq).isVisible());
+    EXPECT_TRUE (overlay->bandRows().isBandCollapsed (1));
+    EXPECT_EQ (overlay->bandRows().rowBounds (2), R (0, 147, 210, 128));
+    EXPECT_FALSE (overlay->bandRows().getBandKnob (1, EqBandControl::freq).isVisible());
     processor.closePendingTransaction();
     EXPECT_EQ (processor.history().getHistoryEntries(), history);
     EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), 0);
 
-    pressInRows (*overlay, overlay->bypassBoxBounds (0));
+    pressInRows (*overlay, overlay->bandRows().headerBoxes (0).bypass);
     EXPECT_EQ (rawValue (bandId ("eqBypass", 0)), 1.0f);
-    EXPECT_NEAR (overlay->getBandKnob (0, EqBandControl::freq).getAlpha(), 0.35f, alphaStep);
+    EXPECT_NEAR (overlay->bandRows().getBandKnob (0, EqBandControl::freq).getAlpha(), 0.35f, alphaStep);
 
     // Removing band 1 (collapsed) takes band 2 and its expanded row up in one step.
-    pressInRows (*overlay, overlay->removeBoxBounds (1));
+    pressInRows (*overlay, overlay->bandRows().headerBoxes (1).remove);
     processor.closePendingTransaction();
     EXPECT_EQ (rawValue (id ("eqBandCount")), 2.0f);
     EXPECT_NEAR (rawValue (bandId ("eqFreq", 1)), 700.0f, 0.5f);
     EXPECT_FALSE (processor.layout().has (collapsedKey (1)));
     overlay->timerCallback();
-    EXPECT_EQ (overlay->rowHeight (1), 128);
-    EXPECT_TRUE (overlay->getBandKnob (1, EqBandControl::freq).isVisible());
+    EXPECT_EQ (overlay->bandRows().rowHeight (1), 128);
+    EXPECT_TRUE (overlay->bandRows().getBandKnob (1, EqBandControl::freq).isVisible());
 
     ASSERT_TRUE (processor.undo());
     overlay->timerCallback();
-    EXPECT_EQ (overlay->rowHeight (1), 19);
+    EXPECT_EQ (overlay->bandRows().rowHeight (1), 19);
     EXPECT_EQ (rawValue (id ("eqBandCount")), 3.0f);
 
     // The same presses do nothing in Easy mode, where rows have no header boxes.
     setParam (id ("eqMode"), 1.0f);
     overlay->timerCallback();
     const auto layoutBefore = processor.layout().tree().createCopy();
-    pressInRows (*overlay, eqRowHeaderBoxes (overlay->rowBounds (0)).collapse);
-    pressInRows (*overlay, eqRowHeaderBoxes (overlay->rowBounds (0)).remove);
+    pressInRows (*overlay, eqRowHeaderBoxes (overlay->bandRows().rowBounds (0)).collapse);
+    pressInRows (*overlay, eqRowHeaderBoxes (overlay->bandRows().rowBounds (0)).remove);
     EXPECT_TRUE (processor.layout().tree().isEquivalentTo (layoutBefore));
     EXPECT_EQ (rawValue (id ("eqBandCount")), 3.0f);
 }
@@ -399,8 +399,8 @@ TEST_F (EqEditorOverlayTest, AnIdleTickRepaintsNothingAndAChangeOnlyWhatShowsIt)
     // A band value: its row and the graph (with the dots and glow that stand out over its edges).
     setParam (bandId ("eqGain", 1), 4.0f);
     overlay->timerCallback();
-    const auto row = overlay->getLocalArea (&overlay->getRowsContent(), overlay->rowBounds (1));
-    const auto graph = overlay->graphRepaintBounds();
+    const auto row = overlay->getLocalArea (&overlay->bandRows(), overlay->bandRows().rowBounds (1));
+    const auto graph = overlay->graph().getBounds();
     EXPECT_TRUE (graph.contains (overlay->graphBounds().getUnion (overlay->keyboardStripBounds())));
     EXPECT_TRUE (overlay->getTickRepaintArea().containsRectangle (row));
     EXPECT_EQ (overlay->getTickRepaintArea().getBounds(), row.getUnion (graph));
@@ -444,7 +444,7 @@ TEST_F (EqEditorOverlayTest, TheTitleBarAndTheRowsDrawInTheirColours)
     // Each row's colour bar at its left: band 0 in the Low pass colour, bypassed band 1 faded.
     const auto rowBody = panelFill.overlaidWith (juce::Colours::white.withAlpha (0.038f));
     const auto rowsOrigin = overlay->getRowsViewport().getPosition();
-    const auto barPoint = [&] (int band) { return rowsOrigin + overlay->rowBounds (band).getPosition() + juce::Point<int> (6, 20); };
+    const auto barPoint = [&] (int band) { return rowsOrigin + overlay->bandRows().rowBounds (band).getPosition() + juce::Point<int> (6, 20); };
     EXPECT_TRUE (Testing::nearColour (at (barPoint (0)), rowBody.overlaidWith (ThudvaneTheme::eqLowPass.withAlpha (0.9f))))
         << std::hex << at (barPoint (0)).getARGB();
     const auto bypassedBody = panelFill.overlaidWith (juce::Colours::white.withAlpha (0.018f));
