@@ -157,18 +157,15 @@ const Bench::Registration canvasFrame ("ui patch canvas", []
         }
 
         int sampleCards = 0;
+        auto& samples = processor->samples();
+        for (int slot = 0; slot < kNumSlotNodes; ++slot)
         {
-            const juce::ScopedLock sl (processor->samplesLock);
-            for (int slot = 0; slot < kNumSlotNodes; ++slot)
+            if (canvas.getSlotKind (slot) == 4 && canvas.getSlotSub (slot) == 10)
             {
-                if (canvas.getSlotKind (slot) == 4 && canvas.getSlotSub (slot) == 10)
-                {
-                    processor->sampleBuffers[(size_t) slot] = longSample;
-                    ++sampleCards;
-                }
+                samples.setEntry (slot, longSample, std::nullopt, samples.name (slot));
+                ++sampleCards;
             }
         }
-        processor->notePatchChange();
         if (sampleCards == 0)
             std::printf ("no Sample card: the case below measures the wrong thing\n");
 
@@ -177,11 +174,9 @@ const Bench::Registration canvasFrame ("ui patch canvas", []
         std::snprintf (what, sizeof (what), "canvas as above, %d-frame sample on %d Sample cards", longSampleFrames, sampleCards);
         Bench::printRatio (what, withLongSamples, baseline, 2.0);
 
-        const juce::ScopedLock sl (processor->samplesLock);
-        for (auto& buffer : processor->sampleBuffers)
-            if (buffer == longSample)
-                buffer = nullptr;
-        processor->notePatchChange();
+        for (int slot = 0; slot < kNumSlotNodes; ++slot)
+            if (samples.buffer (slot) == longSample)
+                samples.setEntry (slot, nullptr, std::nullopt, samples.name (slot));
     }
 
     // An idle canvas: its timer ticks ask for no repaint and cost next to nothing.

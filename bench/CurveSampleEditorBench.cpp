@@ -65,9 +65,7 @@ std::shared_ptr<juce::AudioBuffer<float>> makeSample (int frames)
 
 void installSample (ThudvaneAudioProcessor& processor, int slot, std::shared_ptr<juce::AudioBuffer<float>> buffer)
 {
-    const juce::ScopedLock sl (processor.samplesLock);
-    processor.sampleBuffers[(size_t) slot] = std::move (buffer);
-    processor.sampleRates[(size_t) slot] = 48000.0;
+    processor.samples().setEntry (slot, std::move (buffer), 48000.0, processor.samples().name (slot));
 }
 
 //==============================================================================

@@ -206,7 +206,7 @@ void PatchCanvasComponent::clearSlot (int slot)
         if (const auto key = Thudvane::LayoutKeys::eqBandCollapsedKey (slot, band); hasLayoutKey (processor, key))
             processor.layout().remove (key.toString());
 
-    processor.clearSlotSample (slot);
+    processor.samples().clear (slot);
 
     // Last: the slot is free only once everything else is gone.
     processor.setParameterById (prefix, "kind", 0.0f);
@@ -292,7 +292,7 @@ void PatchCanvasComponent::duplicateModule (int source)
     }
 
     if (model.getKind (source) == (int) Thudvane::ModuleKind::utility && model.getSub (source) == (int) Thudvane::UtilKind::sample)
-        processor.copySlotSample (source, copy);
+        processor.samples().copy (source, copy);
 
     bringToFront (copy);
     refreshKnobBindings (copy);

@@ -11,6 +11,7 @@
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 
 #include <cmath>
 
@@ -19,9 +20,8 @@ int PatchCanvasComponent::eqDisplayBandCount (int slot) const
     if (! isSlotNode (slot))
         return 0;
 
-    const auto* mode = processor.apvts.getRawParameterValue (slotParamId (slot, "eqMode"));
-    const auto* count = processor.apvts.getRawParameterValue (slotParamId (slot, "eqBandCount"));
-    return ::eqDisplayBandCount (mode != nullptr && (int) mode->load() > 0, count != nullptr ? (int) count->load() : 0);
+    return ::eqDisplayBandCount ((int) Thudvane::slotValue (processor, slot, "eqMode") > 0,
+                                 (int) Thudvane::slotValue (processor, slot, "eqBandCount"));
 }
 
 float PatchCanvasComponent::modulatedSlotValue (int slot, const juce::String& name, int row) const

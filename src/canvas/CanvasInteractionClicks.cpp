@@ -9,6 +9,7 @@
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 
 #include <cmath>
 
@@ -64,8 +65,7 @@ void CanvasInteraction::mouseDoubleClick (const juce::MouseEvent& e)
     }
 
     const int kind = canvas.getModel().getKind (slot);
-    const auto* mode = processor.apvts.getRawParameterValue (slotParamId (slot, "eqMode"));
-    const bool easyEq = mode != nullptr && (int) mode->load() == kEasyEqMode;
+    const bool easyEq = (int) Thudvane::slotValue (processor, slot, "eqMode", -1.0f) == kEasyEqMode;
 
     if (kind == (int) Thudvane::ModuleKind::eq && ! easyEq && eqDoubleClickArea (canvas.getCardBounds (slot)).contains (p))
     {

@@ -195,7 +195,7 @@ void CanvasInteraction::filesDropped (const juce::StringArray& files, int x, int
             return;
 
         processor.beginTransaction ("Load sample");
-        if (processor.loadSlotSample (slot, file))
+        if (processor.samples().load (slot, file))
             canvas.repaint();
         return;
     }
@@ -215,7 +215,7 @@ void CanvasInteraction::filesDropped (const juce::StringArray& files, int x, int
         canvas.placeInGroup (slot, group);
     }
 
-    (void) processor.loadSlotSample (slot, file);
+    (void) processor.samples().load (slot, file);
     canvas.refreshKnobBindings (slot);
     canvas.repaint();
 }

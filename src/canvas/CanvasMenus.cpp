@@ -130,7 +130,7 @@ void PatchCanvasComponent::showRenameSampleDialog (int slot)
     if (! isSlotNode (slot))
         return;
 
-    uiHost.showDialog (*this, makeRenameRequest ("Rename sample", processor.getSampleName (slot)),
+    uiHost.showDialog (*this, makeRenameRequest ("Rename sample", processor.samples().name (slot)),
                        [this, slot] (const Thudvane::DialogAnswer& answer)
     {
         const auto name = answer.text ("name").trim();
@@ -140,7 +140,7 @@ void PatchCanvasComponent::showRenameSampleDialog (int slot)
             return;
 
         processor.beginTransaction ("Rename sample");
-        processor.setSampleName (slot, name);
+        processor.samples().setName (slot, name);
         repaint();
     });
 }
@@ -196,7 +196,7 @@ void PatchCanvasComponent::loadSampleForModule (int slot)
             return;
 
         processor.beginTransaction ("Load sample");
-        if (processor.loadSlotSample (slot, file))
+        if (processor.samples().load (slot, file))
             repaint();
     });
 }

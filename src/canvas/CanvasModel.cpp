@@ -4,6 +4,7 @@
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 #include "processor/StateKeys.h"
 
 #include <cmath>
@@ -67,11 +68,11 @@ CanvasModel::CanvasModel (ThudvaneAudioProcessor& p) : processor (p)
         keys.groupOutSlot = LayoutKeys::indexedKey (LayoutKeys::groupOutSlot, slot);
 
         auto& values = slotParameters[(size_t) slot];
-        values.kind = processor.apvts.getRawParameterValue (slotParamId (slot, "kind"));
+        values.kind = Thudvane::slotRawValue (processor, slot, "kind");
         for (size_t kind = 1; kind < values.subByKind.size(); ++kind)
-            values.subByKind[kind] = processor.apvts.getRawParameterValue (slotParamId (slot, Thudvane::subKindParameter ((int) kind)));
+            values.subByKind[kind] = Thudvane::slotRawValue (processor, slot, Thudvane::subKindParameter ((int) kind));
         for (size_t i = 0; i < values.cardValues.size(); ++i)
-            values.cardValues[i] = processor.apvts.getRawParameterValue (slotParamId (slot, kCardValueParameters[i]));
+            values.cardValues[i] = Thudvane::slotRawValue (processor, slot, kCardValueParameters[i]);
     }
 }
 

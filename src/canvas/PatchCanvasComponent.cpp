@@ -304,7 +304,7 @@ juce::String PatchCanvasComponent::getCardTitle (int slot) const
         {
             // A Sample card shows its sample's name as the store keeps it.
             if (sub == (int) Thudvane::UtilKind::sample)
-                if (const auto sampleName = processor.getSampleName (slot); sampleName.isNotEmpty())
+                if (const auto sampleName = processor.samples().name (slot); sampleName.isNotEmpty())
                     return prefix + sampleName;
 
             return prefix + shortenModuleName (itemText ("utilKind"));

@@ -13,6 +13,7 @@
 #include "parameters/ModuleTypes.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 
 namespace Thudvane
 {
@@ -50,8 +51,7 @@ const OverlayHost::ModuleEditorRow moduleEditorTable[] = {
 
 int readChoice (ThudvaneAudioProcessor& processor, int slot, const char* name)
 {
-    const auto* value = name != nullptr ? processor.apvts.getRawParameterValue (slotParamId (slot, name)) : nullptr;
-    return value != nullptr ? (int) value->load (std::memory_order_relaxed) : 0;
+    return name != nullptr ? (int) Thudvane::slotValue (processor, slot, name) : 0;
 }
 } // namespace
 

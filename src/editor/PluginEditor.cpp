@@ -14,6 +14,7 @@
 #include "overlays/SpectrumEditorOverlay.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 #include "ui/ThudvaneTheme.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ ThudvaneAudioProcessorEditor::ThudvaneAudioProcessorEditor (ThudvaneAudioProcess
 
     static_assert (editorSlotCount == ThudvaneAudioProcessor::numSlots);
     for (int slot = 0; slot < editorSlotCount; ++slot)
-        slotKindValues[(size_t) slot] = processor.apvts.getRawParameterValue (slotParamId (slot, "kind"));
+        slotKindValues[(size_t) slot] = Thudvane::slotRawValue (processor, slot, "kind");
 
     buildLogos();
     buildViews();

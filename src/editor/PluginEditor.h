@@ -122,24 +122,36 @@ public:
     // The module editors, analysis views and preset browser.
     Thudvane::OverlayHost& getOverlayHost() noexcept { return overlays; }
 
-    juce::ComboBox& getBankBox() noexcept { return bankBox; }
-    juce::ComboBox& getPresetBox() noexcept { return presetBox; }
-    juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
-    juce::TextButton& getFavouriteButton() noexcept { return favouriteButton; }
-    juce::TextButton& getPresetMenuButton() noexcept { return presetMenuButton; }
-    juce::TextButton& getPreviousPresetButton() noexcept { return previousPresetButton; }
-    juce::TextButton& getNextPresetButton() noexcept { return nextPresetButton; }
-    juce::TextButton& getSaveAsButton() noexcept { return saveAsButton; }
-    juce::TextButton& getBrowseButton() noexcept { return browseButton; }
-    juce::TextButton& getUndoButton() noexcept { return undoButton; }
-    juce::TextButton& getRedoButton() noexcept { return redoButton; }
-    juce::TextButton& getHidePanelsButton() noexcept { return hidePanelsButton; }
-    juce::TextButton& getFitToScreenButton() noexcept { return fitToScreenButton; }
-    juce::TextButton& getHelpButton() noexcept { return helpButton; }
-    juce::TextButton& getUpdateButton() noexcept { return updateButton; }
-    juce::TextButton& getPaletteToggle() noexcept { return paletteToggle; }
-    juce::TextButton& getRightPanelToggle() noexcept { return rightPanelToggle; }
-    juce::TextButton& getModPanelToggle() noexcept { return modPanelToggle; }
+    // The top bar's boxes and buttons.
+    struct TopBarControls
+    {
+        juce::ComboBox& bankBox;
+        juce::ComboBox& presetBox;
+        juce::ComboBox& scaleBox;
+        juce::TextButton& favouriteButton;
+        juce::TextButton& presetMenuButton;
+        juce::TextButton& previousPresetButton;
+        juce::TextButton& nextPresetButton;
+        juce::TextButton& saveAsButton;
+        juce::TextButton& browseButton;
+        juce::TextButton& undoButton;
+        juce::TextButton& redoButton;
+        juce::TextButton& hidePanelsButton;
+        juce::TextButton& fitToScreenButton;
+        juce::TextButton& helpButton;
+        juce::TextButton& updateButton;
+        juce::TextButton& paletteToggle;
+        juce::TextButton& rightPanelToggle;
+        juce::TextButton& modPanelToggle;
+    };
+
+    TopBarControls getTopBar() noexcept
+    {
+        return { bankBox, presetBox, scaleBox, favouriteButton, presetMenuButton, previousPresetButton,
+                 nextPresetButton, saveAsButton, browseButton, undoButton, redoButton, hidePanelsButton,
+                 fitToScreenButton, helpButton, updateButton, paletteToggle, rightPanelToggle, modPanelToggle };
+    }
+
     PresetManager& getPresetManager() noexcept { return presetManager; }
 
 private:

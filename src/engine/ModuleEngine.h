@@ -34,7 +34,7 @@ struct LfoState
 // except: the listen-band controls and scopeTimeZoom (written by the views), resetRequested (set
 // by state restores and module swaps) and the bindings (filled once by the processor). The views
 // read the display members (modulation offsets, meters, rings, capture, the display fields inside
-// `slots`) without locks and accept values that change while they read.
+// `slots`) through EngineDisplay, without locks, and accept values that change while they read.
 class ModuleEngine : public EngineHostContext, public EngineSnapshots
 {
 public:

@@ -21,9 +21,9 @@
 // slot's current kind, so a change of kind never allocates; a family resumes from its last values
 // when the slot returns to it.
 //
-// Views read a module's display values (meters, analyser rings, live positions) through the
-// family member named here, e.g. `engine.slots[s].dynamics`, `engine.slots[s].samplePlayer`;
-// each family header documents its display fields.
+// A module's display values (meters, analyser rings, live positions) live in the family members
+// named here; each family header documents its display fields. Views read them through
+// EngineDisplay, never from here.
 struct SlotDsp
 {
     // Sizes every family's buffers for the sample rate and clears all running state, the

@@ -3,6 +3,7 @@
 #include "overlays/OverlayFramePainting.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 #include "ui/TextFitting.h"
 #include "ui/ThudvaneTheme.h"
 
@@ -58,7 +59,7 @@ void SampleEditorOverlay::attachToSlot (int newSlot)
     dragMode = SampleDragMode::none;
 
     for (int p = 0; p < numParams; ++p)
-        params[(size_t) p] = processor.apvts.getRawParameterValue (slotParamId (slot, kParameterNames[p]));
+        params[(size_t) p] = Thudvane::slotRawValue (processor, slot, kParameterNames[p]);
 
     kindWatch.attach (processor.apvts, slot);
     refreshModuleTitle (processor, slot, moduleTitle, true);
@@ -121,12 +122,12 @@ SampleEditorOverlay::SampleEntry SampleEditorOverlay::readSampleEntry() const
         return entry;
 
     {
-        // One lock for the whole entry, so the buffer, its rate and its name belong together.
-        const juce::ScopedLock sl (processor.samplesLock);
-        entry.buffer = processor.getSampleBuffer (slot);
-        entry.rate = processor.sampleRates[(size_t) slot];
-        entry.name = processor.getSampleName (slot);
-        entry.missingPath = processor.getMissingSamplePath (slot);
+        // One read of the whole entry, so the buffer, its rate and its name belong together.
+        auto stored = processor.samples().entry (slot);
+        entry.buffer = std::move (stored.buffer);
+        entry.rate = stored.rate;
+        entry.name = std::move (stored.name);
+        entry.missingPath = std::move (stored.missingPath);
     }
 
     entry.frames = drawableFrames (entry.buffer.get());
@@ -144,7 +145,7 @@ juce::String SampleEditorOverlay::titleText() const
         return {};
 
     auto text = moduleTitle + ": Sample";
-    if (const auto name = processor.getSampleName (slot); name.isNotEmpty())
+    if (const auto name = processor.samples().name (slot); name.isNotEmpty())
         text << "  -  " << name;
     return text;
 }
@@ -252,7 +253,7 @@ void SampleEditorOverlay::loadFile()
         if (file != juce::File() && pressSlot >= 0)
         {
             processor.beginTransaction ("Load sample");
-            processor.loadSlotSample (pressSlot, file);
+            processor.samples().load (pressSlot, file);
         }
         refreshPanel();
     });

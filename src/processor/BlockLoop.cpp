@@ -81,14 +81,7 @@ void ThudvaneAudioProcessor::takeBlockSnapshots() noexcept
     // One lock at a time, never two together; the message thread holds each only for a swap.
     cableList.copyToEngine (engine);
 
-    {
-        const juce::ScopedLock sl (samplesLock);
-        for (size_t slot = 0; slot < sampleBuffers.size(); ++slot)
-            if (engine.sampleSnapshots[slot].get() != sampleBuffers[slot].get())
-                engine.sampleSnapshots[slot] = sampleBuffers[slot];
-        engine.sampleSnapshotRates = sampleRates;
-    }
-
+    sampleStore.copyToEngine (engine);
     curveStore.copyToEngine (engine);
 }
 

@@ -36,52 +36,5 @@ void ThudvaneAudioProcessor::handleLayoutChange (const juce::Identifier& key)
     if (curveStore.followLayoutKey (key))
         return;
 
-    if (const int slot = parseIndexedKey (key, LayoutKeys::samplePath, numSlots); slot >= 0)
-    {
-        reloadSlotFromLayout (slot);
-        return;
-    }
-
-    if (const int slot = parseIndexedKey (key, LayoutKeys::sampleName, numSlots); slot >= 0)
-    {
-        // The key already holds the text: only the working copy follows it.
-        {
-            const juce::ScopedLock sl (samplesLock);
-            sampleNames[(size_t) slot] = layoutStore.tree().getProperty (key).toString();
-        }
-        notePatchChange();
-    }
-}
-
-void ThudvaneAudioProcessor::reloadSlotFromLayout (int slot)
-{
-    const auto reference = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
-    setMissingSamplePath (slot, {});
-
-    if (reference.isEmpty())
-    {
-        setSampleEntry (slot, nullptr, std::nullopt, {});
-        return;
-    }
-
-    // A name stored beside the path (a custom name, or the one the history is restoring) wins
-    // over the file's own name; the LAYOUT keys are left as the history wrote them.
-    const auto storedName = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
-
-    if (! decodeIntoSlot (slot, resolveSamplePath (reference)))
-    {
-        // No audio of an earlier sample may go on playing under a reference that failed.
-        setSampleEntry (slot, nullptr, std::nullopt, storedName);
-        setMissingSamplePath (slot, reference);
-        return;
-    }
-
-    if (storedName.isNotEmpty())
-    {
-        {
-            const juce::ScopedLock sl (samplesLock);
-            sampleNames[(size_t) slot] = storedName;
-        }
-        notePatchChange();
-    }
+    sampleStore.followLayoutKey (key);
 }

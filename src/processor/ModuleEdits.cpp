@@ -3,6 +3,8 @@
 
 #include "parameters/ParameterLayout.h"
 
+#include <cmath>
+
 // Edits that change a module, a modulation row, an EQ's band list or a user-given name in one step.
 
 using namespace Thudvane;
@@ -142,13 +144,7 @@ void ThudvaneAudioProcessor::swapModules (int slotA, int slotB)
         }
     }
 
-    {
-        const juce::ScopedLock sl (samplesLock);
-        std::swap (sampleBuffers[(size_t) slotA], sampleBuffers[(size_t) slotB]);
-        std::swap (sampleRates[(size_t) slotA], sampleRates[(size_t) slotB]);
-        std::swap (sampleNames[(size_t) slotA], sampleNames[(size_t) slotB]);
-        std::swap (missingSamplePaths[(size_t) slotA], missingSamplePaths[(size_t) slotB]);
-    }
+    sampleStore.swapSlots (slotA, slotB);
 
     curveStore.swapSlots (slotA, slotB);
     notePatchChange();
@@ -231,4 +227,43 @@ void ThudvaneAudioProcessor::removeEqBand (int slot, int bandIndex)
     layoutStore.setOrRemove (LayoutKeys::eqBandCollapsedKey (slot, count - 1), {});
 
     writeParameter (apvts.getParameter (slotParamId (slot, "eqBandCount")), (float) (count - 1));
+}
+
+void ThudvaneAudioProcessor::normalizeSample (int slot)
+{
+    const juce::ScopedLock patch (patchLock);
+
+    const auto buffer = sampleStore.buffer (slot);
+    if (buffer == nullptr || buffer->getNumSamples() == 0 || buffer->getNumChannels() == 0)
+        return;
+
+    const auto& values = engine.slotParameters[slot];
+    const auto range = measuredRange (buffer->getNumSamples(), values.get (SlotValue::utilSampleStart),
+                                      values.get (SlotValue::utilSampleEnd));
+    const float peak = peakInRange (*buffer, range);
+
+    if (peak < 0.000001f)
+        return;
+
+    const float gainDb = juce::jlimit (-24.0f, 24.0f, -20.0f * std::log10 (peak));
+
+    undoManager.beginNewTransaction ("Normalize sample");
+    writeParameter (apvts.getParameter (slotParamId (slot, "utilSampleEditGain")), gainDb);
+}
+
+void ThudvaneAudioProcessor::removeSampleDc (int slot)
+{
+    const juce::ScopedLock patch (patchLock);
+
+    const auto buffer = sampleStore.buffer (slot);
+    if (buffer == nullptr || buffer->getNumSamples() == 0)
+        return;
+
+    const auto& values = engine.slotParameters[slot];
+    const auto range = measuredRange (buffer->getNumSamples(), values.get (SlotValue::utilSampleStart),
+                                      values.get (SlotValue::utilSampleEnd));
+    const float offset = juce::jlimit (-1.0f, 1.0f, (float) meanInRange (*buffer, range));
+
+    undoManager.beginNewTransaction ("Remove sample DC");
+    writeParameter (apvts.getParameter (slotParamId (slot, "utilSampleDcOffset")), offset);
 }

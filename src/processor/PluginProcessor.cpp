@@ -2,7 +2,6 @@
 
 #include "parameters/ParameterLayout.h"
 #include "processor/BuildFlavour.h"
-#include "processor/SampleStore.h"
 
 ThudvaneAudioProcessor::ThudvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -11,7 +10,6 @@ ThudvaneAudioProcessor::ThudvaneAudioProcessor()
       apvts (*this, &undoManager, Thudvane::StateKeys::parametersType, createParameterLayout()),
       updateInfo (std::make_shared<Thudvane::UpdateChecker::Info>())
 {
-    Thudvane::registerSampleFormats (formatManager);
     bindEngineParameters (engine, apvts);
     layoutStore.tree().addListener (this);
     apvts.state.addListener (this);

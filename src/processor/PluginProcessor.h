@@ -9,6 +9,7 @@
 #include "processor/ParameterStateFlush.h"
 #include "processor/LayoutStore.h"
 #include "processor/ReleasePool.h"
+#include "processor/SampleStore.h"
 #include "processor/StateKeys.h"
 #include "processor/StateMigrations.h"
 #include "processor/UpdateChecker.h"
@@ -36,10 +37,6 @@ public:
     ThudvaneAudioProcessor();
     ~ThudvaneAudioProcessor() override;
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    static void bindEngineParameters (ModuleEngine& engine, juce::AudioProcessorValueTreeState& state);
-    // Keeps the engine's copy of a slot parameter's value current; called for every change.
-    void storeSlotValue (int parameterIndex) noexcept;
     // The engine's copy of a slot parameter's value, or nullptr for a name the engine does not
     // read. Tools and tests write it to hand the engine a value the parameter itself would not take.
     std::atomic<float>* engineSlotValue (int slot, const juce::String& name);
@@ -85,13 +82,6 @@ public:
     // count above), each LAYOUT property, cable list, sample and curve change. A view that saw the
     // same number last time can skip reading the patch again.
     std::atomic<uint32_t> patchRevision { 0 };
-    void notePatchChange() noexcept { patchRevision.fetch_add (1, std::memory_order_relaxed); }
-    juce::AudioFormatManager formatManager;
-    juce::CriticalSection samplesLock;
-    std::array<std::shared_ptr<juce::AudioBuffer<float>>, numSlots> sampleBuffers;
-    std::array<double, numSlots> sampleRates {};
-    std::array<juce::String, numSlots> sampleNames;
-    std::array<juce::String, numSlots> missingSamplePaths;
 
     //==============================================================================
     // Parameter gestures and undo. Host automation and knobs change values at once; the parameter
@@ -99,11 +89,6 @@ public:
     // closes that transaction once no mouse button is held, naming it after the last change.
     juce::String makeGestureTransactionName (const juce::AudioProcessorParameter* parameter);
     void closePendingTransaction();
-
-    // Gives an open transaction that has no name the name of the parameter whose value joins it
-    // (the entry of that parameter in the parameter state's tree), so that no step of the history
-    // is left unnamed when something closes it before the commit step could name it.
-    void nameUnnamedTransaction (const juce::ValueTree& parameterEntry);
     bool undo();
     bool redo();
 
@@ -125,28 +110,6 @@ public:
     juce::String getModuleLabel (int slot);
 
     //==============================================================================
-    // Sample store. Files loaded from elsewhere are copied into the "Samples" library; LAYOUT
-    // "samplePath<slot>" holds the library name (or an absolute path when the copy failed).
-    static juce::File getSamplesFolder();
-    static juce::String importSampleToLibrary (const juce::File& source);
-    static juce::File resolveSamplePath (const juce::String& reference);
-    bool loadSlotSample (int slot, const juce::File& file);
-    void setSampleName (int slot, const juce::String& name);
-    void clearSlotSample (int slot);
-    void copySlotSample (int sourceSlot, int targetSlot);
-    void normalizeSample (int slot);
-    void removeSampleDc (int slot);
-
-    // Reads of the sample entry under samplesLock, safe while a host restores on another thread.
-    juce::String getSampleName (int slot);
-    juce::String getMissingSamplePath (int slot);
-    std::shared_ptr<juce::AudioBuffer<float>> getSampleBuffer (int slot);
-
-    //==============================================================================
-    // The LAYOUT reaction: brings the samples and curves in line with a changed key.
-    void handleLayoutChange (const juce::Identifier& key);
-
-    //==============================================================================
     // Module-level edits. All but setParameterById and the name setters begin their own named
     // transaction; the name setters write through the undo manager into the caller's.
     void setParameterById (const juce::String& prefix, const juce::String& name, float realValue);
@@ -158,6 +121,10 @@ public:
     void setPadAxisName (int axis, const juce::String& name);
     int addEqBand (int slot, float frequencyHz, float gainDb);
     void removeEqBand (int slot, int bandIndex);
+    // The sample editor's tools: the edit gain that brings the measured range's peak to full
+    // scale, and the DC offset that removes its mean.
+    void normalizeSample (int slot);
+    void removeSampleDc (int slot);
 
     //==============================================================================
     // The saved state: one writer and one reader shared by the host state, presets and pins.
@@ -184,6 +151,8 @@ public:
     Thudvane::CableList& cables() noexcept { return cableList; }
     // The drawn curves of the slots and LFOs.
     Thudvane::CurveStore& curves() noexcept { return curveStore; }
+    // The slots' samples.
+    Thudvane::SampleStore& samples() noexcept { return sampleStore; }
     // The history panel's history and pins.
     Thudvane::HistoryAndPins& history() noexcept { return historyAndPins; }
     // What the views read of the running engine (meters, rings, modulation, live readings).
@@ -199,6 +168,20 @@ public:
 private:
     // Pins hold the state without its pins.
     friend class Thudvane::HistoryAndPins;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static void bindEngineParameters (ModuleEngine& engine, juce::AudioProcessorValueTreeState& state);
+    // Keeps the engine's copy of a slot parameter's value current; called for every change.
+    void storeSlotValue (int parameterIndex) noexcept;
+    void notePatchChange() noexcept { patchRevision.fetch_add (1, std::memory_order_relaxed); }
+
+    // Gives an open transaction that has no name the name of the parameter whose value joins it
+    // (the entry of that parameter in the parameter state's tree), so that no step of the history
+    // is left unnamed when something closes it before the commit step could name it.
+    void nameUnnamedTransaction (const juce::ValueTree& parameterEntry);
+
+    // The LAYOUT reaction: brings the samples and curves in line with a changed key.
+    void handleLayoutChange (const juce::Identifier& key);
 
     // Pieces of the block loop.
     void readPlayHead() noexcept;
@@ -216,15 +199,7 @@ private:
     bool restoreState (const juce::ValueTree& state, bool allowLegacy, bool keepMidiMode, bool treeIsOwned);
     void restoreParameters (const juce::ValueTree& parameters, bool replaceWholeState,
                             Thudvane::ParameterRestoreOptions options, bool treeIsOwned);
-    void restoreSlotSample (int slot);
     std::vector<PatchCable> readCables (const juce::ValueTree& connections);
-
-    // Sample entries: swapped under samplesLock, the replaced buffer retired.
-    void setSampleEntry (int slot, std::shared_ptr<juce::AudioBuffer<float>> buffer, std::optional<double> rate,
-                         const juce::String& name);
-    void setMissingSamplePath (int slot, const juce::String& reference);
-    bool decodeIntoSlot (int slot, const juce::File& file);
-    void reloadSlotFromLayout (int slot);
 
     // Parameter writes that reach the undo history at once (see ParameterWrites.cpp).
     void writeParameter (juce::RangedAudioParameter* parameter, float realValue);
@@ -237,6 +212,7 @@ private:
     Thudvane::LayoutStore layoutStore { patchLock, undoManager };
     Thudvane::CableList cableList { patchLock, undoManager, patchRevision };
     Thudvane::CurveStore curveStore { patchLock, layoutStore, retiredObjects, patchRevision };
+    Thudvane::SampleStore sampleStore { patchLock, layoutStore, retiredObjects, patchRevision };
     Thudvane::HistoryAndPins historyAndPins { *this };
     EngineDisplay engineDisplay { engine };
 

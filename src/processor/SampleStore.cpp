@@ -2,10 +2,9 @@
 
 #include "AppDataFolder.h"
 #include "FileWrites.h"
-#include "PluginProcessor.h"
 #include "StateKeys.h"
 
-#include "parameters/ParameterLayout.h"
+#include "engine/ModuleEngine.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -71,24 +70,23 @@ double meanInRange (const juce::AudioBuffer<float>& buffer, FrameRange range) no
 
     return sum / ((double) channels * (double) (range.end - range.first));
 }
-} // namespace Thudvane
 
 //==============================================================================
-// The processor's sample store: per slot a shared decoded buffer and its rate (guarded by
-// samplesLock against the block loop), a display name and the stored path that failed to load.
-// The names and missing paths are written under samplesLock too, so views may read them while a
-// host restores on another thread.
+SampleStore::SampleStore (juce::CriticalSection& patchLockToUse, LayoutStore& layoutToUse, ReleasePool& retired,
+                          std::atomic<uint32_t>& revision)
+    : patchLock (patchLockToUse), layout (layoutToUse), retiredObjects (retired), patchRevision (revision)
+{
+    registerSampleFormats (formats);
+}
 
-using namespace Thudvane;
-
-juce::File ThudvaneAudioProcessor::getSamplesFolder()
+juce::File SampleStore::getSamplesFolder()
 {
     auto folder = getAppDataFolder().getChildFile ("Samples");
     folder.createDirectory();
     return folder;
 }
 
-juce::String ThudvaneAudioProcessor::importSampleToLibrary (const juce::File& source)
+juce::String SampleStore::importSampleToLibrary (const juce::File& source)
 {
     if (! source.existsAsFile())
         return {};
@@ -106,7 +104,7 @@ juce::String ThudvaneAudioProcessor::importSampleToLibrary (const juce::File& so
     return copy.existsAsFile() || FileWrites::copyFile (source, copy).wasOk() ? name : juce::String();
 }
 
-juce::File ThudvaneAudioProcessor::resolveSamplePath (const juce::String& reference)
+juce::File SampleStore::resolveSamplePath (const juce::String& reference)
 {
     if (reference.isEmpty())
         return {};
@@ -119,34 +117,49 @@ juce::File ThudvaneAudioProcessor::resolveSamplePath (const juce::String& refere
     return isPlainLibraryName (reference) ? getSamplesFolder().getChildFile (reference) : juce::File();
 }
 
-juce::String ThudvaneAudioProcessor::getSampleName (int slot)
+//==============================================================================
+SampleStore::Entry SampleStore::entry (int slot) const
 {
     const juce::ScopedLock sl (samplesLock);
-    return sampleNames[(size_t) slot];
+    const auto s = (size_t) slot;
+    return { buffers[s], rates[s], names[s], missingPaths[s] };
 }
 
-juce::String ThudvaneAudioProcessor::getMissingSamplePath (int slot)
+std::shared_ptr<juce::AudioBuffer<float>> SampleStore::buffer (int slot) const
 {
     const juce::ScopedLock sl (samplesLock);
-    return missingSamplePaths[(size_t) slot];
+    return buffers[(size_t) slot];
 }
 
-std::shared_ptr<juce::AudioBuffer<float>> ThudvaneAudioProcessor::getSampleBuffer (int slot)
+double SampleStore::rate (int slot) const
 {
     const juce::ScopedLock sl (samplesLock);
-    return sampleBuffers[(size_t) slot];
+    return rates[(size_t) slot];
 }
 
-void ThudvaneAudioProcessor::setSampleEntry (int slot, std::shared_ptr<juce::AudioBuffer<float>> buffer,
-                                             std::optional<double> rate, const juce::String& name)
+juce::String SampleStore::name (int slot) const
+{
+    const juce::ScopedLock sl (samplesLock);
+    return names[(size_t) slot];
+}
+
+juce::String SampleStore::missingPath (int slot) const
+{
+    const juce::ScopedLock sl (samplesLock);
+    return missingPaths[(size_t) slot];
+}
+
+//==============================================================================
+void SampleStore::setEntry (int slot, std::shared_ptr<juce::AudioBuffer<float>> buffer, std::optional<double> rate,
+                            const juce::String& name)
 {
     {
         const juce::ScopedLock sl (samplesLock);
-        std::swap (sampleBuffers[(size_t) slot], buffer);
+        std::swap (buffers[(size_t) slot], buffer);
         if (rate.has_value())
-            sampleRates[(size_t) slot] = *rate;
-        sampleNames[(size_t) slot] = name;
-        missingSamplePaths[(size_t) slot] = {};
+            rates[(size_t) slot] = *rate;
+        names[(size_t) slot] = name;
+        missingPaths[(size_t) slot] = {};
     }
     notePatchChange();
 
@@ -154,30 +167,30 @@ void ThudvaneAudioProcessor::setSampleEntry (int slot, std::shared_ptr<juce::Aud
     retiredObjects.retire (std::move (buffer));
 }
 
-void ThudvaneAudioProcessor::setMissingSamplePath (int slot, const juce::String& reference)
+void SampleStore::setMissingPath (int slot, const juce::String& reference)
 {
     {
         const juce::ScopedLock sl (samplesLock);
-        missingSamplePaths[(size_t) slot] = reference;
+        missingPaths[(size_t) slot] = reference;
     }
     notePatchChange();
 }
 
-bool ThudvaneAudioProcessor::decodeIntoSlot (int slot, const juce::File& file)
+bool SampleStore::decodeInto (int slot, const juce::File& file)
 {
-    auto decoded = decodeSampleFile (formatManager, file);
+    auto decoded = decodeSampleFile (formats, file);
     if (! decoded.has_value())
         return false;
 
-    setSampleEntry (slot, std::move (decoded->buffer), decoded->sampleRate, file.getFileNameWithoutExtension());
+    setEntry (slot, std::move (decoded->buffer), decoded->sampleRate, file.getFileNameWithoutExtension());
     return true;
 }
 
-bool ThudvaneAudioProcessor::loadSlotSample (int slot, const juce::File& file)
+bool SampleStore::load (int slot, const juce::File& file)
 {
     const juce::ScopedLock patch (patchLock);
 
-    if (! decodeIntoSlot (slot, file))
+    if (! decodeInto (slot, file))
         return false;
 
     auto stored = importSampleToLibrary (file);
@@ -185,51 +198,51 @@ bool ThudvaneAudioProcessor::loadSlotSample (int slot, const juce::File& file)
         stored = file.getFullPathName();
 
     const auto pathKey = LayoutKeys::indexedKey (LayoutKeys::samplePath, slot);
-    const bool referenceChanges = layoutStore.tree().getProperty (pathKey) != juce::var (stored);
+    const bool referenceChanges = layout.tree().getProperty (pathKey) != juce::var (stored);
 
     {
         // The slot already holds the decoded audio: the LAYOUT reaction must not decode it again.
-        const juce::ScopedValueSetter<bool> hold (layoutStore.reactionHeld, true);
-        layoutStore.tree().setProperty (pathKey, stored, layoutStore.undoManagerForWrites());
+        const juce::ScopedValueSetter<bool> hold (layout.reactionHeld, true);
+        layout.tree().setProperty (pathKey, stored, layout.undoManagerForWrites());
     }
 
     // A new reference names the slot after the file it refers to (the library copy); the same
     // reference again, or any load during a restore, keeps the source file's name.
-    if (referenceChanges && ! layoutStore.restoring)
+    if (referenceChanges && ! layout.restoring)
     {
         const juce::ScopedLock sl (samplesLock);
-        sampleNames[(size_t) slot] = resolveSamplePath (stored).getFileNameWithoutExtension();
+        names[(size_t) slot] = resolveSamplePath (stored).getFileNameWithoutExtension();
     }
 
-    layoutStore.tree().setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), getSampleName (slot), layoutStore.undoManagerForWrites());
+    layout.tree().setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), name (slot), layout.undoManagerForWrites());
     return true;
 }
 
-void ThudvaneAudioProcessor::setSampleName (int slot, const juce::String& name)
+void SampleStore::setName (int slot, const juce::String& newName)
 {
     const juce::ScopedLock patch (patchLock);
 
     {
         const juce::ScopedLock sl (samplesLock);
-        sampleNames[(size_t) slot] = name;
+        names[(size_t) slot] = newName;
     }
     notePatchChange();
 
-    layoutStore.tree().setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), name, layoutStore.undoManagerForWrites());
+    layout.tree().setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), newName, layout.undoManagerForWrites());
 }
 
-void ThudvaneAudioProcessor::clearSlotSample (int slot)
+void SampleStore::clear (int slot)
 {
     const juce::ScopedLock patch (patchLock);
 
-    setSampleEntry (slot, nullptr, std::nullopt, {});
+    setEntry (slot, nullptr, std::nullopt, {});
 
-    const juce::ScopedValueSetter<bool> hold (layoutStore.reactionHeld, true);
-    layoutStore.tree().removeProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot), layoutStore.undoManagerForWrites());
-    layoutStore.tree().removeProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), layoutStore.undoManagerForWrites());
+    const juce::ScopedValueSetter<bool> hold (layout.reactionHeld, true);
+    layout.tree().removeProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot), layout.undoManagerForWrites());
+    layout.tree().removeProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot), layout.undoManagerForWrites());
 }
 
-void ThudvaneAudioProcessor::copySlotSample (int sourceSlot, int targetSlot)
+void SampleStore::copy (int sourceSlot, int targetSlot)
 {
     if (sourceSlot == targetSlot)
         return;
@@ -237,68 +250,128 @@ void ThudvaneAudioProcessor::copySlotSample (int sourceSlot, int targetSlot)
     const juce::ScopedLock patch (patchLock);
 
     std::shared_ptr<juce::AudioBuffer<float>> replaced;
-    juce::String name;
+    juce::String copiedName;
 
     {
         const juce::ScopedLock sl (samplesLock);
-        replaced = sampleBuffers[(size_t) targetSlot];
-        sampleBuffers[(size_t) targetSlot] = sampleBuffers[(size_t) sourceSlot];
-        sampleRates[(size_t) targetSlot] = sampleRates[(size_t) sourceSlot];
-        sampleNames[(size_t) targetSlot] = name = sampleNames[(size_t) sourceSlot];
-        missingSamplePaths[(size_t) targetSlot] = missingSamplePaths[(size_t) sourceSlot];
+        const auto source = (size_t) sourceSlot, target = (size_t) targetSlot;
+        replaced = buffers[target];
+        buffers[target] = buffers[source];
+        rates[target] = rates[source];
+        names[target] = copiedName = names[source];
+        missingPaths[target] = missingPaths[source];
     }
     notePatchChange();
 
     retiredObjects.retire (std::move (replaced));
 
     // The target shares the source's audio already: its LAYOUT keys follow without a reload.
-    const juce::ScopedValueSetter<bool> hold (layoutStore.reactionHeld, true);
-    const auto path = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, sourceSlot));
+    const juce::ScopedValueSetter<bool> hold (layout.reactionHeld, true);
+    const auto path = layout.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, sourceSlot));
     const auto targetPathKey = LayoutKeys::indexedKey (LayoutKeys::samplePath, targetSlot);
 
     if (path.isVoid())
-        layoutStore.tree().removeProperty (targetPathKey, layoutStore.undoManagerForWrites());
+        layout.tree().removeProperty (targetPathKey, layout.undoManagerForWrites());
     else
-        layoutStore.tree().setProperty (targetPathKey, path, layoutStore.undoManagerForWrites());
+        layout.tree().setProperty (targetPathKey, path, layout.undoManagerForWrites());
 
-    layoutStore.tree().setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, targetSlot), name, layoutStore.undoManagerForWrites());
+    layout.tree().setProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, targetSlot), copiedName, layout.undoManagerForWrites());
 }
 
-void ThudvaneAudioProcessor::normalizeSample (int slot)
+void SampleStore::swapSlots (int slotA, int slotB)
 {
-    const juce::ScopedLock patch (patchLock);
-
-    const auto buffer = getSampleBuffer (slot);
-    if (buffer == nullptr || buffer->getNumSamples() == 0 || buffer->getNumChannels() == 0)
-        return;
-
-    const auto& values = engine.slotParameters[slot];
-    const auto range = measuredRange (buffer->getNumSamples(), values.get (SlotValue::utilSampleStart),
-                                      values.get (SlotValue::utilSampleEnd));
-    const float peak = peakInRange (*buffer, range);
-
-    if (peak < 0.000001f)
-        return;
-
-    const float gainDb = juce::jlimit (-24.0f, 24.0f, -20.0f * std::log10 (peak));
-
-    undoManager.beginNewTransaction ("Normalize sample");
-    writeParameter (apvts.getParameter (slotParamId (slot, "utilSampleEditGain")), gainDb);
+    const juce::ScopedLock sl (samplesLock);
+    const auto a = (size_t) slotA, b = (size_t) slotB;
+    std::swap (buffers[a], buffers[b]);
+    std::swap (rates[a], rates[b]);
+    std::swap (names[a], names[b]);
+    std::swap (missingPaths[a], missingPaths[b]);
 }
 
-void ThudvaneAudioProcessor::removeSampleDc (int slot)
+//==============================================================================
+void SampleStore::restoreFromLayout (int slot)
 {
-    const juce::ScopedLock patch (patchLock);
+    const auto reference = layout.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
 
-    const auto buffer = getSampleBuffer (slot);
-    if (buffer == nullptr || buffer->getNumSamples() == 0)
-        return;
+    // Read before the load names the slot after its file.
+    const auto storedName = layout.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
 
-    const auto& values = engine.slotParameters[slot];
-    const auto range = measuredRange (buffer->getNumSamples(), values.get (SlotValue::utilSampleStart),
-                                      values.get (SlotValue::utilSampleEnd));
-    const float offset = juce::jlimit (-1.0f, 1.0f, (float) meanInRange (*buffer, range));
+    setMissingPath (slot, {});
 
-    undoManager.beginNewTransaction ("Remove sample DC");
-    writeParameter (apvts.getParameter (slotParamId (slot, "utilSampleDcOffset")), offset);
+    // No audio of the previous patch stays in a slot whose state has none.
+    if (reference.isEmpty())
+        setEntry (slot, nullptr, std::nullopt, {});
+    else if (! load (slot, resolveSamplePath (reference)))
+    {
+        setEntry (slot, nullptr, std::nullopt, {});
+        setMissingPath (slot, reference);
+    }
+
+    if (storedName.isNotEmpty())
+        setName (slot, storedName);
 }
+
+bool SampleStore::followLayoutKey (const juce::Identifier& key)
+{
+    if (const int slot = parseIndexedKey (key, LayoutKeys::samplePath, numSlots); slot >= 0)
+    {
+        reloadFromLayout (slot);
+        return true;
+    }
+
+    if (const int slot = parseIndexedKey (key, LayoutKeys::sampleName, numSlots); slot >= 0)
+    {
+        // The key already holds the text: only the working copy follows it.
+        {
+            const juce::ScopedLock sl (samplesLock);
+            names[(size_t) slot] = layout.tree().getProperty (key).toString();
+        }
+        notePatchChange();
+        return true;
+    }
+
+    return false;
+}
+
+void SampleStore::reloadFromLayout (int slot)
+{
+    const auto reference = layout.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
+    setMissingPath (slot, {});
+
+    if (reference.isEmpty())
+    {
+        setEntry (slot, nullptr, std::nullopt, {});
+        return;
+    }
+
+    // A name stored beside the path (a custom name, or the one the history is restoring) wins
+    // over the file's own name; the LAYOUT keys are left as the history wrote them.
+    const auto storedName = layout.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
+
+    if (! decodeInto (slot, resolveSamplePath (reference)))
+    {
+        // No audio of an earlier sample may go on playing under a reference that failed.
+        setEntry (slot, nullptr, std::nullopt, storedName);
+        setMissingPath (slot, reference);
+        return;
+    }
+
+    if (storedName.isNotEmpty())
+    {
+        {
+            const juce::ScopedLock sl (samplesLock);
+            names[(size_t) slot] = storedName;
+        }
+        notePatchChange();
+    }
+}
+
+void SampleStore::copyToEngine (ModuleEngine& engine) noexcept
+{
+    const juce::ScopedLock sl (samplesLock);
+    for (size_t slot = 0; slot < buffers.size(); ++slot)
+        if (engine.sampleSnapshots[slot].get() != buffers[slot].get())
+            engine.sampleSnapshots[slot] = buffers[slot];
+    engine.sampleSnapshotRates = rates;
+}
+} // namespace Thudvane

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "processor/LayoutStore.h"
+#include "processor/ReleasePool.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 
-// The sample library and the decoding of slot samples, apart from the processor that keeps them.
+class ModuleEngine;
+
+// The slots' samples: the library they are copied into, their decoding, and the store that keeps
+// them for the engine and the views.
 
 namespace Thudvane
 {
@@ -76,4 +84,97 @@ struct FrameRange
 FrameRange measuredRange (int numFrames, float start, float end) noexcept;
 float peakInRange (const juce::AudioBuffer<float>& buffer, FrameRange range) noexcept;
 double meanInRange (const juce::AudioBuffer<float>& buffer, FrameRange range) noexcept;
+
+//==============================================================================
+// Per slot: a decoded buffer shared by pointer with the audio thread, its rate, a display name and
+// the stored reference that failed to load. The entries sit under the store's own lock, which the
+// audio thread takes only to copy the pointers and rates; the names and missing references are
+// written under it too, so views may read them while a host restores on another thread. Edits
+// hold the patch lock and keep LAYOUT's "samplePath<slot>" (the library name, or an absolute path
+// when the copy into the library failed) and "sampleName<slot>" in line. A replaced buffer is
+// freed on the message thread.
+class SampleStore
+{
+public:
+    static constexpr int numSlots = 64;
+
+    SampleStore (juce::CriticalSection& patchLock, LayoutStore& layout, ReleasePool& retiredObjects,
+                 std::atomic<uint32_t>& patchRevision);
+
+    // The "Samples" library in the application data folder (made when missing). Files loaded
+    // from elsewhere are copied into it; the library name of the copy, the file's own name when it
+    // is in the library already, or empty when the copy failed.
+    static juce::File getSamplesFolder();
+    static juce::String importSampleToLibrary (const juce::File& source);
+
+    // The file a stored reference names: an absolute path as it is, a plain library name inside
+    // the library, anything else no file.
+    static juce::File resolveSamplePath (const juce::String& reference);
+
+    // One slot's entry, read under one lock so that its parts belong together.
+    struct Entry
+    {
+        std::shared_ptr<juce::AudioBuffer<float>> buffer;
+        double rate = 0.0;
+        juce::String name;
+        juce::String missingPath;
+    };
+
+    Entry entry (int slot) const;
+    std::shared_ptr<juce::AudioBuffer<float>> buffer (int slot) const;
+    double rate (int slot) const;
+    juce::String name (int slot) const;
+    juce::String missingPath (int slot) const;
+
+    // Decodes file into the slot and stores its reference (copied into the library first) in
+    // LAYOUT, through the history unless a restore runs. False, and nothing changed, for a file
+    // that does not decode.
+    bool load (int slot, const juce::File& file);
+    // The slot's display name, kept in LAYOUT too.
+    void setName (int slot, const juce::String& name);
+    // Empties the slot and removes its LAYOUT keys.
+    void clear (int slot);
+    // The target slot shares the source's audio, name and keys.
+    void copy (int sourceSlot, int targetSlot);
+    // Two slots trade their entries (a module swap; the caller swaps the LAYOUT keys).
+    void swapSlots (int slotA, int slotB);
+
+    // Sets an entry as it is, with no LAYOUT write: its buffer (a rate of nullopt keeps the
+    // slot's rate), its name, and no missing reference. Tools and tests use it to hand the engine
+    // a sample without a file.
+    void setEntry (int slot, std::shared_ptr<juce::AudioBuffer<float>> buffer, std::optional<double> rate,
+                   const juce::String& name);
+    void setMissingPath (int slot, const juce::String& reference);
+
+    // A restore: the slot loads what its LAYOUT keys name, and is left empty with the reference
+    // kept as missing when that fails.
+    void restoreFromLayout (int slot);
+
+    // The LAYOUT reaction: when key is a sample key, the slot follows its text (no LAYOUT write)
+    // and true is returned.
+    bool followLayoutKey (const juce::Identifier& key);
+
+    // The block loop's copy of every buffer pointer and rate, under the store's lock. Never
+    // allocates or frees.
+    void copyToEngine (ModuleEngine& engine) noexcept;
+
+private:
+    bool decodeInto (int slot, const juce::File& file);
+    void reloadFromLayout (int slot);
+    void notePatchChange() noexcept { patchRevision.fetch_add (1, std::memory_order_relaxed); }
+
+    juce::CriticalSection& patchLock;
+    LayoutStore& layout;
+    ReleasePool& retiredObjects;
+    std::atomic<uint32_t>& patchRevision;
+    juce::AudioFormatManager formats;
+
+    mutable juce::CriticalSection samplesLock;
+    std::array<std::shared_ptr<juce::AudioBuffer<float>>, numSlots> buffers;
+    std::array<double, numSlots> rates {};
+    std::array<juce::String, numSlots> names;
+    std::array<juce::String, numSlots> missingPaths;
+
+    JUCE_DECLARE_NON_COPYABLE (SampleStore)
+};
 } // namespace Thudvane

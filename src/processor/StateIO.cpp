@@ -168,7 +168,7 @@ bool ThudvaneAudioProcessor::restoreState (const juce::ValueTree& state, bool al
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        restoreSlotSample (slot);
+        sampleStore.restoreFromLayout (slot);
 
         for (auto family : kSlotCurveFamilies)
             curveStore.restoreFromLayout (family, slot);
@@ -213,28 +213,6 @@ void ThudvaneAudioProcessor::restoreParameters (const juce::ValueTree& parameter
     }
 
     settleSwitches (getParameters());
-}
-
-void ThudvaneAudioProcessor::restoreSlotSample (int slot)
-{
-    const auto reference = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::samplePath, slot)).toString();
-
-    // Read before the load names the slot after its file.
-    const auto storedName = layoutStore.tree().getProperty (LayoutKeys::indexedKey (LayoutKeys::sampleName, slot)).toString();
-
-    setMissingSamplePath (slot, {});
-
-    // No audio of the previous patch stays in a slot whose state has none.
-    if (reference.isEmpty())
-        setSampleEntry (slot, nullptr, std::nullopt, {});
-    else if (! loadSlotSample (slot, resolveSamplePath (reference)))
-    {
-        setSampleEntry (slot, nullptr, std::nullopt, {});
-        setMissingSamplePath (slot, reference);
-    }
-
-    if (storedName.isNotEmpty())
-        setSampleName (slot, storedName);
 }
 
 std::vector<PatchCable> ThudvaneAudioProcessor::readCables (const juce::ValueTree& connections)

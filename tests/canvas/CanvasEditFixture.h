@@ -134,7 +134,7 @@ protected:
 
     int sampleLength (int slot)
     {
-        const auto buffer = processor.getSampleBuffer (slot);
+        const auto buffer = processor.samples().buffer (slot);
         return buffer != nullptr ? buffer->getNumSamples() : 0;
     }
 

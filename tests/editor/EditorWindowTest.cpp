@@ -86,13 +86,13 @@ TEST_F (EditorWindowTest, ArrowKeysInThePresetListNeverReachTheTopBar)
     HostedEditorWindow window (processor);
     auto& editor = window.getEditor();
     auto& browser = editor.getOverlayHost().get<PresetBrowserOverlay>();
-    auto& bankBox = editor.getBankBox();
+    auto& bankBox = editor.getTopBar().bankBox;
     const auto bankBefore = bankBox.getText();
 
     // The same bank picked again in the top bar's box, then the browser with a cancelled dialog.
     window.click (bankBox);
     ASSERT_TRUE (window.chooseMenuItem (bankBefore));
-    window.click (editor.getBrowseButton());
+    window.click (editor.getTopBar().browseButton);
     ASSERT_TRUE (browser.isBrowserOpen());
     window.click (browser.getSaveHereButton());
     ASSERT_NE (HostedEditorWindow::alert(), nullptr);
@@ -110,7 +110,7 @@ TEST_F (EditorWindowTest, ArrowKeysInThePresetListNeverReachTheTopBar)
     // Escape closes the browser; the keys go back to where they were before it opened.
     EXPECT_TRUE (window.key (escapeKey));
     EXPECT_FALSE (browser.isBrowserOpen());
-    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &editor.getBrowseButton());
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &editor.getTopBar().browseButton);
     EXPECT_EQ (bankBox.getText(), bankBefore);
 }
 
@@ -173,7 +173,7 @@ TEST_F (EditorWindowTest, NotesFieldClickedAfterAPaletteDragOrTheBrowserKeepsThe
           } },
         { "the browser opened and closed", [&]
           {
-              window.click (editor.getBrowseButton());
+              window.click (editor.getTopBar().browseButton);
               auto& browser = editor.getOverlayHost().get<PresetBrowserOverlay>();
               ASSERT_TRUE (browser.isBrowserOpen());
               window.key (escapeKey);
@@ -215,7 +215,7 @@ TEST_F (EditorWindowTest, DialogsOpenCentredOverTheEditorWindowAndOnTheScreen)
         ASSERT_EQ (editorArea.getWidth(), 960);
 
         const std::pair<const char*, std::function<void()>> dialogs[] = {
-            { "Save As", [&] { window.click (editor.getSaveAsButton()); } },
+            { "Save As", [&] { window.click (editor.getTopBar().saveAsButton); } },
             { "Rename module", [&] { chooseFromCardMenu (window, 1, "Rename..."); } },
         };
 

@@ -112,10 +112,10 @@ TEST_F (PluginEditorTest, OpensAtTheDesignLayoutWithEveryViewInsideTheZoomRoot)
         EXPECT_FALSE (overlay->isVisible());
         EXPECT_EQ (overlay->getParentComponent(), &e.getZoomRoot());
     }
-    EXPECT_EQ (boundsOf (e.getHelpButton()), EditorRect (1227, 26, 28, 28));
+    EXPECT_EQ (boundsOf (e.getTopBar().helpButton), EditorRect (1227, 26, 28, 28));
     EXPECT_EQ (e.getLogoImage().getWidth(), 200);
     EXPECT_EQ (e.getHelpLogoImage().getWidth(), 200);
-    EXPECT_FALSE (e.getUpdateButton().isVisible());
+    EXPECT_FALSE (e.getTopBar().updateButton.isVisible());
 
     // The zoom root is the editor's one child besides the corner resizer, which stays unscaled in
     // the editor's bottom-right corner.
@@ -127,8 +127,8 @@ TEST_F (PluginEditorTest, OpensAtTheDesignLayoutWithEveryViewInsideTheZoomRoot)
         EXPECT_TRUE (child == &e.getZoomRoot() || child == e.resizableCorner.get());
 
     EXPECT_EQ (e.getModulationViewport().getScrollBarThickness(), 6);
-    EXPECT_EQ (e.getScaleBox().getText(), "100%");
-    EXPECT_EQ (e.getHidePanelsButton().getButtonText(), "Hide Panels");
+    EXPECT_EQ (e.getTopBar().scaleBox.getText(), "100%");
+    EXPECT_EQ (e.getTopBar().hidePanelsButton.getButtonText(), "Hide Panels");
 }
 
 TEST_F (PluginEditorTest, ReadsScaleSizeFlagsAndPaletteListsFromTheLayout)
@@ -160,7 +160,7 @@ TEST_F (PluginEditorTest, ReadsScaleSizeFlagsAndPaletteListsFromTheLayout)
 
         auto& e = open();
         EXPECT_FLOAT_EQ (e.getUiScale(), c.expectedScale) << c.uiScale.toString();
-        EXPECT_EQ (e.getScaleBox().getText(), c.scaleText) << c.uiScale.toString();
+        EXPECT_EQ (e.getTopBar().scaleBox.getText(), c.scaleText) << c.uiScale.toString();
         EXPECT_EQ (e.getWidth(), c.w) << c.uiScale.toString();
         EXPECT_EQ (e.getHeight(), c.h) << c.uiScale.toString();
         editor.reset();
@@ -173,10 +173,10 @@ TEST_F (PluginEditorTest, ReadsScaleSizeFlagsAndPaletteListsFromTheLayout)
     setLayout (LayoutKeys::favoriteModules, "4:30,1:2:3,,5:0");
     setLayout (LayoutKeys::collapsedPaletteCategories, "Filter,EQ");
     auto& e = open();
-    EXPECT_EQ (e.getHidePanelsButton().getButtonText(), "Show Panels");
-    EXPECT_EQ (e.getPaletteToggle().getButtonText(), ">");
-    EXPECT_EQ (e.getRightPanelToggle().getButtonText(), "<");
-    EXPECT_EQ (e.getModPanelToggle().getButtonText(), "^");
+    EXPECT_EQ (e.getTopBar().hidePanelsButton.getButtonText(), "Show Panels");
+    EXPECT_EQ (e.getTopBar().paletteToggle.getButtonText(), ">");
+    EXPECT_EQ (e.getTopBar().rightPanelToggle.getButtonText(), "<");
+    EXPECT_EQ (e.getTopBar().modPanelToggle.getButtonText(), "^");
     EXPECT_FALSE (e.getModulationViewport().isVisible());
     EXPECT_EQ (e.getPalette().getFavourites(), (std::vector<std::pair<int, int>> { { 4, 30 }, { 5, 0 } }));
     EXPECT_EQ (e.getPalette().getCollapsedCategories(), juce::StringArray ({ "Filter", "EQ" }));
@@ -202,7 +202,7 @@ TEST_F (PluginEditorTest, ScaleBoxAppliesTheScaleAndItsMinimumSize)
     setLayout (LayoutKeys::editorHeight, 925);
     auto& e = open();
 
-    e.getScaleBox().setSelectedId (5, juce::sendNotificationSync);
+    e.getTopBar().scaleBox.setSelectedId (5, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (e.getUiScale(), 1.5f);
     EXPECT_DOUBLE_EQ ((double) layout (LayoutKeys::uiScale), 1.5);
     EXPECT_EQ (e.getWidth(), 1920);
@@ -215,7 +215,7 @@ TEST_F (PluginEditorTest, ScaleBoxAppliesTheScaleAndItsMinimumSize)
     EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 1388);
 
     // Back to 75 %: the window keeps its size, the zoom follows the scale.
-    e.getScaleBox().setSelectedId (1, juce::sendNotificationSync);
+    e.getTopBar().scaleBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (e.getWidth(), 1920);
     EXPECT_FLOAT_EQ (e.getZoom().scale, 0.75f);
     EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 960);
@@ -229,32 +229,32 @@ TEST_F (PluginEditorTest, PanelTogglesAndHidePanels)
     setLayout (LayoutKeys::editorHeight, 925);
     auto& e = open();
 
-    e.getPaletteToggle().triggerClick();
+    e.getTopBar().paletteToggle.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_TRUE (e.isPaletteCollapsed());
     EXPECT_TRUE ((bool) layout (LayoutKeys::paletteCollapsed));
-    EXPECT_EQ (e.getPaletteToggle().getButtonText(), ">");
+    EXPECT_EQ (e.getTopBar().paletteToggle.getButtonText(), ">");
     EXPECT_FALSE (e.getPaletteViewport().isVisible());
     EXPECT_EQ (e.getCanvasViewport().getX(), 22);
 
     // With only the palette hidden, the button hides all three; pressed again it shows them.
-    EXPECT_EQ (e.getHidePanelsButton().getButtonText(), "Hide Panels");
-    e.getHidePanelsButton().onClick();
+    EXPECT_EQ (e.getTopBar().hidePanelsButton.getButtonText(), "Hide Panels");
+    e.getTopBar().hidePanelsButton.onClick();
     EXPECT_TRUE (e.isPaletteCollapsed() && e.isRightPanelCollapsed() && e.isModPanelCollapsed());
-    EXPECT_EQ (e.getHidePanelsButton().getButtonText(), "Show Panels");
+    EXPECT_EQ (e.getTopBar().hidePanelsButton.getButtonText(), "Show Panels");
     EXPECT_EQ (e.getOverlayHost().get<EqEditorOverlay>().getBounds(), EditorRect (0, 0, 1280, 925));
     EXPECT_EQ (e.getCanvasViewport().getRight(), 1258);
 
-    e.getHidePanelsButton().onClick();
+    e.getTopBar().hidePanelsButton.onClick();
     EXPECT_FALSE (e.isPaletteCollapsed() || e.isRightPanelCollapsed() || e.isModPanelCollapsed());
     EXPECT_FALSE ((bool) layout (LayoutKeys::modPanelCollapsed));
     EXPECT_TRUE (e.getModulationViewport().isVisible());
 
-    e.getModPanelToggle().onClick();
-    EXPECT_EQ (e.getModPanelToggle().getButtonText(), "^");
+    e.getTopBar().modPanelToggle.onClick();
+    EXPECT_EQ (e.getTopBar().modPanelToggle.getButtonText(), "^");
     EXPECT_TRUE ((bool) layout (LayoutKeys::modPanelCollapsed));
-    e.getRightPanelToggle().onClick();
-    EXPECT_EQ (e.getRightPanelToggle().getButtonText(), "<");
+    e.getTopBar().rightPanelToggle.onClick();
+    EXPECT_EQ (e.getTopBar().rightPanelToggle.getButtonText(), "<");
     EXPECT_TRUE ((bool) layout (LayoutKeys::rightPanelCollapsed));
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
@@ -279,15 +279,15 @@ TEST_F (PluginEditorTest, FitToScreenAndRestore)
     for (const auto& c : cases)
     {
         uiHost.displayUserArea = c.display;
-        e.getFitToScreenButton().onClick();
+        e.getTopBar().fitToScreenButton.onClick();
         EXPECT_TRUE (e.isFittedToScreen());
-        EXPECT_EQ (e.getFitToScreenButton().getButtonText(), "Restore");
+        EXPECT_EQ (e.getTopBar().fitToScreenButton.getButtonText(), "Restore");
         EXPECT_EQ (e.getWidth(), c.w);
         EXPECT_EQ (e.getHeight(), c.h);
 
-        e.getFitToScreenButton().onClick();
+        e.getTopBar().fitToScreenButton.onClick();
         EXPECT_FALSE (e.isFittedToScreen());
-        EXPECT_EQ (e.getFitToScreenButton().getButtonText(), "Fit to Screen");
+        EXPECT_EQ (e.getTopBar().fitToScreenButton.getButtonText(), "Fit to Screen");
         EXPECT_EQ (e.getWidth(), 1300);
         EXPECT_EQ (e.getHeight(), 950);
     }
@@ -322,7 +322,7 @@ TEST_F (PluginEditorTest, TimerShowsTheUpdateButtonAndPromptsOnce)
 {
     auto& e = open();
     e.timerCallback();
-    EXPECT_FALSE (e.getUpdateButton().isVisible());
+    EXPECT_FALSE (e.getTopBar().updateButton.isVisible());
     const int layouts = e.getLayoutCount();
 
     auto info = std::make_shared<UpdateChecker::Info>();
@@ -333,7 +333,7 @@ TEST_F (PluginEditorTest, TimerShowsTheUpdateButtonAndPromptsOnce)
     processor.updateInfo = info;
 
     e.timerCallback();
-    EXPECT_TRUE (e.getUpdateButton().isVisible());
+    EXPECT_TRUE (e.getTopBar().updateButton.isVisible());
     EXPECT_TRUE (e.isUpdateButtonShown());
     EXPECT_TRUE (e.wasUpdateDialogShown());
     EXPECT_EQ (e.getLayoutCount(), layouts + 1);
@@ -346,16 +346,16 @@ TEST_F (PluginEditorTest, TimerShowsTheUpdateButtonAndPromptsOnce)
     EXPECT_EQ (e.getLayoutCount(), layouts + 1);
     EXPECT_EQ (uiHost.dialogs.size(), 1u);
     uiHost.answerDialog (0);
-    e.getUpdateButton().onClick();
+    e.getTopBar().updateButton.onClick();
     ASSERT_EQ (uiHost.dialogs.size(), 2u);
 
     // "Skip this version" records the skip and hides the button at once.
     uiHost.answerDialog (2);
     EXPECT_TRUE (UpdateChecker::isVersionSkipped ("9.9.9"));
-    EXPECT_FALSE (e.getUpdateButton().isVisible());
+    EXPECT_FALSE (e.getTopBar().updateButton.isVisible());
     EXPECT_FALSE (e.isUpdateButtonShown());
     e.timerCallback();
-    EXPECT_FALSE (e.getUpdateButton().isVisible());
+    EXPECT_FALSE (e.getTopBar().updateButton.isVisible());
     EXPECT_EQ (uiHost.dialogs.size(), 2u);
 
     processor.updateInfo = savedInfo;
@@ -598,10 +598,10 @@ TEST_F (PluginEditorTest, OpaquePanelsCoverTheirAreasAndAFrameLeavesNoPixelUnpai
     // then all of them hidden.
     const std::function<void()> steps[] = {
         [] {},
-        [&] { e.getPaletteToggle().onClick(); },
-        [&] { e.getPaletteToggle().onClick(); e.getRightPanelToggle().onClick(); },
-        [&] { e.getRightPanelToggle().onClick(); e.getModPanelToggle().onClick(); },
-        [&] { e.getModPanelToggle().onClick(); e.getHidePanelsButton().onClick(); },
+        [&] { e.getTopBar().paletteToggle.onClick(); },
+        [&] { e.getTopBar().paletteToggle.onClick(); e.getTopBar().rightPanelToggle.onClick(); },
+        [&] { e.getTopBar().rightPanelToggle.onClick(); e.getTopBar().modPanelToggle.onClick(); },
+        [&] { e.getTopBar().modPanelToggle.onClick(); e.getTopBar().hidePanelsButton.onClick(); },
     };
     for (size_t step = 0; step < std::size (steps); ++step)
     {
@@ -618,7 +618,7 @@ TEST_F (PluginEditorTest, HelpDialogShowsTheVersionAndTheEngineChoiceOnlyWithTwo
     for (const auto& engines : { juce::StringArray { "Software Renderer" }, juce::StringArray { "Software Renderer", "OpenGL" } })
     {
         uiHost.renderingEngines = engines;
-        e.getHelpButton().onClick();
+        e.getTopBar().helpButton.onClick();
         ASSERT_FALSE (uiHost.dialogs.empty());
         const auto& request = uiHost.dialogs.back().request;
         EXPECT_EQ (uiHost.dialogs.back().owner.getComponent(), &e);
@@ -638,7 +638,7 @@ TEST_F (PluginEditorTest, ClosingWithEachDialogOpenRunsNothingAfterwards)
 
     auto& e = open();
     e.timerCallback();           // the update prompt
-    e.getHelpButton().onClick(); // the help dialog
+    e.getTopBar().helpButton.onClick(); // the help dialog
     ASSERT_EQ (uiHost.dialogs.size(), 2u);
     editor.reset();
 
@@ -686,27 +686,27 @@ TEST_F (PluginEditorTest, PresetControlsBrowserAndGroupTabsAreWired)
 
     // A bank choice loads nothing; a preset choice loads it.
     const auto before = presets.currentPreset;
-    e.getBankBox().setText ("User", juce::sendNotificationSync);
+    e.getTopBar().bankBox.setText ("User", juce::sendNotificationSync);
     EXPECT_EQ (presets.currentFolder, "User");
     EXPECT_EQ (presets.currentPreset, before);
-    e.getPresetBox().setText ("User/Bass 1", juce::sendNotificationSync);
+    e.getTopBar().presetBox.setText ("User/Bass 1", juce::sendNotificationSync);
     EXPECT_EQ (presets.currentPreset, "User/Bass 1");
 
     // The star flags the loaded preset.
-    e.getFavouriteButton().onClick();
-    EXPECT_EQ (e.getFavouriteButton().getButtonText(), juce::String::fromUTF8 ("\xe2\x98\x85"));
+    e.getTopBar().favouriteButton.onClick();
+    EXPECT_EQ (e.getTopBar().favouriteButton.getButtonText(), juce::String::fromUTF8 ("\xe2\x98\x85"));
 
     // Browse opens the browser; a load there shows in the top bar.
-    e.getBrowseButton().onClick();
+    e.getTopBar().browseButton.onClick();
     auto& browser = e.getOverlayHost().get<PresetBrowserOverlay>();
     EXPECT_TRUE (browser.isVisible());
     ASSERT_TRUE (presets.loadPreset ("User/Lead"));
     browser.onPresetLoaded();
-    EXPECT_EQ (e.getPresetBox().getText(), "User/Lead");
-    EXPECT_EQ (e.getFavouriteButton().getButtonText(), juce::String::fromUTF8 ("\xe2\x98\x86"));
+    EXPECT_EQ (e.getTopBar().presetBox.getText(), "User/Lead");
+    EXPECT_EQ (e.getTopBar().favouriteButton.getButtonText(), juce::String::fromUTF8 ("\xe2\x98\x86"));
 
     // Save As asks for a name through the host.
     const auto dialogs = uiHost.dialogs.size();
-    e.getSaveAsButton().onClick();
+    e.getTopBar().saveAsButton.onClick();
     EXPECT_EQ (uiHost.dialogs.size(), dialogs + 1);
 }

@@ -125,8 +125,7 @@ void installEveryKind (ThudvaneAudioProcessor& processor)
     for (int i = 0; i < sample->getNumSamples(); ++i)
         for (int ch = 0; ch < 2; ++ch)
             sample->setSample (ch, i, 0.5f * std::sin (0.01f * (float) i * (float) (ch + 1)));
-    processor.sampleBuffers[(size_t) UtilKind::sample] = sample;
-    processor.sampleRates[(size_t) UtilKind::sample] = 44100.0;
+    processor.samples().setEntry ((int) UtilKind::sample, sample, 44100.0, {});
 }
 
 // Rows from every kind of source to slots of several kinds and to the master gain.
@@ -352,8 +351,7 @@ std::vector<WalkCase> walkCases()
         for (int i = 0; i < sample->getNumSamples(); ++i)
             for (int ch = 0; ch < 2; ++ch)
                 sample->setSample (ch, i, (float) ((i % 50) - 25) * 0.02f);
-        p.sampleBuffers[5] = sample;
-        p.sampleRates[5] = 48000.0;
+        p.samples().setEntry (5, sample, 48000.0, {});
 
         p.cables().replaceCables ({ { kInputNode, 0, 100.0f, 0 }, { 0, 1, 100.0f, 0 }, { 1, 2, 100.0f, 0 },
                            { 2, 3, 100.0f, 0 }, { 3, 4, 100.0f, 0 }, { 4, kOutputNode, 100.0f, 0 },
@@ -669,8 +667,7 @@ std::vector<WalkCase> walkCases()
         for (int i = 0; i < sample->getNumSamples(); ++i)
             for (int ch = 0; ch < 2; ++ch)
                 sample->setSample (ch, i, 0.4f * std::sin (0.03f * (float) i * (float) (ch + 1)));
-        p.sampleBuffers[0] = sample;
-        p.sampleRates[0] = 44100.0;
+        p.samples().setEntry (0, sample, 44100.0, {});
     },
                       { { 150, 40, true } }, false, true, true,
                       [] (ThudvaneAudioProcessor& p)
@@ -706,8 +703,7 @@ std::vector<WalkCase> walkCases()
         for (int i = 0; i < sample->getNumSamples(); ++i)
             for (int ch = 0; ch < 2; ++ch)
                 sample->setSample (ch, i, (float) ((i % 40) - 20) * 0.02f);
-        p.sampleBuffers[0] = sample;
-        p.sampleRates[0] = 48000.0;
+        p.samples().setEntry (0, sample, 48000.0, {});
     },
                       { { 100, 60, true }, { 700, 60, false }, { 1000, 64, true }, { 1000, 67, true },
                         { 1150, 64, false }, { 3400, 67, false }, { 3600, 50, true }, { 4700, 50, false } },

@@ -41,10 +41,7 @@ public:
         overlay.reset();
         for (const int s : { slot, otherSlot })
         {
-            install (s, nullptr, 0.0);
-            const juce::ScopedLock sl (processor.samplesLock);
-            processor.sampleNames[(size_t) s] = {};
-            processor.missingSamplePaths[(size_t) s] = {};
+            processor.samples().setEntry (s, nullptr, 0.0, {});
             processor.engine.slots[s].samplePlayer.position = 0.0;
             processor.engine.slots[s].samplePlayer.playing = false;
         }
@@ -59,9 +56,7 @@ public:
 
     void install (int s, std::shared_ptr<juce::AudioBuffer<float>> buffer, double rate)
     {
-        const juce::ScopedLock sl (processor.samplesLock);
-        processor.sampleBuffers[(size_t) s] = std::move (buffer);
-        processor.sampleRates[(size_t) s] = rate;
+        processor.samples().setEntry (s, std::move (buffer), rate, processor.samples().name (s));
     }
 
     // One second at 48 kHz: silence with a burst of 0.8 at 0.5..0.5021, one of -0.6 at 0.75 and
@@ -400,11 +395,8 @@ TEST_F (SampleEditorPaintTest, ABufferWithoutChannelsDrawsAnEmptyArea)
 TEST_F (SampleEditorPaintTest, TitleAndMissingFileLine)
 {
     processor.setModuleName (slot, "Drums");
-    {
-        const juce::ScopedLock sl (processor.samplesLock);
-        processor.sampleNames[(size_t) slot] = "Kick";
-        processor.missingSamplePaths[(size_t) slot] = "/gone/away/kick 01.wav";
-    }
+    processor.samples().setEntry (slot, processor.samples().buffer (slot), std::nullopt, "Kick");
+    processor.samples().setMissingPath (slot, "/gone/away/kick 01.wav");
     open();
     EXPECT_EQ (overlay->titleText(), "M4: Drums: Sample  -  Kick");
     EXPECT_EQ (overlay->missingFileText(), "FILE MISSING: kick 01.wav");
@@ -431,17 +423,17 @@ TEST_F (SampleEditorOverlayTest, AChosenFileLoadsIntoTheSlotOfThePressEvenAfterR
     overlay->attachToSlot (otherSlot);
     ASSERT_TRUE (uiHost.answerChooser (file));
 
-    const auto loaded = processor.getSampleBuffer (slot);
+    const auto loaded = processor.samples().buffer (slot);
     ASSERT_NE (loaded, nullptr);
     EXPECT_EQ (loaded->getNumSamples(), 2000);
-    EXPECT_EQ (processor.getSampleBuffer (otherSlot), nullptr);
+    EXPECT_EQ (processor.samples().buffer (otherSlot), nullptr);
     EXPECT_EQ (lastStep(), "Load sample");
 
     // Cancelling loads nothing, also after the editor has closed.
     overlay->onTool (0);
     overlay->closeOverlay();
     ASSERT_TRUE (uiHost.answerChooser (juce::File()));
-    EXPECT_EQ (processor.getSampleBuffer (otherSlot), nullptr);
+    EXPECT_EQ (processor.samples().buffer (otherSlot), nullptr);
 }
 
 TEST_F (SampleEditorOverlayTest, EnvelopeButtonsAskForTheCurveEditorAndLightWithTheirCurves)

@@ -75,7 +75,7 @@ TEST_F (LayoutListenerTest, CurveKeysReachTheirFamilyAndIndexOnly)
     processor->layout().tree().setProperty ("distCurveNodes4", text, nullptr);
     processor->layout().tree().setProperty ("moduleName4", text, nullptr);
     EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 4), nullptr);
-    EXPECT_EQ (processor->getSampleBuffer (4), nullptr);
+    EXPECT_EQ (processor->samples().buffer (4), nullptr);
 
     // Text that is no table empties the entry.
     processor->layout().tree().setProperty ("lfoCurve1", "1,2,3", nullptr);
@@ -94,5 +94,5 @@ TEST_F (LayoutListenerTest, ChangesToACopyNeverReachTheProcessor)
 
     auto state = processor->buildStateTree();
     state.getChildWithName ("LAYOUT").setProperty ("samplePath0", "/nonexistent.wav", nullptr);
-    EXPECT_EQ (processor->getMissingSamplePath (0), "");
+    EXPECT_EQ (processor->samples().missingPath (0), "");
 }

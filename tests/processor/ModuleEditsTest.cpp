@@ -68,15 +68,15 @@ TEST_F (ModuleEditsTest, SwapModulesMovesEverythingInOneStepAndUndoBringsItBack)
     // Slot 0 holds the default Filter, slot 1 the Distortion with a sample, a curve and a name.
     setSlotParameter (0, "filterCutoff", 1234.0f);
     setSlotParameter (1, "distDrive", 12.5f);
-    ASSERT_TRUE (processor->loadSlotSample (1, file));
-    processor->setSampleName (1, "Boom");
+    ASSERT_TRUE (processor->samples().load (1, file));
+    processor->samples().setName (1, "Boom");
     processor->curves().setCurvePoint (CurveFamily::distortion, 1, 5, 0.75f);
     processor->setModuleName (1, "Crunch");
     processor->curves().writeCurveNodes ("distCurveNodes1", { { 0, 0 }, { 1, 1 } }, { 0.2f });
     settle();
 
     const auto cablesBefore = processor->cables().getConnections();
-    const auto sampleBefore = processor->getSampleBuffer (1);
+    const auto sampleBefore = processor->samples().buffer (1);
     const int before = steps();
 
     processor->swapModules (0, 1);
@@ -90,9 +90,9 @@ TEST_F (ModuleEditsTest, SwapModulesMovesEverythingInOneStepAndUndoBringsItBack)
     EXPECT_FLOAT_EQ (slotValue (0, "distDrive"), 12.5f);
     EXPECT_EQ (processor->getModuleName (0), "Crunch");
     EXPECT_FALSE (processor->layout().has ("moduleName1"));
-    EXPECT_EQ (processor->getSampleBuffer (0), sampleBefore);
-    EXPECT_EQ (processor->getSampleBuffer (1), nullptr);
-    EXPECT_EQ (processor->getSampleName (0), "Boom");
+    EXPECT_EQ (processor->samples().buffer (0), sampleBefore);
+    EXPECT_EQ (processor->samples().buffer (1), nullptr);
+    EXPECT_EQ (processor->samples().name (0), "Boom");
     EXPECT_EQ (layout ("sampleName0").toString(), "Boom");
     ASSERT_NE (processor->curves().getCurve (CurveFamily::distortion, 0), nullptr);
     EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 0)->values[5], 0.75f);
@@ -109,10 +109,10 @@ TEST_F (ModuleEditsTest, SwapModulesMovesEverythingInOneStepAndUndoBringsItBack)
     EXPECT_FLOAT_EQ (slotValue (0, "filterCutoff"), 1234.0f);
     EXPECT_EQ (processor->getModuleName (1), "Crunch");
     EXPECT_FALSE (processor->layout().has ("moduleName0"));
-    ASSERT_NE (processor->getSampleBuffer (1), nullptr);
-    EXPECT_EQ (processor->getSampleBuffer (1)->getNumSamples(), 300);
-    EXPECT_EQ (processor->getSampleName (1), "Boom");
-    EXPECT_EQ (processor->getSampleBuffer (0), nullptr);
+    ASSERT_NE (processor->samples().buffer (1), nullptr);
+    EXPECT_EQ (processor->samples().buffer (1)->getNumSamples(), 300);
+    EXPECT_EQ (processor->samples().name (1), "Boom");
+    EXPECT_EQ (processor->samples().buffer (0), nullptr);
     ASSERT_NE (processor->curves().getCurve (CurveFamily::distortion, 1), nullptr);
     EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 1)->values[5], 0.75f);
     EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 0), nullptr);

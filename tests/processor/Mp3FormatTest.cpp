@@ -114,12 +114,12 @@ TEST_F (Mp3FormatTest, SlotsLoadMp3FilesByTheirExtension)
     const auto file = temp / "tone.MP3";
     ASSERT_TRUE (file.replaceWithData (mp3.data(), mp3.size()));
 
-    ASSERT_TRUE (processor->loadSlotSample (3, file));
-    const auto buffer = processor->getSampleBuffer (3);
+    ASSERT_TRUE (processor->samples().load (3, file));
+    const auto buffer = processor->samples().buffer (3);
     ASSERT_NE (buffer, nullptr);
     EXPECT_EQ (buffer->getNumSamples(), 20000);
     EXPECT_GT (snrDb (*buffer, 1, 1, 44100), 25.0);
-    processor->clearSlotSample (3);
+    processor->samples().clear (3);
 }
 
 // Streams that are MP3 only in part: each either decodes to finite samples or is refused, and

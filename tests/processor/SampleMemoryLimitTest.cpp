@@ -31,7 +31,7 @@ TEST_F (SampleMemoryLimitTest, HostileSampleFilesInAStateLoadAsMissingAndThePatc
     const auto goodWav = temp / "good.wav";
     const auto wav = juceWav (1, 2000);
     ASSERT_TRUE (goodWav.replaceWithData (wav.data(), wav.size()));
-    ASSERT_TRUE (processor->loadSlotSample (0, goodWav));
+    ASSERT_TRUE (processor->samples().load (0, goodWav));
     const auto state = processor->buildStateTree();
 
     // The smallest such file: a 20-byte WAV with nothing but an instrument chunk claiming 4 GB.

@@ -19,7 +19,7 @@ protected:
         library().createDirectory();
     }
 
-    static juce::File library() { return ThudvaneAudioProcessor::getSamplesFolder(); }
+    static juce::File library() { return Thudvane::SampleStore::getSamplesFolder(); }
 
     juce::File wav (const juce::String& name, int channels = 1, juce::int64 frames = 1000, float level = 0.25f,
                     int bits = 16)
@@ -92,33 +92,33 @@ juce::File rawAiff (const juce::File& file, int channels, int bits, int frames, 
 TEST_F (SampleStoreTest, OutsideFilesAreCopiedIntoTheLibraryOnce)
 {
     const auto kick = wav ("kick.wav");
-    ASSERT_TRUE (processor->loadSlotSample (0, kick));
+    ASSERT_TRUE (processor->samples().load (0, kick));
 
     const auto stored = "kick_" + hashOf (kick) + ".wav";
     EXPECT_EQ (path (0), stored);
     EXPECT_EQ (name (0), "kick_" + hashOf (kick));
-    EXPECT_EQ (processor->getSampleName (0), name (0));
+    EXPECT_EQ (processor->samples().name (0), name (0));
     EXPECT_TRUE (library().getChildFile (stored).existsAsFile());
-    ASSERT_NE (processor->getSampleBuffer (0), nullptr);
-    EXPECT_EQ (processor->getSampleBuffer (0)->getNumSamples(), 1000);
-    EXPECT_EQ (processor->sampleRates[0], 44100.0);
+    ASSERT_NE (processor->samples().buffer (0), nullptr);
+    EXPECT_EQ (processor->samples().buffer (0)->getNumSamples(), 1000);
+    EXPECT_EQ (processor->samples().rate (0), 44100.0);
 
     // The same content again maps to the same library file.
-    ASSERT_TRUE (processor->loadSlotSample (1, kick));
+    ASSERT_TRUE (processor->samples().load (1, kick));
     EXPECT_EQ (path (1), stored);
     EXPECT_EQ (libraryFiles(), 1);
 
     // Another file of the same name gets its own library file.
     const auto otherKick = (temp / "other").getChildFile ("kick.wav");
     ASSERT_TRUE (writeTestWav (otherKick, 1, 500, 48000.0, 16, [] (int, juce::int64 i) { return (float) (i % 3) * 0.1f; }));
-    ASSERT_TRUE (processor->loadSlotSample (2, otherKick));
+    ASSERT_TRUE (processor->samples().load (2, otherKick));
     EXPECT_NE (path (2), stored);
     EXPECT_TRUE (path (2).startsWith ("kick_"));
     EXPECT_EQ (libraryFiles(), 2);
 
     // Loading the same file into the same slot again keeps the reference and names the slot after
     // the source file.
-    ASSERT_TRUE (processor->loadSlotSample (0, kick));
+    ASSERT_TRUE (processor->samples().load (0, kick));
     EXPECT_EQ (path (0), stored);
     EXPECT_EQ (name (0), "kick");
 }
@@ -127,18 +127,18 @@ TEST_F (SampleStoreTest, LibraryFilesAreStoredByPlainName)
 {
     const auto inside = library().getChildFile ("snare.wav");
     ASSERT_TRUE (writeTestWav (inside, 1, 100, 44100.0, 16, [] (int, juce::int64) { return 0.1f; }));
-    ASSERT_TRUE (processor->loadSlotSample (0, inside));
+    ASSERT_TRUE (processor->samples().load (0, inside));
     EXPECT_EQ (path (0), "snare.wav");
     EXPECT_EQ (libraryFiles(), 1);
 
     const auto nested = library().getChildFile ("sub").getChildFile ("hat.wav");
     ASSERT_TRUE (writeTestWav (nested, 1, 100, 44100.0, 16, [] (int, juce::int64) { return 0.2f; }));
-    ASSERT_TRUE (processor->loadSlotSample (1, nested));
+    ASSERT_TRUE (processor->samples().load (1, nested));
     EXPECT_EQ (path (1), "hat_" + hashOf (nested) + ".wav");
     EXPECT_TRUE (library().getChildFile (path (1)).existsAsFile());
 
     const auto odd = wav ("#@;.wav");
-    ASSERT_TRUE (processor->loadSlotSample (2, odd));
+    ASSERT_TRUE (processor->samples().load (2, odd));
     EXPECT_EQ (path (2), "sample_" + hashOf (odd) + ".wav");
 }
 
@@ -147,22 +147,22 @@ TEST_F (SampleStoreTest, KeepsAtMostTheFrameAndChannelCaps)
     // 8-bit mono keeps a 20 M-frame file cheap to write.
     const auto longFile = temp / "long.wav";
     ASSERT_TRUE (writeTestWav (longFile, 1, 20'000'000, 48000.0, 8, [] (int, juce::int64) { return 0.5f; }));
-    ASSERT_TRUE (processor->loadSlotSample (0, longFile));
-    EXPECT_EQ (processor->getSampleBuffer (0)->getNumSamples(), 14'400'000);
-    EXPECT_EQ (processor->getSampleBuffer (0)->getNumChannels(), 1);
-    processor->clearSlotSample (0);
+    ASSERT_TRUE (processor->samples().load (0, longFile));
+    EXPECT_EQ (processor->samples().buffer (0)->getNumSamples(), 14'400'000);
+    EXPECT_EQ (processor->samples().buffer (0)->getNumChannels(), 1);
+    processor->samples().clear (0);
 
     const auto sixChannels = wav ("surround.wav", 6, 300);
-    ASSERT_TRUE (processor->loadSlotSample (1, sixChannels));
-    EXPECT_EQ (processor->getSampleBuffer (1)->getNumChannels(), 2);
-    EXPECT_NEAR (processor->getSampleBuffer (1)->getSample (1, 5), 0.25f * (float) (6 % 7) / 7.0f, 1.0e-4f);
+    ASSERT_TRUE (processor->samples().load (1, sixChannels));
+    EXPECT_EQ (processor->samples().buffer (1)->getNumChannels(), 2);
+    EXPECT_NEAR (processor->samples().buffer (1)->getSample (1, 5), 0.25f * (float) (6 % 7) / 7.0f, 1.0e-4f);
 }
 
 TEST_F (SampleStoreTest, RefusedFilesChangeNothing)
 {
-    ASSERT_TRUE (processor->loadSlotSample (0, wav ("good.wav")));
+    ASSERT_TRUE (processor->samples().load (0, wav ("good.wav")));
     processor->closePendingTransaction();
-    const auto before = processor->getSampleBuffer (0);
+    const auto before = processor->samples().buffer (0);
     const auto storedPath = path (0);
     const int steps = undo().getUndoDescriptions().size();
 
@@ -202,10 +202,10 @@ TEST_F (SampleStoreTest, RefusedFilesChangeNothing)
     for (const auto& file : refused)
     {
         SCOPED_TRACE (file.getFileName());
-        EXPECT_FALSE (processor->loadSlotSample (0, file));
-        EXPECT_EQ (processor->getSampleBuffer (0), before);
+        EXPECT_FALSE (processor->samples().load (0, file));
+        EXPECT_EQ (processor->samples().buffer (0), before);
         EXPECT_EQ (path (0), storedPath);
-        EXPECT_EQ (processor->getMissingSamplePath (0), "");
+        EXPECT_EQ (processor->samples().missingPath (0), "");
         EXPECT_EQ (undo().getUndoDescriptions().size(), steps);
         EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
     }
@@ -213,59 +213,59 @@ TEST_F (SampleStoreTest, RefusedFilesChangeNothing)
 
 TEST_F (SampleStoreTest, StoredReferencesResolveInsideTheLibraryOrAsAbsolutePaths)
 {
-    EXPECT_EQ (ThudvaneAudioProcessor::resolveSamplePath (""), juce::File());
-    EXPECT_EQ (ThudvaneAudioProcessor::resolveSamplePath ("kick.wav"), library().getChildFile ("kick.wav"));
-    EXPECT_EQ (ThudvaneAudioProcessor::resolveSamplePath ("/tmp/x.wav"), juce::File ("/tmp/x.wav"));
-    EXPECT_EQ (ThudvaneAudioProcessor::resolveSamplePath ("~/x.wav"),
+    EXPECT_EQ (Thudvane::SampleStore::resolveSamplePath (""), juce::File());
+    EXPECT_EQ (Thudvane::SampleStore::resolveSamplePath ("kick.wav"), library().getChildFile ("kick.wav"));
+    EXPECT_EQ (Thudvane::SampleStore::resolveSamplePath ("/tmp/x.wav"), juce::File ("/tmp/x.wav"));
+    EXPECT_EQ (Thudvane::SampleStore::resolveSamplePath ("~/x.wav"),
                juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("x.wav"));
 
     for (auto* unsafe : { "../x.wav", "..", ".", "sub/x.wav", "a\\b.wav", "x:y.wav" })
-        EXPECT_EQ (ThudvaneAudioProcessor::resolveSamplePath (unsafe), juce::File()) << unsafe;
+        EXPECT_EQ (Thudvane::SampleStore::resolveSamplePath (unsafe), juce::File()) << unsafe;
 
     // A stored plain name that tries to leave the library is a missing sample, never a read.
     const auto outside = library().getParentDirectory().getChildFile ("outside.wav");
     ASSERT_TRUE (writeTestWav (outside, 1, 100, 44100.0, 16, [] (int, juce::int64) { return 0.3f; }));
     processor->layout().tree().setProperty (indexedKey (Thudvane::LayoutKeys::samplePath, 4), "../outside.wav", &undo());
-    EXPECT_EQ (processor->getSampleBuffer (4), nullptr);
-    EXPECT_EQ (processor->getMissingSamplePath (4), "../outside.wav");
+    EXPECT_EQ (processor->samples().buffer (4), nullptr);
+    EXPECT_EQ (processor->samples().missingPath (4), "../outside.wav");
     outside.deleteFile();
 }
 
 TEST_F (SampleStoreTest, SampleLoadsAreUndoneThroughTheLayout)
 {
     const auto kick = wav ("kick.wav");
-    ASSERT_TRUE (processor->loadSlotSample (3, kick));
+    ASSERT_TRUE (processor->samples().load (3, kick));
     processor->closePendingTransaction();
 
     ASSERT_TRUE (processor->undo());
     EXPECT_FALSE (processor->layout().has ("samplePath3"));
     EXPECT_FALSE (processor->layout().has ("sampleName3"));
-    EXPECT_EQ (processor->getSampleBuffer (3), nullptr);
+    EXPECT_EQ (processor->samples().buffer (3), nullptr);
 
     ASSERT_TRUE (processor->redo());
-    ASSERT_NE (processor->getSampleBuffer (3), nullptr);
-    EXPECT_EQ (processor->getSampleName (3), name (3));
+    ASSERT_NE (processor->samples().buffer (3), nullptr);
+    EXPECT_EQ (processor->samples().name (3), name (3));
 
     // Loading over a renamed sample and undoing brings the custom name back.
-    processor->setSampleName (3, "Big kick");
+    processor->samples().setName (3, "Big kick");
     processor->closePendingTransaction();
-    ASSERT_TRUE (processor->loadSlotSample (3, wav ("snare.wav", 2, 400)));
+    ASSERT_TRUE (processor->samples().load (3, wav ("snare.wav", 2, 400)));
     processor->closePendingTransaction();
-    EXPECT_EQ (processor->getSampleBuffer (3)->getNumChannels(), 2);
+    EXPECT_EQ (processor->samples().buffer (3)->getNumChannels(), 2);
 
     ASSERT_TRUE (processor->undo());
-    EXPECT_EQ (processor->getSampleName (3), "Big kick");
+    EXPECT_EQ (processor->samples().name (3), "Big kick");
     EXPECT_EQ (name (3), "Big kick");
-    EXPECT_EQ (processor->getSampleBuffer (3)->getNumChannels(), 1);
+    EXPECT_EQ (processor->samples().buffer (3)->getNumChannels(), 1);
 }
 
 TEST_F (SampleStoreTest, AnUnreadableStoredPathLeavesTheSlotMissingWithoutAudio)
 {
-    ASSERT_TRUE (processor->loadSlotSample (2, wav ("kick.wav")));
+    ASSERT_TRUE (processor->samples().load (2, wav ("kick.wav")));
     processor->layout().tree().setProperty ("samplePath2", "/nonexistent/gone.wav", &undo());
 
-    EXPECT_EQ (processor->getMissingSamplePath (2), "/nonexistent/gone.wav");
-    EXPECT_EQ (processor->getSampleBuffer (2), nullptr);
+    EXPECT_EQ (processor->samples().missingPath (2), "/nonexistent/gone.wav");
+    EXPECT_EQ (processor->samples().buffer (2), nullptr);
     EXPECT_EQ (path (2), "/nonexistent/gone.wav");
 }
 
@@ -287,7 +287,7 @@ TEST_F (SampleStoreTest, ToolsMeasureTheTrimmedRange)
         processor = makeProcessor();
         const auto file = temp / "peak.wav";
         ASSERT_TRUE (writeTestWav (file, 1, 1000, 44100.0, 32, [c] (int, juce::int64 i) { return i == 500 ? -c.peak : 0.0f; }));
-        ASSERT_TRUE (processor->loadSlotSample (0, file));
+        ASSERT_TRUE (processor->samples().load (0, file));
         processor->closePendingTransaction();
 
         // Only frame 500 is measured.
@@ -318,7 +318,7 @@ TEST_F (SampleStoreTest, RemovingDcSetsTheMeanOfTheRange)
 {
     const auto file = temp / "dc.wav";
     ASSERT_TRUE (writeTestWav (file, 2, 1000, 44100.0, 32, [] (int ch, juce::int64) { return ch == 0 ? 0.2f : 0.4f; }));
-    ASSERT_TRUE (processor->loadSlotSample (5, file));
+    ASSERT_TRUE (processor->samples().load (5, file));
 
     processor->removeSampleDc (5);
     EXPECT_NEAR (slotValue (5, "utilSampleDcOffset"), 0.3f, 1.0e-6f);
@@ -330,8 +330,8 @@ TEST_F (SampleStoreTest, ToolsClearAndCopyDoNothingWithoutASample)
 {
     processor->normalizeSample (9);
     processor->removeSampleDc (9);
-    processor->clearSlotSample (9);
-    processor->copySlotSample (9, 9);
+    processor->samples().clear (9);
+    processor->samples().copy (9, 9);
     EXPECT_FALSE (undo().canUndo());
     EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
     EXPECT_EQ (processor->layout().tree().getNumProperties(), 0);
@@ -339,22 +339,22 @@ TEST_F (SampleStoreTest, ToolsClearAndCopyDoNothingWithoutASample)
 
 TEST_F (SampleStoreTest, CopyingSharesTheBufferAndTheReference)
 {
-    ASSERT_TRUE (processor->loadSlotSample (1, wav ("kick.wav")));
-    processor->copySlotSample (1, 6);
+    ASSERT_TRUE (processor->samples().load (1, wav ("kick.wav")));
+    processor->samples().copy (1, 6);
 
-    EXPECT_EQ (processor->getSampleBuffer (6), processor->getSampleBuffer (1));
+    EXPECT_EQ (processor->samples().buffer (6), processor->samples().buffer (1));
     EXPECT_EQ (path (6), path (1));
     EXPECT_EQ (name (6), name (1));
-    EXPECT_EQ (processor->sampleRates[6], 44100.0);
+    EXPECT_EQ (processor->samples().rate (6), 44100.0);
 }
 
 TEST_F (SampleStoreTest, ReplacedBuffersAreFreedOnTheMessageThread)
 {
-    ASSERT_TRUE (processor->loadSlotSample (0, wav ("a.wav")));
-    std::shared_ptr<const juce::AudioBuffer<float>> blockCopy = processor->getSampleBuffer (0);
+    ASSERT_TRUE (processor->samples().load (0, wav ("a.wav")));
+    std::shared_ptr<const juce::AudioBuffer<float>> blockCopy = processor->samples().buffer (0);
     const std::weak_ptr<const juce::AudioBuffer<float>> watch = blockCopy;
 
-    ASSERT_TRUE (processor->loadSlotSample (0, wav ("b.wav", 2)));
+    ASSERT_TRUE (processor->samples().load (0, wav ("b.wav", 2)));
     blockCopy.reset(); // what the audio thread does at its next block: not the last holder
     EXPECT_FALSE (watch.expired());
 
@@ -367,9 +367,9 @@ TEST_F (SampleStoreTest, AHeaderClaimingMoreDataThanTheFileHoldsGetsOnlyWhatIsTh
     // 60 bytes claiming a gigabyte of 16-bit mono: the slot gets at most the frames the bytes can hold.
     const auto file = rawWav (temp / "claims.wav", 1, 44100, 16, 1'000'000'000u, 16);
     ASSERT_EQ (file.getSize(), 60);
-    ASSERT_TRUE (processor->loadSlotSample (0, file));
-    EXPECT_LE (processor->getSampleBuffer (0)->getNumSamples(), 30);
-    EXPECT_GE (processor->getSampleBuffer (0)->getNumSamples(), 8);
+    ASSERT_TRUE (processor->samples().load (0, file));
+    EXPECT_LE (processor->samples().buffer (0)->getNumSamples(), 30);
+    EXPECT_GE (processor->samples().buffer (0)->getNumSamples(), 8);
 
     struct Case
     {
@@ -405,26 +405,26 @@ TEST_F (SampleStoreTest, AHeaderClaimingMoreDataThanTheFileHoldsGetsOnlyWhatIsTh
 
 TEST_F (SampleStoreTest, ABufferSharedBySeveralSlotsIsFreedOnceAllLetGo)
 {
-    ASSERT_TRUE (processor->loadSlotSample (0, wav ("shared.wav")));
-    processor->copySlotSample (0, 1);
-    processor->copySlotSample (0, 2);
-    const std::weak_ptr<juce::AudioBuffer<float>> watch = processor->getSampleBuffer (0);
+    ASSERT_TRUE (processor->samples().load (0, wav ("shared.wav")));
+    processor->samples().copy (0, 1);
+    processor->samples().copy (0, 2);
+    const std::weak_ptr<juce::AudioBuffer<float>> watch = processor->samples().buffer (0);
 
     // Replaced slot by slot, so the pool is handed the same buffer three times.
-    ASSERT_TRUE (processor->loadSlotSample (0, wav ("other.wav")));
-    processor->clearSlotSample (1);
+    ASSERT_TRUE (processor->samples().load (0, wav ("other.wav")));
+    processor->samples().clear (1);
     processor->retiredObjects.releaseUnused();
     EXPECT_FALSE (watch.expired());
 
     // A host restore replaces the last one.
     const auto state = saveState (*processor);
-    processor->clearSlotSample (2);
+    processor->samples().clear (2);
     processor->retiredObjects.releaseUnused();
     EXPECT_TRUE (watch.expired());
 
     processor->setStateInformation (state.getData(), (int) state.getSize());
-    const std::weak_ptr<juce::AudioBuffer<float>> restored = processor->getSampleBuffer (2);
-    processor->copySlotSample (2, 3);
+    const std::weak_ptr<juce::AudioBuffer<float>> restored = processor->samples().buffer (2);
+    processor->samples().copy (2, 3);
     processor->setStateInformation (state.getData(), (int) state.getSize());
     processor->retiredObjects.releaseUnused();
     EXPECT_TRUE (restored.expired());
@@ -439,12 +439,12 @@ TEST_F (SampleStoreTest, ACopyIntoTheLibraryThatFailsStoresTheSourcePath)
         SCOPED_TRACE (HostileFiles::FailingDisk::name (mode));
         const HostileFiles::FailingDisk disk (mode);
 
-        ASSERT_TRUE (processor->loadSlotSample (0, kick));
+        ASSERT_TRUE (processor->samples().load (0, kick));
         EXPECT_EQ (path (0), kick.getFullPathName());
         EXPECT_EQ (libraryFiles(), 0);  // no cut copy left under the library name
     }
 
-    ASSERT_TRUE (processor->loadSlotSample (0, kick));
+    ASSERT_TRUE (processor->samples().load (0, kick));
     EXPECT_EQ (path (0), "kick_" + hashOf (kick) + ".wav");
     EXPECT_EQ (library().getChildFile (path (0)).getSize(), kick.getSize());
 }

@@ -289,9 +289,9 @@ TEST_F (StateRestoreTest, SamplesAndCurvesFollowTheRestoredLayout)
     const auto loop = temp / "loop.wav";
     ASSERT_TRUE (writeTestWav (loop, 1, 100, 44100.0, 16, [] (int, juce::int64) { return 0.25f; }));
 
-    ASSERT_TRUE (processor->loadSlotSample (1, loop));
-    processor->setSampleName (1, "Custom");
-    ASSERT_TRUE (processor->loadSlotSample (2, loop));
+    ASSERT_TRUE (processor->samples().load (1, loop));
+    processor->samples().setName (1, "Custom");
+    ASSERT_TRUE (processor->samples().load (2, loop));
     const auto withSamples = state();
 
     // Slot 2 has no sample in this state: the previous patch's audio must not stay.
@@ -306,11 +306,11 @@ TEST_F (StateRestoreTest, SamplesAndCurvesFollowTheRestoredLayout)
     processor->curves().setCurvePoint (CurveFamily::distortion, 4, 1, 0.5f);
     ASSERT_TRUE (processor->restoreStateTree (fewer, true, false));
 
-    EXPECT_EQ (processor->getSampleName (1), "Custom");           // read before the reload renamed it
-    EXPECT_NE (processor->getSampleBuffer (1), nullptr);
-    EXPECT_EQ (processor->getSampleBuffer (2), nullptr);
-    EXPECT_EQ (processor->getMissingSamplePath (3), "/nonexistent/gone.wav");
-    EXPECT_EQ (processor->getSampleBuffer (3), nullptr);
+    EXPECT_EQ (processor->samples().name (1), "Custom");           // read before the reload renamed it
+    EXPECT_NE (processor->samples().buffer (1), nullptr);
+    EXPECT_EQ (processor->samples().buffer (2), nullptr);
+    EXPECT_EQ (processor->samples().missingPath (3), "/nonexistent/gone.wav");
+    EXPECT_EQ (processor->samples().buffer (3), nullptr);
     EXPECT_TRUE (processor->layout().has ("samplePath3"));
     EXPECT_EQ (processor->curves().getCurve (CurveFamily::distortion, 4), nullptr);              // 128 numbers: cleared
     EXPECT_FALSE (processor->layout().has ("distCurve4"));
@@ -321,6 +321,6 @@ TEST_F (StateRestoreTest, SamplesAndCurvesFollowTheRestoredLayout)
     auto noLayout = withSamples.createCopy();
     noLayout.removeChild (noLayout.getChildWithName (Keys::layoutType), nullptr);
     ASSERT_TRUE (processor->restoreStateTree (noLayout, true, false));
-    EXPECT_EQ (processor->getMissingSamplePath (3), "/nonexistent/gone.wav");
+    EXPECT_EQ (processor->samples().missingPath (3), "/nonexistent/gone.wav");
     EXPECT_NE (processor->curves().getCurve (CurveFamily::lfo, 0), nullptr);
 }

@@ -35,8 +35,8 @@ protected:
         processor->layout().tree().setProperty (Thudvane::LayoutKeys::uiScale, 1.25, nullptr);
 
         ASSERT_TRUE (writeTestWav (sampleFile, 1, 200, 44100.0, 16, [] (int, juce::int64 i) { return (float) (i % 4) * 0.2f; }));
-        ASSERT_TRUE (processor->loadSlotSample (5, sampleFile));
-        processor->setSampleName (5, "My loop");
+        ASSERT_TRUE (processor->samples().load (5, sampleFile));
+        processor->samples().setName (5, "My loop");
 
         juce::ValueTree pin (Keys::pinType);
         pin.setProperty (Keys::pinName, "Before", nullptr);
@@ -109,9 +109,9 @@ TEST_F (StateRoundTripTest, EverythingComesBackAndSavesToTheSameBytes)
     EXPECT_EQ (other->cables().getConnections(), processor->cables().getConnections());
     EXPECT_TRUE (other->layout().tree().isEquivalentTo (processor->layout().tree()));
     EXPECT_TRUE (other->history().tree().isEquivalentTo (processor->history().tree()));
-    EXPECT_EQ (other->getSampleName (5), "My loop");
-    ASSERT_NE (other->getSampleBuffer (5), nullptr);
-    EXPECT_EQ (other->getSampleBuffer (5)->getNumSamples(), 200);
+    EXPECT_EQ (other->samples().name (5), "My loop");
+    ASSERT_NE (other->samples().buffer (5), nullptr);
+    EXPECT_EQ (other->samples().buffer (5)->getNumSamples(), 200);
     ASSERT_NE (other->curves().getCurve (CurveFamily::distortion, 1), nullptr);
     EXPECT_EQ (other->curves().getCurve (CurveFamily::distortion, 1)->values[17], processor->curves().getCurve (CurveFamily::distortion, 1)->values[17]);
     EXPECT_TRUE (other->engine.resetRequested.load());

@@ -46,7 +46,7 @@ int main (int argc, char** argv)
                 return 4;
 
             processor->setStateInformation (blob.getData(), (int) blob.getSize());
-            const bool loaded = processor->getSampleBuffer (0) != nullptr;
+            const bool loaded = processor->samples().buffer (0) != nullptr;
 
             // A steady tone in; what comes out of the patch's other modules.
             double sum = 0.0;

@@ -6,14 +6,14 @@
 #include "canvas/faces/CardValueText.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 
 float modulatedSlotParameter (ThudvaneAudioProcessor& processor, int slot, const juce::String& name, int row)
 {
     if (! isSlotNode (slot))
         return 0.0f;
 
-    const auto id = slotParamId (slot, name);
-    const auto* raw = processor.apvts.getRawParameterValue (id);
+    const auto* raw = Thudvane::slotRawValue (processor, slot, name);
     if (raw == nullptr)
         return 0.0f;
 
@@ -21,7 +21,7 @@ float modulatedSlotParameter (ThudvaneAudioProcessor& processor, int slot, const
     if (row < 0 || row >= ModuleEngine::numModDestinations)
         return value;
 
-    return modulatedParameterValue (processor.apvts.getParameter (id), value,
+    return modulatedParameterValue (Thudvane::slotParameter (processor, slot, name), value,
                                     processor.display().modulationOffset (slot, row));
 }
 

@@ -7,6 +7,7 @@
 #include "parameters/ModDestination.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SlotParameterAccess.h"
 #include "ui/ThudvaneTheme.h"
 
 #include <cstring>
@@ -57,8 +58,7 @@ float curveTableAtTime (const CurveTable& table, float t) noexcept
 
 float rawSlotValue (const CardFaceContext& context, int slot, const juce::String& name)
 {
-    const auto* raw = context.processor.apvts.getRawParameterValue (slotParamId (slot, name));
-    return raw != nullptr ? raw->load (std::memory_order_relaxed) : 0.0f;
+    return Thudvane::slotValue (context.processor, slot, name);
 }
 
 float modulatedSlotValue (const CardFaceContext& context, int slot, const char* name)

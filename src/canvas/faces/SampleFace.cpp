@@ -23,7 +23,7 @@ juce::String storedSamplePath (ThudvaneAudioProcessor& processor, int slot)
 // The path the notice names: the reference that failed to load, else the stored one.
 juce::String shownMissingPath (ThudvaneAudioProcessor& processor, int slot, const juce::String& stored)
 {
-    const auto failed = processor.getMissingSamplePath (slot);
+    const auto failed = processor.samples().missingPath (slot);
     return failed.isNotEmpty() ? failed : stored;
 }
 
@@ -109,7 +109,7 @@ juce::String sampleFaceMissingText (const juce::String& path)
 void drawSampleFace (const CardFaceContext& context, juce::Graphics& g, int slot, juce::Rectangle<int> area)
 {
     auto& processor = context.processor;
-    const auto buffer = processor.getSampleBuffer (slot); // held until the face returns
+    const auto buffer = processor.samples().buffer (slot); // held until the face returns
     const int x = area.getX(), y = area.getY(), w = area.getWidth();
     const int width = w - 8;
 
@@ -157,7 +157,7 @@ void drawSampleFace (const CardFaceContext& context, juce::Graphics& g, int slot
 
             // The name keeps clear of the cable handles at the card's left edge.
             context.drawCardText (g, ThudvaneTheme::textPrimary.withAlpha (0.8f),
-                                 sampleFaceCaption (processor.getSampleName (slot)), juce::Font (8.5f),
+                                 sampleFaceCaption (processor.samples().name (slot)), juce::Font (8.5f),
                                  { x + CardFaceGraph::kFaceTextMargin, y + 98, std::max (w - 2 * CardFaceGraph::kFaceTextMargin, 0), 12 },
                                  juce::Justification::centredLeft);
             break;
@@ -195,10 +195,10 @@ juce::uint64 sampleFaceDisplayState (const CardFaceContext& context, int slot)
 {
     // Loading, relinking and renaming a sample change no parameter of the slot.
     auto& processor = context.processor;
-    const auto buffer = processor.getSampleBuffer (slot);
+    const auto buffer = processor.samples().buffer (slot);
     const auto stored = storedSamplePath (processor, slot);
     return CardImageCache::key ({ (juce::uint64) (juce::pointer_sized_uint) buffer.get(), (juce::uint64) framesOf (buffer.get()),
-                                  (juce::uint64) processor.getSampleName (slot).hashCode64(),
+                                  (juce::uint64) processor.samples().name (slot).hashCode64(),
                                   (juce::uint64) shownMissingPath (processor, slot, stored).hashCode64(),
                                   (juce::uint64) stored.hashCode64() });
 }

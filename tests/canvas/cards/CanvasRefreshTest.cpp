@@ -35,10 +35,10 @@ TEST_F (CanvasRefreshTest, EveryChangeOfThePatchMovesItsRevision)
         { "a cable", [&] { processor.cables().addCable (kInputNode, 3, 0, 50.0f); } },
         { "a cable amount", [&] { processor.cables().setCableAmount (0, 70.0f); } },
         { "undoing a cable edit", [&] { processor.undoManager.undo(); } },
-        { "a sample name", [&] { processor.setSampleName (3, "Kick"); } },
+        { "a sample name", [&] { processor.samples().setName (3, "Kick"); } },
         { "a curve", [&] { processor.curves().setCurve (CurveFamily::distortion, 3, {}); } },
         { "a cleared curve", [&] { processor.curves().clearCurve (CurveFamily::distortion, 3); } },
-        { "a cleared sample", [&] { processor.clearSlotSample (3); } },
+        { "a cleared sample", [&] { processor.samples().clear (3); } },
         { "a swap", [&] { processor.swapModules (3, 4); } },
     };
 

@@ -333,7 +333,7 @@ TEST_F (CanvasCardsTest, APressOnACardBringsItToTheTop)
 TEST_F (CanvasCardsTest, CardTitles)
 {
     setModule (0, 4, 10); // Sample
-    processor.setSampleName (0, "Loop 01");
+    processor.samples().setName (0, "Loop 01");
     makeGroup (4, 9);
     setModule (2, 3, 0);  // Easy Compressor
     setModule (3, 3, 5);  // Advanced Compressor

@@ -113,10 +113,9 @@ TEST_F (CanvasTest, SampleFaceShowsTheWaveformThePromptOrTheMissingNotice)
     // Full-scale audio: every column grey from the top of the wave to the centre line, and its
     // name under it.
     {
-        const juce::ScopedLock sl (processor.samplesLock);
         auto buffer = std::make_shared<juce::AudioBuffer<float>> (2, 1000);
         juce::FloatVectorOperations::fill (buffer->getWritePointer (0), 1.0f, 1000);
-        processor.sampleBuffers[(size_t) slot] = buffer;
+        processor.samples().setEntry (slot, buffer, std::nullopt, processor.samples().name (slot));
     }
     const auto stateWithAudio = sampleFaceDisplayState (faces.get(), slot);
     const auto wave = paintFaceAlone (faces.get(), CardFaceKind::sample, slot);
@@ -129,16 +128,13 @@ TEST_F (CanvasTest, SampleFaceShowsTheWaveformThePromptOrTheMissingNotice)
     EXPECT_NE (paintFaceAlone (faces.get(), CardFaceKind::sample, slot).getPixelAt (60, 80).getAlpha(), 0);
 
     // A stored path whose file is gone: the notice.
-    {
-        const juce::ScopedLock sl (processor.samplesLock);
-        processor.sampleBuffers[(size_t) slot] = nullptr;
-    }
+    processor.samples().setEntry (slot, nullptr, std::nullopt, processor.samples().name (slot));
     setLayout ("samplePath" + juce::String (slot), "no-such-sample.wav");
     EXPECT_NE (sampleFaceDisplayState (faces.get(), slot), stateWithAudio);
     const auto missing = paintFaceAlone (faces.get(), CardFaceKind::sample, slot);
     EXPECT_GT (coveredPixels (missing, { 20, 60, 200, 20 }), 20);
     EXPECT_GT (missing.getPixelAt (12, 70).getAlpha(), 0); // the box's fill
-    processor.clearSlotSample (slot);
+    processor.samples().clear (slot);
 }
 } // namespace
 } // namespace Thudvane::Testing

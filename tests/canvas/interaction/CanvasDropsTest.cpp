@@ -187,7 +187,7 @@ TEST_F (CanvasDropsTest, AnAudioFileOnAnEmptySpotMakesASampleCardInOneStep)
     EXPECT_EQ (canvas->getSlotSub (0), 10);
     EXPECT_EQ (storedPosition (0), Point (580, 472));
     EXPECT_EQ (sampleLength (0), 900);
-    EXPECT_TRUE (processor.getSampleName (0).startsWith ("beat"));
+    EXPECT_TRUE (processor.samples().name (0).startsWith ("beat"));
     EXPECT_EQ (steps(), juce::StringArray ("Add module"));
 
     // A file that does not decode still leaves the card, empty.
@@ -215,8 +215,8 @@ TEST_F (CanvasDropsTest, AnAudioFileOnASampleCardLoadsIntoItUnlessItIsLocked)
     setModule (4, kUtility, 10);
     setCardPosition (4, 900, 400);
     setLayout ("locked4", true);
-    ASSERT_TRUE (processor.loadSlotSample (3, writeWav ("old.wav", 300)));
-    ASSERT_TRUE (processor.loadSlotSample (4, writeWav ("kept.wav", 300)));
+    ASSERT_TRUE (processor.samples().load (3, writeWav ("old.wav", 300)));
+    ASSERT_TRUE (processor.samples().load (4, writeWav ("kept.wav", 300)));
     startHistory();
 
     const auto fresh = writeWav ("fresh.wav", 1200);
@@ -229,11 +229,11 @@ TEST_F (CanvasDropsTest, AnAudioFileOnASampleCardLoadsIntoItUnlessItIsLocked)
     broken.replaceWithText ("nothing");
     canvas->filesDropped ({ broken.getFullPathName() }, 450, 430);
     EXPECT_EQ (sampleLength (3), 300);
-    EXPECT_TRUE (processor.getSampleName (3).startsWith ("old"));
+    EXPECT_TRUE (processor.samples().name (3).startsWith ("old"));
 
     canvas->filesDropped ({ fresh.getFullPathName() }, 450, 430);
     EXPECT_EQ (sampleLength (3), 1200);
-    EXPECT_TRUE (processor.getSampleName (3).startsWith ("fresh"));
+    EXPECT_TRUE (processor.samples().name (3).startsWith ("fresh"));
     EXPECT_EQ (steps(), juce::StringArray ("Load sample"));
     EXPECT_EQ (kindOf (0), 0); // no new card
 }

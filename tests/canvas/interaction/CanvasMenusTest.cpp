@@ -124,7 +124,7 @@ TEST_F (CanvasMenusTest, RenameDialogsShowTheCurrentNameAndApplyTheTrimmedText)
 {
     setLayout ("moduleName2", "Lead");
     setLayout ("groupName8", "Drums");
-    processor.setSampleName (sample, "kick");
+    processor.samples().setName (sample, "kick");
     startHistory();
 
     struct Case
@@ -174,11 +174,11 @@ TEST_F (CanvasMenusTest, RenameDialogsShowTheCurrentNameAndApplyTheTrimmedText)
 
     canvas->showRenameSampleDialog (sample);
     uiHost.answerDialog (1, { { "name", "   " } });
-    EXPECT_EQ (processor.getSampleName (sample), "kick");
+    EXPECT_EQ (processor.samples().name (sample), "kick");
 
     canvas->showRenameSampleDialog (sample);
     uiHost.answerDialog (1, { { "name", " snare " } });
-    EXPECT_EQ (processor.getSampleName (sample), "snare");
+    EXPECT_EQ (processor.samples().name (sample), "snare");
 
     canvas->showRenameGroupDialog (group);
     uiHost.answerDialog (1, { { "name", "" } });
@@ -218,7 +218,7 @@ TEST_F (CanvasMenusTest, TheSampleChooserLoadsTheChosenFileAndIgnoresACancel)
     canvas->loadSampleForModule (sample);
     uiHost.answerChooser (writeWav ("clap.wav", 640));
     EXPECT_EQ (sampleLength (sample), 640);
-    EXPECT_TRUE (processor.getSampleName (sample).startsWith ("clap"));
+    EXPECT_TRUE (processor.samples().name (sample).startsWith ("clap"));
     EXPECT_EQ (steps(), juce::StringArray ("Load sample"));
 }
 } // namespace

@@ -27,7 +27,7 @@ protected:
         setCardPosition (0, 300, 300);
         setModule (1, kUtility, 10);
         setCardPosition (1, 600, 300);
-        ASSERT_TRUE (processor.loadSlotSample (1, writeWav ("start.wav", 300)));
+        ASSERT_TRUE (processor.samples().load (1, writeWav ("start.wav", 300)));
         setModule (2, kDistortion, 1);
         setCardPosition (2, 300, 700);
         processor.curves().setCurve (CurveFamily::distortion, 2, Thudvane::CurveValues {});
@@ -224,7 +224,7 @@ TEST_F (CanvasEditsTest, RemovingAModuleEmptiesItsSlotButKeepsItsPlace)
         setLayout (key, value);
 
     processor.curves().setCurve (CurveFamily::distortion, slot, Thudvane::CurveValues {});
-    ASSERT_TRUE (processor.loadSlotSample (slot, writeWav ("loop.wav")));
+    ASSERT_TRUE (processor.samples().load (slot, writeWav ("loop.wav")));
 
     // Rows 0 and 2 modulate the slot, row 1 another one.
     for (const auto& [row, destination] : { std::pair (0, slot + 1), std::pair (1, 8), std::pair (2, slot + 1) })
@@ -253,7 +253,7 @@ TEST_F (CanvasEditsTest, RemovingAModuleEmptiesItsSlotButKeepsItsPlace)
         EXPECT_TRUE (hasLayout (kept)) << kept;
 
     EXPECT_EQ (processor.curves().getCurve (CurveFamily::distortion, slot), nullptr);
-    EXPECT_EQ (processor.getSampleBuffer (slot), nullptr);
+    EXPECT_EQ (processor.samples().buffer (slot), nullptr);
     EXPECT_EQ (processor.cables().getConnections(), (std::vector<PatchCable> { { kInputNode, 7, 20.0f, 0 } }));
 
     EXPECT_EQ (rawValue ("mod0DestModule"), 0.0f);
@@ -348,14 +348,14 @@ TEST_F (CanvasEditsTest, ADuplicateSitsDownRightOfItsSourceWithinTheCanvas)
 TEST_F (CanvasEditsTest, ADuplicatedSampleCardSharesTheSample)
 {
     setModule (2, kUtility, 10);
-    ASSERT_TRUE (processor.loadSlotSample (2, writeWav ("snare.wav", 800)));
+    ASSERT_TRUE (processor.samples().load (2, writeWav ("snare.wav", 800)));
     startHistory();
 
     canvas->duplicateModule (2);
 
     EXPECT_EQ (canvas->getSlotSub (0), 10);
     EXPECT_EQ (sampleLength (0), 800);
-    EXPECT_EQ (processor.getSampleName (0), processor.getSampleName (2));
+    EXPECT_EQ (processor.samples().name (0), processor.samples().name (2));
 }
 
 TEST_F (CanvasEditsTest, InsideAGroupAnAddOrDuplicateJoinsItAtItsRightEnd)

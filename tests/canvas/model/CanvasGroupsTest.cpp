@@ -206,7 +206,7 @@ TEST_F (CanvasGroupsTest, DeletingTheOpenGroupReturnsToMainAndOneUndoBringsItAll
     makeGroup (4, 5, { 6, 7 });
     setModule (6, kFilter, 0);
     setModule (7, kUtility, 10);
-    ASSERT_TRUE (processor.loadSlotSample (7, writeWav ("hat.wav", 600)));
+    ASSERT_TRUE (processor.samples().load (7, writeWav ("hat.wav", 600)));
     setModule (8, kDistortion, 0); // a Main card
     setLayout ("groupName4", "Drums");
     setCables ({ { kInputNode, 4, 100.0f, 0 }, { 4, 6, 50.0f, 0 }, { 6, 7, 50.0f, 0 }, { 7, 5, 50.0f, 0 },
