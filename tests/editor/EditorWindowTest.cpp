@@ -62,9 +62,9 @@ protected:
     static void chooseFromCardMenu (HostedEditorWindow& window, int slot, const juce::String& item)
     {
         auto& canvas = window.getEditor().getCanvas();
-        window.click (canvas, cardTitle (canvas, slot), Mouse::right());
-        ASSERT_NE (HostedEditorWindow::menu(), nullptr) << item;
-        ASSERT_TRUE (window.chooseMenuItem (item)) << item;
+        ASSERT_TRUE (window.openMenuAndChoose ([&] { window.click (canvas, cardTitle (canvas, slot), Mouse::right()); },
+                                               item))
+            << item;
         window.settle (200);
     }
 };

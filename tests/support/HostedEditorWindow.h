@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -98,19 +99,25 @@ public:
 
     void click (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttons = Mouse::left())
     {
+        if (! clickIfStillThere (component, position, buttons))
+            ADD_FAILURE() << "the component to click went away";
+    }
+
+    // A click that reports, instead of failing, when its target went away while the pointer moved.
+    bool clickIfStillThere (juce::Component& component, juce::Point<int> position,
+                            juce::ModifierKeys buttons = Mouse::left())
+    {
         const juce::Component::SafePointer<juce::Component> target (&component);
         movePointerTo (component.localPointToGlobal (position));
         if (target == nullptr)
-        {
-            ADD_FAILURE() << "the component to click went away";
-            return;
-        }
+            return false;
 
         pressAt (component, position, buttons);
         if (target != nullptr)
             release (component, position);
         else
             pressedWindow = nullptr;
+        return true;
     }
 
     void click (juce::Component& component, juce::ModifierKeys buttons = Mouse::left())
@@ -166,11 +173,26 @@ public:
 
         for (auto* item : window->getChildren())
             if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
-            {
-                click (*item);
-                return true;
-            }
+                return clickIfStillThere (*item, item->getLocalBounds().getCentre());
 
+        return false;
+    }
+
+    // A menu closes itself when, for a moment, none of the process's windows seems to hold the
+    // keyboard focus; on a busy display server that moment can fall between the menu opening and
+    // the pointer reaching an item. Opens the menu again (at most three times) when that happened.
+    bool openMenuAndChoose (const std::function<void()>& openMenu, const juce::String& text)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            openMenu();
+            if (menu() == nullptr)
+                continue;
+            if (chooseMenuItem (text))
+                return true;
+            if (menu() != nullptr)
+                return false; // the menu is open but has no such item
+        }
         return false;
     }
 
