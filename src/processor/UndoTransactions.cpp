@@ -152,17 +152,18 @@ void ThudvaneAudioProcessor::closePendingTransaction()
 void ThudvaneAudioProcessor::nameUnnamedTransaction (const juce::ValueTree& parameterEntry)
 {
     // Only edits recorded on the message thread are named here; restores and undo or redo replaying
-    // the history are not edits of their own.
-    if (layoutStore.restoring || undoManager.isPerformingUndoRedo() || ! juce::MessageManager::existsAndIsCurrentThread())
+    // the history are not edits of their own. A host may restore the state on another thread, and
+    // the restore flag is written under the patch lock: it is read only once the lock is held.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    const juce::ScopedTryLock patch (patchLock);
+    if (! patch.isLocked() || layoutStore.restoring || undoManager.isPerformingUndoRedo())
         return;
 
     // Only a transaction the value joins: before its first action the manager reports the name of
     // the transaction before it, and the new one's name (a named edit's) cannot be read.
     if (undoManager.getNumActionsInCurrentTransaction() == 0 || undoManager.getCurrentTransactionName().isNotEmpty())
-        return;
-
-    const juce::ScopedTryLock patch (patchLock);
-    if (! patch.isLocked())
         return;
 
     if (auto* parameter = apvts.getParameter (parameterEntry.getProperty (Thudvane::StateKeys::paramId).toString()))
