@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace Thudvane
@@ -14,7 +15,8 @@ namespace Thudvane
 // whether or not anything changed; with tens of thousands of parameters that walk is among the
 // largest costs of an idle plug-in. This timer takes its place: the state's timer is stopped, and
 // its tick (the same walk, the same undo manager) runs at the 20 ms pace it keeps while values move,
-// but only after the processor has reported a change. Saving the state walks as before on its own.
+// but only after the processor has reported a change; while nothing changes, this timer backs off
+// to 500 ms as the state's did. Saving the state walks as before on its own.
 class ParameterStateFlush : private juce::Timer
 {
 public:
@@ -31,6 +33,7 @@ public:
 
 private:
     static constexpr int intervalMs = 20;
+    static constexpr int idleIntervalMs = 500;
 
     // A parameter calls its listeners newest first, so the processor hears of a change just before
     // the state's entry marks it: a walk that runs in between finds nothing. Every change is
@@ -45,10 +48,17 @@ private:
         if (pending.exchange (false, std::memory_order_acq_rel))
             walksLeft = walksPerChange;
 
+        // While nothing moves the timer slows down step by step, as the state's own timer did, so
+        // an idle plug-in is not woken fifty times a second; a change brings back the fast pace.
         if (walksLeft == 0)
+        {
+            startTimer (std::min (idleIntervalMs, getTimerInterval() + intervalMs));
             return;
+        }
 
         --walksLeft;
+        if (getTimerInterval() != intervalMs)
+            startTimer (intervalMs);
 
         // The state's tick copies what changed into the tree and schedules itself again; that
         // schedule is ours to keep.
